@@ -1,0 +1,51 @@
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <thread>
+
+#include "apps/truco/DemoScene.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+using namespace platform::engine;
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Truco: Paulista sujo, Paulista limpo and Mineiro against bots or people."};
+    bool headless = false;
+    long long frames = -1;
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    cli.add_flag("--headless", headless, "Run without a window or sound");
+    cli.add_option("--frames", frames, "Stop after this many frames (default: run until closed)");
+    cli.add_option("--data-dir", dataDir, "Persistent data folder (overrides TRUCO_DATA_DIR)");
+    cli.add_option("--seed", seed, "Seed of the random source");
+    CLI11_PARSE(cli, argc, argv);
+
+    WorldOptions options;
+    options.clock = Clock::Source::Real;
+    options.headless = headless;
+    options.seed = seed;
+    options.dataDir = dataDir;
+    World world(options);
+    World::Scope scope(world);
+    Log::Info("data folder: {}", world.persistentDataPath().string());
+
+    truco::RegisterDemoScene(world);
+    world.scenes().LoadScene(0);
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (long long frame = 0; frames < 0 || frame < frames; ++frame) {
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Frame(std::min(dt, 1.0f / 3.0f));
+        if (world.targetFrameRate > 0) {
+            auto next = now + std::chrono::microseconds(1000000 / world.targetFrameRate);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
