@@ -9,7 +9,9 @@ double Clock::realtimeSinceStartupAsDouble() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-float Clock::realtimeSinceStartup() const { return static_cast<float>(realtimeSinceStartupAsDouble()); }
+float Clock::realtimeSinceStartup() const {
+    return static_cast<float>(realtimeSinceStartupAsDouble());
+}
 
 void Clock::BeginFrame(float dt, bool paused) {
     if (dt < 0) dt = 0;

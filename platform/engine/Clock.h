@@ -7,7 +7,7 @@ namespace platform::engine {
 // The world's time. Game time and delta stop while the app is paused or the time scale is 0;
 // unscaled time ignores the scale; real time since start-up counts on while paused.
 class Clock {
-public:
+  public:
     // Whether real time is read from the operating system (an app) or advanced by the frames (tests).
     enum class Source { Real, Simulated };
 
@@ -28,7 +28,7 @@ public:
     // Starts a frame that lasted `dt` real seconds. When `paused`, game and unscaled time hold still.
     void BeginFrame(float dt, bool paused);
 
-private:
+  private:
     Source source_;
     double time_ = 0;
     double unscaledTime_ = 0;

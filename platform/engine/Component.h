@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/Injection.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
@@ -14,7 +15,7 @@ class World;
 // A behaviour attached to a GameObject. Lifecycle: injection (Constructor) -> Awake -> OnEnable ->
 // Start (before its first Update) -> Update/LateUpdate -> OnDisable -> OnDestroy.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -55,10 +56,20 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
-private:
+    // The Constructor member the component's type declares (null: none), for the injector.
+    const ConstructorInfo* constructorInfo() const { return constructor_; }
+    bool injected() const { return injected_; }
+    // Calls Constructor with the resolved arguments (one per constructorInfo() parameter). Runs
+    // once: a component reached by two injectors is injected by the first.
+    void RunConstructor(void* const* arguments);
+
+  private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
+    const ConstructorInfo* constructor_ = nullptr;
+    void* (*self_)(Component*) = nullptr;
+    bool injected_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;

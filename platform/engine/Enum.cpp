@@ -61,7 +61,8 @@ EnumTable::EnumTable(std::string_view typeName, std::string_view declaration) : 
         if (comma == declaration.size()) break;
     }
     for (auto& entry : declared_) {
-        bool seen = std::any_of(sorted_.begin(), sorted_.end(), [&](auto& e) { return e.value == entry.value; });
+        bool seen =
+            std::any_of(sorted_.begin(), sorted_.end(), [&](auto& e) { return e.value == entry.value; });
         if (!seen) sorted_.push_back(entry);
     }
     std::stable_sort(sorted_.begin(), sorted_.end(), [](auto& a, auto& b) { return a.value < b.value; });

@@ -10,7 +10,7 @@ namespace platform::engine {
 
 // Names and values of one enum, parsed once from its declaration text.
 class EnumTable {
-public:
+  public:
     struct Entry {
         std::string name;
         long long value;
@@ -25,14 +25,16 @@ public:
     const Entry* FindValue(long long value) const;
     const Entry* FindName(std::string_view name) const;
 
-private:
+  private:
     std::string typeName_;
     std::vector<Entry> declared_;
     std::vector<Entry> sorted_;
 };
 
 template <class E>
-concept ReflectedEnum = std::is_enum_v<E> && requires { VnEnumTable(static_cast<E*>(nullptr)); };
+concept ReflectedEnum = std::is_enum_v<E> && requires {
+    VnEnumTable(static_cast<E*>(nullptr));
+};
 
 template <ReflectedEnum E>
 const EnumTable& EnumTableOf() {
@@ -95,17 +97,17 @@ std::vector<E> EnumValues() {
 }  // namespace platform::engine
 
 // Declares `enum class Name : Type { ... }` together with its reflection table (namespace scope).
-#define VN_ENUM(Name, Type, ...)                                                             \
-    enum class Name : Type { __VA_ARGS__ };                                                  \
-    inline const ::platform::engine::EnumTable& VnEnumTable(Name*) {                         \
-        static const ::platform::engine::EnumTable table(#Name, #__VA_ARGS__);               \
-        return table;                                                                        \
+#define VN_ENUM(Name, Type, ...)                                               \
+    enum class Name : Type { __VA_ARGS__ };                                    \
+    inline const ::platform::engine::EnumTable& VnEnumTable(Name*) {           \
+        static const ::platform::engine::EnumTable table(#Name, #__VA_ARGS__); \
+        return table;                                                          \
     }
 
 // The same inside a class body.
-#define VN_ENUM_IN_CLASS(Name, Type, ...)                                                    \
-    enum class Name : Type { __VA_ARGS__ };                                                  \
-    friend const ::platform::engine::EnumTable& VnEnumTable(Name*) {                         \
-        static const ::platform::engine::EnumTable table(#Name, #__VA_ARGS__);               \
-        return table;                                                                        \
+#define VN_ENUM_IN_CLASS(Name, Type, ...)                                      \
+    enum class Name : Type { __VA_ARGS__ };                                    \
+    friend const ::platform::engine::EnumTable& VnEnumTable(Name*) {           \
+        static const ::platform::engine::EnumTable table(#Name, #__VA_ARGS__); \
+        return table;                                                          \
     }

@@ -12,7 +12,7 @@ namespace platform::engine {
 // calls it twice; removing takes away the most recently added match.
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Token = std::uint64_t;
 
@@ -22,7 +22,8 @@ public:
     // Adds a member handler that can be removed by (object, method), like a delegate.
     template <class T>
     Token Add(T* object, void (T::*method)(Args...)) {
-        return AddEntry(object, MethodKey(method), [object, method](Args... args) { (object->*method)(args...); });
+        return AddEntry(object, MethodKey(method),
+                        [object, method](Args... args) { (object->*method)(args...); });
     }
 
     void Remove(Token token) {
@@ -74,7 +75,7 @@ public:
     }
     void operator()(Args... args) const { Invoke(args...); }
 
-private:
+  private:
     struct Entry {
         Token token;
         const void* object;

@@ -6,7 +6,8 @@
 
 namespace platform::engine {
 
-GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
     MarkDead();
@@ -24,7 +25,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c->owner_ = this;
     components_.push_back(std::move(component));
     world_.Register(c);
-    if (activeInHierarchy_ && !destroying_) world_.Wake(c);
+    if (destroying_) return;
+    // While a build defers waking, every new component is handed to the injector, active or not,
+    // so one that wakes later on activation is injected too.
+    if (world_.deferring_ > 0)
+        world_.pendingWake_.emplace_back(c);
+    else if (activeInHierarchy_)
+        world_.Wake(c);
 }
 
 void GameObject::SetActive(bool active) {
@@ -65,7 +72,9 @@ void GameObject::SetParent(GameObject* parent) {
     if (!owned) return;
     parent_ = parent;
     if (parent) {
-        sceneHandle_ = parent->sceneHandle_;
+        // The subtree now belongs to the parent's scene (a child moved under a surviving object survives).
+        int handle = parent->sceneHandle_;
+        Visit([handle](GameObject& go) { go.sceneHandle_ = handle; });
         parent->children_.push_back(std::move(owned));
     } else {
         world_.roots_.push_back(std::move(owned));

@@ -14,7 +14,7 @@ class World;
 
 // A named node of a scene: active flag, parent and ordered children, a transform, a layer, components.
 class GameObject final : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -53,6 +53,10 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        if (auto* info = ConstructorOf<T>()) {
+            raw->constructor_ = info;
+            raw->self_ = [](Component* c) -> void* { return static_cast<T*>(c); };
+        }
         Attach(std::move(component));
         return raw;
     }
@@ -105,7 +109,7 @@ public:
 
     bool destroying() const { return destroying_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
     void Attach(std::unique_ptr<Component> component);

@@ -32,9 +32,15 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& fn : snapshot) fn(level, text);
     if (static_cast<int>(level) < static_cast<int>(consoleLevel)) return;
     switch (level) {
-        case LogLevel::Info: spdlog::info("{}", text); break;
-        case LogLevel::Warning: spdlog::warn("{}", text); break;
-        case LogLevel::Error: spdlog::error("{}", text); break;
+        case LogLevel::Info:
+            spdlog::info("{}", text);
+            break;
+        case LogLevel::Warning:
+            spdlog::warn("{}", text);
+            break;
+        case LogLevel::Error:
+            spdlog::error("{}", text);
+            break;
     }
 }
 
@@ -72,7 +78,8 @@ LogCapture::~LogCapture() {
 
 int LogCapture::Count(LogLevel level) const {
     std::lock_guard lock(*mutex_);
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [level](auto& l) { return l.first == level; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [level](auto& l) { return l.first == level; }));
 }
 
 bool LogCapture::Contains(std::string_view text) const {

@@ -2,9 +2,9 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <mutex>
 #include <vector>
 
 namespace platform::engine {
@@ -13,7 +13,7 @@ enum class LogLevel : int { Info = 0, Warning = 1, Error = 2 };
 
 // The engine's log: info, warning and error lines for developers, through spdlog.
 class Log {
-public:
+  public:
     using Listener = std::function<void(LogLevel, const std::string&)>;
 
     static void Write(LogLevel level, std::string_view message);
@@ -40,7 +40,7 @@ public:
 
 // Captures the lines written while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -50,7 +50,7 @@ public:
     bool Contains(std::string_view text) const;
     const std::vector<std::pair<LogLevel, std::string>>& Lines() const { return lines_; }
 
-private:
+  private:
     int id_;
     std::vector<std::pair<LogLevel, std::string>> lines_;
     mutable std::mutex* mutex_;

@@ -7,7 +7,7 @@ namespace platform::engine {
 
 // Work posted from any thread, run on the main thread in the order posted, at the start of a frame.
 class MainThreadQueue {
-public:
+  public:
     void Post(std::function<void()> work) {
         std::lock_guard lock(mutex_);
         items_.push_back(std::move(work));
@@ -30,7 +30,7 @@ public:
         return items_.size();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> items_;
 };

@@ -12,10 +12,22 @@ Matrix4 Matrix4::TRS(Vector3 t, Vector3 e, Vector3 s) {
     float r10 = cx * sz, r11 = cx * cz, r12 = -sx;
     float r20 = -sy * cz + cy * sx * sz, r21 = sy * sz + cy * sx * cz, r22 = cy * cx;
     Matrix4 out;
-    out.m[0] = r00 * s.x; out.m[1] = r10 * s.x; out.m[2] = r20 * s.x; out.m[3] = 0;
-    out.m[4] = r01 * s.y; out.m[5] = r11 * s.y; out.m[6] = r21 * s.y; out.m[7] = 0;
-    out.m[8] = r02 * s.z; out.m[9] = r12 * s.z; out.m[10] = r22 * s.z; out.m[11] = 0;
-    out.m[12] = t.x; out.m[13] = t.y; out.m[14] = t.z; out.m[15] = 1;
+    out.m[0] = r00 * s.x;
+    out.m[1] = r10 * s.x;
+    out.m[2] = r20 * s.x;
+    out.m[3] = 0;
+    out.m[4] = r01 * s.y;
+    out.m[5] = r11 * s.y;
+    out.m[6] = r21 * s.y;
+    out.m[7] = 0;
+    out.m[8] = r02 * s.z;
+    out.m[9] = r12 * s.z;
+    out.m[10] = r22 * s.z;
+    out.m[11] = 0;
+    out.m[12] = t.x;
+    out.m[13] = t.y;
+    out.m[14] = t.z;
+    out.m[15] = 1;
     return out;
 }
 
@@ -48,12 +60,20 @@ bool Matrix4::TryInverse(Matrix4& out) const {
     if (std::fabs(det) < 1e-12f) return false;
     float inv = 1.0f / det;
     Matrix4 r;
-    r.m[0] = A * inv; r.m[4] = -(b * i - c * h) * inv; r.m[8] = (b * f - c * e) * inv;
-    r.m[1] = B * inv; r.m[5] = (a * i - c * g) * inv; r.m[9] = -(a * f - c * d) * inv;
-    r.m[2] = C * inv; r.m[6] = -(a * h - b * g) * inv; r.m[10] = (a * e - b * d) * inv;
+    r.m[0] = A * inv;
+    r.m[4] = -(b * i - c * h) * inv;
+    r.m[8] = (b * f - c * e) * inv;
+    r.m[1] = B * inv;
+    r.m[5] = (a * i - c * g) * inv;
+    r.m[9] = -(a * f - c * d) * inv;
+    r.m[2] = C * inv;
+    r.m[6] = -(a * h - b * g) * inv;
+    r.m[10] = (a * e - b * d) * inv;
     Vector3 t{m[12], m[13], m[14]};
     Vector3 it = r.MultiplyVector(t);
-    r.m[12] = -it.x; r.m[13] = -it.y; r.m[14] = -it.z;
+    r.m[12] = -it.x;
+    r.m[13] = -it.y;
+    r.m[14] = -it.z;
     out = r;
     return true;
 }

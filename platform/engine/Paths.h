@@ -7,7 +7,7 @@ namespace platform::engine {
 
 // Where the app keeps what must survive a restart.
 class Paths {
-public:
+  public:
     static constexpr const char* kDataDirEnv = "TRUCO_DATA_DIR";
 
     // An explicit folder (command line) wins over the environment, which wins over the user's data folder.

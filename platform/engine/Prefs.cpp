@@ -14,7 +14,9 @@
 
 namespace platform::engine {
 
-Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
+    Load();
+}
 
 void Prefs::Load() {
     std::error_code ec;
@@ -44,7 +46,8 @@ void Prefs::Load() {
     } catch (const std::exception& e) {
         // Keep the damaged file for inspection and start empty.
         auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
         auto aside = file_;
         aside += ".corrupt-" + std::to_string(stamp);
         std::filesystem::rename(file_, aside, ec);
@@ -87,8 +90,12 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     values_[key] = value;
     dirty_ = true;
 }
-bool Prefs::HasKey(const std::string& key) const { return values_.count(key) > 0; }
-void Prefs::DeleteKey(const std::string& key) { dirty_ |= values_.erase(key) > 0; }
+bool Prefs::HasKey(const std::string& key) const {
+    return values_.count(key) > 0;
+}
+void Prefs::DeleteKey(const std::string& key) {
+    dirty_ |= values_.erase(key) > 0;
+}
 void Prefs::DeleteAll() {
     values_.clear();
     dirty_ = true;

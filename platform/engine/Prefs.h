@@ -10,7 +10,7 @@ namespace platform::engine {
 // Typed local key-value preferences, kept in one file of the persistent data folder.
 // A key read with another type than it was written with reads as missing.
 class Prefs {
-public:
+  public:
     explicit Prefs(std::filesystem::path file);
 
     int GetInt(const std::string& key, int fallback = 0) const;
@@ -29,7 +29,7 @@ public:
     bool dirty() const { return dirty_; }
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     void Load();
 

@@ -7,7 +7,7 @@ namespace platform::engine {
 // A seedable random source. Separate instances give independent streams, so cosmetic draws
 // never shift the draws that matter.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = std::random_device{}()) : engine_(seed), seed_(seed) {}
 
     std::uint64_t Seed() const { return seed_; }
@@ -30,11 +30,13 @@ public:
     std::uint64_t Next() { return engine_(); }
 
     // A derived stream: same seed and name give the same stream.
-    Random Derive(std::uint64_t stream) const { return Random(Mix(seed_ ^ (stream * 0x9E3779B97F4A7C15ull))); }
+    Random Derive(std::uint64_t stream) const {
+        return Random(Mix(seed_ ^ (stream * 0x9E3779B97F4A7C15ull)));
+    }
 
     std::mt19937_64& Engine() { return engine_; }
 
-private:
+  private:
     static std::uint64_t Mix(std::uint64_t z) {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;

@@ -11,7 +11,7 @@ struct Lifetime {
 // Base of everything a world owns (objects and components): carries the lifetime that weak
 // handles watch.
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<Lifetime>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -20,17 +20,17 @@ public:
     bool IsAlive() const { return life_->alive; }
     const std::shared_ptr<Lifetime>& Life() const { return life_; }
 
-protected:
+  protected:
     void MarkDead() { life_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<Lifetime> life_;
 };
 
 // A weak handle to an object or component: false (and null) once its target is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target) {
@@ -50,7 +50,7 @@ public:
         ptr_ = nullptr;
     }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     std::shared_ptr<Lifetime> life_;

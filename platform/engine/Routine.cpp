@@ -25,12 +25,14 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 
 bool Routine::WaitAwaiter::await_ready() {
     switch (kind) {
-        case RoutineState::Wait::Condition: return !keepWaiting();
+        case RoutineState::Wait::Condition:
+            return !keepWaiting();
         case RoutineState::Wait::Other: {
             auto o = other.lock();
             return !o || o->done;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -88,7 +90,9 @@ Routine::WaitAwaiter Routine::promise_type::Condition(std::function<bool()> keep
 
 RoutineScheduler::RoutineScheduler(TimeSource time) : time_(std::move(time)) {}
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     auto handle = routine.Release();
@@ -161,18 +165,24 @@ void RoutineScheduler::StopEverything() {
 }
 
 int RoutineScheduler::RunningCount() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->done; }));
+    return static_cast<int>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->done; }));
 }
 
 bool RoutineScheduler::Ready(RoutineState& s) const {
     if (s.done || s.running || s.stopRequested) return false;
     if (Frame() <= s.waitFrame) return false;
     switch (s.wait) {
-        case RoutineState::Wait::None: return false;
-        case RoutineState::Wait::NextFrame: return true;
-        case RoutineState::Wait::Seconds: return GameTime() >= s.until;
-        case RoutineState::Wait::Realtime: return RealTime() >= s.until;
-        case RoutineState::Wait::Condition: return !s.keepWaiting();
+        case RoutineState::Wait::None:
+            return false;
+        case RoutineState::Wait::NextFrame:
+            return true;
+        case RoutineState::Wait::Seconds:
+            return GameTime() >= s.until;
+        case RoutineState::Wait::Realtime:
+            return RealTime() >= s.until;
+        case RoutineState::Wait::Condition:
+            return !s.keepWaiting();
         case RoutineState::Wait::Other: {
             auto o = s.other.lock();
             return !o || o->done;
@@ -210,7 +220,8 @@ void RoutineScheduler::Tick() {
     std::erase_if(delayed_, [](auto& d) { return d->cancelled; });
 }
 
-std::uint64_t RoutineScheduler::Invoke(Component* owner, std::function<void()> fn, float delay, float interval) {
+std::uint64_t RoutineScheduler::Invoke(Component* owner, std::function<void()> fn, float delay,
+                                       float interval) {
     auto d = std::make_shared<Delayed>();
     d->id = ++nextId_;
     d->owner = owner;

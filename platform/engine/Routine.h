@@ -37,14 +37,14 @@ concept KeepWaitingObject = requires(T& t) {
 
 // A handle to a started routine; stopping a finished one is harmless.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
     const std::weak_ptr<RoutineState>& State() const { return state_; }
 
-private:
+  private:
     std::weak_ptr<RoutineState> state_;
 };
 
@@ -69,7 +69,7 @@ struct RoutineState {
 // A timed step routine: a coroutine that yields the waits above, another Routine (run nested,
 // at once) or a RoutineHandle (wait until that routine ends). Parameters are taken by value.
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -130,7 +130,7 @@ public:
             return Condition([object] { return static_cast<bool>(object->keepWaiting()); });
         }
 
-    private:
+      private:
         WaitAwaiter Condition(std::function<bool()> keepWaiting);
     };
 
@@ -148,14 +148,14 @@ public:
     }
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
 
 // Runs routines and delayed calls of one world, in start order, once a frame.
 class RoutineScheduler {
-public:
+  public:
     struct TimeSource {
         std::function<double()> gameTime;
         std::function<double()> realTime;
@@ -184,7 +184,7 @@ public:
     double RealTime() const { return time_.realTime(); }
     std::int64_t Frame() const { return time_.frame(); }
 
-private:
+  private:
     struct Delayed {
         std::uint64_t id;
         Component* owner;

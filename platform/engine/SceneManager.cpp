@@ -21,7 +21,9 @@ const SceneManager::Entry* SceneManager::Find(int index) const {
     return nullptr;
 }
 
-bool SceneManager::IsRegistered(int index) const { return Find(index) != nullptr; }
+bool SceneManager::IsRegistered(int index) const {
+    return Find(index) != nullptr;
+}
 
 std::optional<int> SceneManager::IndexOf(const std::string& name) const {
     for (auto& e : entries_)
@@ -83,20 +85,33 @@ void SceneManager::Activate(const std::shared_ptr<AsyncOperation>& op) {
     auto* entry = Find(op->index_);
     if (!entry) return;
     Scene old = active_;
-    if (old.IsValid()) sceneUnloading(old);
     world_.DestroyScene(kPersistentHandle);
+    if (old.IsValid()) sceneUnloading(old);
     active_ = Scene{entry->index, entry->name, ++nextHandle_};
     auto builder = entry->builder;
-    world_.BeginDeferredWake();
-    world_.buildingScene_ = active_.handle;
+    auto mark = world_.BeginDeferredWake();
     try {
         builder(world_);
     } catch (const std::exception& e) {
         Log::Error("building scene \"{}\" failed: {}", active_.name, e.what());
     }
-    auto pending = world_.EndDeferredWake();
-    sceneBuilt(active_, pending);
-    world_.FinishDeferredWake(pending);
+    auto pending = world_.EndDeferredWake(mark);
+    std::vector<Ref<Component>> alive(pending.begin(), pending.end());
+    bool ready = true;
+    try {
+        sceneBuilt(active_, pending);
+    } catch (const std::exception& e) {
+        // A scene whose injection failed stays asleep rather than running half wired.
+        Log::Error("scene \"{}\" cannot start: {}", active_.name, e.what());
+        ready = false;
+    }
+    if (ready) {
+        for (auto& c : alive)
+            if (c && c->constructorInfo() && !c->injected())
+                Log::Warning("scene \"{}\": {} on \"{}\" declares a Constructor but nothing injected it",
+                             active_.name, c->constructorInfo()->typeName, c->name());
+        world_.FinishDeferredWake(alive);
+    }
     op->progress_ = 1.0f;
     op->done_ = true;
     sceneLoaded(active_);

@@ -21,13 +21,13 @@ struct Scene {
 
 // A scene load in progress: progress goes 0 to 0.9 while loading, then 1 once activated.
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
     Event<> completed;
 
-private:
+  private:
     friend class SceneManager;
     float progress_ = 0;
     bool done_ = false;
@@ -37,7 +37,7 @@ private:
 // Scenes registered by index and name with a builder that creates their objects. Loading is single
 // mode: activation destroys every object of the old scene but those marked to survive.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(World&)>;
     static constexpr int kPersistentHandle = -1;
 
@@ -60,6 +60,8 @@ public:
     // Raised after the old scene's objects are gone and before the new one is built.
     Event<const Scene&> sceneUnloading;
     // Raised after the builder ran and before any of its components wakes: injection happens here.
+    // The list holds every component attached during the build, active or not. A handler that
+    // throws leaves the scene's components asleep (the error is logged).
     Event<const Scene&, const std::vector<Component*>&> sceneBuilt;
     // Raised once the new scene's objects are awake and enabled.
     Event<const Scene&> sceneLoaded;
@@ -67,7 +69,7 @@ public:
     // Called by the world at the start of each frame.
     void Advance();
 
-private:
+  private:
     struct Entry {
         int index;
         std::string name;

@@ -8,7 +8,7 @@ class GameObject;
 // Local position, Euler rotation (degrees) and scale of an object, relative to its parent.
 // A scale of 0 on any axis is allowed; world-to-local conversions then fall back gracefully.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     GameObject& gameObject() const { return owner_; }
@@ -34,7 +34,7 @@ public:
     // Whether the figure is seen from behind (yaw of 180° in the chain), so it is drawn mirrored.
     bool IsMirrored() const;
 
-private:
+  private:
     GameObject& owner_;
     Vector3 position_{};
     Vector3 rotation_{};

@@ -10,10 +10,16 @@ namespace {
 thread_local World* tCurrent = nullptr;
 }
 
-World* World::Current() { return tCurrent; }
+World* World::Current() {
+    return tCurrent;
+}
 
-World::Scope::Scope(World& world) : previous_(tCurrent) { tCurrent = &world; }
-World::Scope::~Scope() { tCurrent = previous_; }
+World::Scope::Scope(World& world) : previous_(tCurrent) {
+    tCurrent = &world;
+}
+World::Scope::~Scope() {
+    tCurrent = previous_;
+}
 
 World::World(Options options)
     : options_(std::move(options)),
@@ -23,11 +29,13 @@ World::World(Options options)
                                              [this] { return clock_.realtimeSinceStartupAsDouble(); },
                                              [this] { return clock_.frameCount(); }}),
       scenes_(*this) {
-    dataDir_ = Paths::ResolveDataDir(options_.dataDir.empty() ? std::nullopt
-                                                              : std::optional<std::filesystem::path>(options_.dataDir));
+    dataDir_ = Paths::ResolveDataDir(
+        options_.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options_.dataDir));
 }
 
-World::~World() { Shutdown(); }
+World::~World() {
+    Shutdown();
+}
 
 void World::Shutdown() {
     if (shutDown_) return;
@@ -57,7 +65,7 @@ GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(object));
     } else {
-        raw->sceneHandle_ = deferring_ > 0 ? buildingScene_ : scenes_.activeScene().handle;
+        raw->sceneHandle_ = scenes_.activeScene().handle;
         raw->activeInHierarchy_ = true;
         roots_.push_back(std::move(object));
     }
@@ -90,9 +98,9 @@ void World::Unregister(Component* c) {
     c->registryIndex_ = -1;
 }
 
-void World::Wake(Component* c) {
+void World::Wake(Component* c, bool now) {
     if (c->destroying_) return;
-    if (deferring_ > 0 && !c->awoken_) {
+    if (deferring_ > 0 && !c->awoken_ && !now) {
         pendingWake_.emplace_back(c);
         return;
     }
@@ -211,23 +219,26 @@ void World::DestroyScene(int keepHandle) {
         if (ref) DestroyImmediate(ref.Get());
 }
 
-void World::BeginDeferredWake() { ++deferring_; }
+std::size_t World::BeginDeferredWake() {
+    ++deferring_;
+    return pendingWake_.size();
+}
 
-std::vector<Component*> World::EndDeferredWake() {
-    --deferring_;
+std::vector<Component*> World::EndDeferredWake(std::size_t mark) {
+    if (deferring_ > 0) --deferring_;
+    if (mark > pendingWake_.size()) mark = pendingWake_.size();
     std::vector<Component*> pending;
-    auto refs = std::move(pendingWake_);
-    pendingWake_.clear();
-    for (auto& ref : refs)
-        if (auto* c = ref.Get(); c && std::find(pending.begin(), pending.end(), c) == pending.end())
+    for (size_t i = mark; i < pendingWake_.size(); ++i)
+        if (auto* c = pendingWake_[i].Get();
+            c && std::find(pending.begin(), pending.end(), c) == pending.end())
             pending.push_back(c);
+    pendingWake_.resize(mark);
     return pending;
 }
 
-void World::FinishDeferredWake(const std::vector<Component*>& pending) {
-    std::vector<Ref<Component>> refs(pending.begin(), pending.end());
-    for (auto& ref : refs)
-        if (auto* c = ref.Get(); c && c->owner_->activeInHierarchy_) Wake(c);
+void World::FinishDeferredWake(const std::vector<Ref<Component>>& pending) {
+    for (auto& ref : pending)
+        if (auto* c = ref.Get(); c && c->owner_->activeInHierarchy_) Wake(c, true);
 }
 
 World::HookId World::AddFrameHook(FramePhase phase, std::function<void()> hook) {

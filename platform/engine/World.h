@@ -30,7 +30,7 @@ struct WorldOptions {
 // One running app: its objects and scenes, clock, frame loop, routines, main-thread queue,
 // preferences, random source and per-world platform services.
 class World {
-public:
+  public:
     using Options = WorldOptions;
 
     explicit World(Options options = {});
@@ -41,13 +41,13 @@ public:
     // The world the calling thread is running (set while a world runs a frame, or by Scope).
     static World* Current();
     class Scope {
-    public:
+      public:
         explicit Scope(World& world);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         World* previous_;
     };
 
@@ -60,6 +60,8 @@ public:
     Prefs& prefs();
     const std::filesystem::path& persistentDataPath() const { return dataDir_; }
     bool headless() const { return options_.headless; }
+    // True once the world has begun tearing down: objects are gone, queued work must not reach them.
+    bool shuttingDown() const { return shutDown_; }
     int targetFrameRate = 60;
 
     // Objects.
@@ -122,15 +124,22 @@ public:
         return SetService(std::make_shared<T>(*this));
     }
 
-    // Objects created while a scene builds wake only after the scene's injection ran.
+    // Components attached between BeginDeferredWake and EndDeferredWake do not wake: End hands
+    // them over, in the order attached, so they can be injected first; FinishDeferredWake then
+    // wakes those whose object is active (the others wake on their first activation). Scenes build
+    // this way, and so does run-time instantiation through the injection container. Nestable: an
+    // inner End takes only what was attached since its own Begin.
+    std::size_t BeginDeferredWake();
+    std::vector<Component*> EndDeferredWake(std::size_t mark);
+    void FinishDeferredWake(const std::vector<Ref<Component>>& pending);
     bool deferringWake() const { return deferring_ > 0; }
 
-protected:
+  protected:
     // Destroys every object, stops routines, saves preferences and drops the services. Idempotent;
     // the destructor calls it, a derived world may call it earlier.
     void Shutdown();
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
@@ -147,16 +156,14 @@ private:
 
     void Register(Component* c);
     void Unregister(Component* c);
-    void Wake(Component* c);
+    // `now`: wake even while a deferred build is open (its caller already injected the component).
+    void Wake(Component* c, bool now = false);
     void Deactivate(Component* c);
     void QueueStart(Component* c);
     void RunStarts();
     void RunHooks(FramePhase phase);
     void EndOfFrame();
     void DestroyScene(int keepHandle);
-    void BeginDeferredWake();
-    std::vector<Component*> EndDeferredWake();
-    void FinishDeferredWake(const std::vector<Component*>& pending);
     std::unique_ptr<GameObject> Detach(GameObject* object);
 
     Options options_;
@@ -178,7 +185,6 @@ private:
     std::vector<ServiceEntry> services_;
     HookId nextHook_ = 0;
     int deferring_ = 0;
-    int buildingScene_ = 0;
     bool paused_ = false;
     bool shutDown_ = false;
 };
