@@ -1,0 +1,316 @@
+#include "platform/render/DrawExecutor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Layers.h"
+#include "platform/render/Renderer.h"
+
+namespace platform::render {
+namespace {
+
+constexpr int kMaxRepeats = 64;  // texture repeats per axis
+constexpr int kMaxTiles = 4096;  // tiles of one tiled draw
+
+SDL_Color ToSdl(engine::Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+engine::Color Scaled(engine::Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
+
+float AxisScale(const engine::Matrix4& m) {
+    return std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1]);
+}
+
+// Sprite-normalised (s, t), t up, to texture-normalised uv, v down.
+struct SpriteUv {
+    Rect rect;
+    float texW = 1, texH = 1;
+    bool flipX = false, flipY = false;
+    SDL_FPoint operator()(float s, float t) const {
+        if (flipX) s = 1 - s;
+        if (flipY) t = 1 - t;
+        return {(rect.x + s * rect.width) / texW, (rect.y + (1 - t) * rect.height) / texH};
+    }
+};
+
+}  // namespace
+
+DrawExecutor::DrawExecutor(Renderer& renderer, const DrawList& list) : renderer_(renderer), list_(list) {}
+
+DrawExecutor::~DrawExecutor() {
+    Flush();
+}
+
+void DrawExecutor::DrawWorld(const Camera& camera) {
+    const Screen& screen = renderer_.screen();
+    auto c = camera.transform().position();
+    float ppu = camera.PixelsPerUnit(screen);
+    map_ = {ppu, screen.width() / 2.0f - c.x * ppu, screen.height() / 2.0f - c.y * ppu,
+            static_cast<float>(screen.height())};
+    for (auto& item : list_.world()) {
+        if ((Layers::Bit(list_.placement(item).objectLayer) & camera.cullingMask) == 0) continue;
+        DrawItem(item);
+    }
+    Flush();
+    SetClip(std::nullopt);
+}
+
+void DrawExecutor::DrawUI() {
+    const Screen& screen = renderer_.screen();
+    map_ = {screen.scaleFactor(), 0, 0, static_cast<float>(screen.height())};
+    for (auto& item : list_.ui()) DrawItem(item);
+    Flush();
+    SetClip(std::nullopt);
+}
+
+void DrawExecutor::DrawItem(const DrawList::Item& item) {
+    if (item.clip && item.clip->empty()) return;
+    SetClip(item.clip);
+    if (item.kind == DrawList::Item::Kind::Sprite)
+        DrawSprite(list_.sprites()[item.index]);
+    else
+        DrawText(list_.texts()[item.index]);
+}
+
+void DrawExecutor::SetClip(const std::optional<Rect>& clip) {
+    std::optional<SDL_Rect> pixels;
+    if (clip) {
+        auto a = map_.Map({clip->x, clip->yMax(), 0});
+        auto b = map_.Map({clip->xMax(), clip->y, 0});
+        int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
+        int x1 = static_cast<int>(std::ceil(b.x)), y1 = static_cast<int>(std::ceil(b.y));
+        pixels = SDL_Rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    }
+    bool same = clipSet_ && pixels.has_value() == clip_.has_value() &&
+                (!pixels || (pixels->x == clip_->x && pixels->y == clip_->y && pixels->w == clip_->w &&
+                             pixels->h == clip_->h));
+    if (same) return;
+    Flush();
+    clip_ = pixels;
+    clipSet_ = true;
+    SDL_RenderSetClipRect(renderer_.sdl(), pixels ? &*pixels : nullptr);
+}
+
+void DrawExecutor::Use(SDL_Texture* texture) {
+    if (texture != texture_) {
+        Flush();
+        texture_ = texture;
+    }
+}
+
+void DrawExecutor::Flush() {
+    if (indices_.empty()) return;
+    SDL_RenderGeometry(renderer_.sdl(), texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    ++calls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void DrawExecutor::Quad(const engine::Matrix4& m, const Corner (&c)[4]) {
+    int base = static_cast<int>(vertices_.size());
+    for (auto& corner : c)
+        vertices_.push_back(
+            {map_.Map(m.MultiplyPoint({corner.local.x, corner.local.y, 0})), corner.color, corner.uv});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void DrawExecutor::Fan(const engine::Matrix4& m, const std::vector<Corner>& points) {
+    if (points.size() < 3) return;
+    int base = static_cast<int>(vertices_.size());
+    for (auto& p : points)
+        vertices_.push_back({map_.Map(m.MultiplyPoint({p.local.x, p.local.y, 0})), p.color, p.uv});
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+        indices_.push_back(base);
+        indices_.push_back(base + i);
+        indices_.push_back(base + i + 1);
+    }
+}
+
+void DrawExecutor::DrawSprite(const SpriteDraw& d) {
+    engine::Color color = Scaled(d.color, d.alpha);
+    if (color.a <= 0 || d.rect.empty()) return;
+    if (!d.sprite || !d.sprite->texture()) {
+        Use(nullptr);
+        SDL_Color c = ToSdl(color);
+        const Rect& r = d.rect;
+        Corner q[4] = {{{r.x, r.y}, {0, 0}, c},
+                       {{r.xMax(), r.y}, {0, 0}, c},
+                       {{r.xMax(), r.yMax()}, {0, 0}, c},
+                       {{r.x, r.yMax()}, {0, 0}, c}};
+        Quad(d.matrix, q);
+        return;
+    }
+    const Texture& tex = *d.sprite->texture();
+    float gray = std::clamp(d.grayscale, 0.0f, 1.0f);
+    // A partial grey amount blends the grey image over the coloured one.
+    if (gray < 1) DrawSpritePass(d, renderer_.Upload(tex, false), ToSdl(color));
+    if (gray > 0) DrawSpritePass(d, renderer_.Upload(tex, true), ToSdl(Scaled(color, gray < 1 ? gray : 1)));
+}
+
+void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL_Color c) {
+    if (!texture) return;
+    Use(texture);
+    const Sprite& sprite = *d.sprite;
+    SpriteUv uv{sprite.rect(), static_cast<float>(sprite.texture()->width()),
+                static_cast<float>(sprite.texture()->height()), d.flipX, d.flipY};
+    const Rect& r = d.rect;
+    // A piece of the rect (x0..x1, y0..y1 local) showing sprite coordinates s0..s1, t0..t1.
+    auto patch = [&](float x0, float x1, float y0, float y1, float s0, float s1, float t0, float t1) {
+        if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
+        Corner q[4] = {{{x0, y0}, uv(s0, t0), c},
+                       {{x1, y0}, uv(s1, t0), c},
+                       {{x1, y1}, uv(s1, t1), c},
+                       {{x0, y1}, uv(s0, t1), c}};
+        Quad(d.matrix, q);
+    };
+    float ppu = d.pixelsPerUnit > 0 ? d.pixelsPerUnit : sprite.pixelsPerUnit();
+
+    if (d.mode == DrawMode::Sliced && sprite.border().any()) {
+        SpriteBorder b = sprite.border();
+        float L = b.left / ppu, R = b.right / ppu, B = b.bottom / ppu, T = b.top / ppu;
+        if (L + R > r.width) {
+            float k = r.width / (L + R);
+            L *= k;
+            R *= k;
+        }
+        if (B + T > r.height) {
+            float k = r.height / (B + T);
+            B *= k;
+            T *= k;
+        }
+        Rect sr = sprite.rect();
+        std::array<float, 4> xs = {r.x, r.x + L, r.xMax() - R, r.xMax()};
+        std::array<float, 4> ys = {r.y, r.y + B, r.yMax() - T, r.yMax()};
+        std::array<float, 4> ss = {0, b.left / sr.width, 1 - b.right / sr.width, 1};
+        std::array<float, 4> ts = {0, b.bottom / sr.height, 1 - b.top / sr.height, 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                patch(xs[i], xs[i + 1], ys[j], ys[j + 1], ss[i], ss[i + 1], ts[j], ts[j + 1]);
+        return;
+    }
+
+    if (d.mode == DrawMode::Tiled) {
+        float tw = sprite.rect().width / ppu, th = sprite.rect().height / ppu;
+        if (tw <= 0 || th <= 0) return;
+        int nx = static_cast<int>(std::ceil(r.width / tw - 1e-4f));
+        int ny = static_cast<int>(std::ceil(r.height / th - 1e-4f));
+        if (nx <= 0 || ny <= 0 || static_cast<long long>(nx) * ny > kMaxTiles) {
+            patch(r.x, r.xMax(), r.y, r.yMax(), 0, 1, 0, 1);  // too many tiles: stretch once instead
+            return;
+        }
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                float x0 = r.x + i * tw, y0 = r.y + j * th;
+                float x1 = std::min(x0 + tw, r.xMax()), y1 = std::min(y0 + th, r.yMax());
+                patch(x0, x1, y0, y1, 0, (x1 - x0) / tw, 0, (y1 - y0) / th);
+            }
+        return;
+    }
+
+    if (d.fill == FillMethod::Radial360) {
+        float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
+        if (amount <= 0) return;
+        if (amount < 1) {
+            constexpr float kPi = 3.14159265358979f;
+            static constexpr float kStart[4] = {-90, 0, 90, 180};
+            float start = kStart[std::clamp(d.fillOrigin, 0, 3)];
+            float sweep = amount * 360;
+            std::vector<std::pair<float, float>> at;  // (progress, angle)
+            at.push_back({0, start});
+            for (float corner : {45.f, 135.f, 225.f, 315.f}) {
+                float p = d.fillClockwise ? std::fmod(start - corner + 720, 360)
+                                          : std::fmod(corner - start + 720, 360);
+                if (p > 0 && p < sweep) at.push_back({p, corner});
+            }
+            at.push_back({sweep, d.fillClockwise ? start - sweep : start + sweep});
+            std::sort(at.begin(), at.end());
+            std::vector<Corner> fan;
+            auto point = [&](float s, float t) {
+                return Corner{{r.x + s * r.width, r.y + t * r.height}, uv(s, t), c};
+            };
+            fan.push_back(point(0.5f, 0.5f));
+            for (auto& [p, a] : at) {
+                float ca = std::cos(a * kPi / 180), sa = std::sin(a * kPi / 180);
+                float k = 0.5f / std::max(std::fabs(ca), std::fabs(sa));
+                fan.push_back(point(0.5f + ca * k, 0.5f + sa * k));
+            }
+            Fan(d.matrix, fan);
+            return;
+        }
+    }
+
+    // Simple: optional linear fill, then the texture scale and offset with repeat wrap.
+    float sx0 = 0, sx1 = 1, sy0 = 0, sy1 = 1;
+    float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
+    if (d.fill == FillMethod::Horizontal) {
+        if (d.fillOrigin == 1)
+            sx0 = 1 - amount;
+        else
+            sx1 = amount;
+    } else if (d.fill == FillMethod::Vertical) {
+        if (d.fillOrigin == 1)
+            sy0 = 1 - amount;
+        else
+            sy1 = amount;
+    }
+    if (sx1 - sx0 <= 0 || sy1 - sy0 <= 0) return;
+    engine::Vector2 scale = d.uvScale, offset = d.uvOffset;
+    auto sane = [](float v, float fallback) { return std::isfinite(v) && v > 0 ? v : fallback; };
+    scale = {sane(scale.x, 1), sane(scale.y, 1)};
+    if (!std::isfinite(offset.x)) offset.x = 0;
+    if (!std::isfinite(offset.y)) offset.y = 0;
+    bool repeat = !(scale.x == 1 && scale.y == 1 && offset.x == 0 && offset.y == 0);
+    if (!repeat) {
+        patch(r.x + sx0 * r.width, r.x + sx1 * r.width, r.y + sy0 * r.height, r.y + sy1 * r.height, sx0, sx1,
+              sy0, sy1);
+        return;
+    }
+    // u = offset + s * scale; the sprite repeats at every integer u.
+    auto cells = [&](float a0, float a1, float off, float sc, auto&& emit) {
+        float u0 = off + a0 * sc, u1 = off + a1 * sc;
+        float k0 = std::floor(u0);
+        int n = 0;
+        for (float k = k0; k < u1 && n < kMaxRepeats; k += 1, ++n) {
+            float c0 = std::max(u0, k), c1 = std::min(u1, k + 1);
+            if (c1 <= c0) continue;
+            emit((c0 - off) / sc, (c1 - off) / sc, c0 - k, c1 - k);
+        }
+    };
+    cells(sx0, sx1, offset.x, scale.x, [&](float a0, float a1, float s0, float s1) {
+        cells(sy0, sy1, offset.y, scale.y, [&](float b0, float b1, float t0, float t1) {
+            patch(r.x + a0 * r.width, r.x + a1 * r.width, r.y + b0 * r.height, r.y + b1 * r.height, s0, s1,
+                  t0, t1);
+        });
+    });
+}
+
+void DrawExecutor::DrawText(const TextDraw& d) {
+    if (d.alpha <= 0 || d.settings.text.empty()) return;
+    float ppu = map_.scale * AxisScale(d.matrix);
+    auto layout = renderer_.text().Layout(d.settings, d.rect, ppu > 0 ? ppu : 1);
+    for (auto& g : layout->glyphs) {
+        if (g.page < 0 || g.page >= static_cast<int>(layout->pages.size())) continue;
+        const Texture& page = *layout->pages[g.page];
+        SDL_Texture* texture = renderer_.Upload(page);
+        if (!texture) continue;
+        Use(texture);
+        float w = static_cast<float>(page.width()), h = static_cast<float>(page.height());
+        float u0 = g.source.x / w, u1 = g.source.xMax() / w, v0 = g.source.y / h, v1 = g.source.yMax() / h;
+        const Rect& r = g.rect;
+        Corner q[4] = {{{r.x, r.y}, {u0, v1}, ToSdl(Scaled(g.bottomLeft, d.alpha))},
+                       {{r.xMax(), r.y}, {u1, v1}, ToSdl(Scaled(g.bottomRight, d.alpha))},
+                       {{r.xMax(), r.yMax()}, {u1, v0}, ToSdl(Scaled(g.topRight, d.alpha))},
+                       {{r.x, r.yMax()}, {u0, v0}, ToSdl(Scaled(g.topLeft, d.alpha))}};
+        Quad(d.matrix, q);
+    }
+}
+
+}  // namespace platform::render

@@ -1,0 +1,261 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawExecutor.h"
+#include "platform/render/Drawable.h"
+#include "platform/render/Layers.h"
+
+namespace platform::render {
+
+struct Renderer::CachedTexture {
+    std::weak_ptr<const Texture> owner;
+    SDL_Texture* color = nullptr;
+    SDL_Texture* gray = nullptr;
+    std::uint64_t colorVersion = 0, grayVersion = 0;
+    ~CachedTexture() {
+        if (color) SDL_DestroyTexture(color);
+        if (gray) SDL_DestroyTexture(gray);
+    }
+};
+
+Renderer::Renderer(engine::World& world) : world_(world) {
+    if (!world.headless()) OpenWindow();
+    if (!renderer_) CreateOffscreen();
+    renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] { RenderFrame(); });
+    if (window_) dispatchHook_ = world.AddFrameHook(engine::FramePhase::Dispatch, [this] { PumpEvents(); });
+}
+
+Renderer::~Renderer() {
+    world_.RemoveFrameHook(renderHook_);
+    if (dispatchHook_) world_.RemoveFrameHook(dispatchHook_);
+    textures_.clear();  // before the SDL renderer that owns them
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Renderer::OpenWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::Log::Warning("no display ({}); drawing offscreen", SDL_GetError());
+        return;
+    }
+    videoStarted_ = true;
+    window_ = SDL_CreateWindow("Truco", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_.width(),
+                               screen_.height(), SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        engine::Log::Warning("cannot open a window ({}); drawing offscreen", SDL_GetError());
+        return;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        engine::Log::Warning("cannot draw in the window ({}); drawing offscreen", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    screen_.SetSize(w, h);
+}
+
+void Renderer::CreateOffscreen() {
+    textures_.clear();
+    textureIndex_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, screen_.width(), screen_.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!renderer_) engine::Log::Error("cannot create the offscreen renderer: {}", SDL_GetError());
+    drewFrame_ = false;
+}
+
+void Renderer::SetScreenSize(int width, int height) {
+    screen_.SetSize(width, height);
+    if (window_) {
+        SDL_SetWindowSize(window_, screen_.width(), screen_.height());
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        screen_.SetSize(w, h);
+    } else {
+        CreateOffscreen();
+    }
+}
+
+void Renderer::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+            screen_.SetSize(w, h);
+        }
+        sdlEvents.Invoke(e);
+    }
+}
+
+void Renderer::Collect() {
+    list_.Clear();
+    stats_ = {};
+    std::uint32_t order = 0;
+    struct Walker {
+        DrawList& list;
+        std::uint32_t& order;
+        int& drawables;
+        void Visit(engine::GameObject& go) {
+            if (!go.activeInHierarchy()) return;
+            bool descend = true;
+            for (auto& c : go.components()) {
+                auto* d = dynamic_cast<Drawable*>(c.get());
+                if (!d || !d->isActiveAndEnabled()) continue;
+                list.hierarchyOrder = order;
+                d->Submit(list);
+                ++drawables;
+                if (d->SubmitsChildren()) descend = false;
+            }
+            ++order;
+            if (!descend) return;
+            for (int i = 0; i < go.childCount(); ++i) Visit(*go.GetChild(i));
+        }
+    } walker{list_, order, stats_.drawables};
+    for (auto& root : world_.roots()) walker.Visit(*root);
+    list_.SortWorld();
+    stats_.worldItems = static_cast<int>(list_.world().size());
+    stats_.uiItems = static_cast<int>(list_.ui().size());
+}
+
+void Renderer::RenderFrame() {
+    if (!renderer_) return;
+    engine::World::Scope scope(world_);
+    Collect();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::clamp(clearColor.r, 0.f, 1.f) * 255),
+                           static_cast<Uint8>(std::clamp(clearColor.g, 0.f, 1.f) * 255),
+                           static_cast<Uint8>(std::clamp(clearColor.b, 0.f, 1.f) * 255), 255);
+    SDL_RenderClear(renderer_);
+
+    std::vector<Camera*> cameras;
+    for (auto* c : world_.FindObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    DrawExecutor exec(*this, list_);
+    for (auto* camera : cameras) {
+        if (camera->clear) {
+            auto& bg = camera->backgroundColor;
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::clamp(bg.r, 0.f, 1.f) * 255),
+                                   static_cast<Uint8>(std::clamp(bg.g, 0.f, 1.f) * 255),
+                                   static_cast<Uint8>(std::clamp(bg.b, 0.f, 1.f) * 255), 255);
+            SDL_RenderClear(renderer_);
+        }
+        exec.DrawWorld(*camera);
+    }
+    exec.DrawUI();
+    stats_.geometryCalls = exec.geometryCalls();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    drewFrame_ = true;
+    RunCaptures();
+    SDL_RenderPresent(renderer_);
+    if (++framesSincePurge_ >= 120) PurgeTextures();
+}
+
+void Renderer::RequestCapture(std::function<void(std::shared_ptr<Texture>)> done) {
+    if (done) captures_.push_back(std::move(done));
+}
+
+void Renderer::RunCaptures() {
+    if (captures_.empty()) return;
+    auto pending = std::move(captures_);
+    captures_.clear();
+    std::shared_ptr<Texture> frame;
+    if (surface_) {
+        frame = Texture::FromSurface(surface_);
+    } else {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, screen_.width(), screen_.height(), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0)
+            frame = Texture::FromSurface(s);
+        else
+            engine::Log::Error("cannot read the frame: {}", SDL_GetError());
+        if (s) SDL_FreeSurface(s);
+    }
+    for (auto& fn : pending) fn(frame);
+}
+
+std::shared_ptr<Texture> Renderer::ReadFrame() const {
+    if (!surface_ || !drewFrame_) return nullptr;
+    return Texture::FromSurface(surface_);
+}
+
+bool Renderer::SaveFrame(const std::filesystem::path& file, std::string* error) const {
+    if (!surface_ || !drewFrame_) {
+        if (error) *error = surface_ ? "no frame drawn yet" : "the frame is in a window; use RequestCapture";
+        return false;
+    }
+    return SavePng(surface_, file, error);
+}
+
+SDL_Texture* Renderer::Upload(const Texture& texture, bool grayscale) {
+    auto [it, added] = textureIndex_.try_emplace(texture.id(), textures_.size());
+    if (added) {
+        textures_.push_back(std::make_unique<CachedTexture>());
+        textures_.back()->owner = texture.weak_from_this();
+    }
+    CachedTexture& cached = *textures_[it->second];
+    SDL_Texture*& slot = grayscale ? cached.gray : cached.color;
+    std::uint64_t& version = grayscale ? cached.grayVersion : cached.colorVersion;
+    if (slot && version == texture.version()) return slot;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(texture.surface(), SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!converted) return nullptr;
+    if (grayscale) {
+        for (int y = 0; y < converted->h; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(converted->pixels) + y * converted->pitch);
+            for (int x = 0; x < converted->w; ++x) {
+                Uint32 p = row[x];
+                Uint32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                Uint32 l = (r * 77 + g * 150 + b * 29) >> 8;
+                row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
+            }
+        }
+    }
+    if (!slot) {
+        slot = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, converted->w,
+                                 converted->h);
+        if (slot) SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+    }
+    if (slot) {
+        SDL_UpdateTexture(slot, nullptr, converted->pixels, converted->pitch);
+        SDL_SetTextureScaleMode(
+            slot, texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        version = texture.version();
+    }
+    SDL_FreeSurface(converted);
+    return slot;
+}
+
+void Renderer::PurgeTextures() {
+    framesSincePurge_ = 0;
+    std::vector<std::unique_ptr<CachedTexture>> kept;
+    textureIndex_.clear();
+    for (auto& t : textures_) {
+        auto owner = t->owner.lock();
+        if (!owner) continue;
+        textureIndex_[owner->id()] = kept.size();
+        kept.push_back(std::move(t));
+    }
+    textures_ = std::move(kept);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/World.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Text.h"
+#include "platform/render/Texture.h"
+
+union SDL_Event;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace platform::render {
+
+class Camera;
+
+struct RendererStats {
+    int drawables = 0;
+    int worldItems = 0;
+    int uiItems = 0;
+    int geometryCalls = 0;
+};
+
+// The world's renderer: world.Service<Renderer>(). A headless world renders into an offscreen software
+// surface (no window, no video driver); otherwise it opens a window, falling back to the offscreen surface
+// when no display is available. Each frame at FramePhase::Render it collects the draw list from the
+// Drawables (see Drawable.h), draws every enabled camera (by depth) and then the UI layer, runs pending
+// captures and presents.
+//
+// The window's SDL events are pumped at FramePhase::Dispatch and handed to `sdlEvents` (input listens
+// there); window size changes update the Screen.
+class Renderer {
+  public:
+    explicit Renderer(engine::World& world);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    // Resizes the output (the window, or the offscreen surface).
+    void SetScreenSize(int width, int height);
+
+    bool hasWindow() const { return window_ != nullptr; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    TextSystem& text() { return text_; }
+
+    // The colour behind everything when no camera clears.
+    engine::Color clearColor = engine::Color::Black();
+
+    // Draws one frame now (the Render hook calls this).
+    void RenderFrame();
+    const DrawList& lastDrawList() const { return list_; }
+    const RendererStats& stats() const { return stats_; }
+
+    // Called after this frame's drawing, before it is presented, with a copy of the frame.
+    void RequestCapture(std::function<void(std::shared_ptr<Texture>)> done);
+    // A copy of the last drawn frame (offscreen only; with a window use RequestCapture). Null before any.
+    std::shared_ptr<Texture> ReadFrame() const;
+    // Writes the last drawn frame as PNG (offscreen only); false with `error` set on failure.
+    bool SaveFrame(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+    engine::Event<const SDL_Event&> sdlEvents;
+    bool quitRequested() const { return quit_; }
+
+    // The renderer's copy of a texture, uploaded (or refreshed after Texture::Apply) on demand.
+    // `grayscale` gives the grey version used by grayscale draws.
+    SDL_Texture* Upload(const Texture& texture, bool grayscale = false);
+
+  private:
+    struct CachedTexture;
+    void OpenWindow();
+    void CreateOffscreen();
+    void PumpEvents();
+    void Collect();
+    void RunCaptures();
+    void PurgeTextures();
+
+    engine::World& world_;
+    Screen screen_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool drewFrame_ = false;
+    bool quit_ = false;
+    TextSystem text_;
+    DrawList list_;
+    RendererStats stats_;
+    std::vector<std::function<void(std::shared_ptr<Texture>)>> captures_;
+    std::vector<std::unique_ptr<CachedTexture>> textures_;
+    std::unordered_map<std::uint64_t, std::size_t> textureIndex_;
+    std::uint64_t framesSincePurge_ = 0;
+    engine::World::HookId renderHook_ = 0, dispatchHook_ = 0;
+    bool videoStarted_ = false;
+};
+
+}  // namespace platform::render
