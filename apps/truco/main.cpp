@@ -8,6 +8,7 @@
 #include "apps/truco/DemoScene.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/render/Renderer.h"
 
 using namespace platform::engine;
 
@@ -17,10 +18,12 @@ int main(int argc, char** argv) {
     long long frames = -1;
     std::string dataDir;
     std::optional<std::uint64_t> seed;
+    std::string screenshot;
     cli.add_flag("--headless", headless, "Run without a window or sound");
     cli.add_option("--frames", frames, "Stop after this many frames (default: run until closed)");
     cli.add_option("--data-dir", dataDir, "Persistent data folder (overrides TRUCO_DATA_DIR)");
     cli.add_option("--seed", seed, "Seed of the random source");
+    cli.add_option("--screenshot", screenshot, "Write frame N (--frames, default 1) to this PNG file and exit");
     CLI11_PARSE(cli, argc, argv);
 
     WorldOptions options;
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
     World::Scope scope(world);
     Log::Info("data folder: {}", world.persistentDataPath().string());
 
+    auto& renderer = world.Service<platform::render::Renderer>();
+    if (!screenshot.empty() && frames <= 0) frames = 1;
+    bool shotOk = screenshot.empty();
+
     truco::RegisterDemoScene(world);
     world.scenes().LoadScene(0);
 
@@ -41,11 +48,18 @@ int main(int argc, char** argv) {
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (!screenshot.empty() && frame == frames - 1)
+            renderer.RequestCapture([&](std::shared_ptr<platform::render::Texture> image) {
+                std::string error = "no frame";
+                shotOk = image && image->SavePng(screenshot, &error);
+                if (!shotOk) Log::Error("screenshot: {}", error);
+            });
         world.Frame(std::min(dt, 1.0f / 3.0f));
+        if (renderer.quitRequested()) break;
         if (world.targetFrameRate > 0) {
             auto next = now + std::chrono::microseconds(1000000 / world.targetFrameRate);
             std::this_thread::sleep_until(next);
         }
     }
-    return 0;
+    return shotOk ? 0 : 1;
 }
