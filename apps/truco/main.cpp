@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Stop after this many frames (default: run until closed)");
     cli.add_option("--data-dir", dataDir, "Persistent data folder (overrides TRUCO_DATA_DIR)");
     cli.add_option("--seed", seed, "Seed of the random source");
-    cli.add_option("--screenshot", screenshot, "Write frame N (--frames, default 1) to this PNG file and exit");
+    cli.add_option("--screenshot", screenshot,
+                   "Write frame N (--frames, default 1) to this PNG file and exit");
     CLI11_PARSE(cli, argc, argv);
 
     WorldOptions options;
