@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/rooms/Value.h"
+
+namespace platform::rooms {
+
+// A frame on the wire: u32 big-endian length of what follows (opcode and body), u8 opcode, body.
+struct Frame {
+    std::uint8_t opcode = 0;
+    Bytes body;
+};
+
+// An encoded frame shared by every recipient of a broadcast.
+using SharedFrame = std::shared_ptr<const Bytes>;
+
+constexpr std::size_t kFrameHeaderSize = 5;
+constexpr std::size_t kDefaultMaxFrame = 64 * 1024;
+
+Bytes EncodeFrame(std::uint8_t opcode, std::span<const std::uint8_t> body);
+SharedFrame MakeSharedFrame(std::uint8_t opcode, std::span<const std::uint8_t> body);
+
+// Cuts a byte stream into frames. A zero length or a length above the cap makes the stream
+// unusable (the peer is broken or hostile): Feed reports the error and the connection is closed.
+class FrameDecoder {
+  public:
+    explicit FrameDecoder(std::size_t maxFrame = kDefaultMaxFrame) : maxFrame_(maxFrame) {}
+
+    // Appends received bytes; false when the stream is malformed.
+    bool Feed(std::span<const std::uint8_t> data);
+    // The next complete frame, if any.
+    std::optional<Frame> Next();
+    bool failed() const { return failed_; }
+    std::size_t buffered() const { return buffer_.size() - start_; }
+
+  private:
+    bool CheckHeader();
+    std::size_t maxFrame_;
+    Bytes buffer_;
+    std::size_t start_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace platform::rooms
