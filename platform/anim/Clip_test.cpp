@@ -7,6 +7,7 @@
 #include "platform/anim/ClipPlayer.h"
 #include "platform/anim/ColorAccess.h"
 #include "platform/engine/testing/TestWorld.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace platform::anim {
 namespace {
@@ -146,6 +147,13 @@ TEST_F(ClipTest, PlayerStopsWhenDisabledAndANewPlayReplacesTheClip) {
     world.RunFor(0.5f);
     EXPECT_FLOAT_EQ(card->transform().localPosition().y, 7.0f);
     EXPECT_EQ(player->clip(), other);
+}
+
+TEST_F(ClipTest, ColourReachesSpriteRenderers) {
+    auto* sprite = world.CreateGameObject("Face", card)->AddComponent<render::SpriteRenderer>();
+    face->setName("Other");
+    clip->Apply(*card, 0.1f);
+    EXPECT_NEAR(sprite->color.a, 0.4f, 1e-4);
 }
 
 TEST(ClipParse, RejectsBadClips) {

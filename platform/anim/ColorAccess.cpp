@@ -1,5 +1,7 @@
 #include "platform/anim/ColorAccess.h"
 
+#include "platform/render/SpriteRenderer.h"
+
 #include <utility>
 #include <vector>
 
@@ -11,8 +13,24 @@ struct Entry {
     ColorAccessor accessor;
 };
 
+// The world's sprites are known here; other drawing libraries register their own graphics.
+std::vector<Entry> BuiltIn() {
+    std::vector<Entry> entries;
+    entries.push_back({0, ColorAccessor{[](engine::GameObject& o) -> std::optional<engine::Color> {
+                                            if (auto* r = o.GetComponent<render::SpriteRenderer>())
+                                                return r->color;
+                                            return std::nullopt;
+                                        },
+                                        [](engine::GameObject& o, const engine::Color& c) {
+                                            auto* r = o.GetComponent<render::SpriteRenderer>();
+                                            if (r) r->color = c;
+                                            return r != nullptr;
+                                        }}});
+    return entries;
+}
+
 std::vector<Entry>& Registry() {
-    static std::vector<Entry> entries;
+    static std::vector<Entry> entries = BuiltIn();
     return entries;
 }
 
