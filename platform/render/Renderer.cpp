@@ -141,6 +141,8 @@ void Renderer::RenderFrame() {
                            static_cast<Uint8>(std::clamp(clearColor.g, 0.f, 1.f) * 255),
                            static_cast<Uint8>(std::clamp(clearColor.b, 0.f, 1.f) * 255), 255);
     SDL_RenderClear(renderer_);
+    // Untextured geometry (filled rects) blends by the draw blend mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     std::vector<Camera*> cameras;
     for (auto* c : world_.FindObjectsOfType<Camera>())

@@ -2,37 +2,68 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Drawable.h"
+#include "platform/render/Layers.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 
 namespace platform::render {
 namespace {
 using engine::Color;
+using engine::Vector2;
 using engine::Vector3;
 using engine::testing::TestWorld;
 
-std::shared_ptr<Sprite> Solid(Pixel p, int w = 100, int h = 100, engine::Vector2 pivot = {0.5f, 0.5f}) {
+constexpr Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255},
+    kWhite{255, 255, 255, 255};
+
+std::shared_ptr<Sprite> Solid(Pixel p, int w = 100, int h = 100, Vector2 pivot = {0.5f, 0.5f}) {
     auto t = Texture::Create(w, h);
     t->Fill(p);
     return Sprite::Create(t, pivot);
 }
+
+// Left half red, right half green.
+std::shared_ptr<Sprite> Halves(int w = 100, int h = 100) {
+    auto t = Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) t->SetPixel(x, y, x < w / 2 ? kRed : kGreen);
+    return Sprite::Create(t);
+}
+
+bool Near(Pixel a, Pixel b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// Submits whatever the test gives it.
+class TestDrawable : public Drawable {
+  public:
+    std::function<void(DrawList&)> fn;
+    void Submit(DrawList& list) override { fn(list); }
+};
 
 // A 100 x 100 screen with a camera showing 10 x 10 world units centred on the origin: 10 pixels a unit.
 class RenderTest : public ::testing::Test {
   protected:
     RenderTest() {
         renderer.SetScreenSize(100, 100);
-        auto* cam = world.CreateGameObject("Camera")->AddComponent<Camera>();
-        cam->orthographicSize = 5;
-        cam->backgroundColor = Color::Black();
+        camera = world.CreateGameObject("Camera")->AddComponent<Camera>();
+        camera->orthographicSize = 5;
+        camera->backgroundColor = Color::Black();
     }
-    // Pixel at world (x, y) after one frame.
+    void Render() {
+        world.RunFrames(1);
+        frame = renderer.ReadFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+    // Pixel at world (x, y) in the last frame (rendered on first use).
     Pixel At(float x, float y) {
-        if (!frame) {
-            world.RunFrames(1);
-            frame = renderer.ReadFrame();
-        }
+        if (!frame) Render();
         int px = static_cast<int>(50 + x * 10), py = static_cast<int>(50 - y * 10);
         return frame->GetPixel(px, py);
     }
@@ -47,17 +78,282 @@ class RenderTest : public ::testing::Test {
     }
     TestWorld world;
     Renderer& renderer = world.Service<Renderer>();
+    Camera* camera = nullptr;
     std::shared_ptr<Texture> frame;
 };
 
-constexpr Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
-
-TEST_F(RenderTest, DrawsSpriteAtItsPosition) {
+TEST_F(RenderTest, DrawsSpriteAtItsPositionAndSize) {
     Add("red", Solid(kRed), {2, 0, 0});
     EXPECT_EQ(At(2, 0), kRed);
-    EXPECT_EQ(At(0, 0), kBlack);
     EXPECT_EQ(At(2.4f, 0.4f), kRed);
     EXPECT_EQ(At(2.6f, 0), kBlack);
+    EXPECT_EQ(At(0, 0), kBlack);
+}
+
+TEST_F(RenderTest, NothingDrawnWithoutSpriteDisabledOrInactive) {
+    Add("none", nullptr, {-3, 0, 0});
+    Add("disabled", Solid(kRed), {0, 0, 0})->setEnabled(false);
+    Add("inactive", Solid(kRed), {3, 0, 0})->gameObject().SetActive(false);
+    EXPECT_EQ(At(-3, 0), kBlack);
+    EXPECT_EQ(At(0, 0), kBlack);
+    EXPECT_EQ(At(3, 0), kBlack);
+}
+
+// Which of two overlapping sprites ends on top.
+struct OrderCase {
+    const char* name;
+    int orderA, orderB;
+    float zA, zB;
+    bool bIsChildOfA;
+    bool aOnTop;
+};
+
+class DrawOrder : public RenderTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DrawOrder, Resolves) {
+    const auto& c = GetParam();
+    auto* a = Add("A", Solid(kRed), {0, 0, c.zA}, c.orderA);
+    Add("B", Solid(kGreen), {0, 0, c.zB}, c.orderB, c.bIsChildOfA ? &a->gameObject() : nullptr);
+    if (c.bIsChildOfA) a->gameObject().GetChild(0)->transform().setLocalPosition({0, 0, c.zB - c.zA});
+    EXPECT_EQ(At(0, 0), c.aOnTop ? kRed : kGreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprites, DrawOrder,
+                         ::testing::Values(OrderCase{"HigherSortingOrderOnTop", 23, 22, 0, 0, false, true},
+                                           OrderCase{"SortingOrderBeatsDepth", 5, 4, 5, -5, false, true},
+                                           OrderCase{"NearerDepthOnTop", 0, 0, -1, 1, false, true},
+                                           OrderCase{"FartherDepthBelow", 0, 0, 2, 1, false, false},
+                                           OrderCase{"TieLaterSiblingOnTop", 22, 22, 0, 0, false, false},
+                                           OrderCase{"TieChildOverParent", 22, 22, 0, 0, true, false},
+                                           OrderCase{"ParentWinsWithHigherOrder", 25, 22, 0, 0, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, TieKeepsSiblingOrderAfterReordering) {
+    auto* parent = world.CreateGameObject("Table");
+    Add("first", Solid(kRed), {}, 22, parent);
+    auto* second = Add("second", Solid(kGreen), {}, 22, parent);
+    EXPECT_EQ(At(0, 0), kGreen);
+    second->gameObject().SetSiblingIndex(0);
+    Render();
+    EXPECT_EQ(At(0, 0), kRed);
+}
+
+TEST_F(RenderTest, YawOf180DrawsMirrored) {
+    auto* sr = Add("figure", Halves(), {0, 0, 0});
+    EXPECT_EQ(At(-0.3f, 0), kRed);
+    EXPECT_EQ(At(0.3f, 0), kGreen);
+    sr->transform().setLocalEulerAngles({0, 180, 0});
+    ASSERT_TRUE(sr->transform().IsMirrored());
+    Render();
+    EXPECT_EQ(At(-0.3f, 0), kGreen);
+    EXPECT_EQ(At(0.3f, 0), kRed);
+}
+
+TEST_F(RenderTest, FlipAndMirrorCancel) {
+    auto* sr = Add("figure", Halves());
+    sr->transform().setLocalEulerAngles({0, 180, 0});
+    sr->flipX = true;
+    EXPECT_EQ(At(-0.3f, 0), kRed);
+}
+
+TEST_F(RenderTest, TintAlphaAndGrayscale) {
+    auto* tinted = Add("tinted", Solid(kWhite), {-3, 0, 0});
+    tinted->color = Color(0, 0, 1);
+    auto* faded = Add("faded", Solid(kWhite), {0, 0, 0});
+    faded->SetFloat("_Alpha", 0.5f);
+    auto* grey = Add("grey", Solid(kRed), {3, 0, 0});
+    grey->SetFloat("_GrayscaleAmount", 1);
+    EXPECT_EQ(At(-3, 0), kBlue);
+    EXPECT_TRUE(Near(At(0, 0), {128, 128, 128, 255})) << int(At(0, 0).r);
+    Pixel g = At(3, 0);
+    EXPECT_TRUE(Near(g, {77, 77, 77, 255}, 4)) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+}
+
+TEST_F(RenderTest, ResetLookRestoresWhiteAndOpaque) {
+    auto* sr = Add("card", Solid(kWhite));
+    sr->color = Color(1, 0, 0);
+    sr->SetFloat("_Alpha", 0);
+    sr->ResetLook();
+    EXPECT_EQ(At(0, 0), kWhite);
+}
+
+TEST_F(RenderTest, SlicedSpriteKeepsCornersAtSettableSize) {
+    // 30 x 30 texture: a 10 px red frame around a green centre; 10 px per unit.
+    auto t = Texture::Create(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            t->SetPixel(x, y, (x >= 10 && x < 20 && y >= 10 && y < 20) ? kGreen : kRed);
+    auto sprite = Sprite::Create(t, {0, 0.5f}, 10, {10, 10, 10, 10});
+    auto* bar = Add("bar", sprite, {-4, 0, 0});
+    bar->drawMode = DrawMode::Sliced;
+    bar->setSize({8, 4});
+    EXPECT_EQ(bar->size(), (Vector2{8, 4}));
+    // Left pivot: covers x -4..4, y -2..2; the red frame is one unit wide.
+    EXPECT_EQ(At(-3.5f, 0), kRed);
+    EXPECT_EQ(At(3.5f, 0), kRed);
+    EXPECT_EQ(At(0, 1.5f), kRed);
+    EXPECT_EQ(At(0, 0), kGreen);
+    EXPECT_EQ(At(-2.5f, 0.5f), kGreen);
+    EXPECT_EQ(At(4.5f, 0), kBlack);
+    EXPECT_EQ(At(-4.5f, 0), kBlack);
+}
+
+TEST_F(RenderTest, TiledSpriteRepeats) {
+    auto t = Texture::Create(20, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) t->SetPixel(x, y, x < 10 ? kRed : kGreen);
+    auto* sr = Add("floor", Sprite::Create(t, {0, 0}, 10), {-4, 0, 0});
+    sr->drawMode = DrawMode::Tiled;
+    sr->setSize({6, 1});
+    EXPECT_EQ(At(-3.5f, 0.5f), kRed);
+    EXPECT_EQ(At(-2.5f, 0.5f), kGreen);
+    EXPECT_EQ(At(-1.5f, 0.5f), kRed);
+    EXPECT_EQ(At(1.5f, 0.5f), kGreen);
+    EXPECT_EQ(At(2.5f, 0.5f), kBlack);
+}
+
+TEST_F(RenderTest, TextureOffsetWrapsAround) {
+    auto* tv = Add("tv", Halves());
+    tv->mainTextureOffset = {0.5f, 0};
+    EXPECT_EQ(At(-0.3f, 0), kGreen);
+    EXPECT_EQ(At(0.3f, 0), kRed);
+    // A whole turn later it looks the same as with no offset.
+    tv->mainTextureOffset = {3.0f, 0};
+    Render();
+    EXPECT_EQ(At(-0.3f, 0), kRed);
+    EXPECT_EQ(At(0.3f, 0), kGreen);
+}
+
+TEST_F(RenderTest, CullingMaskHidesPlayerLayer) {
+    auto* figure = Add("figure", Solid(kRed));
+    figure->gameObject().setLayer(Layers::kPlayer);
+    EXPECT_EQ(At(0, 0), kRed);
+    camera->cullingMask &= ~Layers::Bit(Layers::NameToLayer("Player"));
+    Render();
+    EXPECT_EQ(At(0, 0), kBlack);
+}
+
+TEST_F(RenderTest, CameraPositionAndSizeMapWorldToScreen) {
+    Add("red", Solid(kRed), {10, 0, 0});
+    camera->transform().setLocalPosition({10, 0, -10});
+    camera->orthographicSize = 2.5f;  // 20 pixels a unit
+    Render();
+    EXPECT_EQ(frame->GetPixel(50, 50), kRed);
+    EXPECT_EQ(frame->GetPixel(50 + 8, 50), kRed);
+    EXPECT_EQ(frame->GetPixel(50 + 12, 50), kBlack);
+    EXPECT_EQ(camera->WorldToScreen({10.5f, 0, 0}, renderer.screen()), (Vector2{60, 50}));
+    auto w = camera->ScreenToWorld({60, 50}, renderer.screen());
+    EXPECT_FLOAT_EQ(w.x, 10.5f);
+}
+
+TEST_F(RenderTest, UiDrawsOverWorldInSubmissionOrderWithClip) {
+    Add("world", Solid(kRed), {0, 0, 0}, 1000)->transform().setLocalScale({10, 10, 1});
+    float s = renderer.screen().scaleFactor();
+    auto* ui = world.CreateGameObject("Canvas")->AddComponent<TestDrawable>();
+    ui->fn = [s](DrawList& list) {
+        SpriteDraw a;
+        a.layer = DrawLayer::UI;
+        a.rect = {40 / s, 40 / s, 20 / s, 20 / s};  // screen pixels 40..60
+        a.color = Color(0, 1, 0);
+        list.Add(a);
+        SpriteDraw b = a;
+        b.color = Color(0, 0, 1);
+        b.rect = {50 / s, 40 / s, 20 / s, 20 / s};  // overlaps a's right half
+        list.PushClip(DrawLayer::UI, engine::Matrix4::Identity(), {0, 0, 55 / s, 100 / s});
+        list.Add(b);
+        list.PopClip(DrawLayer::UI);
+    };
+    Render();
+    EXPECT_EQ(frame->GetPixel(45, 50), kGreen);  // y flipped: row 50 is canvas y 50
+    EXPECT_EQ(frame->GetPixel(52, 50), kBlue);   // later UI draw on top
+    EXPECT_EQ(frame->GetPixel(57, 50), kGreen);  // clipped part of the blue one
+    EXPECT_EQ(frame->GetPixel(65, 50), kRed);    // outside UI: the world shows
+    EXPECT_EQ(frame->GetPixel(52, 70), kRed);
+}
+
+TEST_F(RenderTest, ImageFills) {
+    float s = renderer.screen().scaleFactor();
+    auto* ui = world.CreateGameObject("Canvas")->AddComponent<TestDrawable>();
+    ui->fn = [s](DrawList& list) {
+        SpriteDraw bar;
+        bar.layer = DrawLayer::UI;
+        bar.sprite = Solid(kWhite, 10, 10);
+        bar.rect = {0, 0, 40 / s, 20 / s};
+        bar.fill = FillMethod::Horizontal;
+        bar.fillAmount = 0.5f;
+        list.Add(bar);
+        SpriteDraw ring = bar;
+        ring.rect = {50 / s, 0, 40 / s, 40 / s};  // pixels x 50..90, canvas y 0..40 (rows 60..100)
+        ring.fill = FillMethod::Radial360;
+        ring.fillOrigin = 2;  // from the top, clockwise
+        ring.fillAmount = 0.25f;
+        list.Add(ring);
+    };
+    Render();
+    EXPECT_EQ(frame->GetPixel(10, 95), kWhite);
+    EXPECT_EQ(frame->GetPixel(30, 95), kBlack);
+    // A quarter from 12 o'clock clockwise: the top-right quadrant only.
+    EXPECT_EQ(frame->GetPixel(80, 65), kWhite);
+    EXPECT_EQ(frame->GetPixel(60, 65), kBlack);
+    EXPECT_EQ(frame->GetPixel(80, 95), kBlack);
+}
+
+TEST_F(RenderTest, WorldTextDrawsGlyphs) {
+    auto* go = world.CreateGameObject("points");
+    auto* text = go->AddComponent<TextRenderer>();
+    text->setText("♦♠♥♣");
+    text->settings.size = 2;
+    text->size = {10, 3};
+    Render();
+    int lit = 0;
+    for (int y = 30; y < 70; ++y)
+        for (int x = 0; x < 100; ++x) lit += frame->GetPixel(x, y).r > 128;
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(frame->GetPixel(2, 2), kBlack);
+}
+
+TEST_F(RenderTest, ScreenshotAndCaptureMatchTheFrame) {
+    Add("red", Solid(kRed), {-2.5f, 0, 0});
+    std::shared_ptr<Texture> captured;
+    renderer.RequestCapture([&](std::shared_ptr<Texture> t) { captured = std::move(t); });
+    Render();
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured->width(), 100);
+    EXPECT_EQ(captured->GetPixel(25, 50), kRed);
+    auto file = world.persistentDataPath() / "shots" / "frame.png";
+    std::string error;
+    ASSERT_TRUE(renderer.SaveFrame(file, &error)) << error;
+    auto loaded = Texture::Load(file, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->GetPixel(25, 50), kRed);
+    EXPECT_EQ(loaded->GetPixel(75, 50), kBlack);
+}
+
+TEST(RendererOutput, NoFrameBeforeFirstRenderAndBadFilesFail) {
+    TestWorld world;
+    auto& renderer = world.Service<Renderer>();
+    EXPECT_FALSE(renderer.hasWindow());
+    EXPECT_EQ(renderer.ReadFrame(), nullptr);
+    std::string error;
+    EXPECT_FALSE(renderer.SaveFrame(world.persistentDataPath() / "x.png", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Texture::Load(world.persistentDataPath() / "missing.png", &error), nullptr);
+    EXPECT_EQ(Sprite::Load(world.persistentDataPath() / "missing.png", &error), nullptr);
+    EXPECT_EQ(renderer.screen().width(), Screen::kDefaultWidth);
+    EXPECT_EQ(renderer.screen().height(), Screen::kDefaultHeight);
+}
+
+TEST(RendererOutput, TextureSurvivesItsRendererAndServesAnother) {
+    auto sprite = Solid(kGreen);
+    for (int i = 0; i < 2; ++i) {
+        TestWorld world;
+        auto& renderer = world.Service<Renderer>();
+        renderer.SetScreenSize(20, 20);
+        world.CreateGameObject("cam")->AddComponent<Camera>()->orthographicSize = 1;
+        world.CreateGameObject("s")->AddComponent<SpriteRenderer>()->sprite = sprite;
+        world.RunFrames(1);
+        EXPECT_EQ(renderer.ReadFrame()->GetPixel(10, 10), kGreen);
+    }
 }
 
 }  // namespace
