@@ -12,11 +12,17 @@
 
 namespace platform::ui {
 
-void Canvas::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
+void Canvas::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
 
-RectTransform& Canvas::rectTransform() { return *gameObject().GetOrAddComponent<RectTransform>(); }
+RectTransform& Canvas::rectTransform() {
+    return *gameObject().GetOrAddComponent<RectTransform>();
+}
 
-const render::Screen& Canvas::screen() const { return world().Service<render::Renderer>().screen(); }
+const render::Screen& Canvas::screen() const {
+    return world().Service<render::Renderer>().screen();
+}
 
 float Canvas::scaleFactor() const {
     return renderMode == RenderMode::WorldSpace ? 1.0f : screen().scaleFactor();

@@ -12,7 +12,7 @@ struct UiDrawContext;
 // order. A world-space canvas keeps the rectangle it is given, in world units, and is sorted with
 // the world's sprites by `sortingOrder`. A canvas under another canvas is part of its parent.
 class Canvas : public render::Drawable {
-public:
+  public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -33,7 +33,7 @@ public:
     void Submit(render::DrawList& list) override;
     bool SubmitsChildren() const override { return true; }
 
-private:
+  private:
     void SubmitTree(engine::GameObject& object, render::DrawList& list, const UiDrawContext& parent);
 };
 

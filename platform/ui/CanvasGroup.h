@@ -11,7 +11,7 @@ namespace platform::ui {
 // multiplies, interactable and blocksRaycasts must hold in every enabled group up the chain (up to
 // and including a group that ignores its parents).
 class CanvasGroup : public engine::Component {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

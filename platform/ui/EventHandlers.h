@@ -9,62 +9,79 @@ namespace platform::ui {
 // Interfaces a component implements to receive input. An event goes to the first object, from the
 // one hit upwards, that has an enabled component implementing the interface.
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(PointerEventData& data) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(PointerEventData& data) = 0;
 };
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& data) = 0;
 };
 class IPointerEnterHandler {
-public:
+  public:
     virtual ~IPointerEnterHandler() = default;
     virtual void OnPointerEnter(PointerEventData& data) = 0;
 };
 class IPointerExitHandler {
-public:
+  public:
     virtual ~IPointerExitHandler() = default;
     virtual void OnPointerExit(PointerEventData& data) = 0;
 };
 // Called at the press on what would receive a drag, before any movement.
 class IInitializePotentialDragHandler {
-public:
+  public:
     virtual ~IInitializePotentialDragHandler() = default;
     virtual void OnInitializePotentialDrag(PointerEventData& data) = 0;
 };
 // Drags begin once the pointer moved past the drag threshold; the first OnDrag carries all the
 // movement since the press (OnBeginDrag sees the same delta, so sum OnDrag deltas only).
 class IBeginDragHandler {
-public:
+  public:
     virtual ~IBeginDragHandler() = default;
     virtual void OnBeginDrag(PointerEventData& data) = 0;
 };
 class IDragHandler {
-public:
+  public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(PointerEventData& data) = 0;
 };
 class IEndDragHandler {
-public:
+  public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& data) = 0;
 };
 // The mouse wheel (scrollDelta, canvas units, y up).
 class IScrollHandler {
-public:
+  public:
     virtual ~IScrollHandler() = default;
     virtual void OnScroll(PointerEventData& data) = 0;
 };
 
 // Keys the UI understands.
-enum class Key { Escape, Backspace, Delete, Left, Right, Up, Down, Home, End, Return, Tab, A, C, V, X, Other };
+enum class Key {
+    Escape,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Return,
+    Tab,
+    A,
+    C,
+    V,
+    X,
+    Other
+};
 struct KeyModifiers {
     bool shift = false;
     bool control = false;
@@ -72,13 +89,13 @@ struct KeyModifiers {
 
 // The selected object (see InputService::selected) gets typed text and keys.
 class ISelectHandler {
-public:
+  public:
     virtual ~ISelectHandler() = default;
     virtual void OnSelect() = 0;
     virtual void OnDeselect() = 0;
 };
 class ITextInputHandler {
-public:
+  public:
     virtual ~ITextInputHandler() = default;
     virtual void OnTextInput(const std::string& utf8) = 0;
     virtual void OnKeyDown(Key key, KeyModifiers modifiers) = 0;

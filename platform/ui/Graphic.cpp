@@ -13,9 +13,13 @@ engine::Color Lerp(engine::Color a, engine::Color b, float t) {
 }
 }  // namespace
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
-void Graphic::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
+void Graphic::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
 
 void Graphic::CrossFadeColor(engine::Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
     if (!useAlpha) target.a = tint_.a;

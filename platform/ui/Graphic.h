@@ -18,7 +18,7 @@ struct UiDrawContext {
 // Something a canvas draws in its rectangle: a colour, a tint that cross-fades (button transitions),
 // and whether it catches pointer raycasts.
 class Graphic : public engine::Component {
-public:
+  public:
     engine::Color color = engine::Color::White();
     bool raycastTarget = true;
 
@@ -36,11 +36,11 @@ public:
     void Awake() override;
     void Update() override;
 
-protected:
+  protected:
     // The placement of a draw covering this graphic's rectangle.
     void Place(render::DrawPlacement& draw, const UiDrawContext& context) const;
 
-private:
+  private:
     engine::Color tint_ = engine::Color::White();
     engine::Color fadeFrom_, fadeTo_;
     float fadeElapsed_ = 0, fadeDuration_ = 0;

@@ -5,7 +5,9 @@
 
 namespace platform::ui {
 namespace {
-int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
 }  // namespace
 
 void GridLayoutGroup::Counts(int n, const Rect& r, int& columns, int& rows, int& perMainAxis) const {
@@ -56,8 +58,10 @@ void GridLayoutGroup::Arrange() {
     using RAxis = RectTransform::Axis;
     float requiredX = columns * cellSize.x + (columns - 1) * spacing.x;
     float requiredY = rows * cellSize.y + (rows - 1) * spacing.y;
-    float startX = padding.left + (r.width - padding.horizontal() - requiredX) * AlignmentFraction(RAxis::Horizontal);
-    float startY = padding.top + (r.height - padding.vertical() - requiredY) * AlignmentFraction(RAxis::Vertical);
+    float startX =
+        padding.left + (r.width - padding.horizontal() - requiredX) * AlignmentFraction(RAxis::Horizontal);
+    float startY =
+        padding.top + (r.height - padding.vertical() - requiredY) * AlignmentFraction(RAxis::Vertical);
     int corner = static_cast<int>(startCorner);
 
     for (size_t i = 0; i < children.size(); ++i) {

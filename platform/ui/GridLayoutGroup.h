@@ -5,7 +5,7 @@ namespace platform::ui {
 
 // Children in a grid of equal cells, filled row by row (or column by column) from a corner.
 class GridLayoutGroup : public LayoutGroup {
-public:
+  public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
@@ -21,7 +21,7 @@ public:
     // Columns and rows the current children take.
     void CellCounts(int& columns, int& rows) const;
 
-private:
+  private:
     void Counts(int n, const Rect& r, int& columns, int& rows, int& perMainAxis) const;
 };
 

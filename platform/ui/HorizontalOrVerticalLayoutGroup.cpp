@@ -32,7 +32,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
     std::vector<float> sizes(n);
     float total = spacing * (n - 1);
     for (int i = 0; i < n; ++i) {
-        sizes[i] = controlMain ? std::max(0.0f, (mainRoom - spacing * (n - 1)) / n) : sizeOf(children[i], main_);
+        sizes[i] =
+            controlMain ? std::max(0.0f, (mainRoom - spacing * (n - 1)) / n) : sizeOf(children[i], main_);
         total += sizes[i];
     }
     float extra = mainRoom - total;

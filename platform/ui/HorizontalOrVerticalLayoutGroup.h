@@ -7,7 +7,7 @@ namespace platform::ui {
 // the children equal shares of the room (main axis) or all of it (cross axis); otherwise they keep
 // their own sizes. Forcing expansion spreads children that keep their size over the room.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
-public:
+  public:
     float spacing = 0;
     bool childControlWidth = false;
     bool childControlHeight = false;
@@ -18,10 +18,10 @@ public:
 
     void Arrange() override;
 
-protected:
+  protected:
     explicit HorizontalOrVerticalLayoutGroup(RectTransform::Axis mainAxis) : main_(mainAxis) {}
 
-private:
+  private:
     RectTransform::Axis main_;
 };
 

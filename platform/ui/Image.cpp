@@ -6,7 +6,9 @@
 
 namespace platform::ui {
 
-void Image::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::setFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 float Image::GetFloat(const std::string& name) const {
     auto it = floats_.find(name);
@@ -32,9 +34,16 @@ void Image::Populate(render::DrawList& list, const UiDrawContext& context) {
     // A UI sprite's borders are in texture pixels, and one canvas unit is one reference pixel.
     draw.pixelsPerUnit = std::max(0.0001f, pixelsPerUnitMultiplier);
     switch (type) {
-        case Type::Simple: draw.mode = render::DrawMode::Simple; break;
-        case Type::Sliced: draw.mode = sprite && sprite->border().any() ? render::DrawMode::Sliced : render::DrawMode::Simple; break;
-        case Type::Tiled: draw.mode = sprite ? render::DrawMode::Tiled : render::DrawMode::Simple; break;
+        case Type::Simple:
+            draw.mode = render::DrawMode::Simple;
+            break;
+        case Type::Sliced:
+            draw.mode =
+                sprite && sprite->border().any() ? render::DrawMode::Sliced : render::DrawMode::Simple;
+            break;
+        case Type::Tiled:
+            draw.mode = sprite ? render::DrawMode::Tiled : render::DrawMode::Simple;
+            break;
         case Type::Filled:
             draw.mode = render::DrawMode::Simple;
             draw.fill = fillMethod == FillMethod::Horizontal ? render::FillMethod::Horizontal

@@ -11,7 +11,7 @@ namespace platform::ui {
 // A sprite (or a plain coloured rectangle without one) stretched over the rectangle, optionally
 // nine-sliced, tiled, or partly filled (a bar or a radial countdown).
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -38,7 +38,7 @@ public:
 
     void Populate(render::DrawList& list, const UiDrawContext& context) override;
 
-private:
+  private:
     float fillAmount_ = 1;
     std::map<std::string, float, std::less<>> floats_;
 };

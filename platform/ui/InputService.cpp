@@ -21,23 +21,39 @@ bool IsAncestorOrSelf(engine::GameObject* ancestor, engine::GameObject* object) 
 Key KeyFromSdl(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_a: return Key::A;
-        case SDLK_c: return Key::C;
-        case SDLK_v: return Key::V;
-        case SDLK_x: return Key::X;
-        default: return Key::Other;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_v:
+            return Key::V;
+        case SDLK_x:
+            return Key::X;
+        default:
+            return Key::Other;
     }
 }
 }  // namespace
@@ -75,9 +91,15 @@ void InputService::HandleSdlEvent(const SDL_Event& e) {
             Scroll({float(x), float(y)}, {e.wheel.x * flip, e.wheel.y * flip});
             break;
         }
-        case SDL_FINGERDOWN: PointerDown(fingerId(e.tfinger), finger(e.tfinger)); break;
-        case SDL_FINGERMOTION: PointerMove(fingerId(e.tfinger), finger(e.tfinger)); break;
-        case SDL_FINGERUP: PointerUp(fingerId(e.tfinger), finger(e.tfinger)); break;
+        case SDL_FINGERDOWN:
+            PointerDown(fingerId(e.tfinger), finger(e.tfinger));
+            break;
+        case SDL_FINGERMOTION:
+            PointerMove(fingerId(e.tfinger), finger(e.tfinger));
+            break;
+        case SDL_FINGERUP:
+            PointerUp(fingerId(e.tfinger), finger(e.tfinger));
+            break;
         case SDL_KEYDOWN: {
             auto mod = e.key.keysym.mod;
             KeyModifiers modifiers;
@@ -86,9 +108,14 @@ void InputService::HandleSdlEvent(const SDL_Event& e) {
             KeyDown(KeyFromSdl(e.key.keysym.sym), modifiers);
             break;
         }
-        case SDL_KEYUP: KeyUp(KeyFromSdl(e.key.keysym.sym)); break;
-        case SDL_TEXTINPUT: TextInput(e.text.text); break;
-        default: break;
+        case SDL_KEYUP:
+            KeyUp(KeyFromSdl(e.key.keysym.sym));
+            break;
+        case SDL_TEXTINPUT:
+            TextInput(e.text.text);
+            break;
+        default:
+            break;
     }
 }
 
@@ -131,8 +158,12 @@ void InputService::KeyDown(Key key, KeyModifiers modifiers) {
     p.key = key;
     p.modifiers = modifiers;
 }
-void InputService::KeyUp(Key key) { Enqueue(Pending::Kind::KeyUp).key = key; }
-void InputService::TextInput(std::string utf8) { Enqueue(Pending::Kind::Text).text = std::move(utf8); }
+void InputService::KeyUp(Key key) {
+    Enqueue(Pending::Kind::KeyUp).key = key;
+}
+void InputService::TextInput(std::string utf8) {
+    Enqueue(Pending::Kind::Text).text = std::move(utf8);
+}
 
 InputService::Pending& InputService::Enqueue(Pending::Kind kind) {
     queue_.emplace_back();
@@ -140,8 +171,12 @@ InputService::Pending& InputService::Enqueue(Pending::Kind kind) {
     return queue_.back();
 }
 
-bool InputService::GetKey(Key key) const { return held_.count(key) > 0 || downThisFrame_.count(key) > 0; }
-bool InputService::GetKeyDown(Key key) const { return downThisFrame_.count(key) > 0; }
+bool InputService::GetKey(Key key) const {
+    return held_.count(key) > 0 || downThisFrame_.count(key) > 0;
+}
+bool InputService::GetKeyDown(Key key) const {
+    return downThisFrame_.count(key) > 0;
+}
 
 void InputService::SetSelected(engine::GameObject* object) {
     auto* current = selected_.Get();
@@ -167,12 +202,24 @@ void InputService::ProcessEvents() {
     queue_.clear();
     for (auto& e : events) {
         switch (e.kind) {
-            case Pending::Kind::Down: Down(e); break;
-            case Pending::Kind::Move: Move(e); break;
-            case Pending::Kind::Up: Up(e); break;
-            case Pending::Kind::Scroll: DoScroll(e); break;
-            case Pending::Kind::KeyDown: DoKeyDown(e); break;
-            case Pending::Kind::KeyUp: held_.erase(e.key); break;
+            case Pending::Kind::Down:
+                Down(e);
+                break;
+            case Pending::Kind::Move:
+                Move(e);
+                break;
+            case Pending::Kind::Up:
+                Up(e);
+                break;
+            case Pending::Kind::Scroll:
+                DoScroll(e);
+                break;
+            case Pending::Kind::KeyDown:
+                DoKeyDown(e);
+                break;
+            case Pending::Kind::KeyUp:
+                held_.erase(e.key);
+                break;
             case Pending::Kind::Text:
                 if (auto* go = selected_.Get())
                     Execute<ITextInputHandler>(go, [&](ITextInputHandler& h) { h.OnTextInput(e.text); });
@@ -236,11 +283,15 @@ void InputService::Down(const Pending& e) {
     SetSelected(GetEventHandler<ISelectHandler>(hit));
 
     auto* press = GetEventHandler<IPointerDownHandler>(hit);
-    if (press) Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
-    else press = GetEventHandler<IPointerClickHandler>(hit);
+    if (press)
+        Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    else
+        press = GetEventHandler<IPointerClickHandler>(hit);
     float now = world_.clock().unscaledTime();
-    if (press && press == d.pointerPress.Get() && now - d.clickTime < kDoubleClickSeconds) ++d.clickCount;
-    else d.clickCount = 1;
+    if (press && press == d.pointerPress.Get() && now - d.clickTime < kDoubleClickSeconds)
+        ++d.clickCount;
+    else
+        d.clickCount = 1;
     d.clickTime = now;
     d.pointerPress = press;
     d.rawPointerPress = hit;
@@ -291,8 +342,7 @@ void InputService::Move(const Pending& e) {
     BeginDragIfMoved(state);
     if (!d.dragging) return;
     SetDelta(state);
-    if (auto* drag = d.pointerDrag.Get())
-        Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
+    if (auto* drag = d.pointerDrag.Get()) Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
 void InputService::Up(const Pending& e) {

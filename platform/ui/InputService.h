@@ -24,7 +24,7 @@ class TapArea;
 //  - presses and releases on world tap areas make taps, whatever UI lies over them;
 //  - keys become held states (the back key is Escape) and, with typed text, go to the selected object.
 class InputService {
-public:
+  public:
     explicit InputService(engine::World& world);
     ~InputService();
     InputService(const InputService&) = delete;
@@ -63,7 +63,7 @@ public:
     // Handles everything queued so far (the Dispatch hook calls it).
     void ProcessEvents();
 
-private:
+  private:
     struct Pending {
         enum class Kind { Down, Move, Up, Scroll, KeyDown, KeyUp, Text } kind = Kind::Move;
         int pointerId = 0;

@@ -10,7 +10,7 @@ namespace platform::ui {
 // Text laid out in the rectangle (rich text by default; see render::ParseRichText). The graphic's
 // colour is the base colour of the text; the font size is in canvas units.
 class Label : public Graphic {
-public:
+  public:
     Label() {
         raycastTarget = false;
         settings_.size = 36;
@@ -46,7 +46,7 @@ public:
 
     void Populate(render::DrawList& list, const UiDrawContext& context) override;
 
-private:
+  private:
     render::TextSettings settings_;
 };
 

@@ -29,7 +29,7 @@ struct RectOffset {
 // rectangle is placed and before its children are. Children it places are anchored to the
 // upper-left corner.
 class LayoutGroup : public engine::Component {
-public:
+  public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -38,7 +38,7 @@ public:
     void OnEnable() override { Relayout(); }
     void OnDisable() override { Relayout(); }
 
-protected:
+  protected:
     RectTransform* self() const { return GetComponent<RectTransform>(); }
     // Active children with a rectangle, in sibling order.
     std::vector<RectTransform*> LayoutChildren() const;

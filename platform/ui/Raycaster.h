@@ -26,7 +26,7 @@ struct RaycastResult {
 // when it is active and enabled, is a raycast target, contains the point, lies inside every mask
 // above it and no canvas group above it stops raycasts.
 class Raycaster {
-public:
+  public:
     // `pixels` has its origin at the bottom-left, y up.
     static void RaycastAll(engine::World& world, engine::Vector2 pixels, std::vector<RaycastResult>& out);
     static RaycastResult RaycastTop(engine::World& world, engine::Vector2 pixels);

@@ -7,10 +7,18 @@
 
 namespace platform::ui {
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-Vector2 MinOf(const Rect& r) { return {r.x, r.y}; }
-Vector2 SizeOf(const Rect& r) { return {r.width, r.height}; }
-Vector2 Xy(engine::Vector3 v) { return {v.x, v.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vector2 MinOf(const Rect& r) {
+    return {r.x, r.y};
+}
+Vector2 SizeOf(const Rect& r) {
+    return {r.width, r.height};
+}
+Vector2 Xy(engine::Vector3 v) {
+    return {v.x, v.y};
+}
 // Inside a layout pass, setters leave the placing to the pass (which reaches every node once).
 thread_local int tLayoutDepth = 0;
 struct LayoutPass {
@@ -62,8 +70,12 @@ void RectTransform::setSizeDelta(Vector2 v) {
     ApplyLayout();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta_, pivot_); }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(sizeDelta_, Vector2{1, 1} - pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Mul(sizeDelta_, pivot_);
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + Mul(sizeDelta_, Vector2{1, 1} - pivot_);
+}
 
 void RectTransform::setOffsetMin(Vector2 v) {
     Adopt();
@@ -87,7 +99,9 @@ Rect RectTransform::ParentRect() const {
     return rt ? rt->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const { return RectIn(ParentRect()); }
+Rect RectTransform::rect() const {
+    return RectIn(ParentRect());
+}
 
 Rect RectTransform::RectIn(const Rect& parent) const {
     Vector2 size = Mul(SizeOf(parent), anchorMax_ - anchorMin_) + sizeDelta_;
@@ -183,7 +197,8 @@ void RectTransform::LayoutTree(engine::GameObject& root, const Rect& parentRect)
     if (!rt) return;
     LayoutPass pass;
     rt->Place(parentRect);
-    if (auto* group = root.GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) group->Arrange();
+    if (auto* group = root.GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled())
+        group->Arrange();
     Rect own = rt->RectIn(parentRect);
     for (int i = 0; i < root.childCount(); ++i) LayoutTree(*root.GetChild(i), own);
 }

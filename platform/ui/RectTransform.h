@@ -15,7 +15,7 @@ using render::Rect;
 // layout; a local position written to the transform directly is taken over as a move of the
 // anchored position.
 class RectTransform : public engine::Component {
-public:
+  public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
     Vector2 anchorMin() const { return anchorMin_; }
@@ -30,7 +30,8 @@ public:
     void setSizeDelta(Vector2 v);
     void SetAnchors(Vector2 min, Vector2 max);
     // Everything at once, laid out once.
-    void Configure(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
+    void Configure(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                   Vector2 sizeDelta);
 
     // Offsets of the lower-left and upper-right corners from their anchors.
     Vector2 offsetMin() const;
@@ -66,7 +67,7 @@ public:
 
     void Awake() override { ApplyLayout(); }
 
-private:
+  private:
     Rect ParentRect() const;
     Rect RectIn(const Rect& parentRect) const;
     void Place(const Rect& parentRect);

@@ -9,7 +9,7 @@ namespace platform::ui {
 // it does not block it (switch it off while a panel covers it). A disabled area takes no taps.
 // When areas overlap, the nearest (smallest world z) wins, then the later in hierarchy order.
 class TapArea : public engine::Component {
-public:
+  public:
     engine::Vector2 size{1, 1};    // local units
     engine::Vector2 offset{0, 0};  // centre of the rectangle from the object's origin, local units
 
