@@ -1,0 +1,74 @@
+#include "platform/backend/AccessRules.h"
+
+#include <algorithm>
+
+namespace platform::backend {
+namespace {
+constexpr const char* kPlayers = "Players";
+constexpr const char* kPlayersId = "PlayersID";
+constexpr const char* kRanking = "Ranking";
+constexpr const char* kViolations = "Violations";
+constexpr const char* kUser = "User";
+}  // namespace
+
+bool AccessRules::IsPlayerNumber(const std::string& key) {
+    return key.size() == 8 && key[0] >= '1' && key[0] <= '9' &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool AccessRules::CanRead(const Identity& who, const DbPath& path) {
+    if (who.operatorAccess) return true;
+    if (who.uid.empty()) return false;
+    auto& s = path.Segments();
+    if (s.size() < 2) return false;
+    if (s[0] == kPlayers) return s[1] == who.uid || (s.size() >= 3 && s[2] == kUser);
+    if (s[0] == kPlayersId || s[0] == kRanking) return true;
+    return false;
+}
+
+std::optional<std::string> AccessRules::CheckWritePaths(const Identity& who,
+                                                        const std::vector<DbWrite>& writes) {
+    if (who.operatorAccess) return std::nullopt;
+    if (who.uid.empty()) return std::string(kDenied);
+    for (auto& w : writes) {
+        auto& s = w.path.Segments();
+        bool allowed = false;
+        if (s.size() >= 3 && s[0] == kPlayers) {
+            allowed = s[1] == who.uid && s[2] != kViolations;
+        } else if (s.size() >= 3 && s[0] == kRanking) {
+            allowed = s[2] == who.uid;
+        } else if (s.size() >= 2 && s[0] == kPlayersId) {
+            allowed = IsPlayerNumber(s[1]);  // the content is judged by CheckGuarded
+        }
+        if (!allowed) return std::string(kDenied) + ": " + w.path.ToString();
+    }
+    return std::nullopt;
+}
+
+std::vector<DbPath> AccessRules::GuardedNodes(const Identity& who, const std::vector<DbWrite>& writes) {
+    std::vector<DbPath> out;
+    if (who.operatorAccess) return out;
+    for (auto& w : writes) {
+        auto& s = w.path.Segments();
+        if (s.size() >= 2 && s[0] == kPlayersId) {
+            DbPath node = *DbPath::Parse(s[0] + "/" + s[1]);
+            if (std::find(out.begin(), out.end(), node) == out.end()) out.push_back(std::move(node));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> AccessRules::CheckGuarded(const Identity& who, const DbPath& node,
+                                                     const Json& before, const Json& after) {
+    if (who.operatorAccess) return std::nullopt;
+    auto& s = node.Segments();
+    if (s.size() == 2 && s[0] == kPlayersId) {
+        const Json expected = {{"AccountUid", who.uid}, {"NumberID", s[1]}};
+        if (!before.is_null()) return std::string(kDenied) + ": player number already taken";
+        if (after != expected) return std::string(kDenied) + ": malformed player number entry";
+        return std::nullopt;
+    }
+    return std::string(kDenied);
+}
+
+}  // namespace platform::backend

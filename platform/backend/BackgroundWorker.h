@@ -1,0 +1,30 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform::backend {
+
+// One thread that runs jobs in the order given (slow work such as password hashing, kept off the
+// frame). The destructor finishes the queued jobs and joins.
+class BackgroundWorker {
+  public:
+    BackgroundWorker();
+    ~BackgroundWorker();
+    BackgroundWorker(const BackgroundWorker&) = delete;
+    BackgroundWorker& operator=(const BackgroundWorker&) = delete;
+
+    void Run(std::function<void()> job);
+
+  private:
+    void Loop();
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace platform::backend

@@ -1,0 +1,197 @@
+#include "platform/backend/JsonStore.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include <set>
+
+#include "platform/engine/Log.h"
+
+namespace platform::backend {
+namespace {
+
+// Every path under `p` starts with p + "/" and sorts below p + "0" ('0' follows '/').
+std::string RangeLow(const std::string& p) {
+    return p + "/";
+}
+std::string RangeHigh(const std::string& p) {
+    return p + "0";
+}
+
+void Reset(SQLite::Statement& s) {
+    s.reset();
+    s.clearBindings();
+}
+
+// Puts `value` at the relative path `rest` ("a/b") inside `tree`.
+void Place(Json& tree, std::string_view rest, Json value) {
+    Json* node = &tree;
+    while (true) {
+        size_t slash = rest.find('/');
+        std::string key(rest.substr(0, slash));
+        if (!node->is_object()) *node = Json::object();
+        if (slash == std::string_view::npos) {
+            (*node)[key] = std::move(value);
+            return;
+        }
+        node = &(*node)[key];
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+std::optional<Json> ParseLeaf(const std::string& path, const std::string& text) {
+    Json v = Json::parse(text, nullptr, false);
+    if (v.is_discarded() || v.is_object() || v.is_array() || v.is_null() || v.is_number_float()) {
+        engine::Log::Warning("backend store: unreadable value at {} skipped", path);
+        return std::nullopt;
+    }
+    return v;
+}
+
+class TransactionGuard {
+  public:
+    explicit TransactionGuard(SQLite::Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+    ~TransactionGuard() {
+        if (open_) {
+            try {
+                db_.exec("ROLLBACK");
+            } catch (const std::exception& e) {
+                engine::Log::Error("backend store: rollback failed: {}", e.what());
+            }
+        }
+    }
+    void Commit() {
+        db_.exec("COMMIT");
+        open_ = false;
+    }
+
+  private:
+    SQLite::Database& db_;
+    bool open_ = true;
+};
+
+}  // namespace
+
+JsonStore::JsonStore(const std::filesystem::path& file) : file_(file) {
+    db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db_->setBusyTimeout(5000);
+    db_->exec("PRAGMA journal_mode=WAL");
+    // WAL keeps every commit atomic across crashes; NORMAL may give back the last commits after a
+    // power loss, but never a half-applied one.
+    db_->exec("PRAGMA synchronous=NORMAL");
+    db_->exec(
+        "CREATE TABLE IF NOT EXISTS node (path TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT "
+        "ROWID");
+    selectExact_ = std::make_unique<SQLite::Statement>(*db_, "SELECT value FROM node WHERE path = ?1");
+    selectRange_ = std::make_unique<SQLite::Statement>(
+        *db_, "SELECT path, value FROM node WHERE path >= ?1 AND path < ?2 ORDER BY path");
+    selectAll_ = std::make_unique<SQLite::Statement>(*db_, "SELECT path, value FROM node ORDER BY path");
+    deleteExact_ = std::make_unique<SQLite::Statement>(*db_, "DELETE FROM node WHERE path = ?1");
+    deleteRange_ =
+        std::make_unique<SQLite::Statement>(*db_, "DELETE FROM node WHERE path >= ?1 AND path < ?2");
+    insert_ = std::make_unique<SQLite::Statement>(
+        *db_, "INSERT OR REPLACE INTO node (path, value) VALUES (?1, ?2)");
+}
+
+JsonStore::~JsonStore() = default;
+
+Json JsonStore::Read(const DbPath& path) {
+    return ReadUnlocked(path);
+}
+
+Json JsonStore::ReadUnlocked(const DbPath& path) {
+    Json tree;
+    if (path.IsRoot()) {
+        Reset(*selectAll_);
+        while (selectAll_->executeStep()) {
+            std::string p = selectAll_->getColumn(0).getString();
+            if (auto leaf = ParseLeaf(p, selectAll_->getColumn(1).getString()))
+                Place(tree, p, std::move(*leaf));
+        }
+        Reset(*selectAll_);
+        return tree;
+    }
+    std::string p = path.ToString();
+    Reset(*selectExact_);
+    selectExact_->bind(1, p);
+    if (selectExact_->executeStep()) {
+        auto leaf = ParseLeaf(p, selectExact_->getColumn(0).getString());
+        Reset(*selectExact_);
+        return leaf ? *leaf : Json();
+    }
+    Reset(*selectExact_);
+    Reset(*selectRange_);
+    selectRange_->bind(1, RangeLow(p));
+    selectRange_->bind(2, RangeHigh(p));
+    const size_t skip = p.size() + 1;
+    while (selectRange_->executeStep()) {
+        std::string full = selectRange_->getColumn(0).getString();
+        if (auto leaf = ParseLeaf(full, selectRange_->getColumn(1).getString()))
+            Place(tree, std::string_view(full).substr(skip), std::move(*leaf));
+    }
+    Reset(*selectRange_);
+    return tree;
+}
+
+void JsonStore::DeleteSubtree(const DbPath& path) {
+    if (path.IsRoot()) {
+        db_->exec("DELETE FROM node");
+        return;
+    }
+    std::string p = path.ToString();
+    Reset(*deleteExact_);
+    deleteExact_->bind(1, p);
+    deleteExact_->exec();
+    Reset(*deleteRange_);
+    deleteRange_->bind(1, RangeLow(p));
+    deleteRange_->bind(2, RangeHigh(p));
+    deleteRange_->exec();
+    Reset(*deleteRange_);
+}
+
+void JsonStore::InsertLeaves(const std::string& prefix, const Json& value) {
+    if (value.is_object()) {
+        for (auto& [key, child] : value.items())
+            InsertLeaves(prefix.empty() ? key : prefix + "/" + key, child);
+        return;
+    }
+    if (value.is_null()) return;
+    Reset(*insert_);
+    insert_->bind(1, prefix);
+    insert_->bind(2, value.dump());
+    insert_->exec();
+}
+
+std::optional<std::string> JsonStore::Apply(const std::vector<DbWrite>& writes,
+                                            const std::vector<DbPath>& guarded, const Check& check) {
+    TransactionGuard transaction(*db_);
+    std::vector<Json> before;
+    before.reserve(guarded.size());
+    for (auto& g : guarded) before.push_back(ReadUnlocked(g));
+
+    std::set<std::string> clearedAncestors;
+    for (auto& w : writes) {
+        if (w.path.IsRoot() && !w.value.is_null() && !w.value.is_object())
+            return "the root holds only children";
+        DeleteSubtree(w.path);
+        if (w.value.is_null()) continue;
+        // A leaf above the new value turns into the object that holds it.
+        DbPath ancestor = w.path.Parent();
+        while (!ancestor.IsRoot()) {
+            std::string a = ancestor.ToString();
+            if (!clearedAncestors.insert(a).second) break;
+            Reset(*deleteExact_);
+            deleteExact_->bind(1, a);
+            deleteExact_->exec();
+            ancestor = ancestor.Parent();
+        }
+        InsertLeaves(w.path.ToString(), w.value);
+    }
+    if (check) {
+        for (size_t i = 0; i < guarded.size(); ++i)
+            if (auto error = check(guarded[i], before[i], ReadUnlocked(guarded[i]))) return error;
+    }
+    transaction.Commit();
+    return std::nullopt;
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,61 @@
+#pragma once
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/DbPath.h"
+#include "platform/backend/JsonTree.h"
+
+namespace platform::backend {
+
+// One write of an update: the subtree at `path` becomes `value` (normalized; null removes it).
+struct DbWrite {
+    DbPath path;
+    Json value;
+};
+
+// The JSON tree in SQLite, one row per leaf ("seg/seg/..." -> JSON scalar text), so an empty
+// object cannot exist and integers keep all 64 bits. Every update is one transaction: a failure
+// or a killed process leaves the old tree or the new one, never a mix. Statements take bound
+// parameters only. Not thread-safe; one store per thread or process.
+class JsonStore {
+  public:
+    // Opens or creates the file; throws SQLite::Exception when it cannot.
+    explicit JsonStore(const std::filesystem::path& file);
+    ~JsonStore();
+    JsonStore(const JsonStore&) = delete;
+    JsonStore& operator=(const JsonStore&) = delete;
+
+    // The node at `path` (null when absent). Throws SQLite::Exception on a storage failure.
+    Json Read(const DbPath& path);
+
+    // Inside the transaction, after the writes: gets each guarded node as it was before and as it
+    // is now; a returned text rolls the whole update back and is the failure.
+    using Check =
+        std::function<std::optional<std::string>(const DbPath& node, const Json& before, const Json& after)>;
+
+    // Applies the writes in order as one transaction. Returns the failure text, or nullopt when
+    // committed.
+    std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
+                                     const std::vector<DbPath>& guarded = {}, const Check& check = {});
+
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    void DeleteSubtree(const DbPath& path);
+    void InsertLeaves(const std::string& prefix, const Json& value);
+    Json ReadUnlocked(const DbPath& path);
+
+    std::filesystem::path file_;
+    std::unique_ptr<SQLite::Database> db_;
+    std::unique_ptr<SQLite::Statement> selectExact_, selectRange_, selectAll_, deleteExact_, deleteRange_,
+        insert_;
+};
+
+}  // namespace platform::backend

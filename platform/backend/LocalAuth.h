@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/backend/AccountStore.h"
+#include "platform/backend/Auth.h"
+#include "platform/backend/BackgroundWorker.h"
+#include "platform/backend/Secrets.h"
+
+namespace platform::backend {
+
+struct LocalAuthOptions {
+    std::filesystem::path dataDir;             // accounts and session under backend/, mails under outbox/
+    std::function<std::int64_t()> nowSeconds;  // unix seconds; empty: the system clock
+    std::shared_ptr<PasswordHasher> hasher;    // empty: argon2id at interactive strength
+    std::int64_t recentLoginSeconds = 300;     // password, e-mail and deletion need a sign-in this recent
+    int maxFailedAttempts = 5;                 // wrong passwords per address within the window
+    std::int64_t failureWindowSeconds = 900;
+    std::int64_t idTokenLifetimeSeconds = 3600;
+};
+
+// The on-device accounts: anonymous and e-mail accounts in SQLite with argon2id password hashes,
+// a session that survives restarts (a random token in the data folder, only its hash in the
+// store), and mails written to the outbox folder. Password checks run on a worker thread; their
+// cost is the same whether or not the address has an account, and wrong passwords are limited
+// per address. No password, token or mail text is logged.
+class LocalAuth : public Auth {
+  public:
+    using Options = LocalAuthOptions;
+    static constexpr const char* kAppName = "default";
+
+    // Opens the account store and restores the persisted session.
+    static std::shared_ptr<LocalAuth> Create(DispatcherPtr dispatcher, Options options);
+    ~LocalAuth() override;
+
+    const std::string& AppName() const override;
+    AuthUserPtr CurrentUser() const override { return current_; }
+    ListenerHandle AddStateListener(Listener listener) override;
+    ListenerHandle AddIdTokenListener(Listener listener) override;
+    void RemoveListener(ListenerHandle handle) override;
+
+    Task<AuthUserPtr> SignInAnonymously() override;
+    Task<AuthUserPtr> SignInWithEmailAndPassword(const std::string& email,
+                                                 const std::string& password) override;
+    Task<void> SendPasswordResetEmail(const std::string& email) override;
+    void SignOut() override;
+
+    Task<AuthUserPtr> LinkWithCredential(const AuthUser& user, const EmailCredential& credential) override;
+    Task<void> Reauthenticate(const AuthUser& user, const EmailCredential& credential) override;
+    Task<void> UpdatePassword(const AuthUser& user, const std::string& password) override;
+    Task<void> UpdateEmail(const AuthUser& user, const std::string& email) override;
+    Task<void> SendEmailVerification(const AuthUser& user) override;
+    Task<void> DeleteUser(const AuthUser& user) override;
+    Task<void> Reload(const AuthUser& user) override;
+    Task<std::string> GetIdToken(const AuthUser& user, bool forceRefresh) override;
+
+    // Developer switches: mark an address verified (there is no mail server to click a link in),
+    // disable or enable an account. False when no account has the address.
+    bool MarkEmailVerified(const std::string& email);
+    bool SetDisabled(const std::string& email, bool disabled);
+
+    // The account store opened; false with the reason otherwise.
+    bool available(std::string* error = nullptr) const;
+    const std::filesystem::path& outboxDir() const { return outboxDir_; }
+
+    static std::string NormalizeEmail(const std::string& email);
+
+  private:
+    struct Failures {
+        std::int32_t count = 0;
+        std::int64_t since = 0;
+    };
+    LocalAuth(DispatcherPtr dispatcher, Options options);
+    void Start();
+    std::int64_t Now() const;
+
+    template <class T>
+    Task<T> Fail(AuthError code) {
+        return Task<T>::FromFailure(dispatcher_, Failure(code));
+    }
+    bool IsCurrent(const AuthUser& user) const { return current_ && current_->Uid() == user.Uid(); }
+    UserInfo InfoOf(const AccountRecord& record) const;
+    void BeginSession(const AccountRecord& record);
+    void EndSession();
+    void SetCurrent(AuthUserPtr user);
+    void NotifyState();
+    void NotifyToken();
+    void IssueIdToken();
+    void WriteSessionFile(const std::string& uid, const std::string& token);
+    void RestoreSession();
+    bool IsRateLimited(const std::string& email, const std::optional<AccountRecord>& record);
+    void RecordFailure(const std::string& email, std::optional<AccountRecord>& record);
+    void ClearFailures(const std::string& email, AccountRecord& record);
+    bool WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
+                   const std::string& body);
+    // Checks `password` against `hash` ("" when the address has no account) on the worker, then
+    // calls `then` on the main thread if this service still exists.
+    void VerifyAsync(std::string hash, std::string password, std::function<void(LocalAuth&, bool)> then);
+    void HashAsync(std::string password, std::function<void(LocalAuth&, const std::string&)> then);
+
+    DispatcherPtr dispatcher_;
+    Options options_;
+    std::filesystem::path backendDir_;
+    std::filesystem::path outboxDir_;
+    std::unique_ptr<AccountStore> store_;
+    std::string storeError_;
+    AuthUserPtr current_;
+    std::string sessionTokenHash_;
+    std::string idToken_;
+    std::int64_t idTokenIssuedAt_ = 0;
+    std::map<ListenerHandle, Listener> stateListeners_;
+    std::map<ListenerHandle, Listener> tokenListeners_;
+    ListenerHandle nextHandle_ = 1;
+    std::map<std::string, Failures> unknownAddressFailures_;
+    std::shared_ptr<std::string> dummyHash_ = std::make_shared<std::string>();  // worker thread only
+    std::uint64_t mailCounter_ = 0;
+    std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
+};
+
+}  // namespace platform::backend
