@@ -1,0 +1,600 @@
+#include "platform/rooms/RoomServer.h"
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+
+namespace platform::rooms {
+
+using engine::Log;
+using proto::Op;
+
+struct RoomServer::Room {
+    std::string name;
+    Partition* part = nullptr;
+    RoomOptions options;  // customRoomProperties moved into `props`
+    Table props;
+    std::size_t propsBytes = 0;
+    std::map<std::int32_t, Member> members;  // ordered by actor: the first is the lowest
+    std::int32_t nextActor = 1;
+    std::int32_t master = 0;
+    std::map<std::int32_t, std::int32_t> owners;
+};
+
+struct RoomServer::Partition {
+    std::string appId, appVersion;
+    std::map<std::string, std::unique_ptr<Room>, std::less<>> rooms;
+    std::set<ConnectionId> lobby;
+    std::set<std::string> dirty;
+    std::int32_t online = 0;
+};
+
+struct RoomServer::Conn {
+    ConnectionId id = 0;
+    std::string address;
+    bool hello = false;
+    Partition* part = nullptr;
+    std::string userId;
+    bool inLobby = false;
+    Room* room = nullptr;
+    std::int32_t actor = 0;
+    double tokens = 0;
+    double refilled = 0;
+    bool rateWarned = false;
+};
+
+namespace {
+
+// Applies `changes` to `props` (null deletes when asked) and returns the new encoded size.
+std::size_t SizeAfter(const Table& props, std::size_t bytes, const Table& changes, bool deleteNull) {
+    for (auto& [k, v] : changes) {
+        auto it = props.find(k);
+        if (it != props.end()) bytes -= 2 + k.size() + EncodedSize(it->second);
+        if (!(deleteNull && v.isNull())) bytes += 2 + k.size() + EncodedSize(v);
+    }
+    return bytes;
+}
+
+void Apply(Table& props, const Table& changes, bool deleteNull) {
+    for (auto& [k, v] : changes) {
+        if (deleteNull && v.isNull())
+            props.erase(k);
+        else
+            props.insert_or_assign(k, v);
+    }
+}
+
+proto::Error ErrorOf(ErrorCode code, const char* message, Op op) {
+    proto::Error e;
+    e.code = static_cast<std::int16_t>(code);
+    e.message = message;
+    e.op = op;
+    return e;
+}
+
+bool SameSecret(const std::string& a, const std::string& b) {
+    // Length and content compared without an early exit on the first difference.
+    std::size_t diff = a.size() ^ b.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<std::uint8_t>(a[i]) ^ (i < b.size() ? static_cast<std::uint8_t>(b[i]) : 0);
+    return diff == 0;
+}
+
+}  // namespace
+
+RoomServer::RoomServer(ServerSettings settings, ServerSink& sink)
+    : settings_(std::move(settings)), sink_(sink) {
+    for (auto& entry : settings_.openRpcs) {
+        auto colon = entry.find(':');
+        if (colon == std::string::npos) {
+            openMethods_.insert(entry);
+            continue;
+        }
+        try {
+            openViewMethods_.emplace(std::stoi(entry.substr(0, colon)), entry.substr(colon + 1));
+        } catch (const std::exception&) {
+            Log::Error("Ignoring open call '{}': expected Method or viewId:Method", entry);
+        }
+    }
+}
+
+RoomServer::~RoomServer() = default;
+
+std::size_t RoomServer::roomCount() const {
+    std::size_t n = 0;
+    for (auto& [key, part] : partitions_) n += part->rooms.size();
+    return n;
+}
+
+bool RoomServer::OnConnected(ConnectionId id, const std::string& address) {
+    auto conn = std::make_unique<Conn>();
+    conn->id = id;
+    conn->address = address;
+    conn->tokens = settings_.opsBurst;
+    conn->refilled = now_;
+    auto& c = *conn;
+    conns_[id] = std::move(conn);
+    auto& count = perAddress_[address];
+    ++count;
+    if (conns_.size() > settings_.maxConnections || count > settings_.maxConnectionsPerAddress) {
+        Log::Warning("Room server refused a connection from {}: connection limit", address);
+        Refuse(c, DisconnectCause::ServerFull, "too many connections");
+        return false;
+    }
+    return true;
+}
+
+void RoomServer::OnDisconnected(ConnectionId id) {
+    auto it = conns_.find(id);
+    if (it == conns_.end()) return;  // already dropped by the core
+    Forget(*it->second);
+}
+
+void RoomServer::Forget(Conn& c) {
+    if (c.room) RemoveMember(c);
+    if (c.part) {
+        c.part->lobby.erase(c.id);
+        if (c.hello) --c.part->online;
+    }
+    auto a = perAddress_.find(c.address);
+    if (a != perAddress_.end() && --a->second == 0) perAddress_.erase(a);
+    conns_.erase(c.id);
+}
+
+void RoomServer::Drop(ConnectionId id, const char* why) {
+    auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    Log::Warning("Room server closes connection {} from {}: {}", id, it->second->address, why);
+    Forget(*it->second);
+    sink_.Close(id);
+}
+
+void RoomServer::Refuse(Conn& c, DisconnectCause cause, const std::string& message) {
+    auto id = c.id;
+    Send(id, proto::MakeMessage(Op::Refuse, proto::Refuse{static_cast<std::int32_t>(cause), message}));
+    Forget(c);
+    sink_.Close(id);
+}
+
+void RoomServer::OnFrame(ConnectionId id, std::uint8_t opcode, std::span<const std::uint8_t> body) {
+    auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    auto op = engine::EnumFromInt<Op>(opcode);
+    if (!op) return Drop(id, "unknown opcode");
+    try {
+        Handle(*it->second, *op, body);
+    } catch (const CodecError& e) {
+        Drop(id, e.what());
+    }
+}
+
+void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
+    if (!c.hello && op != Op::Hello && op != Op::Ping && op != Op::Pong)
+        return Drop(c.id, "message before hello");
+    switch (op) {
+        case Op::Ping: {
+            auto ping = proto::DecodeBody<proto::Ping>(body);
+            return Send(c.id, proto::MakeMessage(Op::Pong, ping));
+        }
+        case Op::Pong:
+            return;
+        case Op::Hello:
+            if (c.hello) return Drop(c.id, "second hello");
+            return OnHello(c, proto::DecodeBody<proto::Hello>(body));
+        case Op::JoinLobby:
+            if (!body.empty()) throw CodecError("unexpected body");
+            return OnJoinLobby(c);
+        case Op::LeaveLobby:
+            if (!body.empty()) throw CodecError("unexpected body");
+            if (c.inLobby) {
+                c.inLobby = false;
+                c.part->lobby.erase(c.id);
+            }
+            return Send(c.id, proto::MakeEmptyMessage(Op::LobbyLeft));
+        case Op::CreateRoom: {
+            auto m = proto::DecodeBody<proto::CreateRoom>(body);
+            return OnCreate(c, m);
+        }
+        case Op::JoinRoom: {
+            auto m = proto::DecodeBody<proto::JoinRoom>(body);
+            return OnJoin(c, m);
+        }
+        case Op::LeaveRoom:
+            proto::DecodeBody<proto::LeaveRoom>(body);
+            return OnLeave(c);
+        case Op::SetRoomProps: {
+            auto m = proto::DecodeBody<proto::SetRoomProps>(body);
+            return OnSetRoomProps(c, m);
+        }
+        case Op::SetPlayerProps: {
+            auto m = proto::DecodeBody<proto::SetPlayerProps>(body);
+            return OnSetPlayerProps(c, m);
+        }
+        case Op::Rpc:
+            return OnRpc(c, proto::DecodeBody<proto::Rpc>(body));
+        case Op::TransferOwnership:
+            return OnTransfer(c, proto::DecodeBody<proto::TransferOwnership>(body));
+        case Op::RequestOwnership:
+            return OnRequestOwnership(c, proto::DecodeBody<proto::RequestOwnership>(body));
+        default:
+            return Drop(c.id, "server message sent by a client");
+    }
+}
+
+void RoomServer::OnHello(Conn& c, const proto::Hello& m) {
+    if (m.protocolVersion != proto::kProtocolVersion)
+        return Refuse(c, DisconnectCause::VersionMismatch, "unsupported protocol version");
+    if (std::find(settings_.appIds.begin(), settings_.appIds.end(), m.appId) == settings_.appIds.end())
+        return Refuse(c, DisconnectCause::InvalidAppId, "unknown application id");
+    if (!settings_.appVersions.empty() &&
+        std::find(settings_.appVersions.begin(), settings_.appVersions.end(), m.appVersion) ==
+            settings_.appVersions.end())
+        return Refuse(c, DisconnectCause::VersionMismatch, "unsupported application version");
+    if (m.userId.size() > settings_.maxUserIdLength) return Drop(c.id, "user id too long");
+    auto& part = partitions_[{m.appId, m.appVersion}];
+    if (!part) {
+        part = std::make_unique<Partition>();
+        part->appId = m.appId;
+        part->appVersion = m.appVersion;
+    }
+    c.hello = true;
+    c.part = part.get();
+    c.userId = m.userId;
+    ++part->online;
+    Send(c.id, proto::MakeMessage(Op::Welcome, proto::Welcome{part->online}));
+}
+
+RoomInfo RoomServer::InfoOf(const Room& room) const {
+    RoomInfo info;
+    info.name = room.name;
+    info.playerCount = static_cast<std::int32_t>(room.members.size());
+    info.maxPlayers = room.options.maxPlayers;
+    info.isOpen = room.options.isOpen;
+    info.isVisible = room.options.isVisible;
+    info.isPrivate = !room.options.password.empty();
+    for (auto& key : room.options.lobbyKeys) {
+        auto it = room.props.find(key);
+        if (it != room.props.end()) info.customProperties.emplace(key, it->second);
+    }
+    return info;
+}
+
+void RoomServer::SendList(Partition& part, const std::vector<RoomInfo>& entries, bool full,
+                          const std::set<ConnectionId>& to) {
+    // Long lists go out in several frames so none passes the clients' frame cap; only the first of a
+    // full list says so.
+    std::size_t i = 0;
+    do {
+        ByteWriter items;
+        std::uint32_t count = 0;
+        while (i < entries.size() && (count == 0 || items.size() < settings_.listChunkBytes)) {
+            proto::WriteRoomInfo(items, entries[i++]);
+            ++count;
+        }
+        ByteWriter w;
+        w.Bool(full);
+        w.ArrayHeader(count);
+        w.Raw(items.bytes());
+        w.Int32(part.online);
+        auto frame = MakeSharedFrame(static_cast<std::uint8_t>(Op::RoomList), w.bytes());
+        for (auto id : to) Send(id, frame);
+        full = false;
+    } while (i < entries.size());
+}
+
+void RoomServer::OnJoinLobby(Conn& c) {
+    if (c.room) return;  // a member gets no list; the client leaves the room first
+    c.inLobby = true;
+    c.part->lobby.insert(c.id);
+    Send(c.id, proto::MakeEmptyMessage(Op::LobbyJoined));
+    std::vector<RoomInfo> entries;
+    for (auto& [name, room] : c.part->rooms)
+        if (room->options.isVisible) entries.push_back(InfoOf(*room));
+    SendList(*c.part, entries, true, {c.id});
+}
+
+void RoomServer::MarkDirty(Room& room) {
+    room.part->dirty.insert(room.name);
+}
+
+void RoomServer::FlushLobby() {
+    for (auto& [key, part] : partitions_) {
+        if (part->dirty.empty()) continue;
+        if (!part->lobby.empty()) {
+            std::vector<RoomInfo> entries;
+            for (auto& name : part->dirty) {
+                auto it = part->rooms.find(name);
+                if (it != part->rooms.end() && it->second->options.isVisible) {
+                    entries.push_back(InfoOf(*it->second));
+                } else {
+                    RoomInfo gone;
+                    gone.name = name;
+                    gone.removedFromList = true;
+                    entries.push_back(std::move(gone));
+                }
+            }
+            SendList(*part, entries, false, part->lobby);
+        }
+        part->dirty.clear();
+    }
+}
+
+void RoomServer::Advance(double now) {
+    now_ = now;
+    if (now_ - lastLobbyFlush_ >= settings_.lobbyInterval) {
+        lastLobbyFlush_ = now_;
+        FlushLobby();
+    }
+}
+
+void RoomServer::SendSnapshot(Conn& c, const Room& room) {
+    proto::RoomJoined s;
+    s.name = room.name;
+    s.localActor = c.actor;
+    s.masterActor = room.master;
+    s.maxPlayers = room.options.maxPlayers;
+    s.isOpen = room.options.isOpen;
+    s.isVisible = room.options.isVisible;
+    s.isPrivate = !room.options.password.empty();
+    s.deleteNullProperties = room.options.deleteNullProperties;
+    s.lobbyKeys = room.options.lobbyKeys;
+    s.props = room.props;
+    for (auto& [actor, m] : room.members)
+        s.players.push_back(
+            {actor, (room.options.publishUserId || actor == c.actor) ? m.userId : "", m.props});
+    for (auto& [view, owner] : room.owners) s.viewOwners.emplace_back(view, owner);
+    Send(c.id, proto::MakeMessage(Op::RoomJoined, s));
+}
+
+void RoomServer::AddMember(Conn& c, Room& room, Table props, std::size_t propsBytes) {
+    Member m;
+    m.conn = c.id;
+    m.actor = room.nextActor++;
+    m.userId = c.userId;
+    m.props = std::move(props);
+    m.propsBytes = propsBytes;
+    c.room = &room;
+    c.actor = m.actor;
+    if (c.inLobby) {
+        c.inLobby = false;
+        c.part->lobby.erase(c.id);
+    }
+    if (room.members.empty()) room.master = m.actor;
+    proto::PlayerRecord joined{m.actor, room.options.publishUserId ? m.userId : "", m.props};
+    room.members.emplace(m.actor, std::move(m));
+    Broadcast(room, proto::MakeMessage(Op::PlayerJoined, joined), c.actor);
+    MarkDirty(room);
+}
+
+void RoomServer::RemoveMember(Conn& c) {
+    auto& room = *c.room;
+    auto actor = c.actor;
+    room.members.erase(actor);
+    c.room = nullptr;
+    c.actor = 0;
+    MarkDirty(room);
+    if (room.members.empty()) {
+        c.part->rooms.erase(room.name);  // empty-room time to live is 0
+        return;
+    }
+    std::int32_t newMaster = 0;
+    if (actor == room.master) {
+        room.master = room.members.begin()->first;  // lowest remaining actor number
+        newMaster = room.master;
+    }
+    Broadcast(room, proto::MakeMessage(Op::PlayerLeft, proto::PlayerLeft{actor, newMaster}), actor);
+}
+
+void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
+    auto fail = [&](ErrorCode code, const char* message) {
+        Send(c.id,
+             proto::MakeMessage(Op::CreateFailed, proto::Failed{static_cast<std::int16_t>(code), message}));
+    };
+    if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
+    if (m.name.empty() || m.name.size() > settings_.maxRoomNameLength)
+        return fail(ErrorCode::InvalidRoomName, "invalid room name");
+    auto& o = m.options;
+    if (o.maxPlayers == 0) o.maxPlayers = settings_.maxPlayersPerRoom;
+    if (o.maxPlayers > settings_.maxPlayersPerRoom || o.emptyRoomTtlMs != 0 || o.playerTtlMs != 0 ||
+        o.suppressRoomEvents || o.lobbyKeys.size() > settings_.maxLobbyKeys ||
+        o.password.size() > settings_.maxPasswordLength)
+        return fail(ErrorCode::InvalidOptions, "unsupported room options");
+    Table props;
+    Apply(props, o.customRoomProperties, o.deleteNullProperties);
+    o.customRoomProperties.clear();
+    auto propsBytes = EncodedSize(props);
+    Table playerProps;
+    Apply(playerProps, m.playerProps, true);
+    auto playerBytes = EncodedSize(playerProps);
+    if (propsBytes > settings_.maxRoomPropsBytes || playerBytes > settings_.maxPlayerPropsBytes)
+        return fail(ErrorCode::PropertiesTooLarge, "properties too large");
+    if (c.part->rooms.count(m.name)) return fail(ErrorCode::RoomNameTaken, "a room of that name exists");
+    if (roomCount() >= settings_.maxRooms) return fail(ErrorCode::ServerLimit, "too many rooms");
+
+    auto room = std::make_unique<Room>();
+    room->name = m.name;
+    room->part = c.part;
+    room->options = std::move(o);
+    room->props = std::move(props);
+    room->propsBytes = propsBytes;
+    auto& r = *room;
+    c.part->rooms.emplace(r.name, std::move(room));
+    AddMember(c, r, std::move(playerProps), playerBytes);
+    Send(c.id, proto::MakeEmptyMessage(Op::RoomCreated));
+    SendSnapshot(c, r);
+}
+
+void RoomServer::OnJoin(Conn& c, proto::JoinRoom& m) {
+    auto fail = [&](ErrorCode code, const char* message) {
+        Send(c.id,
+             proto::MakeMessage(Op::JoinFailed, proto::Failed{static_cast<std::int16_t>(code), message}));
+    };
+    if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
+    auto it = c.part->rooms.find(m.name);
+    if (it == c.part->rooms.end()) return fail(ErrorCode::RoomDoesNotExist, "room does not exist");
+    auto& room = *it->second;
+    if (!room.options.isOpen) return fail(ErrorCode::RoomClosed, "room is closed");
+    if (room.members.size() >= room.options.maxPlayers) return fail(ErrorCode::RoomFull, "room is full");
+    if (!room.options.password.empty() && !SameSecret(room.options.password, m.password))
+        return fail(ErrorCode::WrongPassword, "wrong password");
+    Table playerProps;
+    Apply(playerProps, m.playerProps, true);
+    auto bytes = EncodedSize(playerProps);
+    if (bytes > settings_.maxPlayerPropsBytes)
+        return fail(ErrorCode::PropertiesTooLarge, "properties too large");
+    AddMember(c, room, std::move(playerProps), bytes);
+    SendSnapshot(c, room);
+}
+
+void RoomServer::OnLeave(Conn& c) {
+    if (c.room) RemoveMember(c);
+    Send(c.id, proto::MakeEmptyMessage(Op::RoomLeft));
+}
+
+bool RoomServer::TakeToken(Conn& c, Op op) {
+    c.tokens = std::min(settings_.opsBurst, c.tokens + (now_ - c.refilled) * settings_.opsPerSecond);
+    c.refilled = now_;
+    if (c.tokens >= 1) {
+        c.tokens -= 1;
+        c.rateWarned = false;
+        return true;
+    }
+    if (!c.rateWarned) {
+        c.rateWarned = true;
+        Log::Warning("Room server drops operations of connection {}: rate limit", c.id);
+        Send(c.id, proto::MakeMessage(Op::Error, ErrorOf(ErrorCode::RateLimited, "too many operations", op)));
+    }
+    return false;
+}
+
+void RoomServer::Broadcast(const Room& room, const SharedFrame& frame, std::int32_t exceptActor) {
+    for (auto& [actor, m] : room.members)
+        if (actor != exceptActor) Send(m.conn, frame);
+}
+
+void RoomServer::OnSetRoomProps(Conn& c, proto::SetRoomProps& m) {
+    if (!c.room || !TakeToken(c, Op::SetRoomProps)) return;
+    auto& room = *c.room;
+    auto refuse = [&](ErrorCode code, const char* message) {
+        auto e = ErrorOf(code, message, Op::SetRoomProps);
+        for (auto& [k, v] : m.props) {
+            auto it = room.props.find(k);
+            e.restore.emplace(k, it == room.props.end() ? Value() : it->second);
+        }
+        if (m.isOpen) e.isOpen = room.options.isOpen;
+        if (m.isVisible) e.isVisible = room.options.isVisible;
+        Send(c.id, proto::MakeMessage(Op::Error, e));
+    };
+    if (settings_.strict && c.actor != room.master)
+        return refuse(ErrorCode::NotAllowed, "only the master writes the room");
+    auto bytes = SizeAfter(room.props, room.propsBytes, m.props, room.options.deleteNullProperties);
+    if (bytes > settings_.maxRoomPropsBytes)
+        return refuse(ErrorCode::PropertiesTooLarge, "room properties too large");
+    Apply(room.props, m.props, room.options.deleteNullProperties);
+    room.propsBytes = bytes;
+    bool listed = (m.isOpen && *m.isOpen != room.options.isOpen) ||
+                  (m.isVisible && *m.isVisible != room.options.isVisible);
+    if (m.isOpen) room.options.isOpen = *m.isOpen;
+    if (m.isVisible) room.options.isVisible = *m.isVisible;
+    for (auto& key : room.options.lobbyKeys) listed = listed || m.props.count(key);
+    if (listed) MarkDirty(room);
+    proto::RoomPropsEvent ev{c.actor, std::move(m.props), m.isOpen, m.isVisible};
+    Broadcast(room, proto::MakeMessage(Op::RoomProps, ev), c.actor);
+}
+
+void RoomServer::OnSetPlayerProps(Conn& c, proto::SetPlayerProps& m) {
+    if (!c.room || !TakeToken(c, Op::SetPlayerProps)) return;
+    auto& member = c.room->members.at(c.actor);
+    auto bytes = SizeAfter(member.props, member.propsBytes, m.props, true);
+    if (bytes > settings_.maxPlayerPropsBytes) {
+        auto e = ErrorOf(ErrorCode::PropertiesTooLarge, "player properties too large", Op::SetPlayerProps);
+        for (auto& [k, v] : m.props) {
+            auto it = member.props.find(k);
+            e.restore.emplace(k, it == member.props.end() ? Value() : it->second);
+        }
+        return Send(c.id, proto::MakeMessage(Op::Error, e));
+    }
+    Apply(member.props, m.props, true);
+    member.propsBytes = bytes;
+    Broadcast(*c.room,
+              proto::MakeMessage(Op::PlayerProps, proto::PlayerPropsEvent{c.actor, std::move(m.props)}),
+              c.actor);
+}
+
+bool RoomServer::RpcAllowed(const Room& room, std::int32_t actor, std::int32_t viewId,
+                            const std::string& method) const {
+    if (!settings_.strict || actor == room.master) return true;
+    auto it = room.owners.find(viewId);
+    if (it != room.owners.end() && it->second == actor) return true;
+    return openMethods_.count(method) || openViewMethods_.count({viewId, method});
+}
+
+void RoomServer::OnRpc(Conn& c, const proto::Rpc& m) {
+    if (!c.room || !TakeToken(c, Op::Rpc)) return;
+    auto& room = *c.room;
+    if (!RpcAllowed(room, c.actor, m.viewId, m.method)) {
+        Log::Warning("Room server refused call {} on view {} from actor {} of room '{}'", m.method, m.viewId,
+                     c.actor, room.name);
+        auto e = ErrorOf(ErrorCode::NotAllowed, "call not allowed", Op::Rpc);
+        e.viewId = m.viewId;
+        return Send(c.id, proto::MakeMessage(Op::Error, e));
+    }
+    ByteWriter w;
+    proto::WriteRpcEvent(w, c.actor, m.viewId, m.method, m.args);
+    auto frame = MakeSharedFrame(static_cast<std::uint8_t>(Op::RpcEvent), w.bytes());
+    switch (m.target) {
+        case proto::RpcTarget::All:
+        case proto::RpcTarget::Others:
+            return Broadcast(room, frame, c.actor);
+        case proto::RpcTarget::MasterClient:
+            if (room.master != c.actor) Send(room.members.at(room.master).conn, frame);
+            return;
+        case proto::RpcTarget::Actor: {
+            auto it = room.members.find(m.actor);
+            if (it != room.members.end() && m.actor != c.actor) Send(it->second.conn, frame);
+            return;
+        }
+    }
+}
+
+void RoomServer::OnTransfer(Conn& c, const proto::TransferOwnership& m) {
+    if (!c.room || !TakeToken(c, Op::TransferOwnership)) return;
+    auto& room = *c.room;
+    auto it = room.owners.find(m.viewId);
+    std::int32_t previous = it == room.owners.end() ? 0 : it->second;
+    auto refuse = [&](ErrorCode code, const char* message) {
+        auto e = ErrorOf(code, message, Op::TransferOwnership);
+        e.viewId = m.viewId;
+        e.owner = previous;
+        Send(c.id, proto::MakeMessage(Op::Error, e));
+    };
+    if (settings_.strict && c.actor != room.master)
+        return refuse(ErrorCode::NotAllowed, "only the master transfers views");
+    // A number that is no present player (a fake seat) is stored as no owner, so a real player who
+    // later gets that number does not inherit the view.
+    std::int32_t owner = room.members.count(m.newOwner) ? m.newOwner : 0;
+    if (owner == 0) {
+        if (it != room.owners.end()) room.owners.erase(it);
+    } else if (it != room.owners.end()) {
+        it->second = owner;
+    } else {
+        if (room.owners.size() >= settings_.maxViewsPerRoom)
+            return refuse(ErrorCode::ServerLimit, "too many views");
+        room.owners.emplace(m.viewId, owner);
+    }
+    Broadcast(room,
+              proto::MakeMessage(Op::Ownership, proto::OwnershipEvent{m.viewId, owner, previous, c.actor}),
+              c.actor);
+}
+
+void RoomServer::OnRequestOwnership(Conn& c, const proto::RequestOwnership& m) {
+    if (!c.room || !TakeToken(c, Op::RequestOwnership)) return;
+    auto& room = *c.room;
+    auto it = room.owners.find(m.viewId);
+    std::int32_t to = (it != room.owners.end() && room.members.count(it->second)) ? it->second : room.master;
+    if (to == c.actor) return;
+    Send(room.members.at(to).conn,
+         proto::MakeMessage(Op::OwnershipRequested, proto::OwnershipRequested{m.viewId, c.actor}));
+}
+
+}  // namespace platform::rooms

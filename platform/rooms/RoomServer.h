@@ -1,0 +1,126 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/rooms/Errors.h"
+#include "platform/rooms/Frame.h"
+#include "platform/rooms/Protocol.h"
+
+namespace platform::rooms {
+
+using ConnectionId = std::uint64_t;
+
+struct ServerSettings {
+    std::vector<std::string> appIds;                 // accepted application ids; others are refused
+    std::vector<std::string> appVersions = {"4.0"};  // accepted versions; empty accepts any
+    // Strict: only the master writes room properties and transfers views, and a non-master calls
+    // only views it owns plus `openRpcs`. Permissive lifts these checks (tests only).
+    bool strict = true;
+    // Calls a non-master may send on views it does not own: "Method" on any view or "viewId:Method".
+    std::vector<std::string> openRpcs;
+    std::size_t maxConnections = 10000;
+    std::size_t maxConnectionsPerAddress = 16;
+    std::size_t maxRooms = 5000;
+    std::uint8_t maxPlayersPerRoom = 16;
+    std::size_t maxRoomNameLength = 64;
+    std::size_t maxUserIdLength = 128;
+    std::size_t maxPasswordLength = 128;
+    std::size_t maxLobbyKeys = 64;
+    std::size_t maxRoomPropsBytes = 32 * 1024;
+    std::size_t maxPlayerPropsBytes = 8 * 1024;
+    std::size_t maxViewsPerRoom = 1024;
+    double opsPerSecond = 100;  // room operations (calls, property writes, transfers) per connection
+    double opsBurst = 300;
+    double lobbyInterval = 0.25;  // lobby changes are coalesced per room over this many seconds
+    std::size_t listChunkBytes = 32 * 1024;
+};
+
+// What the server core needs from its transport.
+class ServerSink {
+  public:
+    virtual ~ServerSink() = default;
+    virtual void Send(ConnectionId connection, const SharedFrame& frame) = 0;
+    // Closes after what was sent so far has gone out. The core has already forgotten the connection.
+    virtual void Close(ConnectionId connection) = 0;
+};
+
+// The room server's logic without any transport: lobby, rooms, actors, master election, properties,
+// call routing, ownership and limits. It is driven by connection events and frames and answers
+// through the sink, in processing order, so each recipient sees one ordered stream.
+class RoomServer {
+  public:
+    RoomServer(ServerSettings settings, ServerSink& sink);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // False when the connection is refused (limits); the refusal has been sent and the sink closes it.
+    bool OnConnected(ConnectionId connection, const std::string& address);
+    void OnFrame(ConnectionId connection, std::uint8_t opcode, std::span<const std::uint8_t> body);
+    void OnDisconnected(ConnectionId connection);
+    // Moves the server's clock (seconds, any origin): rate limits and coalesced lobby updates.
+    void Advance(double now);
+
+    const ServerSettings& settings() const { return settings_; }
+    std::size_t connectionCount() const { return conns_.size(); }
+    std::size_t roomCount() const;
+
+  private:
+    struct Room;
+    struct Partition;
+    struct Conn;
+    struct Member {
+        ConnectionId conn = 0;
+        std::int32_t actor = 0;
+        std::string userId;
+        Table props;
+        std::size_t propsBytes = 0;
+    };
+
+    void Handle(Conn& c, proto::Op op, std::span<const std::uint8_t> body);
+    void OnHello(Conn& c, const proto::Hello& m);
+    void OnJoinLobby(Conn& c);
+    void OnCreate(Conn& c, proto::CreateRoom& m);
+    void OnJoin(Conn& c, proto::JoinRoom& m);
+    void OnLeave(Conn& c);
+    void OnSetRoomProps(Conn& c, proto::SetRoomProps& m);
+    void OnSetPlayerProps(Conn& c, proto::SetPlayerProps& m);
+    void OnRpc(Conn& c, const proto::Rpc& m);
+    void OnTransfer(Conn& c, const proto::TransferOwnership& m);
+    void OnRequestOwnership(Conn& c, const proto::RequestOwnership& m);
+
+    bool TakeToken(Conn& c, proto::Op op);
+    bool RpcAllowed(const Room& room, std::int32_t actor, std::int32_t viewId,
+                    const std::string& method) const;
+    void AddMember(Conn& c, Room& room, Table props, std::size_t propsBytes);
+    void RemoveMember(Conn& c);
+    void SendSnapshot(Conn& c, const Room& room);
+    void Refuse(Conn& c, DisconnectCause cause, const std::string& message);
+    void Drop(ConnectionId id, const char* why);
+    void Forget(Conn& c);
+    void Send(ConnectionId id, const SharedFrame& frame) { sink_.Send(id, frame); }
+    void Broadcast(const Room& room, const SharedFrame& frame, std::int32_t exceptActor);
+    void MarkDirty(Room& room);
+    RoomInfo InfoOf(const Room& room) const;
+    void SendList(Partition& part, const std::vector<RoomInfo>& entries, bool full,
+                  const std::set<ConnectionId>& to);
+    void FlushLobby();
+
+    ServerSettings settings_;
+    ServerSink& sink_;
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<Partition>> partitions_;
+    std::unordered_map<ConnectionId, std::unique_ptr<Conn>> conns_;
+    std::unordered_map<std::string, std::size_t> perAddress_;
+    std::set<std::string> openMethods_;
+    std::set<std::pair<std::int32_t, std::string>> openViewMethods_;
+    double now_ = 0;
+    double lastLobbyFlush_ = -1e9;
+};
+
+}  // namespace platform::rooms

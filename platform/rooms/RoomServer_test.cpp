@@ -1,0 +1,413 @@
+#include "platform/rooms/RoomServer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Log.h"
+
+namespace platform::rooms {
+namespace {
+
+using proto::Op;
+
+// Records what the core sends, per connection, and lets a test speak for each connection.
+class ServerFixture : public ::testing::Test, public ServerSink {
+  protected:
+    struct Received {
+        Op op;
+        Bytes body;
+    };
+
+    void SetUp() override { engine::Log::SetConsoleLevel(engine::LogLevel::Error); }
+
+    void Send(ConnectionId id, const SharedFrame& frame) override {
+        FrameDecoder d;
+        ASSERT_TRUE(d.Feed(*frame));
+        auto f = d.Next();
+        ASSERT_TRUE(f);
+        inbox[id].push_back({static_cast<Op>(f->opcode), f->body});
+    }
+    void Close(ConnectionId id) override { closed.insert(id); }
+
+    RoomServer& server() {
+        if (!server_) server_ = std::make_unique<RoomServer>(settings, *this);
+        return *server_;
+    }
+
+    template <class M>
+    void Post(ConnectionId id, Op op, const M& m) {
+        auto body = proto::EncodeBody(m);
+        server().OnFrame(id, static_cast<std::uint8_t>(op), body);
+    }
+    void PostEmpty(ConnectionId id, Op op) { server().OnFrame(id, static_cast<std::uint8_t>(op), {}); }
+    void Rpc(ConnectionId id, std::int32_t view, const std::string& method, proto::RpcTarget target,
+             std::int32_t actor = 0, Array args = {}) {
+        ByteWriter w;
+        proto::WriteRpc(w, view, method, target, actor, args);
+        server().OnFrame(id, static_cast<std::uint8_t>(Op::Rpc), w.bytes());
+    }
+
+    // A connection that said hello and was welcomed.
+    ConnectionId Connect(const std::string& address = "10.0.0.1") {
+        auto id = ++nextId;
+        EXPECT_TRUE(server().OnConnected(id, address));
+        Post(id, Op::Hello,
+             proto::Hello{proto::kProtocolVersion, "app", "4.0", "sa", "user" + std::to_string(id)});
+        EXPECT_EQ(Take(id).op, Op::Welcome);
+        return id;
+    }
+    ConnectionId Create(const std::string& name, RoomOptions options = {}) {
+        auto id = Connect();
+        if (options.maxPlayers == 0) options.maxPlayers = 4;
+        Post(id, Op::CreateRoom, proto::CreateRoom{name, options, {}});
+        EXPECT_EQ(Take(id).op, Op::RoomCreated);
+        EXPECT_EQ(Take(id).op, Op::RoomJoined);
+        return id;
+    }
+    proto::RoomJoined Join(ConnectionId id, const std::string& name, const std::string& password = "") {
+        Post(id, Op::JoinRoom, proto::JoinRoom{name, password, {}});
+        auto r = Take(id);
+        EXPECT_EQ(r.op, Op::RoomJoined);
+        return r.op == Op::RoomJoined ? proto::DecodeBody<proto::RoomJoined>(r.body) : proto::RoomJoined{};
+    }
+
+    Received Take(ConnectionId id) {
+        auto& q = inbox[id];
+        if (q.empty()) return {Op::Error, {}};
+        auto r = q.front();
+        q.erase(q.begin());
+        return r;
+    }
+    template <class M>
+    M TakeAs(ConnectionId id, Op op) {
+        auto r = Take(id);
+        EXPECT_EQ(r.op, op) << engine::EnumName(r.op);
+        return r.op == op ? proto::DecodeBody<M>(r.body) : M{};
+    }
+    std::int16_t JoinFailure(ConnectionId id, const std::string& name, const std::string& password = "") {
+        Post(id, Op::JoinRoom, proto::JoinRoom{name, password, {}});
+        return TakeAs<proto::Failed>(id, Op::JoinFailed).code;
+    }
+
+    ServerSettings settings = [] {
+        ServerSettings s;
+        s.appIds = {"app"};
+        return s;
+    }();
+    std::unique_ptr<RoomServer> server_;
+    std::map<ConnectionId, std::vector<Received>> inbox;
+    std::set<ConnectionId> closed;
+    ConnectionId nextId = 0;
+};
+
+TEST_F(ServerFixture, HelloIsCheckedBeforeAnythingElse) {
+    struct Case {
+        const char* name;
+        proto::Hello hello;
+        DisconnectCause cause;
+    };
+    std::vector<Case> cases = {
+        {"unknown app id",
+         {proto::kProtocolVersion, "other", "4.0", "sa", ""},
+         DisconnectCause::InvalidAppId},
+        {"unknown version",
+         {proto::kProtocolVersion, "app", "3.9", "sa", ""},
+         DisconnectCause::VersionMismatch},
+        {"old protocol", {0, "app", "4.0", "sa", ""}, DisconnectCause::VersionMismatch},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto id = ++nextId;
+        ASSERT_TRUE(server().OnConnected(id, "1.2.3.4"));
+        Post(id, Op::Hello, c.hello);
+        EXPECT_EQ(TakeAs<proto::Refuse>(id, Op::Refuse).cause, static_cast<std::int32_t>(c.cause));
+        EXPECT_TRUE(closed.count(id));
+    }
+    EXPECT_EQ(server().connectionCount(), 0u);
+    auto early = ++nextId;
+    server().OnConnected(early, "1.2.3.4");
+    PostEmpty(early, Op::JoinLobby);
+    EXPECT_TRUE(closed.count(early));
+}
+
+TEST_F(ServerFixture, MalformedFramesCloseTheConnection) {
+    std::vector<std::pair<std::uint8_t, Bytes>> frames = {
+        {200, {}},                                             // unknown opcode
+        {static_cast<std::uint8_t>(Op::Welcome), {}},          // a server message
+        {static_cast<std::uint8_t>(Op::JoinLobby), {0}},       // trailing bytes
+        {static_cast<std::uint8_t>(Op::JoinRoom), {8, 0, 0}},  // truncated
+        {static_cast<std::uint8_t>(Op::Rpc), {4, 0, 0, 0, 1}},
+    };
+    for (auto& [op, body] : frames) {
+        auto id = Create("r" + std::to_string(op) + std::to_string(body.size()));
+        server().OnFrame(id, op, body);
+        EXPECT_TRUE(closed.count(id)) << int(op);
+    }
+    EXPECT_EQ(server().roomCount(), 0u);  // dropped creators left their rooms
+}
+
+TEST_F(ServerFixture, JoinRulesAndActorNumbers) {
+    RoomOptions two;
+    two.maxPlayers = 2;
+    auto a = Create("duo", two);
+    auto b = Connect();
+    auto snap = Join(b, "duo");
+    EXPECT_EQ(snap.localActor, 2);
+    EXPECT_EQ(snap.masterActor, 1);
+    EXPECT_EQ(TakeAs<proto::PlayerRecord>(a, Op::PlayerJoined).actor, 2);
+
+    auto c = Connect();
+    EXPECT_EQ(JoinFailure(c, "duo"), static_cast<std::int16_t>(ErrorCode::RoomFull));
+    EXPECT_EQ(JoinFailure(c, "nobody"), static_cast<std::int16_t>(ErrorCode::RoomDoesNotExist));
+
+    // Leaving frees a place; the next joiner gets a new number, never a reused one.
+    Post(b, Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(Take(b).op, Op::RoomLeft);
+    EXPECT_EQ(Join(c, "duo").localActor, 3);
+    EXPECT_EQ(JoinFailure(b, "duo"), static_cast<std::int16_t>(ErrorCode::RoomFull));
+    Post(a, Op::SetRoomProps, proto::SetRoomProps{{}, false, std::nullopt});
+    auto d = Connect();
+    Post(c, Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(JoinFailure(d, "duo"), static_cast<std::int16_t>(ErrorCode::RoomClosed));
+
+    auto e = Connect();
+    Post(e, Op::CreateRoom, proto::CreateRoom{"duo", two, {}});
+    EXPECT_EQ(TakeAs<proto::Failed>(e, Op::CreateFailed).code,
+              static_cast<std::int16_t>(ErrorCode::RoomNameTaken));
+    Post(e, Op::CreateRoom, proto::CreateRoom{"", two, {}});
+    EXPECT_EQ(TakeAs<proto::Failed>(e, Op::CreateFailed).code,
+              static_cast<std::int16_t>(ErrorCode::InvalidRoomName));
+    RoomOptions ttl = two;
+    ttl.playerTtlMs = 1000;
+    Post(e, Op::CreateRoom, proto::CreateRoom{"ttl", ttl, {}});
+    EXPECT_EQ(TakeAs<proto::Failed>(e, Op::CreateFailed).code,
+              static_cast<std::int16_t>(ErrorCode::InvalidOptions));
+}
+
+TEST_F(ServerFixture, PasswordIsCheckedAndNeverListed) {
+    RoomOptions o;
+    o.password = "segredo";
+    o.customRoomProperties = {{"Mode", Value(std::int16_t(1))}};
+    o.lobbyKeys = {"Mode"};
+    auto owner = Create("private", o);
+    (void)owner;
+    auto lobby = Connect();
+    PostEmpty(lobby, Op::JoinLobby);
+    EXPECT_EQ(Take(lobby).op, Op::LobbyJoined);
+    auto list = TakeAs<proto::RoomList>(lobby, Op::RoomList);
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_TRUE(list.entries[0].isPrivate);
+    EXPECT_EQ(list.entries[0].customProperties, (Table{{"Mode", Value(std::int16_t(1))}}));
+    EXPECT_EQ(JoinFailure(lobby, "private"), static_cast<std::int16_t>(ErrorCode::WrongPassword));
+    EXPECT_EQ(JoinFailure(lobby, "private", "segredO"), static_cast<std::int16_t>(ErrorCode::WrongPassword));
+    auto snap = Join(lobby, "private", "segredo");
+    EXPECT_TRUE(snap.isPrivate);
+    EXPECT_EQ(snap.props.count("Password"), 0u);
+}
+
+TEST_F(ServerFixture, MasterLeavesAndTheLowestActorTakesOver) {
+    auto a = Create("room");
+    auto b = Connect(), c = Connect();
+    Join(b, "room");
+    Join(c, "room");
+    inbox.clear();
+    server().OnDisconnected(a);
+    auto left = TakeAs<proto::PlayerLeft>(c, Op::PlayerLeft);
+    EXPECT_EQ(left.actor, 1);
+    EXPECT_EQ(left.newMaster, 2);
+    Post(b, Op::LeaveRoom, proto::LeaveRoom{true});
+    left = TakeAs<proto::PlayerLeft>(c, Op::PlayerLeft);
+    EXPECT_EQ(left.actor, 2);
+    EXPECT_EQ(left.newMaster, 3);
+    // Master of one: its properties are accepted now.
+    Post(c, Op::SetRoomProps, proto::SetRoomProps{{{"k", Value(true)}}, std::nullopt, std::nullopt});
+    EXPECT_TRUE(inbox[c].empty());
+}
+
+TEST_F(ServerFixture, AuthorityRulesInStrictMode) {
+    settings.openRpcs = {"RPC_TryGetSlot", "5:RPC_Only5"};
+    auto m = Create("room");
+    auto p = Connect();
+    Join(p, "room");
+    inbox.clear();
+
+    // Room properties from a non-master: refused with the server's values to restore.
+    Post(m, Op::SetRoomProps,
+         proto::SetRoomProps{{{"a", Value(std::int32_t(1))}}, std::nullopt, std::nullopt});
+    Post(p, Op::SetRoomProps,
+         proto::SetRoomProps{{{"a", Value(std::int32_t(9))}, {"b", Value(true)}}, false, std::nullopt});
+    TakeAs<proto::RoomPropsEvent>(p, Op::RoomProps);  // first the master's update
+    auto err = TakeAs<proto::Error>(p, Op::Error);
+    EXPECT_EQ(err.code, static_cast<std::int16_t>(ErrorCode::NotAllowed));
+    EXPECT_EQ(err.restore, (Table{{"a", Value(std::int32_t(1))}, {"b", Value()}}));
+    EXPECT_EQ(err.isOpen, std::optional<bool>(true));
+    EXPECT_TRUE(inbox[m].empty());  // nothing reached the master, and its own write was not echoed
+
+    // Calls: a non-master may call only views it owns and the open methods.
+    Rpc(p, 7, "RPC_Seat", proto::RpcTarget::All);
+    EXPECT_EQ(TakeAs<proto::Error>(p, Op::Error).viewId, 7);
+    Rpc(p, 1, "RPC_TryGetSlot", proto::RpcTarget::MasterClient);
+    Rpc(p, 5, "RPC_Only5", proto::RpcTarget::MasterClient);
+    Rpc(p, 6, "RPC_Only5", proto::RpcTarget::MasterClient);
+    EXPECT_EQ(TakeAs<proto::RpcEvent>(m, Op::RpcEvent).method, "RPC_TryGetSlot");
+    EXPECT_EQ(TakeAs<proto::RpcEvent>(m, Op::RpcEvent).viewId, 5);
+    EXPECT_TRUE(inbox[m].empty());
+    EXPECT_EQ(Take(p).op, Op::Error);
+
+    // Ownership: only the master transfers; then the owner may call its view.
+    Post(p, Op::TransferOwnership, proto::TransferOwnership{7, 2});
+    EXPECT_EQ(TakeAs<proto::Error>(p, Op::Error).owner, 0);
+    Post(m, Op::TransferOwnership, proto::TransferOwnership{7, 2});
+    auto own = TakeAs<proto::OwnershipEvent>(p, Op::Ownership);
+    EXPECT_EQ(own.newOwner, 2);
+    EXPECT_EQ(own.sender, 1);
+    Rpc(p, 7, "RPC_Seat", proto::RpcTarget::All, 0, {Value(std::int16_t(3))});
+    auto ev = TakeAs<proto::RpcEvent>(m, Op::RpcEvent);
+    EXPECT_EQ(ev.sender, 2);  // stamped by the server
+    EXPECT_EQ(ev.args, (Array{Value(std::int16_t(3))}));
+
+    // A view given to a number that is no present player is stored without owner.
+    Post(m, Op::TransferOwnership, proto::TransferOwnership{8, 3});
+    EXPECT_EQ(TakeAs<proto::OwnershipEvent>(p, Op::Ownership).newOwner, 0);
+    auto late = Connect();
+    auto snap = Join(late, "room");
+    EXPECT_EQ(snap.localActor, 3);
+    EXPECT_EQ(snap.viewOwners, (std::vector<std::pair<std::int32_t, std::int32_t>>{{7, 2}}));
+}
+
+TEST_F(ServerFixture, PermissiveModeLetsAnyMemberWrite) {
+    settings.strict = false;
+    auto m = Create("room");
+    auto p = Connect();
+    Join(p, "room");
+    inbox.clear();
+    Post(p, Op::SetRoomProps, proto::SetRoomProps{{{"a", Value(1.5)}}, std::nullopt, std::nullopt});
+    Rpc(p, 9, "RPC_Any", proto::RpcTarget::All);
+    EXPECT_EQ(Take(m).op, Op::RoomProps);
+    EXPECT_EQ(Take(m).op, Op::RpcEvent);
+    EXPECT_TRUE(inbox[p].empty());
+}
+
+TEST_F(ServerFixture, RoutingByTarget) {
+    settings.strict = false;
+    auto a = Create("room");
+    auto b = Connect(), c = Connect();
+    Join(b, "room");
+    Join(c, "room");
+    inbox.clear();
+    struct Case {
+        ConnectionId from;
+        proto::RpcTarget target;
+        std::int32_t actor;
+        std::vector<ConnectionId> reached;
+    };
+    std::vector<Case> cases = {
+        {a, proto::RpcTarget::All, 0, {b, c}},       {a, proto::RpcTarget::Others, 0, {b, c}},
+        {a, proto::RpcTarget::MasterClient, 0, {}},  // the master ran it itself
+        {b, proto::RpcTarget::MasterClient, 0, {a}}, {a, proto::RpcTarget::Actor, 3, {c}},
+        {a, proto::RpcTarget::Actor, 9, {}},  // gone: dropped
+        {a, proto::RpcTarget::Actor, 1, {}},  // itself: ran locally
+    };
+    for (auto& k : cases) {
+        Rpc(k.from, 1, "RPC_X", k.target, k.actor);
+        for (auto id : {a, b, c}) {
+            bool expected = std::find(k.reached.begin(), k.reached.end(), id) != k.reached.end();
+            EXPECT_EQ(inbox[id].size(), expected ? 1u : 0u) << engine::EnumName(k.target) << " " << id;
+        }
+        inbox.clear();
+    }
+}
+
+TEST_F(ServerFixture, LobbyGetsCoalescedDeltasAndRemovals) {
+    auto lobby = Connect();
+    PostEmpty(lobby, Op::JoinLobby);
+    EXPECT_EQ(Take(lobby).op, Op::LobbyJoined);
+    EXPECT_TRUE(TakeAs<proto::RoomList>(lobby, Op::RoomList).full);
+    server().Advance(0);
+    RoomOptions o;
+    o.lobbyKeys = {"Listed"};
+    o.customRoomProperties = {{"Listed", Value(std::int16_t(0))}, {"Hidden", Value(true)}};
+    auto a = Create("one", o);
+    auto b = Connect();
+    Join(b, "one");
+    Post(a, Op::SetRoomProps,
+         proto::SetRoomProps{{{"Listed", Value(std::int16_t(2))}}, std::nullopt, std::nullopt});
+    server().Advance(0.1);  // within the window: nothing yet
+    EXPECT_TRUE(inbox[lobby].empty());
+    server().Advance(0.3);
+    auto delta = TakeAs<proto::RoomList>(lobby, Op::RoomList);
+    EXPECT_FALSE(delta.full);
+    ASSERT_EQ(delta.entries.size(), 1u);  // three changes, one entry
+    EXPECT_EQ(delta.entries[0].playerCount, 2);
+    EXPECT_EQ(delta.entries[0].customProperties, (Table{{"Listed", Value(std::int16_t(2))}}));
+    EXPECT_EQ(delta.playersOnline, 3);
+
+    // An unlisted key changes nothing in the lobby.
+    Post(a, Op::SetRoomProps, proto::SetRoomProps{{{"Hidden", Value(false)}}, std::nullopt, std::nullopt});
+    server().Advance(0.6);
+    EXPECT_TRUE(inbox[lobby].empty());
+
+    // Invisible, then destroyed: listed as removed both times.
+    Post(a, Op::SetRoomProps, proto::SetRoomProps{{}, std::nullopt, false});
+    server().Advance(0.9);
+    EXPECT_TRUE(TakeAs<proto::RoomList>(lobby, Op::RoomList).entries.at(0).removedFromList);
+    server().OnDisconnected(a);
+    server().OnDisconnected(b);
+    EXPECT_EQ(server().roomCount(), 0u);
+    server().Advance(1.2);
+    auto gone = TakeAs<proto::RoomList>(lobby, Op::RoomList);
+    ASSERT_EQ(gone.entries.size(), 1u);
+    EXPECT_TRUE(gone.entries[0].removedFromList);
+    EXPECT_EQ(gone.entries[0].name, "one");
+}
+
+TEST_F(ServerFixture, LongListsAreSplitIntoFrames) {
+    settings.listChunkBytes = 200;
+    settings.maxConnectionsPerAddress = 100;
+    for (int i = 0; i < 20; ++i) Create("room" + std::to_string(i));
+    auto lobby = Connect();
+    PostEmpty(lobby, Op::JoinLobby);
+    EXPECT_EQ(Take(lobby).op, Op::LobbyJoined);
+    std::size_t total = 0;
+    int frames = 0;
+    while (!inbox[lobby].empty()) {
+        auto list = TakeAs<proto::RoomList>(lobby, Op::RoomList);
+        EXPECT_EQ(list.full, frames == 0);
+        total += list.entries.size();
+        ++frames;
+    }
+    EXPECT_EQ(total, 20u);
+    EXPECT_GT(frames, 1);
+}
+
+TEST_F(ServerFixture, Limits) {
+    settings.maxConnectionsPerAddress = 2;
+    settings.maxRoomPropsBytes = 64;
+    settings.opsPerSecond = 10;
+    settings.opsBurst = 3;
+    Connect("9.9.9.9");
+    Connect("9.9.9.9");
+    auto third = ++nextId;
+    EXPECT_FALSE(server().OnConnected(third, "9.9.9.9"));
+    EXPECT_EQ(TakeAs<proto::Refuse>(third, Op::Refuse).cause,
+              static_cast<std::int32_t>(DisconnectCause::ServerFull));
+    EXPECT_TRUE(closed.count(third));
+
+    auto m = Create("room");
+    auto p = Connect();
+    Join(p, "room");
+    inbox.clear();
+    Post(m, Op::SetRoomProps,
+         proto::SetRoomProps{{{"big", Value(std::string(100, 'x'))}}, std::nullopt, std::nullopt});
+    EXPECT_EQ(TakeAs<proto::Error>(m, Op::Error).code,
+              static_cast<std::int16_t>(ErrorCode::PropertiesTooLarge));
+    EXPECT_TRUE(inbox[p].empty());
+
+    server().Advance(10);
+    for (int i = 0; i < 6; ++i) Rpc(m, 1, "RPC_X", proto::RpcTarget::All);
+    EXPECT_EQ(inbox[p].size(), 3u);  // the burst, then dropped
+    EXPECT_EQ(TakeAs<proto::Error>(m, Op::Error).code, static_cast<std::int16_t>(ErrorCode::RateLimited));
+    EXPECT_TRUE(inbox[m].empty());  // one refusal per episode
+}
+
+}  // namespace
+}  // namespace platform::rooms
