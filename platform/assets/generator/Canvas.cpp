@@ -11,9 +11,9 @@ namespace assetgen {
 namespace {
 
 std::filesystem::path gRegular, gBold;
+std::map<std::pair<int, bool>, TTF_Font*> fonts;
 
 TTF_Font* Font(int size, bool bold) {
-    static std::map<std::pair<int, bool>, TTF_Font*> fonts;
     auto key = std::make_pair(size, bold);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     const auto& file = bold && std::filesystem::exists(gBold) ? gBold : gRegular;
@@ -25,6 +25,12 @@ TTF_Font* Font(int size, bool bold) {
 }
 
 }  // namespace
+
+void Canvas::CloseFonts() {
+    for (auto& [key, font] : fonts)
+        if (font) TTF_CloseFont(font);
+    fonts.clear();
+}
 
 void Canvas::SetFontFiles(std::filesystem::path regular, std::filesystem::path bold) {
     gRegular = std::move(regular);

@@ -38,6 +38,7 @@ class Canvas {
     bool SavePng(const std::filesystem::path& file) const;
 
     static void SetFontFiles(std::filesystem::path regular, std::filesystem::path bold);
+    static void CloseFonts();
 
   private:
     SDL_Surface* surface_;

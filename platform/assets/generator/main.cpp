@@ -395,6 +395,8 @@ int main(int argc, char** argv) {
     GenerateArt(g);
     GenerateSounds(g);
     CopyAnimationData(g, argv[2]);
+    Canvas::CloseFonts();
+    TTF_Quit();
     if (g.failed_ > 0) {
         std::fprintf(stderr, "assetgen: %d files could not be written\n", g.failed_);
         return 1;
