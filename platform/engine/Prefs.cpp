@@ -50,6 +50,11 @@ void Prefs::Load() {
                          .count();
         auto aside = file_;
         aside += ".corrupt-" + std::to_string(stamp);
+        // Never over an earlier damaged file.
+        for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+            aside = file_;
+            aside += ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
+        }
         std::filesystem::rename(file_, aside, ec);
         Log::Warning("preferences file {} is damaged ({}); set aside as {}", file_.string(), e.what(),
                      aside.filename().string());

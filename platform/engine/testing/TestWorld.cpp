@@ -1,8 +1,8 @@
 #include "platform/engine/testing/TestWorld.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 namespace platform::engine::testing {
 
@@ -35,7 +35,9 @@ World::Options TestWorld::MakeOptions(const Settings& s, const std::filesystem::
 TestWorld::TestWorld() : TestWorld(Settings{}) {}
 
 TestWorld::TestWorld(Settings settings)
-    : detail::TestDir(settings.dataDir), World(MakeOptions(settings, dir)), frameDelta_(settings.frameDelta) {}
+    : detail::TestDir(settings.dataDir),
+      World(MakeOptions(settings, dir)),
+      frameDelta_(settings.frameDelta) {}
 
 TestWorld::~TestWorld() {
     Shutdown();

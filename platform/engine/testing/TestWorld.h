@@ -9,7 +9,7 @@ namespace platform::engine::testing {
 struct TestWorldSettings {
     float frameDelta = 1.0f / 60.0f;
     std::uint64_t seed = 12345;
-    std::filesystem::path dataDir;  // empty: a new temporary folder
+    std::filesystem::path dataDir{};  // empty: a new temporary folder
 };
 
 // A headless world on a simulated clock with a fixed frame delta and a seeded random source.
@@ -25,7 +25,7 @@ struct TestDir {
 }  // namespace detail
 
 class TestWorld : private detail::TestDir, public World {
-public:
+  public:
     using Settings = TestWorldSettings;
     TestWorld();
     explicit TestWorld(Settings settings);
@@ -42,7 +42,7 @@ public:
     // A new temporary folder that outlives the world (for restart tests); the caller removes it.
     static std::filesystem::path MakeTempDir();
 
-private:
+  private:
     static World::Options MakeOptions(const Settings& s, const std::filesystem::path& dir);
     float frameDelta_;
 };
