@@ -115,11 +115,55 @@ void DrawExecutor::Flush() {
 }
 
 void DrawExecutor::Quad(const engine::Matrix4& m, const Corner (&c)[4]) {
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = map_.Map(m.MultiplyPoint({c[i].local.x, c[i].local.y, 0}));
+    if (CopyRect(p, c)) return;
     int base = static_cast<int>(vertices_.size());
-    for (auto& corner : c)
-        vertices_.push_back(
-            {map_.Map(m.MultiplyPoint({corner.local.x, corner.local.y, 0})), corner.color, corner.uv});
+    for (int i = 0; i < 4; ++i) vertices_.push_back({p[i], c[i].color, c[i].uv});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+// An upright quad of one colour whose texture part is whole pixels is a plain copy, which SDL draws far
+// faster than triangles (the software renderer rasterises those pixel by pixel).
+bool DrawExecutor::CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]) {
+    // Corners: bottom-left, bottom-right, top-right, top-left of the local rect.
+    // (A rotated copy is no help: the software renderer rotates through a temporary surface, slower than
+    // its triangles.)
+    if (p[0].y != p[1].y || p[2].y != p[3].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (!same(c[0].color, c[1].color) || !same(c[0].color, c[2].color) || !same(c[0].color, c[3].color))
+        return false;
+    SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::fabs(p[1].x - p[0].x),
+                  std::fabs(p[3].y - p[0].y)};
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    SDL_Color col = c[0].color;
+    if (!texture_) {
+        Flush();
+        SDL_SetRenderDrawColor(renderer_.sdl(), col.r, col.g, col.b, col.a);
+        SDL_RenderFillRectF(renderer_.sdl(), &dst);
+        ++copies_;
+        return true;
+    }
+    const SDL_FPoint &uv0 = c[0].uv, &uv1 = c[1].uv, &uv2 = c[2].uv, &uv3 = c[3].uv;
+    if (uv0.y != uv1.y || uv2.y != uv3.y || uv0.x != uv3.x || uv1.x != uv2.x) return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
+    float sx0 = std::min(uv0.x, uv1.x) * tw, sx1 = std::max(uv0.x, uv1.x) * tw;
+    float sy0 = std::min(uv0.y, uv3.y) * th, sy1 = std::max(uv0.y, uv3.y) * th;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    if (!whole(sx0) || !whole(sx1) || !whole(sy0) || !whole(sy1)) return false;
+    SDL_Rect src{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
+                 static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    int flip = SDL_FLIP_NONE;
+    if ((p[1].x - p[0].x) * (uv1.x - uv0.x) < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((p[3].y - p[0].y) * (uv3.y - uv0.y) < 0) flip |= SDL_FLIP_VERTICAL;
+    Flush();
+    SDL_SetTextureColorMod(texture_, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(texture_, col.a);
+    SDL_RenderCopyExF(renderer_.sdl(), texture_, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    ++copies_;
+    return true;
 }
 
 void DrawExecutor::Fan(const engine::Matrix4& m, const std::vector<Corner>& points) {

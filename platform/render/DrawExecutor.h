@@ -19,6 +19,7 @@ class DrawExecutor {
     void DrawWorld(const Camera& camera);
     void DrawUI();
     int geometryCalls() const { return calls_; }
+    int copies() const { return copies_; }
 
   private:
     // Layer units (y up) to SDL pixels (y down).
@@ -42,6 +43,7 @@ class DrawExecutor {
     void SetClip(const std::optional<Rect>& clip);
     void Use(SDL_Texture* texture);
     void Quad(const engine::Matrix4& m, const Corner (&c)[4]);
+    bool CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]);
     void Fan(const engine::Matrix4& m, const std::vector<Corner>& points);
     void Flush();
 
@@ -54,6 +56,7 @@ class DrawExecutor {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int calls_ = 0;
+    int copies_ = 0;
 };
 
 }  // namespace platform::render

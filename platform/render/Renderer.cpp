@@ -164,6 +164,7 @@ void Renderer::RenderFrame() {
     }
     exec.DrawUI();
     stats_.geometryCalls = exec.geometryCalls();
+    stats_.copies = exec.copies();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
     drewFrame_ = true;

@@ -29,6 +29,7 @@ struct RendererStats {
     int worldItems = 0;
     int uiItems = 0;
     int geometryCalls = 0;
+    int copies = 0;
 };
 
 // The world's renderer: world.Service<Renderer>(). A headless world renders into an offscreen software

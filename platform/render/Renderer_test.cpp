@@ -35,6 +35,15 @@ std::shared_ptr<Sprite> Halves(int w = 100, int h = 100) {
     return Sprite::Create(t);
 }
 
+// Top half blue, bottom half green (texture rows run from the top).
+std::shared_ptr<Sprite> TopBottom() {
+    auto t = Texture::Create(100, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            t->SetPixel(x, y, y < 50 ? Pixel{0, 0, 255, 255} : Pixel{0, 255, 0, 255});
+    return Sprite::Create(t);
+}
+
 bool Near(Pixel a, Pixel b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
@@ -147,6 +156,23 @@ TEST_F(RenderTest, YawOf180DrawsMirrored) {
     Render();
     EXPECT_EQ(At(-0.3f, 0), kGreen);
     EXPECT_EQ(At(0.3f, 0), kRed);
+}
+
+TEST_F(RenderTest, UprightUnlessFlippedOrTurnedOver) {
+    auto* plain = Add("plain", TopBottom(), {-3, 0, 0});
+    auto* flipped = Add("flipped", TopBottom(), {0, 0, 0});
+    flipped->flipY = true;
+    auto* tilted = Add("tilted", TopBottom(), {3, 0, 0});
+    tilted->transform().setLocalEulerAngles({0, 0, 180});
+    auto* faded = Add("faded", TopBottom(), {0, 3, 0});
+    faded->color = Color(1, 1, 1, 0.999f);  // one colour, any alpha: still upright
+    EXPECT_EQ(At(-3, 0.3f), kBlue);
+    EXPECT_EQ(At(-3, -0.3f), kGreen);
+    EXPECT_EQ(At(0, 0.3f), kGreen);
+    EXPECT_EQ(At(0, -0.3f), kBlue);
+    EXPECT_EQ(At(3, 0.3f), kGreen);
+    EXPECT_EQ(At(3, -0.3f), kBlue);
+    EXPECT_EQ(At(0, 3.3f), kBlue);
 }
 
 TEST_F(RenderTest, FlipAndMirrorCancel) {
