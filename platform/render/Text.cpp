@@ -19,6 +19,9 @@ namespace {
 constexpr int kPageSize = 1024;
 constexpr int kMaxPixelSize = 512;
 constexpr std::size_t kLayoutCacheSize = 512;
+// Text drawn at many sizes (a scale tween) rasterises a glyph set per pixel size; past this many atlas
+// pages the whole glyph cache starts again rather than growing without end.
+constexpr std::size_t kMaxPages = 8;
 
 struct Glyph {
     int page = -1;  // -1: nothing to draw (a space)
@@ -73,9 +76,16 @@ struct TextSystem::Impl {
     std::list<std::pair<std::string, std::shared_ptr<const TextLayout>>> lru;
     std::unordered_map<std::string, decltype(lru)::iterator> cache;
 
-    ~Impl() {
+    ~Impl() { Reset(); }
+
+    void Reset() {
         for (auto& [key, face] : faces)
             if (face.font) TTF_CloseFont(face.font);
+        faces.clear();
+        pages.clear();
+        pageTextures.clear();
+        cache.clear();
+        lru.clear();
     }
 
     Face* GetFace(const Font& font, int faceIndex, int pixelSize) {
@@ -225,6 +235,7 @@ std::shared_ptr<const TextLayout> TextSystem::Layout(const TextSettings& setting
     Append(key, rect.height);
     Append(key, ppu);
     auto& impl = *impl_;
+    if (impl.pages.size() >= kMaxPages) impl.Reset();
     if (auto it = impl.cache.find(key); it != impl.cache.end()) {
         impl.lru.splice(impl.lru.begin(), impl.lru, it->second);
         ++hits_;

@@ -183,6 +183,18 @@ TEST_F(TextTest, CachesLayoutsAndGlyphs) {
     EXPECT_EQ(text.cachedGlyphs(), glyphs);
 }
 
+TEST_F(TextTest, GlyphCacheStaysBoundedAcrossManySizes) {
+    std::size_t most = 0;
+    for (int size = 200; size < 400; size += 10) {
+        auto layout =
+            text.Layout(Settings("ABCDEFGHIJKLMNOPQRSTUVWXYZ", static_cast<float>(size)), {0, 0, 1e5f, 1e3f});
+        ASSERT_EQ(layout->glyphs.size(), 26u);
+        for (auto& g : layout->glyphs) ASSERT_LT(g.page, static_cast<int>(layout->pages.size()));
+        most = std::max(most, layout->pages.size());
+    }
+    EXPECT_LE(most, 10u);
+}
+
 TEST_F(TextTest, OddInputDoesNotBreakLayout) {
     for (std::string bad : {std::string("\xff\xfe abc"), std::string("\xc3"), std::string(2000, 'x'),
                             std::string("<size=9999>x")}) {
