@@ -8,10 +8,10 @@ namespace {
 using namespace platform::engine;
 
 class Heartbeat : public Component {
-public:
+  public:
     void Start() override { StartRoutine(Beat()); }
 
-private:
+  private:
     Routine Beat() {
         for (int n = 1;; ++n) {
             co_await WaitForSeconds{1.0f};
@@ -22,7 +22,8 @@ private:
 }  // namespace
 
 void RegisterDemoScene(World& world) {
-    world.scenes().Register(0, "DEMO", [](World& w) { w.CreateGameObject("Heartbeat")->AddComponent<Heartbeat>(); });
+    world.scenes().Register(0, "DEMO",
+                            [](World& w) { w.CreateGameObject("Heartbeat")->AddComponent<Heartbeat>(); });
 }
 
 }  // namespace truco

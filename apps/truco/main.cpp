@@ -1,11 +1,13 @@
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <thread>
 
 #include "apps/truco/DemoScene.h"
+#include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     if (!screenshot.empty() && frames <= 0) frames = 1;
     bool shotOk = screenshot.empty();
 
+    // The injection scopes hook the scene loads, so they exist before the first one.
+    platform::di::Scopes::Of(world);
     truco::RegisterDemoScene(world);
     world.scenes().LoadScene(0);
 

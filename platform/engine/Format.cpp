@@ -10,21 +10,31 @@ namespace platform::engine {
 namespace {
 // The system's specifiers in fmt's terms: D2 -> 02, 00 -> 02, F2 -> .2f, N0 -> (plain), X -> x.
 std::string ConvertSpec(std::string_view spec) {
-    if (spec.empty()) return {};
+    std::string out;
+    if (spec.empty()) return out;
     char kind = spec.front();
-    auto digits = spec.substr(1);
-    bool allDigits = !digits.empty();
+    std::string digits(spec.substr(1));
+    bool allDigits = true;
     for (char c : digits) allDigits = allDigits && std::isdigit(static_cast<unsigned char>(c));
-    if ((kind == 'D' || kind == 'd') && (digits.empty() || allDigits))
-        return digits.empty() ? std::string() : "0" + std::string(digits);
-    if ((kind == 'F' || kind == 'f') && (digits.empty() || allDigits))
-        return "." + (digits.empty() ? std::string("2") : std::string(digits)) + "f";
-    if ((kind == 'X' || kind == 'x') && (digits.empty() || allDigits))
-        return (digits.empty() ? std::string() : "0" + std::string(digits)) + (kind == 'X' ? "X" : "x");
-    bool zeros = true;
-    for (char c : spec) zeros = zeros && c == '0';
-    if (zeros) return spec.size() > 1 ? "0" + std::to_string(spec.size()) : std::string();
-    return std::string(spec);
+    if (allDigits && (kind == 'D' || kind == 'd')) {
+        if (!digits.empty()) out.append(1, '0').append(digits);
+        return out;
+    }
+    if (allDigits && (kind == 'F' || kind == 'f')) {
+        out.append(1, '.').append(digits.empty() ? std::string("2") : digits).append(1, 'f');
+        return out;
+    }
+    if (allDigits && (kind == 'X' || kind == 'x')) {
+        if (!digits.empty()) out.append(1, '0').append(digits);
+        out.append(1, kind);
+        return out;
+    }
+    if (spec.find_first_not_of('0') == std::string_view::npos) {
+        if (spec.size() > 1) out.append(1, '0').append(std::to_string(spec.size()));
+        return out;
+    }
+    out.assign(spec);
+    return out;
 }
 }  // namespace
 
