@@ -159,7 +159,7 @@ TEST_F(RenderTest, YawOf180DrawsMirrored) {
 }
 
 TEST_F(RenderTest, UprightUnlessFlippedOrTurnedOver) {
-    auto* plain = Add("plain", TopBottom(), {-3, 0, 0});
+    Add("plain", TopBottom(), {-3, 0, 0});
     auto* flipped = Add("flipped", TopBottom(), {0, 0, 0});
     flipped->flipY = true;
     auto* tilted = Add("tilted", TopBottom(), {3, 0, 0});

@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ColorWithAlpha", "<color=#FF000080>x", {{"x", With({1, 0, 0, 128 / 255.0f})}}},
         ParseCase{"Shorthand", "<#FF0000>05</color>s", {{"05", With(kRed)}, {"s", kBase}}},
         ParseCase{"LowerHex", "<#ff0000>x", {{"x", With(kRed)}}},
+        ParseCase{"Italic", "<i>x</i>y", {{"x", Italic()}, {"y", kBase}}},
         ParseCase{"UnclosedRunsToTheEnd", "<b>x", {{"x", Bold()}}},
         ParseCase{"BoldItalic", "<b>a<i>b</i></b>", {{"a", Bold()}, {"b", With(Color::White(), true, true)}}},
         ParseCase{"Size", "<size=50>G</size>g", {{"G", Sized(50)}, {"g", kBase}}},
