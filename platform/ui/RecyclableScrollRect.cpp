@@ -154,6 +154,12 @@ std::vector<std::pair<int, engine::GameObject*>> RecyclableScrollRect::visibleCe
     return out;
 }
 
+// The content may also be moved from outside (a tween, a script).
+void RecyclableScrollRect::LateUpdate() {
+    ScrollRect::LateUpdate();
+    Refresh(false);
+}
+
 void RecyclableScrollRect::OnDestroy() {
     source_ = nullptr;
     sourceLife_.reset();

@@ -48,6 +48,7 @@ class RecyclableScrollRect : public ScrollRect {
     std::vector<std::pair<int, engine::GameObject*>> visibleCells() const;
     int createdCells() const { return static_cast<int>(cells_.size()); }
 
+    void LateUpdate() override;
     void OnDestroy() override;
 
   protected:
