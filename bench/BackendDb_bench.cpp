@@ -162,3 +162,5 @@ void BM_WholePlayerNodeRead(benchmark::State& state) {
 BENCHMARK(BM_WholePlayerNodeRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
