@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,25 +15,28 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Log.h"
+#include "platform/rooms/ClientCallbacks.h"
+#include "platform/rooms/NetworkView.h"
 
 namespace Varnel::BaseNetworking {
 
 enum class RpcTarget { All, MasterClient };
 
-// Base of every match object that talks over the room service. The object's network view is its
-// view id, the same on every client for the same scene object (set by the scene before Start).
-// Handlers are registered by method name (usually in Awake); several components of one object share
-// the object's view, so their method names must be unique on that object.
+// Base of every match object that talks over the room service. The object's network view (a
+// NetworkView component of the same object) has an id that is the same on every client for the
+// same scene object. Handlers are registered by method name (usually in Awake); several components
+// of one object share the object's view, so their method names must be unique on that object.
 class NetworkedBehaviour : public platform::engine::Component {
 public:
     // When set, IsOwner answers from the value taken at network start.
     bool CacheOwnership = true;
     platform::engine::Event<> OnNetStart;
 
-    // The view id of this object (0: no view).
-    std::int32_t ViewId() const { return viewId_; }
-    void SetViewId(std::int32_t id) { viewId_ = id; }
-    bool HasView() const { return viewId_ != 0; }
+    // The object's view, looked up once; none when the object has no view.
+    platform::rooms::NetworkView* NetView() const;
+    std::int32_t ViewId() const;
+    // Gives the object a view with this id (scene data does this when it builds the object).
+    void SetViewId(std::int32_t id);
 
     // Owner actor of the view, 0 when it has none or its owner is not in the room.
     std::int32_t OwnerActor() const;
@@ -78,13 +82,14 @@ protected:
     }
 
 private:
-    using Handler = std::function<void(const std::vector<platform::rooms::Value>&, const NetMessageInfo&)>;
+    using Handler = std::function<bool(const std::vector<platform::rooms::Value>&, const NetMessageInfo&)>;
+    class Callbacks;
     enum SendKind { kToAll, kToMaster, kToActor };
 
     void AddHandler(std::string name, Handler handler);
     void SendRpc(std::string_view method, SendKind kind, std::int32_t actor, std::vector<platform::rooms::Value> args);
     platform::engine::Routine WaitForConnection();
-    void HandleOwnershipChanged(std::int32_t viewId, std::int32_t previousOwner);
+    void HandleOwnershipTransferred(platform::rooms::NetworkView& view, std::int32_t previousOwner);
 
     template <class Tuple, size_t... I>
     static bool Convert(const std::vector<platform::rooms::Value>& values, Tuple& out, std::index_sequence<I...>) {
@@ -99,12 +104,12 @@ private:
         return true;
     }
 
-    std::int32_t viewId_ = 0;
+    mutable platform::rooms::NetworkView* view_ = nullptr;
+    mutable bool cachedView_ = false;
+    std::unique_ptr<platform::rooms::ClientCallbacks> callbacks_;
     bool isOwner_ = false;
     bool ownershipCached_ = false;
     bool transferInProgress_ = false;
-    std::uint64_t ownershipToken_ = 0;
-    std::vector<std::string> handlerNames_;
 };
 
 namespace detail {
@@ -130,30 +135,25 @@ struct DropLast<P, Q, R...> {
 template <class T, class... P>
 void NetworkedBehaviour::RegisterRpc(std::string name, void (T::*method)(P...)) {
     T* self = static_cast<T*>(this);
-    std::string label = name;
     if constexpr (sizeof...(P) > 0 && detail::LastIsInfo<P...>::value) {
         using Args = typename detail::DropLast<std::decay_t<P>...>::type;
-        AddHandler(std::move(name), [self, method, label](const std::vector<platform::rooms::Value>& values,
+        AddHandler(std::move(name), [self, method](const std::vector<platform::rooms::Value>& values,
                                                          const NetMessageInfo& info) {
             constexpr size_t n = std::tuple_size_v<Args>;
             Args args{};
-            if (values.size() != n || !Convert(values, args, std::make_index_sequence<n>{})) {
-                platform::engine::Log::Warning("remote call {} dropped: its arguments do not match", label);
-                return;
-            }
+            if (values.size() != n || !Convert(values, args, std::make_index_sequence<n>{})) return false;
             std::apply([&](auto&... a) { (self->*method)(a..., info); }, args);
+            return true;
         });
     } else {
         using Args = std::tuple<std::decay_t<P>...>;
-        AddHandler(std::move(name), [self, method, label](const std::vector<platform::rooms::Value>& values,
+        AddHandler(std::move(name), [self, method](const std::vector<platform::rooms::Value>& values,
                                                          const NetMessageInfo&) {
             constexpr size_t n = std::tuple_size_v<Args>;
             Args args{};
-            if (values.size() != n || !Convert(values, args, std::make_index_sequence<n>{})) {
-                platform::engine::Log::Warning("remote call {} dropped: its arguments do not match", label);
-                return;
-            }
+            if (values.size() != n || !Convert(values, args, std::make_index_sequence<n>{})) return false;
             std::apply([&](auto&... a) { (self->*method)(a...); }, args);
+            return true;
         });
     }
 }
