@@ -24,6 +24,12 @@ void Selectable::OnEnable() {
     Refresh(true);
 }
 
+// Colours and the target graphic are usually set up after the control woke.
+void Selectable::Start() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+    Refresh(true);
+}
+
 void Selectable::OnDisable() {
     pointerDown_ = pointerInside_ = false;
     state_ = SelectionState::Normal;

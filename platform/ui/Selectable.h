@@ -40,6 +40,7 @@ class Selectable : public engine::Component,
 
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void LateUpdate() override;
     void OnPointerDown(PointerEventData& data) override;
