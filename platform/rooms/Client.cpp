@@ -158,11 +158,8 @@ bool Client::Reconnect() {
 void Client::StartConnect() {
     reconnectAt_.reset();
     DropTransport();
-    if (!factory_) {
-        Log::Error("Room client has no transport");
-        return;
-    }
-    transport_ = factory_(world_);
+    transport_ =
+        factory_ ? factory_(world_) : std::make_unique<TcpClientTransport>(world_.queue(), settings_.tcp);
     auto generation = ++generation_;
     opened_ = false;
     refusedCause_.reset();

@@ -15,6 +15,7 @@
 #include "platform/rooms/Player.h"
 #include "platform/rooms/Protocol.h"
 #include "platform/rooms/Room.h"
+#include "platform/rooms/TcpTransport.h"
 
 namespace platform::engine {
 class World;
@@ -42,6 +43,7 @@ struct ClientSettings {
     double reconnectFirstDelay = 1;
     double reconnectMaxDelay = 30;
     std::chrono::milliseconds flushLimit{200};
+    TcpClientSettings tcp;
 };
 
 // The room-service client of one world: connection, lobby, rooms, properties, remote calls and
@@ -57,7 +59,7 @@ class Client {
     engine::World& world() const { return world_; }
     void Configure(ClientSettings settings) { settings_ = std::move(settings); }
     const ClientSettings& settings() const { return settings_; }
-    // Default: TCP. Tests give the loopback hub's factory.
+    // Default: TCP with `settings().tcp`. Tests give the loopback hub's factory.
     void setTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
 
     // Connection. Connect and Reconnect leave the offline mode (and its room) first.

@@ -1,0 +1,84 @@
+#include "ServerOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, int& exitCode,
+                                                std::string& output) {
+    ServerOptions o;
+    auto& t = o.tcp;
+    auto& c = o.core;
+    c.appIds = {"truco"};
+    // The room manager's join and seat requests come from players who own none of its views.
+    c.openRpcs = {"RPC_TryGetSlot", "RPC_PlayerJoinGame"};
+    bool permissive = false;
+    int maxPlayers = c.maxPlayersPerRoom;
+
+    CLI::App cli{
+        "truco-server: the room server of Truco. Clients connect over TCP with length-prefixed frames; "
+        "rooms and the lobby are kept apart per application id and version.",
+        "truco-server"};
+    cli.add_option("--bind", t.bindAddress, "Address to listen on")->capture_default_str();
+    cli.add_option("--port", t.port, "TCP port to listen on; 0 picks a free port (printed at start)")
+        ->capture_default_str();
+    cli.add_option("--app-id", c.appIds, "Accepted application id (repeat for several); others are refused")
+        ->capture_default_str();
+    cli.add_option("--app-version", c.appVersions,
+                   "Accepted application version (repeat for several); other versions are refused")
+        ->capture_default_str();
+    cli.add_flag("--permissive", permissive,
+                 "Let any member write room properties, transfer views and call any view (tests only). "
+                 "The default is strict: only the master writes the room and transfers views, and a "
+                 "non-master calls only views it owns plus the --open-rpc list");
+    cli.add_option("--open-rpc", c.openRpcs,
+                   "Call a non-master may send on views it does not own: Method, or viewId:Method (repeat)")
+        ->capture_default_str();
+    cli.add_option("--max-connections", c.maxConnections, "Most connections at once")->capture_default_str();
+    cli.add_option("--max-connections-per-ip", c.maxConnectionsPerAddress,
+                   "Most connections from one address")
+        ->capture_default_str();
+    cli.add_option("--max-rooms", c.maxRooms, "Most rooms at once")->capture_default_str();
+    cli.add_option("--max-players", maxPlayers, "Most players in one room (1-255)")
+        ->check(CLI::Range(1, 255))
+        ->capture_default_str();
+    cli.add_option("--max-frame", t.maxFrame, "Largest frame a client may send, in bytes")
+        ->capture_default_str();
+    cli.add_option("--max-room-props", c.maxRoomPropsBytes, "Largest encoded room property table, in bytes")
+        ->capture_default_str();
+    cli.add_option("--max-player-props", c.maxPlayerPropsBytes,
+                   "Largest encoded player property table, in bytes")
+        ->capture_default_str();
+    cli.add_option(
+           "--ops-per-second", c.opsPerSecond,
+           "Room operations (calls, property writes, transfers) per second and connection; more are dropped")
+        ->capture_default_str();
+    cli.add_option("--ops-burst", c.opsBurst, "Operations a connection may send at once above that rate")
+        ->capture_default_str();
+    cli.add_option("--ping-interval", t.pingInterval, "Seconds between keep-alive pings")
+        ->capture_default_str();
+    cli.add_option("--timeout", t.silenceTimeout,
+                   "Seconds of silence after which a client is dropped and leaves its room")
+        ->capture_default_str();
+    cli.add_option("--lobby-interval", c.lobbyInterval,
+                   "Seconds over which lobby changes are gathered per room")
+        ->capture_default_str();
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out, err;
+        exitCode = cli.exit(e, out, err);
+        output = out.str() + err.str();
+        return std::nullopt;
+    }
+    if (t.pingInterval <= 0 || t.silenceTimeout <= t.pingInterval) {
+        exitCode = 2;
+        output = "--timeout must be longer than --ping-interval, and both positive\n";
+        return std::nullopt;
+    }
+    c.strict = !permissive;
+    c.maxPlayersPerRoom = static_cast<std::uint8_t>(maxPlayers);
+    exitCode = 0;
+    return o;
+}

@@ -1,0 +1,92 @@
+#include "ServerOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ServerOptions, ParsesEveryGroupOfSettings) {
+    int code = -1;
+    std::string out;
+    auto o = ParseServerOptions({"--port",
+                                 "0",
+                                 "--bind",
+                                 "127.0.0.1",
+                                 "--app-id",
+                                 "a",
+                                 "--app-id",
+                                 "b",
+                                 "--app-version",
+                                 "4.1",
+                                 "--permissive",
+                                 "--max-connections-per-ip",
+                                 "3",
+                                 "--max-players",
+                                 "4",
+                                 "--max-frame",
+                                 "1024",
+                                 "--ops-per-second",
+                                 "5",
+                                 "--ping-interval",
+                                 "0.5",
+                                 "--timeout",
+                                 "2",
+                                 "--open-rpc",
+                                 "3:RPC_X"},
+                                code, out);
+    ASSERT_TRUE(o) << out;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(o->tcp.port, 0);
+    EXPECT_EQ(o->tcp.bindAddress, "127.0.0.1");
+    EXPECT_EQ(o->core.appIds, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(o->core.appVersions, (std::vector<std::string>{"4.1"}));
+    EXPECT_FALSE(o->core.strict);
+    EXPECT_EQ(o->core.maxConnectionsPerAddress, 3u);
+    EXPECT_EQ(o->core.maxPlayersPerRoom, 4);
+    EXPECT_EQ(o->tcp.maxFrame, 1024u);
+    EXPECT_EQ(o->core.opsPerSecond, 5);
+    EXPECT_EQ(o->tcp.pingInterval, 0.5);
+    EXPECT_EQ(o->tcp.silenceTimeout, 2);
+    EXPECT_EQ(o->core.openRpcs, (std::vector<std::string>{"3:RPC_X"}));
+}
+
+TEST(ServerOptions, DefaultsAreStrictWithTheRoomManagersOpenCalls) {
+    int code = -1;
+    std::string out;
+    auto o = ParseServerOptions({}, code, out);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->core.strict);
+    EXPECT_EQ(o->core.appVersions, (std::vector<std::string>{"4.0"}));
+    EXPECT_EQ(o->core.openRpcs, (std::vector<std::string>{"RPC_TryGetSlot", "RPC_PlayerJoinGame"}));
+    EXPECT_EQ(o->tcp.port, 5055);
+}
+
+TEST(ServerOptions, HelpAndErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string mentions;
+    };
+    std::vector<Case> cases = {
+        {{"--help"}, 0, "--timeout"},
+        {{"--port", "70000"}, 2, "port"},
+        {{"--max-players", "0"}, 2, "max-players"},
+        {{"--ping-interval", "2", "--timeout", "1"}, 2, "--timeout"},
+        {{"--bogus"}, 2, "bogus"},
+    };
+    for (auto& c : cases) {
+        int code = -1;
+        std::string out;
+        EXPECT_FALSE(ParseServerOptions(c.args, code, out));
+        EXPECT_NE(code, -1);
+        EXPECT_EQ(code == 0, c.code == 0) << c.args[0];
+        EXPECT_NE(out.find(c.mentions), std::string::npos) << out;
+    }
+    int code = -1;
+    std::string help;
+    ParseServerOptions({"--help"}, code, help);
+    for (auto* word : {"--port", "--app-id", "--app-version", "--permissive", "--max-connections-per-ip",
+                       "--max-frame", "--max-room-props", "--ops-per-second", "--ping-interval", "--timeout"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+}  // namespace

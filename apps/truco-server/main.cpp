@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <exception>
+
+#include "ServerOptions.h"
+#include "platform/engine/Log.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int exitCode = 0;
+    std::string output;
+    auto options = ParseServerOptions(args, exitCode, output);
+    if (!options) {
+        std::fputs(output.c_str(), exitCode == 0 ? stdout : stderr);
+        return exitCode;
+    }
+    try {
+        platform::rooms::TcpRoomServer server(options->tcp, options->core);
+        server.Start();
+        server.StopOnSignals();
+        std::printf("truco-server listening on %s:%u\n", options->tcp.bindAddress.c_str(), server.port());
+        std::fflush(stdout);
+        server.Run();
+    } catch (const std::exception& e) {
+        platform::engine::Log::Error("truco-server: {}", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/rooms/ClientTransport.h"
+#include "platform/rooms/RoomServer.h"
+
+namespace platform::engine {
+class MainThreadQueue;
+}
+
+namespace platform::rooms {
+
+struct TcpClientSettings {
+    double pingInterval = 1;
+    double silenceTimeout = 12;
+    double connectTimeout = 10;
+    std::size_t maxFrame = 1024 * 1024;  // what the server sends (join snapshots, room lists)
+};
+
+// The client's TCP link: its own I/O thread answers keep-alive and cuts frames; every other frame
+// and every event is posted to the world's main-thread queue.
+class TcpClientTransport : public ClientTransport {
+  public:
+    TcpClientTransport(engine::MainThreadQueue& queue, TcpClientSettings settings = {});
+    ~TcpClientTransport() override;
+
+    void Open(const std::string& address, TransportEvents events) override;
+    void Send(SharedFrame frame) override;
+    void Close() override;
+    bool Flush(std::chrono::milliseconds limit) override;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+TransportFactory TcpTransportFactory(TcpClientSettings settings = {});
+
+struct TcpServerSettings {
+    std::string bindAddress = "0.0.0.0";
+    std::uint16_t port = 5055;  // 0: any free port (see port())
+    double pingInterval = 1;
+    double silenceTimeout = 12;
+    std::size_t maxFrame = kDefaultMaxFrame;
+    std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // a client that reads slower than this is dropped
+};
+
+// The room server core on TCP: one I/O thread (the one calling Run) serves every connection, so each
+// room is one sequential stream. Frames are length-prefixed; keep-alive pings run here; a malformed
+// or oversized frame, or silence past the time-out, closes the connection.
+class TcpRoomServer {
+  public:
+    TcpRoomServer(TcpServerSettings tcp, ServerSettings core);
+    ~TcpRoomServer();
+    TcpRoomServer(const TcpRoomServer&) = delete;
+    TcpRoomServer& operator=(const TcpRoomServer&) = delete;
+
+    // Binds and listens; throws std::system_error when the address cannot be bound.
+    void Start();
+    std::uint16_t port() const;
+    // Serves until Stop (from any thread) or, after StopOnSignals, SIGINT/SIGTERM.
+    void Run();
+    void Stop();
+    void StopOnSignals();
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::rooms
