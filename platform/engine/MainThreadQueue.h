@@ -25,6 +25,15 @@ class MainThreadQueue {
         return batch.size();
     }
 
+    // Drops what is queued without running it.
+    void Clear() {
+        std::deque<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(items_);
+        }
+    }
+
     size_t Pending() const {
         std::lock_guard lock(mutex_);
         return items_.size();

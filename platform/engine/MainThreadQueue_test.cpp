@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,9 +38,10 @@ TEST(MainThreadQueue, WorkPostedFromOtherThreadsRunsOnTheFrameThreadInOrder) {
 }
 
 TEST(MainThreadQueue, WorkPostedWhileDrainingWaitsForTheNextFrame) {
-    TestWorld world;
     int runs = 0;
-    std::function<void()> again = [&] {
+    std::function<void()> again;
+    TestWorld world;
+    again = [&] {
         ++runs;
         world.queue().Post(again);
     };
@@ -47,4 +49,23 @@ TEST(MainThreadQueue, WorkPostedWhileDrainingWaitsForTheNextFrame) {
     world.RunFrames(3);
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(world.queue().Pending(), 1u);
+}
+
+TEST(MainThreadQueue, AtShutdownPostedWorkRunsBeforeTheObjectsGoAndLaterWorkIsDropped) {
+    struct Target : Component {
+        std::vector<std::string>* log;
+        void OnDestroy() override {
+            log->push_back("destroyed");
+            world().queue().Post([l = log] { l->push_back("posted while destroying"); });
+        }
+    };
+    std::vector<std::string> log;
+    {
+        TestWorld world;
+        auto* target = world.CreateGameObject("t")->AddComponent<Target>();
+        target->log = &log;
+        Ref<Target> ref(target);
+        world.queue().Post([&log, ref] { log.push_back(ref ? "completion saw its target" : "target gone"); });
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"completion saw its target", "destroyed"}));
 }

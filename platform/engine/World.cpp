@@ -41,11 +41,15 @@ void World::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     Scope scope(*this);
+    // Completions already posted still see the objects they were meant for; what is posted after
+    // this point could only reach destroyed objects, so it is dropped.
+    queue_.Drain();
     while (!roots_.empty()) DestroyImmediate(roots_.back().get());
     routines_.StopEverything();
     if (prefs_ && prefs_->dirty()) prefs_->Save();
-    queue_.Drain();
+    queue_.Clear();
     while (!services_.empty()) services_.pop_back();
+    queue_.Clear();
 }
 
 Prefs& World::prefs() {
