@@ -93,9 +93,9 @@ std::string ShortTypeName(std::string_view name);
 //   container.Bind<Hub>().FromNewComponentOnNewGameObject().NonLazy();
 //   container.Build();  // fails here, with every unresolved dependency listed
 //
-// Injection calls the object's `Constructor(...)` member with resolved arguments: `T&` is required,
-// `T*` optional, `di::Id<"Name", T>` asks for the binding with that id. Components are injected
-// before their Awake.
+// Injection calls the object's public, non-overloaded `Constructor(...)` member with resolved
+// arguments: `T&` is required, `T*` optional, `di::Id<"Name", T>` asks for the binding with that id.
+// Components are injected before their Awake.
 class Container {
   public:
     explicit Container(engine::World& world, Container* parent = nullptr, std::string name = "app");
