@@ -1,6 +1,5 @@
 #include "match/net/NetConnection.h"
 
-#include "match/net/MatchWireTypes.h"
 #include "match/net/RoutineExecutor.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -9,7 +8,6 @@ namespace Varnel::BaseNetworking {
 
 NetConnection::NetConnection(platform::engine::World& world)
     : world_(world), client_(world.Service<platform::rooms::Client>()) {
-    Varnel::Games::RegisterMatchWireTypes();
     client_.AddCallbacks(this);
 }
 

@@ -4,6 +4,8 @@
 
 #include "match/net/GamePropsBehaviour.h"
 #include "match/net/NetRoom.h"
+#include "match/net/PlayerExternalData.h"
+#include "platform/rooms/Client.h"
 #include "match/net/TrucoRoom.h"
 #include "match/net/testing/NetTestBed.h"
 #include "platform/engine/GameObject.h"
@@ -35,6 +37,7 @@ public:
     GameTeam Team = GameTeam::NONE;
     std::vector<CardData> Cards;
     std::map<GameTeam, std::int32_t> Points;
+    std::vector<std::int32_t> RoundWinners;
 
     std::vector<std::string> calls;
     std::vector<std::int32_t> seenRounds;
@@ -46,6 +49,7 @@ public:
         RegisterProp("Team", Team);
         RegisterJsonProp("Cards", Cards);
         RegisterJsonProp("Points", Points);
+        RegisterJsonProp("RoundWinners", RoundWinners);
         RegisterRpc("RPC_Ping", &Probe::RPC_Ping);
         RegisterRpc("RPC_FromWhom", &Probe::RPC_FromWhom);
     }
@@ -134,7 +138,8 @@ TEST_F(Offline, SyncedPropertiesRoundTripThroughTheRoom) {
     probe->Team = GameTeam::TEAM_2;
     probe->Cards = {CardData::Null, CardData{CardNumber::THREE, CardSuit::CUBS}};
     probe->Points = {{GameTeam::TEAM_1, 11}, {GameTeam::TEAM_2, 4}};
-    probe->SendProps({"Round", "IsRunning", "Team", "Cards", "Points", "NotRegistered"});
+    probe->RoundWinners = {0, -1, 1};
+    probe->SendProps({"Round", "IsRunning", "Team", "Cards", "Points", "RoundWinners", "NotRegistered"});
 
     auto& props = NetRoom::RoomProperties();
     ASSERT_TRUE(props.count("Varnel.Games.Probe.Round"));
@@ -148,6 +153,8 @@ TEST_F(Offline, SyncedPropertiesRoundTripThroughTheRoom) {
     EXPECT_EQ(copy->Team, GameTeam::TEAM_2);
     EXPECT_EQ(copy->Cards, probe->Cards);
     EXPECT_EQ(copy->Points, probe->Points);
+    EXPECT_EQ(copy->RoundWinners, probe->RoundWinners);
+    EXPECT_EQ(*props.at("Varnel.Games.Probe.Points").get<std::string>(), R"({"TEAM_1":11,"TEAM_2":4})");
 }
 
 TEST_F(Offline, TheTwoIsRunningKeysAreDistinct) {
@@ -279,4 +286,19 @@ TEST(NetworkedBehaviourOnline, TransferredOwnershipRefreshesTheCachedValue) {
     bed.Step(4);
     ASSERT_EQ(probes[1]->calls.size(), 1u);
     EXPECT_TRUE(probes[0]->calls.empty());
+}
+
+TEST(PlayerExternalData, GetPlayerFindsOnlyPresentPlayers) {
+    TestWorld world;
+    World::Scope scope(world);
+    auto& client = world.Service<platform::rooms::Client>();
+    ASSERT_TRUE(client.setOffline(true));
+    ASSERT_TRUE(client.CreateRoom("Offline", Options()));
+    PlayerExternalData seat;
+    EXPECT_EQ(seat.GetPlayer(), nullptr);
+    seat.PlayerId = client.localPlayer().actorNumber();
+    ASSERT_NE(seat.GetPlayer(), nullptr);
+    EXPECT_TRUE(seat.GetPlayer()->isLocal());
+    seat.PlayerId = 99;
+    EXPECT_EQ(seat.GetPlayer(), nullptr);
 }

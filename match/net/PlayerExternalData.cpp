@@ -4,6 +4,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/World.h"
+#include "platform/rooms/Client.h"
+
 namespace Varnel::Games {
 namespace {
 using Json = nlohmann::ordered_json;
@@ -73,6 +76,14 @@ bool SeatFromJson(const Json& o, PlayerExternalData& s) {
            ReadFlag(o, "FakeUser", s.FakeUser) && ReadInt(o, "SelectedBot", s.SelectedBot);
 }
 }  // namespace
+
+platform::rooms::Player* PlayerExternalData::GetPlayer() const {
+    if (PlayerId == -1) return nullptr;
+    auto* world = platform::engine::World::Current();
+    auto* client = world ? world->FindService<platform::rooms::Client>() : nullptr;
+    auto* room = client ? client->currentRoom() : nullptr;
+    return room ? room->player(PlayerId) : nullptr;
+}
 
 std::string SeatTableJson::ToJson(const SeatTable& table) {
     Json out = Json::object();

@@ -5,6 +5,7 @@
 
 #include "match/rules/DecodeResult.h"
 #include "match/rules/MatchEnums.h"
+#include "platform/rooms/Player.h"
 
 namespace Varnel::Games {
 
@@ -27,6 +28,9 @@ struct PlayerExternalData {
     std::int32_t SelectedBot = 0;
 
     bool operator==(const PlayerExternalData&) const = default;
+
+    // The current room's player with actor number PlayerId; none for -1 or a player not in the room.
+    platform::rooms::Player* GetPlayer() const;
 };
 
 // The seat table: actor number (or a fake user's key) to its seat.

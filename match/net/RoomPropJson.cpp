@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "match/engine/CustomSerialization.h"
 #include "match/rules/CardDataJson.h"
 
 namespace Varnel::Games {
@@ -49,17 +48,6 @@ std::optional<std::vector<std::int32_t>> RoomPropJson<std::vector<std::int32_t>>
         out.push_back(static_cast<std::int32_t>(v));
     }
     return out;
-}
-
-std::string RoomPropJson<MoveAnswer>::Write(const MoveAnswer& answer) {
-    return CustomSerialization::ToJson(answer).dump();
-}
-
-std::optional<MoveAnswer> RoomPropJson<MoveAnswer>::Read(const std::string& text) {
-    auto doc = Parse(text);
-    if (!doc) return std::nullopt;
-    auto answer = CustomSerialization::FromJson<MoveAnswer>(*doc);
-    return answer ? std::optional<MoveAnswer>(*answer) : std::nullopt;
 }
 
 std::string RoomPropJson<std::map<GameTeam, std::int32_t>>::Write(const std::map<GameTeam, std::int32_t>& points) {

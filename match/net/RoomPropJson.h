@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "match/engine/MoveAnswer.h"
 #include "match/rules/CardData.h"
 #include "match/rules/MatchEnums.h"
 
 namespace Varnel::Games {
 
 // JSON forms of the synced match properties: a list of cards ([{"NumberId":..,"SuitId":..}]), a list
-// of integers, a move answer, and the score keyed by team name ({"TEAM_1":3,"TEAM_2":0}). Reading
-// text from the room never throws: unreadable text is nothing.
+// of integers and the score keyed by team name ({"TEAM_1":3,"TEAM_2":0}); the move answer's form is
+// in match/engine/MoveAnswerRoomProp.h. Reading text from the room never throws: unreadable text is
+// nothing.
 template <class T>
 struct RoomPropJson;
 
@@ -27,12 +27,6 @@ template <>
 struct RoomPropJson<std::vector<std::int32_t>> {
     static std::string Write(const std::vector<std::int32_t>& values);
     static std::optional<std::vector<std::int32_t>> Read(const std::string& text);
-};
-
-template <>
-struct RoomPropJson<MoveAnswer> {
-    static std::string Write(const MoveAnswer& answer);
-    static std::optional<MoveAnswer> Read(const std::string& text);
 };
 
 template <>

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "match/engine/CustomSerialization.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Enum.h"
 #include "platform/rooms/TypeRegistry.h"
 #include "platform/rooms/Value.h"
@@ -53,19 +53,21 @@ struct RpcArg<E> {
     }
 };
 
+// Any other type is a custom wire type of the room service's TypeRegistry (the match payloads are
+// registered by Varnel::Games::RegisterMatchWireTypes() in match/engine/MatchWireTypes.h, which the
+// match engines call before their first call).
 template <class T>
-concept WirePayload = requires { Varnel::Games::WireType<T>::Code; };
-
-template <WirePayload T>
-struct RpcArg<T> {
+struct RpcArg {
     static platform::rooms::Value To(const T& v) {
-        return platform::rooms::Value(
-            platform::rooms::CustomValue{Varnel::Games::WireType<T>::Code, Varnel::Games::CustomSerialization::Encode(v)});
+        auto encoded = platform::rooms::TypeRegistry::Global().Encode(v);
+        if (!encoded) {
+            platform::engine::Log::Error("remote-call argument of type {} is not a registered wire type", typeid(T).name());
+            return platform::rooms::Value();
+        }
+        return *encoded;
     }
     static std::optional<T> From(const platform::rooms::Value& v) {
-        auto* custom = v.get<platform::rooms::CustomValue>();
-        if (!custom || custom->code != Varnel::Games::WireType<T>::Code) return std::nullopt;
-        return Varnel::Games::CustomSerialization::TryDecode<T>(std::span<const std::uint8_t>(custom->data));
+        return platform::rooms::TypeRegistry::Global().Decode<T>(v);
     }
 };
 

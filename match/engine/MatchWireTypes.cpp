@@ -1,4 +1,4 @@
-#include "match/net/MatchWireTypes.h"
+#include "match/engine/MatchWireTypes.h"
 
 #include <mutex>
 
