@@ -4,13 +4,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "match/net/JsonMembers.h"
+
 #include "platform/engine/World.h"
 #include "platform/rooms/Client.h"
 
 namespace Varnel::Games {
 namespace {
 using Json = nlohmann::ordered_json;
-using platform::engine::EnumFromInt;
 
 Json SeatToJson(const PlayerExternalData& s) {
     Json j = Json::object();
@@ -32,48 +33,14 @@ Json SeatToJson(const PlayerExternalData& s) {
     return j;
 }
 
-template <class T>
-bool ReadInt(const Json& o, const char* name, T& out) {
-    auto it = o.find(name);
-    if (it == o.end()) return true;
-    if (!it->is_number_integer()) return false;
-    auto v = it->get<std::int64_t>();
-    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
-    out = static_cast<T>(v);
-    return true;
-}
-bool ReadText(const Json& o, const char* name, std::string& out) {
-    auto it = o.find(name);
-    if (it == o.end() || it->is_null()) return true;
-    if (!it->is_string()) return false;
-    out = it->get<std::string>();
-    return true;
-}
-bool ReadFlag(const Json& o, const char* name, bool& out) {
-    auto it = o.find(name);
-    if (it == o.end()) return true;
-    if (!it->is_boolean()) return false;
-    out = it->get<bool>();
-    return true;
-}
-template <class E>
-bool ReadEnum(const Json& o, const char* name, E& out) {
-    std::int64_t raw = static_cast<std::int64_t>(out);
-    if (!ReadInt(o, name, raw)) return false;
-    auto v = EnumFromInt<E>(raw);
-    if (!v) return false;
-    out = *v;
-    return true;
-}
-
 bool SeatFromJson(const Json& o, PlayerExternalData& s) {
-    return o.is_object() && ReadText(o, "FacebookID", s.FacebookID) && ReadInt(o, "AvatarImage", s.AvatarImage) &&
-           ReadText(o, "Name", s.Name) && ReadEnum(o, "Team", s.Team) && ReadInt(o, "SlotIndex", s.SlotIndex) &&
-           ReadEnum(o, "Status", s.Status) && ReadInt(o, "PlayerId", s.PlayerId) &&
-           ReadInt(o, "TruqueiroEquiped", s.TruqueiroEquiped) && ReadInt(o, "RadivurirIkin", s.RadivurirIkin) &&
-           ReadInt(o, "TruqueiroLevel", s.TruqueiroLevel) && ReadInt(o, "PremiumTier", s.PremiumTier) &&
-           ReadInt(o, "NickColorID", s.NickColorID) && ReadFlag(o, "IsMaster", s.IsMaster) &&
-           ReadFlag(o, "FakeUser", s.FakeUser) && ReadInt(o, "SelectedBot", s.SelectedBot);
+    return o.is_object() && ReadMember(o, "FacebookID", s.FacebookID) && ReadMember(o, "AvatarImage", s.AvatarImage) &&
+           ReadMember(o, "Name", s.Name) && ReadMember(o, "Team", s.Team) && ReadMember(o, "SlotIndex", s.SlotIndex) &&
+           ReadMember(o, "Status", s.Status) && ReadMember(o, "PlayerId", s.PlayerId) &&
+           ReadMember(o, "TruqueiroEquiped", s.TruqueiroEquiped) && ReadMember(o, "RadivurirIkin", s.RadivurirIkin) &&
+           ReadMember(o, "TruqueiroLevel", s.TruqueiroLevel) && ReadMember(o, "PremiumTier", s.PremiumTier) &&
+           ReadMember(o, "NickColorID", s.NickColorID) && ReadMember(o, "IsMaster", s.IsMaster) &&
+           ReadMember(o, "FakeUser", s.FakeUser) && ReadMember(o, "SelectedBot", s.SelectedBot);
 }
 }  // namespace
 

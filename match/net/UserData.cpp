@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "match/net/JsonMembers.h"
+
 #include "platform/engine/World.h"
 
 namespace Varnel::Games {
@@ -23,31 +25,6 @@ LocalUserState& State() {
 }
 std::function<UserData()>& LocalDefaults() { return State().defaults; }
 std::optional<UserData>& LocalRecord() { return State().record; }
-
-// Reads `name` into `out` when present; false when present with the wrong type.
-bool ReadMember(const Json& object, const char* name, std::string& out) {
-    auto it = object.find(name);
-    if (it == object.end() || it->is_null()) return true;
-    if (!it->is_string()) return false;
-    out = it->get<std::string>();
-    return true;
-}
-bool ReadMember(const Json& object, const char* name, std::int32_t& out) {
-    auto it = object.find(name);
-    if (it == object.end()) return true;
-    if (!it->is_number_integer()) return false;
-    auto v = it->get<std::int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<std::int32_t>(v);
-    return true;
-}
-bool ReadMember(const Json& object, const char* name, bool& out) {
-    auto it = object.find(name);
-    if (it == object.end()) return true;
-    if (!it->is_boolean()) return false;
-    out = it->get<bool>();
-    return true;
-}
 
 template <class F>
 bool ForEachField(UserData& d, F&& fn) {
