@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "match/engine/EngineEnums.h"
+#include "match/engine/harness/MatchClient.h"
+#include "match/engine/harness/TableLog.h"
+
+namespace Varnel::Games::harness {
+
+struct SimOptions {
+    MatchConfig config;
+    std::uint64_t seed = 1;
+    // 1: the offline room of one client; more: that many clients over the loopback transport, each
+    // in one seat (the rest are bots of the master).
+    int clients = 1;
+    int latencyFrames = 1;
+    float frameSeconds = 1.0f / 60.0f;
+    // The master leaves the first time its hand engine stores each of these points, in order
+    // (after `switchAfterHands` hands have been dealt).
+    std::vector<TurnRecoverPoint> switchAt;
+    int switchAfterHands = 0;
+    // The local seat of each client is a scripted controller instead of a bot.
+    bool scriptedSeats = false;
+    // Called once every client is built, before the start (to script controllers).
+    std::function<void(std::vector<MatchClient*>&)> setup;
+    double timeLimitSeconds = 4 * 3600;
+};
+
+struct SimResult {
+    bool completed = false;
+    GameTeam winner = GameTeam::NONE;
+    int team1 = 0;
+    int team2 = 0;
+    int hands = 0;
+    int switches = 0;
+    double simSeconds = 0;
+    // One log per client, in client order; a client that left keeps what it saw until then.
+    std::vector<TableLog> logs;
+    std::vector<bool> left;
+    // The client that was master at the end.
+    int finalMaster = 0;
+};
+
+// Runs one whole match headless on the simulated clock.
+SimResult RunMatch(const SimOptions& options);
+
+// The invariants every match must keep; empty when all hold, otherwise what broke.
+std::vector<std::string> CheckMatch(const SimOptions& options, const SimResult& result);
+
+}  // namespace Varnel::Games::harness
