@@ -182,14 +182,8 @@ void DrawExecutor::DrawSprite(const SpriteDraw& d) {
     engine::Color color = Scaled(d.color, d.alpha);
     if (color.a <= 0 || d.rect.empty()) return;
     if (!d.sprite || !d.sprite->texture()) {
-        Use(nullptr);
-        SDL_Color c = ToSdl(color);
-        const Rect& r = d.rect;
-        Corner q[4] = {{{r.x, r.y}, {0, 0}, c},
-                       {{r.xMax(), r.y}, {0, 0}, c},
-                       {{r.xMax(), r.yMax()}, {0, 0}, c},
-                       {{r.x, r.yMax()}, {0, 0}, c}};
-        Quad(d.matrix, q);
+        // A plain rectangle, cut by its fill like a sprite would be.
+        DrawSpritePass(d, nullptr, ToSdl(color));
         return;
     }
     const Texture& tex = *d.sprite->texture();
@@ -199,12 +193,18 @@ void DrawExecutor::DrawSprite(const SpriteDraw& d) {
     if (gray > 0) DrawSpritePass(d, renderer_.Upload(tex, true), ToSdl(Scaled(color, gray < 1 ? gray : 1)));
 }
 
+// Without a sprite (no texture) the pass draws the untextured shape: the fills apply, slicing, tiling
+// and texture repeats do not.
 void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL_Color c) {
-    if (!texture) return;
+    const Sprite* textured = d.sprite && d.sprite->texture() ? d.sprite.get() : nullptr;
+    if (textured && !texture) return;
     Use(texture);
-    const Sprite& sprite = *d.sprite;
-    SpriteUv uv{sprite.rect(), static_cast<float>(sprite.texture()->width()),
-                static_cast<float>(sprite.texture()->height()), d.flipX, d.flipY};
+    SpriteUv uv;
+    if (textured)
+        uv = {textured->rect(), static_cast<float>(textured->texture()->width()),
+              static_cast<float>(textured->texture()->height()), d.flipX, d.flipY};
+    else
+        uv = {{0, 0, 1, 1}, 1, 1, false, false};
     const Rect& r = d.rect;
     // A piece of the rect (x0..x1, y0..y1 local) showing sprite coordinates s0..s1, t0..t1.
     auto patch = [&](float x0, float x1, float y0, float y1, float s0, float s1, float t0, float t1) {
@@ -215,10 +215,10 @@ void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL
                        {{x0, y1}, uv(s0, t1), c}};
         Quad(d.matrix, q);
     };
-    float ppu = d.pixelsPerUnit > 0 ? d.pixelsPerUnit : sprite.pixelsPerUnit();
+    float ppu = d.pixelsPerUnit > 0 ? d.pixelsPerUnit : textured ? textured->pixelsPerUnit() : 1;
 
-    if (d.mode == DrawMode::Sliced && sprite.border().any()) {
-        SpriteBorder b = sprite.border();
+    if (textured && d.mode == DrawMode::Sliced && textured->border().any()) {
+        SpriteBorder b = textured->border();
         float L = b.left / ppu, R = b.right / ppu, B = b.bottom / ppu, T = b.top / ppu;
         if (L + R > r.width) {
             float k = r.width / (L + R);
@@ -230,7 +230,7 @@ void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL
             B *= k;
             T *= k;
         }
-        Rect sr = sprite.rect();
+        Rect sr = textured->rect();
         std::array<float, 4> xs = {r.x, r.x + L, r.xMax() - R, r.xMax()};
         std::array<float, 4> ys = {r.y, r.y + B, r.yMax() - T, r.yMax()};
         std::array<float, 4> ss = {0, b.left / sr.width, 1 - b.right / sr.width, 1};
@@ -241,8 +241,8 @@ void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL
         return;
     }
 
-    if (d.mode == DrawMode::Tiled) {
-        float tw = sprite.rect().width / ppu, th = sprite.rect().height / ppu;
+    if (textured && d.mode == DrawMode::Tiled) {
+        float tw = textured->rect().width / ppu, th = textured->rect().height / ppu;
         if (tw <= 0 || th <= 0) return;
         int nx = static_cast<int>(std::ceil(r.width / tw - 1e-4f));
         int ny = static_cast<int>(std::ceil(r.height / th - 1e-4f));
@@ -311,7 +311,7 @@ void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL
     scale = {sane(scale.x, 1), sane(scale.y, 1)};
     if (!std::isfinite(offset.x)) offset.x = 0;
     if (!std::isfinite(offset.y)) offset.y = 0;
-    bool repeat = !(scale.x == 1 && scale.y == 1 && offset.x == 0 && offset.y == 0);
+    bool repeat = textured && !(scale.x == 1 && scale.y == 1 && offset.x == 0 && offset.y == 0);
     if (!repeat) {
         patch(r.x + sx0 * r.width, r.x + sx1 * r.width, r.y + sy0 * r.height, r.y + sy1 * r.height, sx0, sx1,
               sy0, sy1);

@@ -314,14 +314,23 @@ TEST_F(RenderTest, ImageFills) {
         ring.fillOrigin = 2;  // from the top, clockwise
         ring.fillAmount = 0.25f;
         list.Add(ring);
+        // The same fills without a sprite, 50 pixels higher (rows 50 fewer): plain white shapes.
+        for (SpriteDraw plain : {bar, ring}) {
+            plain.sprite = nullptr;
+            plain.rect.y += 50 / s;
+            list.Add(plain);
+        }
     };
     Render();
-    EXPECT_EQ(frame->GetPixel(10, 95), kWhite);
-    EXPECT_EQ(frame->GetPixel(30, 95), kBlack);
-    // A quarter from 12 o'clock clockwise: the top-right quadrant only.
-    EXPECT_EQ(frame->GetPixel(80, 65), kWhite);
-    EXPECT_EQ(frame->GetPixel(60, 65), kBlack);
-    EXPECT_EQ(frame->GetPixel(80, 95), kBlack);
+    for (int up : {0, 50}) {
+        SCOPED_TRACE(up ? "without a sprite" : "with a sprite");
+        EXPECT_EQ(frame->GetPixel(10, 95 - up), kWhite);
+        EXPECT_EQ(frame->GetPixel(30, 95 - up), kBlack);
+        // A quarter from 12 o'clock clockwise: the top-right quadrant only.
+        EXPECT_EQ(frame->GetPixel(80, 65 - up), kWhite);
+        EXPECT_EQ(frame->GetPixel(60, 65 - up), kBlack);
+        EXPECT_EQ(frame->GetPixel(80, 95 - up), kBlack);
+    }
 }
 
 TEST_F(RenderTest, WorldTextDrawsGlyphs) {

@@ -5,18 +5,6 @@
 #include "platform/ui/RectTransform.h"
 
 namespace platform::ui {
-namespace {
-// A filled image without a sprite fills a plain white one, tinted by its colour.
-const std::shared_ptr<render::Sprite>& WhiteSprite() {
-    static const std::shared_ptr<render::Sprite> sprite = [] {
-        auto texture = render::Texture::Create(4, 4);
-        texture->Fill({255, 255, 255, 255});
-        return render::Sprite::Create(texture);
-    }();
-    return sprite;
-}
-}  // namespace
-
 void Image::setFillAmount(float amount) {
     fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
 }
@@ -57,7 +45,6 @@ void Image::Populate(render::DrawList& list, const UiDrawContext& context) {
             break;
         case Type::Filled:
             draw.mode = render::DrawMode::Simple;
-            if (!draw.sprite) draw.sprite = WhiteSprite();
             draw.fill = fillMethod == FillMethod::Horizontal ? render::FillMethod::Horizontal
                         : fillMethod == FillMethod::Vertical ? render::FillMethod::Vertical
                                                              : render::FillMethod::Radial360;
