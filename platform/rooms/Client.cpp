@@ -404,8 +404,9 @@ bool Client::SendRpc(NetworkView& view, const std::string& method, RpcTarget tar
     // Sent before the local run, so anything the handler sends follows this call everywhere.
     if (send) {
         ByteWriter w;
+        proto::BeginFrame(w, Op::Rpc);
         proto::WriteRpc(w, view.viewId(), method, target, actor, args);
-        SendFrame(MakeSharedFrame(static_cast<std::uint8_t>(Op::Rpc), w.bytes()));
+        SendFrame(proto::EndFrame(w));
     }
     if (runHere) RunLocal(view, method, args);
     return true;

@@ -215,4 +215,19 @@ inline SharedFrame MakeEmptyMessage(Op op) {
     return MakeSharedFrame(static_cast<std::uint8_t>(op), {});
 }
 
+// Builds a frame in place: the header first, the body after it, the length patched at the end.
+inline void BeginFrame(ByteWriter& w, Op op) {
+    w.U32(0);
+    w.U8(static_cast<std::uint8_t>(op));
+}
+inline SharedFrame EndFrame(ByteWriter& w) {
+    auto bytes = w.Take();
+    auto len = static_cast<std::uint32_t>(bytes.size() - 4);
+    bytes[0] = static_cast<std::uint8_t>(len >> 24);
+    bytes[1] = static_cast<std::uint8_t>(len >> 16);
+    bytes[2] = static_cast<std::uint8_t>(len >> 8);
+    bytes[3] = static_cast<std::uint8_t>(len);
+    return std::make_shared<const Bytes>(std::move(bytes));
+}
+
 }  // namespace platform::rooms::proto

@@ -540,8 +540,10 @@ void RoomServer::OnRpc(Conn& c, const proto::Rpc& m) {
         return Send(c.id, proto::MakeMessage(Op::Error, e));
     }
     ByteWriter w;
+    w.bytes().reserve(kFrameHeaderSize + 16 + m.method.size() + m.args.size());
+    proto::BeginFrame(w, Op::RpcEvent);
     proto::WriteRpcEvent(w, c.actor, m.viewId, m.method, m.args);
-    auto frame = MakeSharedFrame(static_cast<std::uint8_t>(Op::RpcEvent), w.bytes());
+    auto frame = proto::EndFrame(w);
     switch (m.target) {
         case proto::RpcTarget::All:
         case proto::RpcTarget::Others:

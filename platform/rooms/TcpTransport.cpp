@@ -288,6 +288,7 @@ struct Session {
     std::vector<SharedFrame> inFlight;
     std::size_t queuedBytes = 0;
     bool writing = false;
+    bool dirty = false;    // frames waiting for the end of this loop turn
     bool closing = false;  // the core asked for it and has forgotten the connection
     bool doomed = false;   // dropped by the transport; the core is told when it is killed
     bool dead = false;
@@ -309,7 +310,7 @@ struct TcpRoomServer::Impl : ServerSink {
         if (it == sessions.end()) return;
         auto s = it->second;
         s->closing = true;
-        if (!s->writing && s->queued.empty()) Kill(s, false);
+        if (!s->writing && !s->dirty && s->queued.empty()) Kill(s, false);
     }
 
     void Enqueue(const std::shared_ptr<Session>& s, const SharedFrame& frame) {
@@ -324,7 +325,26 @@ struct TcpRoomServer::Impl : ServerSink {
             return;
         }
         s->queued.push_back(frame);
-        if (!s->writing) Write(s);
+        if (s->writing || s->dirty) return;
+        // Written once the handlers that are ready have run, so one write carries every frame that
+        // this turn of the loop produced for the session (a broadcast per read would otherwise cost
+        // one system call per recipient and frame).
+        s->dirty = true;
+        dirty.push_back(s);
+        if (!flushPosted) {
+            flushPosted = true;
+            asio::post(io, [this] { FlushDirty(); });
+        }
+    }
+
+    void FlushDirty() {
+        flushPosted = false;
+        auto list = std::move(dirty);
+        dirty.clear();
+        for (auto& s : list) {
+            s->dirty = false;
+            if (!s->dead && !s->writing && !s->queued.empty()) Write(s);
+        }
     }
 
     void Write(const std::shared_ptr<Session>& s) {
@@ -432,13 +452,15 @@ struct TcpRoomServer::Impl : ServerSink {
         });
     }
 
-    asio::io_context io;
+    asio::io_context io{1};  // served by one thread
     tcp::acceptor acceptor;
     asio::steady_timer timer;
     std::optional<asio::signal_set> signals;
     TcpServerSettings cfg;
     RoomServer core;
     std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions;
+    std::vector<std::shared_ptr<Session>> dirty;
+    bool flushPosted = false;
     ConnectionId nextId = 0;
 };
 
