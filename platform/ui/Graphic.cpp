@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/ColorAccess.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
@@ -11,7 +12,25 @@ namespace {
 engine::Color Lerp(engine::Color a, engine::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
+
+// Clips and tweens change the graphic's own colour (not the button tint), as they would a sprite's.
+void RegisterColorAccessorOnce() {
+    [[maybe_unused]] static const int id =
+        anim::RegisterColorAccessor({[](engine::GameObject& o) -> std::optional<engine::Color> {
+                                         if (auto* g = o.GetComponent<Graphic>()) return g->color;
+                                         return std::nullopt;
+                                     },
+                                     [](engine::GameObject& o, const engine::Color& c) {
+                                         auto* g = o.GetComponent<Graphic>();
+                                         if (g) g->color = c;
+                                         return g != nullptr;
+                                     }});
+}
 }  // namespace
+
+Graphic::Graphic() {
+    RegisterColorAccessorOnce();
+}
 
 RectTransform* Graphic::rectTransform() const {
     return GetComponent<RectTransform>();

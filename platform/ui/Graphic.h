@@ -19,6 +19,9 @@ struct UiDrawContext {
 // and whether it catches pointer raycasts.
 class Graphic : public engine::Component {
   public:
+    // Makes the colour of every graphic reachable by animation clips and colour tweens.
+    Graphic();
+
     engine::Color color = engine::Color::White();
     bool raycastTarget = true;
 
