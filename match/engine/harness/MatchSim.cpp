@@ -6,6 +6,7 @@
 
 #include "match/engine/GameManager.h"
 #include "match/engine/MatchRandom.h"
+#include "match/engine/MoveAnswerRoomProp.h"
 #include "match/engine/TurnManager.h"
 #include "match/engine/harness/HarnessRoom.h"
 #include "match/engine/harness/HeadlessTable.h"
@@ -45,6 +46,7 @@ SimResult RunOffline(const SimOptions& o) {
     platform::engine::testing::TestWorldSettings ws;
     ws.frameDelta = o.frameSeconds;
     ws.seed = o.seed;
+    ws.dataDir = o.dataDir;
     TestWorld world(ws);
     World::Scope scope(world);
     world.Service<MatchRandom>().Seed(o.seed);
@@ -112,16 +114,44 @@ SimResult RunLoopback(const SimOptions& o) {
         return true;
     };
     double now = 0;
-    while (!done() && now < o.timeLimitSeconds) {
+    for (int frame = 0; !done() && now < o.timeLimitSeconds; ++frame) {
         bed.Step(1);
         now += o.frameSeconds;
+        if (o.onFrame)
+            for (int i = 0; i < n; ++i)
+                if (!left[static_cast<size_t>(i)])
+                    bed.With(static_cast<size_t>(i),
+                             [&] { o.onFrame(frame, i, *clients[static_cast<size_t>(i)]); });
         if (nextSwitch >= o.switchAt.size()) continue;
         int remaining = static_cast<int>(std::count(left.begin(), left.end(), false));
         int m = masterIndex();
         if (m < 0 || remaining < 2) continue;
         auto& mc = *clients[static_cast<size_t>(m)];
         if (static_cast<int>(mc.table->Log().hands.size()) <= o.switchAfterHands) continue;
-        if (mc.turn->RecoverPoint != o.switchAt[nextSwitch]) continue;
+        const auto target = o.switchAt[nextSwitch];
+        // A hand never rests at NEXT_ROUND or PERFORM_MOVE between frames: the step that stores them
+        // goes on in the same frame. A master that stopped right after storing one is staged from a
+        // frame where the hand waits on the move that follows.
+        const bool staged =
+            target == TurnRecoverPoint::NEXT_ROUND || target == TurnRecoverPoint::PERFORM_MOVE;
+        if (staged) {
+            if (mc.turn->RecoverPoint != TurnRecoverPoint::NEXT_MOVE || !mc.turn->IsRunning) continue;
+            if (target == TurnRecoverPoint::NEXT_ROUND && mc.turn->RoundMoves != 0) continue;
+            bed.With(static_cast<size_t>(m), [&] {
+                if (target == TurnRecoverPoint::PERFORM_MOVE) {
+                    int seat = mc.turn->GetCurrentPlayer();
+                    int card = HandRules::FirstUnplayedCard(mc.turn->View(), seat);
+                    MoveAnswer answer(MoveAnswerId::PLAY, std::max(card, 0), false);
+                    NetRoom::SetRoomProperties(
+                        {{std::string(mc.turn->FullClassName()) + ".LastMoveAnswer",
+                          platform::rooms::Value(RoomPropJson<MoveAnswer>::Write(answer))}});
+                }
+                mc.turn->SetRecoverPoint(target);
+            });
+            bed.Step(1);
+        } else if (mc.turn->RecoverPoint != target) {
+            continue;
+        }
         logs[static_cast<size_t>(m)] = mc.table->Log();
         clients[static_cast<size_t>(m)].reset();
         bed.Remove(static_cast<size_t>(m));

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,7 +28,11 @@ struct SimOptions {
     bool scriptedSeats = false;
     // Called once every client is built, before the start (to script controllers).
     std::function<void(std::vector<MatchClient*>&)> setup;
+    // Called after every frame for every client still in the match, with its world current.
+    std::function<void(int frame, int client, MatchClient&)> onFrame;
     double timeLimitSeconds = 4 * 3600;
+    // The offline world's data folder (the turn log goes there); empty: a temporary one.
+    std::filesystem::path dataDir;
 };
 
 struct SimResult {

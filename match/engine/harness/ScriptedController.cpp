@@ -22,19 +22,19 @@ Routine ScriptedController::After(std::function<void()> answer) {
 }
 
 void ScriptedController::MoveRequested(MoveInfo info, std::function<void(MoveAnswer)> callback) {
-    ++moveRequests;
+    ++counts->moves;
     if (never) return;
     StartRoutine(After([this, info, callback] { callback(move ? move(info) : FirstUnplayed()); }));
 }
 
 void ScriptedController::TrucoRequested(TrucoInfo info, std::function<void(TrucoAnswerId)> callback) {
-    ++trucoRequests;
+    ++counts->trucos;
     if (never) return;
     StartRoutine(After([this, info, callback] { callback(truco ? truco(info) : TrucoAnswerId::ACCEPT); }));
 }
 
 void ScriptedController::MatchPointRequested(MatchPointInfo info, std::function<void(bool)> callback) {
-    ++matchPointRequests;
+    ++counts->matchPoints;
     if (never) return;
     StartRoutine(After([this, info, callback] { callback(matchPoint ? matchPoint(info) : true); }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "match/engine/IPlayerController.h"
@@ -18,10 +19,14 @@ class ScriptedController : public platform::engine::Component, public IPlayerCon
     std::function<TrucoAnswerId(const TrucoInfo&)> truco;
     std::function<bool(const MatchPointInfo&)> matchPoint;
 
-    int moveRequests = 0;
-    int trucoRequests = 0;
-    int matchPointRequests = 0;
-    int cleared = 0;
+    // Requests received, shared so a test can read them after the scene is gone.
+    struct Counts {
+        int moves = 0;
+        int trucos = 0;
+        int matchPoints = 0;
+        int cleared = 0;
+    };
+    std::shared_ptr<Counts> counts = std::make_shared<Counts>();
 
     NetTrucoPlayer* Player() const override { return _player; }
     void SetPlayer(NetTrucoPlayer* player) override { _player = player; }
@@ -31,7 +36,7 @@ class ScriptedController : public platform::engine::Component, public IPlayerCon
     void TrucoRequested(TrucoInfo info, std::function<void(TrucoAnswerId)> callback) override;
     void MatchPointRequested(MatchPointInfo info, std::function<void(bool)> callback) override;
     void ClearRequests() override {
-        ++cleared;
+        ++counts->cleared;
         StopAllRoutines();
     }
 
