@@ -194,6 +194,8 @@ int InputField::CaretFromPosition(float canvasX) const {
 Image* InputField::MakeMarker(const char* name) {
     auto* label = textComponent.Get();
     auto* go = world().CreateGameObject(name, &label->gameObject());
+    // Added first: while a scene builds, components do not wake, so the image would have no rectangle.
+    go->AddComponent<RectTransform>();
     auto* image = go->AddComponent<Image>();
     image->raycastTarget = false;
     return image;
@@ -206,7 +208,7 @@ void InputField::LateUpdate() {
 
 void InputField::UpdateVisuals() {
     auto* label = textComponent.Get();
-    if (!label) return;
+    if (!label || !label->rectTransform()) return;
     label->setText(displayText());
     if (auto* p = placeholder.Get()) p->setEnabled(model_.length() == 0);
     if (!caret_) caret_ = MakeMarker("Caret");

@@ -94,6 +94,26 @@ TEST(InputField, CharacterLimitAndReturnEndsTheEdit) {
     EXPECT_EQ(f.ends, std::vector<std::string>{"Conc"});
 }
 
+TEST(InputField, CanBeSetUpWhileASceneBuilds) {
+    UiTestWorld world;
+    // Components attached during a scene build wake only after it.
+    auto mark = world.BeginDeferredWake();
+    auto* box = world.MakeImage("field", {540, 960}, {600, 100});
+    auto* label = world.MakeRect("text", &box->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {})
+                      ->gameObject()
+                      .AddComponent<Label>();
+    auto* field = box->gameObject().AddComponent<InputField>();
+    field->textComponent = label;
+    field->setCharacterLimit(4);
+    field->setText("Ação!");
+    auto pending = world.EndDeferredWake(mark);
+    world.FinishDeferredWake({pending.begin(), pending.end()});
+    world.RunFrames(1);
+    EXPECT_EQ(field->text(), "Ação");
+    EXPECT_EQ(label->text(), "Ação");
+    EXPECT_FALSE(label->richText());
+}
+
 TEST(InputField, ANonInteractableFieldTakesNoText) {
     FieldFixture f;
     f.field->setInteractable(false);
