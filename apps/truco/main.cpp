@@ -6,11 +6,11 @@
 #include <optional>
 #include <thread>
 
-#include "apps/truco/DemoScene.h"
 #include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
+#include "scenes/DemoScene.h"
 
 using namespace platform::engine;
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 
     // The injection scopes hook the scene loads, so they exist before the first one.
     platform::di::Scopes::Of(world);
-    truco::RegisterDemoScene(world);
+    DemoScene::Register(world);
     world.scenes().LoadScene(0);
 
     using clock = std::chrono::steady_clock;
