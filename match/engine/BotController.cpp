@@ -7,6 +7,7 @@
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
+#include "match/net/NetRoom.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -52,6 +53,12 @@ BotHand BotController::MyCards() const {
 BotView BotController::MakeView() {
     BotView v;
     if (!_player) return v;
+    // A follower deciding for its own seat reads the hand as the room holds it now: its handlers
+    // only re-read what their events need.
+    if (!Varnel::BaseNetworking::NetRoom::IsMasterClient()) {
+        if (auto* turn = Turn()) turn->RecoverNetworkProps();
+        if (auto* game = Game()) game->RecoverNetworkProps();
+    }
     v.MyTeam = _player->Team;
     v.MyCards = HandOf(*_player);
     auto* players = _player->Manager();
