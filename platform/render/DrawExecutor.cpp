@@ -140,7 +140,10 @@ bool DrawExecutor::CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]) {
     if (!texture_) {
         Flush();
         SDL_SetRenderDrawColor(renderer_.sdl(), col.r, col.g, col.b, col.a);
+        // An opaque fill looks the same without blending, and the plain fill is much faster.
+        if (col.a == 255) SDL_SetRenderDrawBlendMode(renderer_.sdl(), SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_.sdl(), &dst);
+        if (col.a == 255) SDL_SetRenderDrawBlendMode(renderer_.sdl(), SDL_BLENDMODE_BLEND);
         ++copies_;
         return true;
     }
@@ -164,6 +167,20 @@ bool DrawExecutor::CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]) {
     SDL_RenderCopyExF(renderer_.sdl(), texture_, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     ++copies_;
     return true;
+}
+
+// The one colour of the texture pixels a quad shows, if they share one.
+std::optional<Pixel> DrawExecutor::PlainColor(const Sprite& sprite, const Corner (&c)[4]) {
+    const Texture& texture = *sprite.texture();
+    float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+    float u0 = c[0].uv.x, u1 = c[0].uv.x, v0 = c[0].uv.y, v1 = c[0].uv.y;
+    for (auto& corner : c) {
+        u0 = std::min(u0, corner.uv.x), u1 = std::max(u1, corner.uv.x);
+        v0 = std::min(v0, corner.uv.y), v1 = std::max(v1, corner.uv.y);
+    }
+    int x0 = static_cast<int>(std::floor(u0 * w + 1e-3f)), x1 = static_cast<int>(std::ceil(u1 * w - 1e-3f));
+    int y0 = static_cast<int>(std::floor(v0 * h + 1e-3f)), y1 = static_cast<int>(std::ceil(v1 * h - 1e-3f));
+    return renderer_.UniformColor(texture, x0, y0, x1 - x0, y1 - y0);
 }
 
 void DrawExecutor::Fan(const engine::Matrix4& m, const std::vector<Corner>& points) {
@@ -206,6 +223,9 @@ void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL
     else
         uv = {{0, 0, 1, 1}, 1, 1, false, false};
     const Rect& r = d.rect;
+    // Parts of the sprite in one colour (the middle of a panel, a card's face) are filled rather than
+    // copied: in the colour pass only, since the grey pass draws other pixels.
+    const bool fillPlain = textured && d.grayscale <= 0;
     // A piece of the rect (x0..x1, y0..y1 local) showing sprite coordinates s0..s1, t0..t1.
     auto patch = [&](float x0, float x1, float y0, float y1, float s0, float s1, float t0, float t1) {
         if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
@@ -213,6 +233,19 @@ void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL
                        {{x1, y0}, uv(s1, t0), c},
                        {{x1, y1}, uv(s1, t1), c},
                        {{x0, y1}, uv(s0, t1), c}};
+        if (fillPlain) {
+            if (auto plain = PlainColor(*textured, q)) {
+                SDL_Color fill{
+                    static_cast<Uint8>(plain->r * c.r / 255), static_cast<Uint8>(plain->g * c.g / 255),
+                    static_cast<Uint8>(plain->b * c.b / 255), static_cast<Uint8>(plain->a * c.a / 255)};
+                if (fill.a == 0) return;
+                for (auto& corner : q) corner.color = fill;
+                Use(nullptr);
+                Quad(d.matrix, q);
+                return;
+            }
+            Use(texture);
+        }
         Quad(d.matrix, q);
     };
     float ppu = d.pixelsPerUnit > 0 ? d.pixelsPerUnit : textured ? textured->pixelsPerUnit() : 1;

@@ -45,6 +45,7 @@ class DrawExecutor {
     void Quad(const engine::Matrix4& m, const Corner (&c)[4]);
     bool CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]);
     void Fan(const engine::Matrix4& m, const std::vector<Corner>& points);
+    std::optional<Pixel> PlainColor(const Sprite& sprite, const Corner (&c)[4]);
     void Flush();
 
     Renderer& renderer_;

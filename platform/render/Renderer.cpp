@@ -248,6 +248,31 @@ SDL_Texture* Renderer::Upload(const Texture& texture, bool grayscale) {
     return slot;
 }
 
+std::size_t Renderer::RegionHash::operator()(const RegionKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.texture) ^ (std::hash<std::uint64_t>()(k.version) << 1);
+    for (int v : {k.x, k.y, k.width, k.height}) h = h * 31 + std::hash<int>()(v);
+    return h;
+}
+
+std::optional<Pixel> Renderer::UniformColor(const Texture& texture, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > texture.width() ||
+        y + height > texture.height())
+        return std::nullopt;
+    RegionKey key{texture.id(), texture.version(), x, y, width, height};
+    if (auto it = uniform_.find(key); it != uniform_.end()) return it->second;
+    // Old versions and regions of scrolling or animated sprites would pile up.
+    if (uniform_.size() >= 4096) uniform_.clear();
+    std::optional<Pixel> colour = texture.GetPixel(x, y);
+    for (int py = y; py < y + height && colour; ++py)
+        for (int px = x; px < x + width; ++px)
+            if (!(texture.GetPixel(px, py) == *colour)) {
+                colour.reset();
+                break;
+            }
+    uniform_.emplace(key, colour);
+    return colour;
+}
+
 void Renderer::PurgeTextures() {
     framesSincePurge_ = 0;
     std::vector<std::unique_ptr<CachedTexture>> kept;

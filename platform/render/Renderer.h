@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +79,9 @@ class Renderer {
     // The renderer's copy of a texture, uploaded (or refreshed after Texture::Apply) on demand.
     // `grayscale` gives the grey version used by grayscale draws.
     SDL_Texture* Upload(const Texture& texture, bool grayscale = false);
+    // The colour all pixels of a part of a texture share (pixels, origin top-left), or none when they
+    // differ; remembered per texture version. Plain parts are filled, far cheaper than scaled copies.
+    std::optional<Pixel> UniformColor(const Texture& texture, int x, int y, int width, int height);
 
   private:
     struct CachedTexture;
@@ -101,6 +105,15 @@ class Renderer {
     std::vector<std::function<void(std::shared_ptr<Texture>)>> captures_;
     std::vector<std::unique_ptr<CachedTexture>> textures_;
     std::unordered_map<std::uint64_t, std::size_t> textureIndex_;
+    struct RegionKey {
+        std::uint64_t texture, version;
+        int x, y, width, height;
+        bool operator==(const RegionKey&) const = default;
+    };
+    struct RegionHash {
+        std::size_t operator()(const RegionKey& k) const;
+    };
+    std::unordered_map<RegionKey, std::optional<Pixel>, RegionHash> uniform_;
     std::uint64_t framesSincePurge_ = 0;
     engine::World::HookId renderHook_ = 0, dispatchHook_ = 0;
     bool videoStarted_ = false;

@@ -195,6 +195,24 @@ TEST_F(RenderTest, TintAlphaAndGrayscale) {
     EXPECT_TRUE(Near(g, {77, 77, 77, 255}, 4)) << int(g.r) << "," << int(g.g) << "," << int(g.b);
 }
 
+// One-colour parts of sprites are filled instead of copied; they must look the same.
+TEST_F(RenderTest, PlainSpritesFollowTheirPixelsAndBlendLikeCopies) {
+    auto texture = Texture::Create(10, 10);
+    texture->Fill(kRed);
+    Add("changing", Sprite::Create(texture, {0.5f, 0.5f}, 10), {-2, 0, 0});
+    Add("under", Solid(kRed), {2, 0, 0});
+    auto* over = Add("over", Solid({255, 255, 255, 128}), {2, 0, 0}, 1);
+    over->color = Color(1, 1, 1, 0.5f);
+    EXPECT_EQ(At(-2, 0), kRed);
+    EXPECT_TRUE(Near(At(2, 0), {255, 64, 64, 255}))
+        << int(At(2, 0).r) << "," << int(At(2, 0).g) << "," << int(At(2, 0).b);  // a quarter white over red
+
+    texture->Fill(kGreen);
+    texture->Apply();
+    frame = nullptr;
+    EXPECT_EQ(At(-2, 0), kGreen) << "a changed texture is looked at again";
+}
+
 TEST_F(RenderTest, ResetLookRestoresWhiteAndOpaque) {
     auto* sr = Add("card", Solid(kWhite));
     sr->color = Color(1, 0, 0);
