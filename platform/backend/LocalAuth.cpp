@@ -147,27 +147,15 @@ UserInfo LocalAuth::InfoOf(const AccountRecord& r) const {
 
 ListenerHandle LocalAuth::AddStateListener(Listener listener) {
     ListenerHandle h = nextHandle_++;
-    stateListeners_[h] = std::move(listener);
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, h] {
-        if (auto self = std::static_pointer_cast<LocalAuth>(weak.lock())) {
-            auto it = self->stateListeners_.find(h);
-            if (it != self->stateListeners_.end()) it->second(*self);
-        }
-    });
+    stateListeners_[h].fn = std::move(listener);
+    PostStateReport(h);
     return h;
 }
 
 ListenerHandle LocalAuth::AddIdTokenListener(Listener listener) {
     ListenerHandle h = nextHandle_++;
     tokenListeners_[h] = std::move(listener);
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, h] {
-        if (auto self = std::static_pointer_cast<LocalAuth>(weak.lock())) {
-            auto it = self->tokenListeners_.find(h);
-            if (it != self->tokenListeners_.end()) it->second(*self);
-        }
-    });
+    PostTokenReport(h);
     return h;
 }
 
@@ -176,28 +164,43 @@ void LocalAuth::RemoveListener(ListenerHandle handle) {
     tokenListeners_.erase(handle);
 }
 
-void LocalAuth::NotifyState() {
+// A report reads the state when it is delivered, so two changes that meet before a drain end in
+// the same account: it is reported once. The listener is called through a copy, since it may
+// remove itself.
+void LocalAuth::PostStateReport(ListenerHandle h) {
     std::weak_ptr<Auth> weak = weak_from_this();
-    for (auto& [h, fn] : stateListeners_) {
-        dispatcher_->Post([weak, h = h] {
-            if (auto self = std::static_pointer_cast<LocalAuth>(weak.lock())) {
-                auto it = self->stateListeners_.find(h);
-                if (it != self->stateListeners_.end()) it->second(*self);
-            }
-        });
-    }
+    dispatcher_->Post([weak, h] {
+        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
+        if (!self) return;
+        auto it = self->stateListeners_.find(h);
+        if (it == self->stateListeners_.end()) return;
+        std::string uid = self->current_ ? self->current_->Uid() : "";
+        if (it->second.reported && it->second.uid == uid) return;
+        it->second.reported = true;
+        it->second.uid = uid;
+        auto fn = it->second.fn;
+        fn(*self);
+    });
+}
+
+void LocalAuth::PostTokenReport(ListenerHandle h) {
+    std::weak_ptr<Auth> weak = weak_from_this();
+    dispatcher_->Post([weak, h] {
+        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
+        if (!self) return;
+        auto it = self->tokenListeners_.find(h);
+        if (it == self->tokenListeners_.end()) return;
+        auto fn = it->second;
+        fn(*self);
+    });
+}
+
+void LocalAuth::NotifyState() {
+    for (auto& [h, listener] : stateListeners_) PostStateReport(h);
 }
 
 void LocalAuth::NotifyToken() {
-    std::weak_ptr<Auth> weak = weak_from_this();
-    for (auto& [h, fn] : tokenListeners_) {
-        dispatcher_->Post([weak, h = h] {
-            if (auto self = std::static_pointer_cast<LocalAuth>(weak.lock())) {
-                auto it = self->tokenListeners_.find(h);
-                if (it != self->tokenListeners_.end()) it->second(*self);
-            }
-        });
-    }
+    for (auto& [h, fn] : tokenListeners_) PostTokenReport(h);
 }
 
 // --- sessions ------------------------------------------------------------------------------------
@@ -288,7 +291,10 @@ bool LocalAuth::IsRateLimited(const std::string& email, const std::optional<Acco
     } else if (auto it = unknownAddressFailures_.find(email); it != unknownAddressFailures_.end()) {
         f = it->second;
     }
-    return f.count >= options_.maxFailedAttempts && Now() - f.since < options_.failureWindowSeconds;
+    std::int32_t count = Now() - f.since < options_.failureWindowSeconds ? f.count : 0;
+    // Checks still under way may all be wrong guesses.
+    if (auto it = pendingChecks_.find(email); it != pendingChecks_.end()) count += it->second;
+    return count >= options_.maxFailedAttempts;
 }
 
 void LocalAuth::RecordFailure(const std::string& email, std::optional<AccountRecord>& record) {
@@ -318,8 +324,14 @@ void LocalAuth::ClearFailures(const std::string& email, AccountRecord& record) {
 
 // --- worker --------------------------------------------------------------------------------------
 
-void LocalAuth::VerifyAsync(std::string hash, std::string password,
+void LocalAuth::VerifyAsync(const std::string& email, std::string hash, std::string password,
                             std::function<void(LocalAuth&, bool)> then) {
+    ++pendingChecks_[email];
+    then = [email, then = std::move(then)](LocalAuth& self, bool ok) {
+        if (auto it = self.pendingChecks_.find(email); it != self.pendingChecks_.end() && --it->second <= 0)
+            self.pendingChecks_.erase(it);
+        then(self, ok);
+    };
     std::weak_ptr<Auth> weak = weak_from_this();
     auto hasher = options_.hasher;
     auto dispatcher = dispatcher_;
@@ -412,7 +424,7 @@ Task<AuthUserPtr> LocalAuth::SignInWithEmailAndPassword(const std::string& email
     if (IsRateLimited(email, record)) return Fail<AuthUserPtr>(AuthError::TooManyRequests);
     TaskSource<AuthUserPtr> source(dispatcher_);
     std::string hash = record ? record->passwordHash : "";
-    VerifyAsync(hash, password, [source, email, hash](LocalAuth& self, bool ok) mutable {
+    VerifyAsync(email, hash, password, [source, email, hash](LocalAuth& self, bool ok) mutable {
         try {
             auto record = self.store_->FindByEmail(email);
             if (!record) {
@@ -520,7 +532,7 @@ Task<void> LocalAuth::Reauthenticate(const AuthUser& user, const EmailCredential
     TaskSource<void> source(dispatcher_);
     std::string uid = user.Uid();
     std::string hash = record ? record->passwordHash : "";
-    VerifyAsync(hash, credential.password, [source, email, uid, hash](LocalAuth& self, bool ok) mutable {
+    auto check = [source, email, uid, hash](LocalAuth& self, bool ok) mutable {
         try {
             auto record = self.store_->FindByEmail(email);
             if (!record) {
@@ -543,7 +555,8 @@ Task<void> LocalAuth::Reauthenticate(const AuthUser& user, const EmailCredential
             Log::Error("backend: re-authentication failed: {}", e.what());
             FailWith(source, AuthError::Failure);
         }
-    });
+    };
+    VerifyAsync(email, hash, credential.password, std::move(check));
     return source.task();
 }
 

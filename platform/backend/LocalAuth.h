@@ -74,6 +74,11 @@ class LocalAuth : public Auth {
         std::int32_t count = 0;
         std::int64_t since = 0;
     };
+    struct StateListener {
+        Listener fn;
+        bool reported = false;
+        std::string uid;  // the account last reported; "" for nobody
+    };
     LocalAuth(DispatcherPtr dispatcher, Options options);
     void Start();
     std::int64_t Now() const;
@@ -89,6 +94,8 @@ class LocalAuth : public Auth {
     void SetCurrent(AuthUserPtr user);
     void NotifyState();
     void NotifyToken();
+    void PostStateReport(ListenerHandle handle);
+    void PostTokenReport(ListenerHandle handle);
     void IssueIdToken();
     void WriteSessionFile(const std::string& uid, const std::string& token);
     void RestoreSession();
@@ -98,8 +105,10 @@ class LocalAuth : public Auth {
     bool WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
                    const std::string& body);
     // Checks `password` against `hash` ("" when the address has no account) on the worker, then
-    // calls `then` on the main thread if this service still exists.
-    void VerifyAsync(std::string hash, std::string password, std::function<void(LocalAuth&, bool)> then);
+    // calls `then` on the main thread if this service still exists. Until then the check counts
+    // against the address's wrong-password limit.
+    void VerifyAsync(const std::string& email, std::string hash, std::string password,
+                     std::function<void(LocalAuth&, bool)> then);
     void HashAsync(std::string password, std::function<void(LocalAuth&, const std::string&)> then);
 
     DispatcherPtr dispatcher_;
@@ -112,10 +121,11 @@ class LocalAuth : public Auth {
     std::string sessionTokenHash_;
     std::string idToken_;
     std::int64_t idTokenIssuedAt_ = 0;
-    std::map<ListenerHandle, Listener> stateListeners_;
+    std::map<ListenerHandle, StateListener> stateListeners_;
     std::map<ListenerHandle, Listener> tokenListeners_;
     ListenerHandle nextHandle_ = 1;
     std::map<std::string, Failures> unknownAddressFailures_;
+    std::map<std::string, std::int32_t> pendingChecks_;  // password checks under way, by address
     std::shared_ptr<std::string> dummyHash_ = std::make_shared<std::string>();  // worker thread only
     std::uint64_t mailCounter_ = 0;
     std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away

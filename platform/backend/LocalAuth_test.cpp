@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 
 #include "platform/backend/testing/BackendTesting.h"
 #include "platform/engine/Log.h"
@@ -99,6 +100,81 @@ TEST_F(AuthTest, StateListenerReportsAtOnceThenOnlyOnIdentityChanges) {
     ASSERT_TRUE(back.IsCompleted()) << back.Failure().message;
     f->world.RunFrames(1);
     EXPECT_EQ(reports, (std::vector<std::string>{"-", user->Uid(), "-", user->Uid()}));
+}
+
+TEST_F(AuthTest, StateListenerReportsOneIdentityOnceWhenChangesMeetInOneFrame) {
+    auto reports = std::make_shared<std::vector<std::string>>();
+    auto record = [reports](Auth& a) { reports->push_back(a.CurrentUser() ? a.CurrentUser()->Uid() : "-"); };
+    auto first = SignInAnonymously();
+    // Registered with a user signed in, then signed out before the first report went out.
+    auth().AddStateListener(record);
+    auth().SignOut();
+    f->world.RunFrames(2);
+    EXPECT_EQ(*reports, std::vector<std::string>{"-"});
+
+    auto user = SignInAnonymously();
+    f->world.RunFrames(1);
+    ASSERT_EQ(*reports, (std::vector<std::string>{"-", user->Uid()}));
+    // A sign-in under way when the sign-out happens: the new account is reported once, not twice.
+    auto again = auth().SignInAnonymously();
+    auth().SignOut();
+    ASSERT_TRUE(f->Await(again));
+    f->world.RunFrames(2);
+    ASSERT_TRUE(auth().CurrentUser());
+    EXPECT_EQ(*reports, (std::vector<std::string>{"-", user->Uid(), auth().CurrentUser()->Uid()}));
+}
+
+TEST_F(AuthTest, AListenerMayRemoveItselfWhileItIsCalled) {
+    auto calls = std::make_shared<std::vector<std::string>>();
+    auto handles = std::make_shared<std::vector<ListenerHandle>>();
+    for (const char* kind : {"state", "token"}) {
+        auto once = [this, calls, handles, name = std::string(kind)](Auth& a) {
+            for (auto h : *handles) a.RemoveListener(h);
+            calls->push_back(name);  // the captures are still there after the removal
+        };
+        handles->push_back(std::string(kind) == "state" ? auth().AddStateListener(once)
+                                                        : auth().AddIdTokenListener(once));
+    }
+    f->world.RunFrames(1);
+    SignInAnonymously();
+    f->world.RunFrames(1);
+    EXPECT_EQ(*calls, std::vector<std::string>{"state"});
+}
+
+TEST_F(AuthTest, TheWrongPasswordLimitCountsGuessesSentTogether) {
+    auto user = Register("ivo@example.com", "senha123");
+    // Guesses sent before any of them was answered count against the same limit as guesses sent
+    // one by one: the right password behind them is not even checked.
+    struct Case {
+        const char* name;
+        std::function<Task<void>(const std::string& password)> attempt;
+    };
+    std::vector<Case> cases = {
+        {"re-authentication",
+         [&](const std::string& p) {
+             return user->Reauthenticate({"ivo@example.com", p});
+         }},
+        {"sign-in",
+         [&](const std::string& p) {
+             auto t = auth().SignInWithEmailAndPassword("ivo@example.com", p);
+             TaskSource<void> done(f->backend->dispatcher());
+             t.ContinueWith([done](const Task<AuthUserPtr>& r) mutable {
+                 r.IsFailed() ? done.Fail(r.Failure()) : done.Complete();
+             });
+             return done.task();
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "sign-in") auth().SignOut();
+        std::vector<Task<void>> guesses;
+        for (int i = 0; i < 5; ++i) guesses.push_back(c.attempt("errada" + std::to_string(i)));
+        auto right = c.attempt("senha123");
+        for (auto& g : guesses) EXPECT_EQ(CodeOf(g), static_cast<int>(AuthError::WrongPassword));
+        EXPECT_EQ(CodeOf(right), static_cast<int>(AuthError::TooManyRequests));
+        f->now += 901;
+    }
+    EXPECT_EQ(auth().CurrentUser(), nullptr);
 }
 
 TEST_F(AuthTest, SessionPersistsAcrossRestartsAndEndsWithSignOut) {
