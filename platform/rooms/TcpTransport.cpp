@@ -434,8 +434,15 @@ struct TcpRoomServer::Impl : ServerSink {
             all.reserve(sessions.size());
             for (auto& [id, s] : sessions) all.push_back(s);
             for (auto& s : all) {
-                if (s->dead || s->closing) continue;
-                switch (s->keepAlive.Poll(now)) {
+                if (s->dead) continue;
+                auto action = s->keepAlive.Poll(now);
+                if (s->closing) {
+                    // The core has forgotten it; a peer that stops reading would otherwise keep its
+                    // socket and unsent frames here for as long as it holds the connection open.
+                    if (action == KeepAlive::Action::TimedOut) Kill(s, false);
+                    continue;
+                }
+                switch (action) {
                     case KeepAlive::Action::TimedOut:
                         Log::Info("Room server drops connection {} ({}): silent past the time-out", s->id,
                                   s->address);

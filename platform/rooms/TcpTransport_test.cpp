@@ -1,0 +1,80 @@
+// The TCP host on real sockets and real time, in process; every wait is bounded.
+#include "platform/rooms/TcpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <filesystem>
+#include <thread>
+
+#include "platform/engine/Log.h"
+
+namespace platform::rooms {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::size_t OpenDescriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+bool Until(const std::function<bool()>& pred, double seconds) {
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pred();
+}
+
+class TcpServerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::Log::SetConsoleLevel(engine::LogLevel::Error); }
+    void TearDown() override {
+        if (server) server->Stop();
+        if (thread.joinable()) thread.join();
+    }
+    void Start(TcpServerSettings tcp) {
+        tcp.bindAddress = "127.0.0.1";
+        tcp.port = 0;
+        ServerSettings core;
+        core.appIds = {"app"};
+        server = std::make_unique<TcpRoomServer>(tcp, core);
+        server->Start();
+        thread = std::thread([this] { server->Run(); });
+    }
+    asio::ip::tcp::endpoint endpoint() const { return {asio::ip::make_address("127.0.0.1"), server->port()}; }
+    std::unique_ptr<TcpRoomServer> server;
+    std::thread thread;
+};
+
+// A peer that stops reading and then sends a bad message: the core forgets it at once, and the
+// transport must not keep its socket and unsent frames for as long as the peer keeps it open.
+TEST_F(TcpServerFixture, ClosingConnectionWhosePeerStopsReadingIsReleased) {
+    TcpServerSettings tcp;
+    tcp.pingInterval = 0.1;
+    tcp.silenceTimeout = 0.5;
+    tcp.maxQueuedBytes = 256 * 1024 * 1024;  // the slow-reader cap is not what this is about
+    Start(tcp);
+    asio::io_context io;
+    asio::ip::tcp::socket peer(io);
+    peer.open(asio::ip::tcp::v4());
+    peer.set_option(asio::socket_base::receive_buffer_size(4096));
+    auto before = OpenDescriptors();  // everything but the server's end of this connection
+    peer.connect(endpoint());
+    ASSERT_TRUE(Until([&] { return OpenDescriptors() == before + 1; }, 3));
+    // Enough pings that their answers cannot all fit in the socket buffers: a write stays pending.
+    auto ping = EncodeFrame(static_cast<std::uint8_t>(proto::Op::Ping), proto::EncodeBody(proto::Ping{1}));
+    Bytes burst;
+    for (int i = 0; i < 20000; ++i) burst.insert(burst.end(), ping.begin(), ping.end());
+    for (int i = 0; i < 40; ++i) asio::write(peer, asio::buffer(burst));
+    asio::write(peer, asio::buffer(EncodeFrame(200, Bytes{})));  // unknown opcode: the core drops it
+
+    EXPECT_TRUE(Until([&] { return OpenDescriptors() == before; }, 3)) << "the server end is still open";
+    peer.close();
+}
+
+}  // namespace
+}  // namespace platform::rooms
