@@ -1,6 +1,7 @@
 #include "platform/backend/JsonTree.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "platform/backend/DbPath.h"
@@ -110,6 +111,43 @@ bool KeyLess(std::string_view a, std::string_view b) {
 }
 
 namespace {
+template <class A, class B>
+int Sign(A x, B y) {
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// An integer of the range [lo, hi) against a floating-point number, without rounding the integer.
+template <class I>
+int CompareWithDouble(I i, double d, double lo, double hi) {
+    if (std::isnan(d)) return 0;
+    if (d >= hi) return -1;
+    if (d < lo) return 1;
+    double whole = std::floor(d);
+    auto t = static_cast<I>(whole);
+    if (i != t) return Sign(i, t);
+    return whole < d ? -1 : 0;
+}
+
+// Numbers compared exactly: stored 64-bit integers, and query bounds that may be floating or
+// unsigned above the signed range.
+int CompareNumbers(const Json& a, const Json& b) {
+    auto big = [](const Json& v) {
+        return v.is_number_unsigned() &&
+               v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    };
+    if (a.is_number_float() && b.is_number_float()) return Sign(a.get<double>(), b.get<double>());
+    if (a.is_number_float()) return -CompareNumbers(b, a);
+    if (big(a)) {
+        auto u = a.get<std::uint64_t>();
+        if (b.is_number_float()) return CompareWithDouble(u, b.get<double>(), 0x1p63, 0x1p64);
+        return big(b) ? Sign(u, b.get<std::uint64_t>()) : 1;
+    }
+    if (big(b)) return -1;
+    auto i = a.get<std::int64_t>();
+    if (b.is_number_float()) return CompareWithDouble(i, b.get<double>(), -0x1p63, 0x1p63);
+    return Sign(i, b.get<std::int64_t>());
+}
+
 int Rank(const Json& v) {
     if (v.is_null()) return 0;
     if (v.is_boolean()) return v.get<bool>() ? 2 : 1;
@@ -123,17 +161,7 @@ int CompareValues(const Json& a, const Json& b) {
     int ra = Rank(a);
     int rb = Rank(b);
     if (ra != rb) return ra < rb ? -1 : 1;
-    if (ra == 3) {
-        // Stored numbers are 64-bit integers; a query bound may be unsigned or floating.
-        if (a.is_number_integer() && b.is_number_integer()) {
-            auto x = a.get<std::int64_t>();
-            auto y = b.get<std::int64_t>();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        auto x = a.get<long double>();
-        auto y = b.get<long double>();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    if (ra == 3) return CompareNumbers(a, b);
     if (ra == 4) {
         int c = a.get_ref<const std::string&>().compare(b.get_ref<const std::string&>());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);

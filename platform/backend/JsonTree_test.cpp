@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/backend/DbPath.h"
 
@@ -81,6 +82,36 @@ TEST(JsonTreeTest, ValueOrderIsAbsentFalseTrueNumbersTextsObjects) {
                                   -7,      5,     Json(std::int64_t{9'000'000'000'000'000'000}),
                                   "a",     "b",   Json::object({{"x", 1}})};
     EXPECT_EQ(values, expected);
+}
+
+TEST(JsonTreeTest, NumbersCompareExactlyWhateverTheBoundsType) {
+    const std::int64_t ticks = 638'000'000'000'000'001;  // > 2^53: a double cannot hold it
+    const std::uint64_t aboveSigned = std::uint64_t{1} << 63;
+    struct Case {
+        Json a, b;
+        int expected;
+    };
+    std::vector<Case> cases = {
+        {Json(std::numeric_limits<std::int64_t>::max()), Json(aboveSigned), -1},
+        {Json(std::int64_t{-1}), Json(std::numeric_limits<std::uint64_t>::max()), -1},
+        {Json(aboveSigned), Json(aboveSigned + 1), -1},
+        {Json(std::numeric_limits<std::uint64_t>::max()), Json(0x1p64), -1},
+        {Json(aboveSigned), Json(0x1p63), 0},
+        {Json(ticks), Json(6.38e17), 1},  // the double is ticks - 1
+        {Json(ticks), Json(6.38e17 + 128), -1},
+        {Json(5), Json(5.5), -1},
+        {Json(6), Json(5.5), 1},
+        {Json(-5), Json(-5.5), 1},
+        {Json(5), Json(5.0), 0},
+        {Json(std::numeric_limits<std::int64_t>::min()), Json(-1e19), 1},
+        {Json(std::numeric_limits<std::int64_t>::max()), Json(1e19), -1},
+        {Json(1.5), Json(2.5), -1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.a.dump() + " vs " + c.b.dump());
+        EXPECT_EQ(json_tree::CompareValues(c.a, c.b), c.expected);
+        EXPECT_EQ(json_tree::CompareValues(c.b, c.a), -c.expected);
+    }
 }
 
 TEST(JsonTreeTest, AcceptsOnlyObjectsIntegersBooleansAndTexts) {
