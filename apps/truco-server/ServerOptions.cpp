@@ -50,7 +50,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         ->capture_default_str();
     cli.add_option(
            "--ops-per-second", c.opsPerSecond,
-           "Room operations (calls, property writes, transfers) per second and connection; more are dropped")
+           "Room operations (creates, joins, calls, property writes, transfers) per second and connection; "
+           "more are refused")
         ->capture_default_str();
     cli.add_option("--ops-burst", c.opsBurst, "Operations a connection may send at once above that rate")
         ->capture_default_str();

@@ -390,6 +390,7 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
         Send(c.id,
              proto::MakeMessage(Op::CreateFailed, proto::Failed{static_cast<std::int16_t>(code), message}));
     };
+    if (!TakeToken(c, Op::CreateRoom, false)) return fail(ErrorCode::RateLimited, "too many operations");
     if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
     if (m.name.empty() || m.name.size() > settings_.maxRoomNameLength)
         return fail(ErrorCode::InvalidRoomName, "invalid room name");
@@ -429,6 +430,7 @@ void RoomServer::OnJoin(Conn& c, proto::JoinRoom& m) {
         Send(c.id,
              proto::MakeMessage(Op::JoinFailed, proto::Failed{static_cast<std::int16_t>(code), message}));
     };
+    if (!TakeToken(c, Op::JoinRoom, false)) return fail(ErrorCode::RateLimited, "too many operations");
     if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
     auto it = c.part->rooms.find(m.name);
     if (it == c.part->rooms.end()) return fail(ErrorCode::RoomDoesNotExist, "room does not exist");
@@ -451,7 +453,7 @@ void RoomServer::OnLeave(Conn& c) {
     Send(c.id, proto::MakeEmptyMessage(Op::RoomLeft));
 }
 
-bool RoomServer::TakeToken(Conn& c, Op op) {
+bool RoomServer::TakeToken(Conn& c, Op op, bool reportError) {
     c.tokens = std::min(settings_.opsBurst, c.tokens + (now_ - c.refilled) * settings_.opsPerSecond);
     c.refilled = now_;
     if (c.tokens >= 1) {
@@ -462,7 +464,9 @@ bool RoomServer::TakeToken(Conn& c, Op op) {
     if (!c.rateWarned) {
         c.rateWarned = true;
         Log::Warning("Room server drops operations of connection {}: rate limit", c.id);
-        Send(c.id, proto::MakeMessage(Op::Error, ErrorOf(ErrorCode::RateLimited, "too many operations", op)));
+        if (reportError)
+            Send(c.id,
+                 proto::MakeMessage(Op::Error, ErrorOf(ErrorCode::RateLimited, "too many operations", op)));
     }
     return false;
 }

@@ -35,7 +35,8 @@ struct ServerSettings {
     std::size_t maxRoomPropsBytes = 32 * 1024;
     std::size_t maxPlayerPropsBytes = 8 * 1024;
     std::size_t maxViewsPerRoom = 1024;
-    double opsPerSecond = 100;  // room operations (calls, property writes, transfers) per connection
+    // Room operations (creates, joins, calls, property writes, transfers) per connection.
+    double opsPerSecond = 100;
     double opsBurst = 300;
     double lobbyInterval = 0.25;  // lobby changes are coalesced per room over this many seconds
     std::size_t listChunkBytes = 32 * 1024;
@@ -95,7 +96,9 @@ class RoomServer {
     void OnTransfer(Conn& c, const proto::TransferOwnership& m);
     void OnRequestOwnership(Conn& c, const proto::RequestOwnership& m);
 
-    bool TakeToken(Conn& c, proto::Op op);
+    // False when the connection is over its rate; the refusal is sent as an Error unless the caller
+    // answers it in its own way (a failed create or join).
+    bool TakeToken(Conn& c, proto::Op op, bool reportError = true);
     bool RpcAllowed(const Room& room, std::int32_t actor, std::int32_t viewId,
                     const std::string& method) const;
     void AddMember(Conn& c, Room& room, Table props, std::size_t propsBytes);

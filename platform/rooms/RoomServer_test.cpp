@@ -409,5 +409,47 @@ TEST_F(ServerFixture, Limits) {
     EXPECT_TRUE(inbox[m].empty());  // one refusal per episode
 }
 
+// Creating and joining count against the same limit: otherwise one connection could flood every
+// lobby member with entries of rooms it creates and leaves, or try passwords at full speed.
+TEST_F(ServerFixture, RoomRequestsCountAgainstTheRateLimit) {
+    settings.opsPerSecond = 10;
+    settings.opsBurst = 3;
+    const auto limited = static_cast<std::int16_t>(ErrorCode::RateLimited);
+    auto lobby = Connect();
+    PostEmpty(lobby, Op::JoinLobby);
+    server().Advance(0);
+    inbox.clear();
+
+    auto churn = Connect();
+    std::vector<std::int16_t> creates;
+    for (int i = 0; i < 6; ++i) {
+        Post(churn, Op::CreateRoom, proto::CreateRoom{"churn" + std::to_string(i), {}, {}});
+        auto r = Take(churn);
+        if (r.op == Op::CreateFailed) {
+            creates.push_back(proto::DecodeBody<proto::Failed>(r.body).code);
+            continue;
+        }
+        EXPECT_EQ(r.op, Op::RoomCreated);
+        EXPECT_EQ(Take(churn).op, Op::RoomJoined);
+        Post(churn, Op::LeaveRoom, proto::LeaveRoom{});
+        EXPECT_EQ(Take(churn).op, Op::RoomLeft);
+        creates.push_back(0);
+    }
+    EXPECT_EQ(creates, (std::vector<std::int16_t>{0, 0, 0, limited, limited, limited}));
+    EXPECT_TRUE(inbox[churn].empty());
+    server().Advance(1);
+    EXPECT_EQ(TakeAs<proto::RoomList>(lobby, Op::RoomList).entries.size(), 3u);
+
+    RoomOptions o;
+    o.password = "segredo";
+    Create("private", o);
+    auto guesser = Connect();
+    std::vector<std::int16_t> joins;
+    for (auto* password : {"a", "b", "c", "segredo"})
+        joins.push_back(JoinFailure(guesser, "private", password));
+    const auto wrong = static_cast<std::int16_t>(ErrorCode::WrongPassword);
+    EXPECT_EQ(joins, (std::vector<std::int16_t>{wrong, wrong, wrong, limited}));
+}
+
 }  // namespace
 }  // namespace platform::rooms
