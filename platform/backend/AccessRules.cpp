@@ -9,6 +9,7 @@ constexpr const char* kPlayersId = "PlayersID";
 constexpr const char* kRanking = "Ranking";
 constexpr const char* kViolations = "Violations";
 constexpr const char* kUser = "User";
+constexpr const char* kAccountUid = "AccountUid";
 }  // namespace
 
 bool AccessRules::IsPlayerNumber(const std::string& key) {
@@ -50,10 +51,10 @@ std::vector<DbPath> AccessRules::GuardedNodes(const Identity& who, const std::ve
     if (who.operatorAccess) return out;
     for (auto& w : writes) {
         auto& s = w.path.Segments();
-        if (s.size() >= 2 && s[0] == kPlayersId) {
-            DbPath node = *DbPath::Parse(s[0] + "/" + s[1]);
-            if (std::find(out.begin(), out.end(), node) == out.end()) out.push_back(std::move(node));
-        }
+        std::optional<DbPath> node;
+        if (s.size() >= 2 && s[0] == kPlayersId) node = DbPath::Parse(s[0] + "/" + s[1]);
+        if (s.size() >= 3 && s[0] == kRanking) node = DbPath::Parse(s[0] + "/" + s[1] + "/" + s[2]);
+        if (node && std::find(out.begin(), out.end(), *node) == out.end()) out.push_back(std::move(*node));
     }
     return out;
 }
@@ -63,9 +64,15 @@ std::optional<std::string> AccessRules::CheckGuarded(const Identity& who, const 
     if (who.operatorAccess) return std::nullopt;
     auto& s = node.Segments();
     if (s.size() == 2 && s[0] == kPlayersId) {
-        const Json expected = {{"AccountUid", who.uid}, {"NumberID", s[1]}};
+        const Json expected = {{kAccountUid, who.uid}, {"NumberID", s[1]}};
         if (!before.is_null()) return std::string(kDenied) + ": player number already taken";
         if (after != expected) return std::string(kDenied) + ": malformed player number entry";
+        return std::nullopt;
+    }
+    if (s.size() == 3 && s[0] == kRanking) {
+        // Readers file an entry under the account it names.
+        if (after.is_object() && after.contains(kAccountUid) && after[kAccountUid] != Json(who.uid))
+            return std::string(kDenied) + ": a ranking entry names another account";
         return std::nullopt;
     }
     return std::string(kDenied);

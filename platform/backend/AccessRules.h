@@ -23,8 +23,9 @@ struct Identity {
 //  read:  the own node Players/{uid}/..., any player's public Players/{x}/User/...,
 //         PlayersID/{number}/..., Ranking/{period}/...
 //  write: the own node below Players/{uid}/{child} except Violations; the own ranking entry
-//         Ranking/{period}/{uid}/...; a new PlayersID/{number} entry that did not exist before the
-//         update and is exactly {AccountUid: uid, NumberID: number}.
+//         Ranking/{period}/{uid}/..., whose AccountUid (when present) is the uid; a new
+//         PlayersID/{number} entry that did not exist before the update and is exactly
+//         {AccountUid: uid, NumberID: number}.
 class AccessRules {
   public:
     static constexpr const char* kDenied = "Permission denied";
@@ -34,7 +35,8 @@ class AccessRules {
     // Checks the paths of an update; nullopt when each may be written as far as its path tells.
     static std::optional<std::string> CheckWritePaths(const Identity& who,
                                                       const std::vector<DbWrite>& writes);
-    // The nodes whose contents the rules judge before and after the update (PlayersID entries).
+    // The nodes whose contents the rules judge before and after the update (PlayersID and ranking
+    // entries).
     static std::vector<DbPath> GuardedNodes(const Identity& who, const std::vector<DbWrite>& writes);
     // The content check of one guarded node, run inside the update's transaction.
     static std::optional<std::string> CheckGuarded(const Identity& who, const DbPath& node,

@@ -286,6 +286,35 @@ TEST_F(DatabaseTest, PlayerNumberEntryIsCreatedOnceAndOnlyInShape) {
               Json::parse(R"({"AccountUid":"u1","NumberID":"55555555"})"));
 }
 
+TEST_F(DatabaseTest, ARankingEntryNamesOnlyItsOwnAccount) {
+    // The ranking reader files entries under their "AccountUid", so an entry claiming another
+    // account would stand in for that player's row.
+    auto entry = [](const char* account, int score) {
+        return Json{{"AccountUid", account}, {"Nickname", "Ana"}, {"Score", score}};
+    };
+    struct Case {
+        const char* name;
+        UpdateMap update;
+        bool ok;
+    };
+    std::vector<Case> cases = {
+        {"another account", {{"Ranking/Monthly/u1", entry("u2", 900)}}, false},
+        {"another account, field by field",
+         {{"Ranking/Monthly/u1/Score", 900}, {"Ranking/Monthly/u1/AccountUid", "u2"}},
+         false},
+        {"not a text", {{"Ranking/Monthly/u1/AccountUid", 7}}, false},
+        {"own entry", {{"Ranking/Monthly/u1", entry("u1", 10)}}, true},
+        {"own score", {{"Ranking/Monthly/u1/Score", 20}}, true},
+        {"renamed later", {{"Ranking/Monthly/u1/AccountUid", "u2"}}, false},
+        {"removal", {{"Ranking/Daily/u1", nullptr}}, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(db->Root().Update(c.update)).IsCompleted(), c.ok);
+    }
+    EXPECT_EQ(Read(db->Root().Child("Ranking/Monthly/u1")).Value(), entry("u1", 20));
+}
+
 TEST_F(DatabaseTest, AccessRulesDenyByDefault) {
     struct Case {
         std::string path;
