@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         ++wins[r.winner];
         hands += r.hands;
         simSeconds += r.simSeconds;
-        fmt::print("partida {:>4} semente {:>6}: {} {:>2} x {:<2} {:>3} maos {:>7.1f} s{}{}\n", k + 1, o.seed,
+        fmt::print("partida {:>4} semente {:>6}: {} {:>2} x {:<2} {:>3} mãos {:>7.1f} s{}{}\n", k + 1, o.seed,
                    platform::engine::EnumToString(r.winner), r.team1, r.team2, r.hands, r.simSeconds,
                    r.switches ? fmt::format(", {} trocas de mestre", r.switches) : std::string(),
                    errors.empty() ? std::string() : " FALHOU");
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fmt::print("\ntotal: {} partidas, TEAM_1 {}, TEAM_2 {}, sem fim {}, falhas {}\n", matches,
                wins[GameTeam::TEAM_1], wins[GameTeam::TEAM_2], incomplete, failures);
-    fmt::print("{} maos, {:.0f} s simulados em {:.2f} s ({:.0f}x tempo real)\n", hands, simSeconds, wall,
+    fmt::print("{} mãos, {:.0f} s simulados em {:.2f} s ({:.0f}x tempo real)\n", hands, simSeconds, wall,
                wall > 0 ? simSeconds / wall : 0.0);
     return failures == 0 && incomplete == 0 ? 0 : 1;
 }
