@@ -1,5 +1,7 @@
 #include "platform/backend/LocalAuth.h"
 
+#include "platform/engine/AtomicFile.h"
+
 #include <sodium.h>
 
 #include <chrono>
@@ -51,23 +53,6 @@ std::optional<AuthError> CheckNewPassword(const std::string& password) {
     if (password.empty()) return AuthError::MissingPassword;
     if (!json_tree::IsValidUtf8(password) || CodePoints(password) < 6) return AuthError::WeakPassword;
     return std::nullopt;
-}
-
-// Written to a temporary file with user-only permissions, then renamed over the old one.
-bool WritePrivateFile(const fs::path& file, const std::string& text) {
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        std::error_code ec;
-        fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);
-        out << text;
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    return !ec;
 }
 
 template <class T>
@@ -212,7 +197,7 @@ void LocalAuth::IssueIdToken() {
 
 void LocalAuth::WriteSessionFile(const std::string& uid, const std::string& token) {
     Json session = {{"uid", uid}, {"token", token}};
-    if (!WritePrivateFile(backendDir_ / kSessionFile, session.dump()))
+    if (!platform::engine::WritePrivateFileAtomically(backendDir_ / kSessionFile, session.dump()))
         Log::Warning("backend: the session could not be saved; the next start will ask for a sign-in");
 }
 
@@ -371,7 +356,7 @@ bool LocalAuth::WriteMail(const std::string& to, const std::string& kind, const 
     engine::Paths::EnsureDirectory(outboxDir_);
     std::string name = std::to_string(Now()) + "-" + std::to_string(++mailCounter_) + "-" + kind + ".json";
     Json mail = {{"to", to}, {"kind", kind}, {"subject", subject}, {"body", body}, {"createdAt", Now()}};
-    bool ok = WritePrivateFile(outboxDir_ / name, mail.dump(2));
+    bool ok = platform::engine::WritePrivateFileAtomically(outboxDir_ / name, mail.dump(2));
     if (ok)
         Log::Info("backend: {} mail written to the outbox", kind);
     else

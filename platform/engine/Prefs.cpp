@@ -1,14 +1,12 @@
 #include "platform/engine/Prefs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 
@@ -123,27 +121,7 @@ bool Prefs::Save() {
         else
             doc[key] = {{"t", "s"}, {"v", std::get<std::string>(value)}};
     }
-    auto text = doc.dump();
-    Paths::EnsureDirectory(file_.parent_path());
-    auto tmp = file_;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        Log::Error("cannot write preferences to {}", tmp.string());
-        return false;
-    }
-    size_t written = 0;
-    while (written < text.size()) {
-        auto n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    bool ok = written == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, file_, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
+    if (!WritePrivateFileAtomically(file_, doc.dump())) {
         Log::Error("cannot save preferences to {}", file_.string());
         return false;
     }

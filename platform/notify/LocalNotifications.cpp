@@ -1,14 +1,12 @@
 #include "platform/notify/LocalNotifications.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 
@@ -40,29 +38,6 @@ std::optional<Notification> ReadEntry(const nlohmann::json& e) {
     n.group = group->get<std::string>();
     n.fireTime = sys_seconds(seconds(fire->get<std::int64_t>()));
     return n;
-}
-
-bool WriteAtomically(const std::filesystem::path& file, const std::string& content) {
-    engine::Paths::EnsureDirectory(file.parent_path());
-    auto tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < content.size()) {
-        auto n = ::write(fd, content.data() + written, content.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    bool ok = written == content.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -182,7 +157,7 @@ bool LocalNotifications::Save() const {
                            {"group", n.group},
                            {"fireTime", n.fireTime.time_since_epoch().count()}});
     nlohmann::json doc = {{"version", 1}, {"nextId", nextId_}, {"entries", entries}};
-    if (WriteAtomically(file_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))
+    if (engine::WritePrivateFileAtomically(file_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))
         return true;
     Log::Error("cannot save notifications to {}", file_.string());
     return false;
