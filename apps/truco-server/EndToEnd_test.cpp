@@ -187,7 +187,9 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
     // the seat owner's call goes through.
     c.client->currentRoom()->SetCustomProperties({{"GameRunning", Value(std::int16_t(9))}});
     c.views[10]->Call("RPC_Step", RpcTarget::All, std::int16_t(2), std::int32_t(0), false);
-    ASSERT_TRUE(Until([&] { return b.views[10]->isMine(); }));
+    // Once the transfer and the master's call behind it are in; otherwise b's own call, which runs at
+    // once, could come before a call still on its way.
+    ASSERT_TRUE(Until([&] { return b.views[10]->isMine() && !b.calls.empty(); }));
     b.views[10]->Call("RPC_Step", RpcTarget::All, std::int16_t(3), std::int32_t(-1), false);
     ASSERT_TRUE(Until([&] { return a.calls.size() >= 2 && b.calls.size() >= 2 && c.calls.size() >= 3; }));
     EXPECT_EQ(a.calls, (std::vector<std::string>{"1:1,100000,t from 1", "10:3,-1,f from 2"}));
