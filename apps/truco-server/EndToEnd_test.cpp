@@ -204,8 +204,9 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
 
     // A fourth connection joins and freezes: after the keep-alive time-out it is gone for everyone.
     SilentPeer silent(port, "e2e-room");
-    ASSERT_TRUE(Until([&] { return a.log.Has("entered 4"); }));
+    // Counted from its last word, not from when a slow test thread notices it, so load cannot shorten it.
     auto frozeAt = Clock::now();
+    ASSERT_TRUE(Until([&] { return a.log.Has("entered 4"); }));
     ASSERT_TRUE(Until([&] { return a.log.Has("left 4") && b.log.Has("left 4") && c.log.Has("left 4"); }, 4));
     auto waited = std::chrono::duration<double>(Clock::now() - frozeAt).count();
     EXPECT_GT(waited, 0.7);
