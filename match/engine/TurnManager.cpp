@@ -143,6 +143,7 @@ void TurnManager::SetRecoverPoint(TurnRecoverPoint point) {
 
 void TurnManager::StartTurn(int firstPlayer, GameTeam matchPointTeam) {
     StopAllRoutines();
+    _roundPending = false;
     IsRunning = true;
     SetRecoverPoint(TurnRecoverPoint::START_TURN);
     TurnPlayedCards.clear();
@@ -407,8 +408,10 @@ void TurnManager::FinishRound() {
 
 Routine TurnManager::WaitAndFinishRound(int player, GameTeam roundTeam) {
     SetRecoverPoint(TurnRecoverPoint::FINISH_ROUND);
+    _roundPending = true;
     co_await WaitForSeconds{1};
     RPC("RPC_RoundFinishedEvent", RpcTarget::All, roundTeam, static_cast<std::int32_t>(TurnRound));
+    _roundPending = false;
     GameTeam winner = GameTeam::NONE;
     if (CheckEnd(winner)) {
         FinishTurn(winner);
@@ -439,6 +442,8 @@ void TurnManager::FinishTurn(GameTeam team) {
 void TurnManager::Recover(int turnFirstPlayer) {
     StopAllRoutines();
     NormaliseState();
+    // Resuming at FINISH_ROUND announces the settled round again.
+    _roundPending = RecoverPoint == TurnRecoverPoint::FINISH_ROUND;
     auto info = GetRoundWinningInfo();
     RPC("RPC_RecoverTurn", RpcTarget::All, RecoverPoint, MatchPointTeam,
         static_cast<std::int32_t>(info.winningWeight), info.team);
@@ -511,7 +516,9 @@ Routine TurnManager::GameFinishedRoutine(GameTeam winner, std::function<void()> 
 }
 
 void TurnManager::PlayerJoined(int actor) {
-    for (int i = 0; i < HandRules::SettledRounds(View()); ++i) {
+    int announced = HandRules::SettledRounds(View());
+    if (_roundPending && announced > 0) --announced;
+    for (int i = 0; i < announced; ++i) {
         auto team = platform::engine::EnumFromInt<GameTeam>(RoundWinners[static_cast<size_t>(i)])
                         .value_or(GameTeam::NONE);
         RPC("RPC_RoundFinishedEvent", actor, team, static_cast<std::int32_t>(i + 1));

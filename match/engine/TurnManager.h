@@ -151,6 +151,8 @@ class TurnManager : public GamePropsBehaviour {
                          GameTeam winTeam, NetMessageInfo info);
 
     Seats _players;
+    // Master: the last settled round waits to be announced (a late joiner hears it then, not twice).
+    bool _roundPending = false;
     std::unique_ptr<TurnLogger> _logger;
     GameManager* _gameManager = nullptr;
 };
