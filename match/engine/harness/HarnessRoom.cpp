@@ -7,6 +7,7 @@
 #include "match/engine/harness/ScriptedController.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/rooms/Client.h"
 
@@ -20,6 +21,7 @@ void HarnessRoom::Awake() {
     RegisterRpc("RPC_InitPlayer", &HarnessRoom::RPC_InitPlayer);
     RegisterRpc("RPC_GameStartedEvent", &HarnessRoom::RPC_GameStartedEvent);
     RegisterRpc("RPC_SeatActors", &HarnessRoom::RPC_SeatActors);
+    RegisterRpc("RPC_PlayerJoinGame", &HarnessRoom::RPC_PlayerJoinGame);
     world().Service<platform::rooms::Client>().AddCallbacks(this);
     registered_ = true;
 }
@@ -46,6 +48,51 @@ void HarnessRoom::ForceStart(const std::array<std::int32_t, 4>& seatActors, int 
     }
     RPC("RPC_GameStartedEvent", RpcTarget::All);
     match_->StartMatch();
+}
+
+void HarnessRoom::JoinRunningGame() {
+    RPC("RPC_PlayerJoinGame", RpcTarget::MasterClient);
+}
+
+// The joiner takes the seat it already holds or the first one a bot plays (team 1, then team 2,
+// each in index order); the seat set-up and the start reach it alone, except the hand-over of its
+// own seat, which every client sets up again.
+void HarnessRoom::RPC_PlayerJoinGame(NetMessageInfo info) {
+    const std::int32_t actor = info.SenderActor;
+    if (!NetRoom::IsMasterClient() || gameStarted == 0 || info.SenderIsLocal || !NetRoom::HasPlayer(actor)) {
+        platform::engine::Log::Warning("late join of actor {} refused: no running match here", actor);
+        return;
+    }
+    const int seats = static_cast<int>(players_->Players().size());
+    const int teamSize = seats / 2;
+    auto walk = [&](auto&& fn) {
+        for (auto team : {GameTeam::TEAM_1, GameTeam::TEAM_2})
+            for (int index = 0; index < teamSize; ++index)
+                fn(team, index, PlayerManager::CalcIndex(team, index));
+    };
+    int seat = -1;
+    walk([&](GameTeam, int, int s) {
+        if (seatActors_[static_cast<size_t>(s)] == actor) seat = s;
+    });
+    walk([&](GameTeam, int, int s) {
+        if (seat < 0 && seatActors_[static_cast<size_t>(s)] == 0) seat = s;
+    });
+    if (seat < 0) {
+        platform::engine::Log::Warning("late join of actor {} refused: no seat is free", actor);
+        return;
+    }
+    seatActors_[static_cast<size_t>(seat)] = actor;
+    RPC("RPC_SeatActors", RpcTarget::All, seatActors_[0], seatActors_[1], seatActors_[2], seatActors_[3]);
+    const auto team = seat % 2 == 0 ? GameTeam::TEAM_1 : GameTeam::TEAM_2;
+    const auto index = static_cast<std::int32_t>(seat / 2);
+    RPC("RPC_SetupLocalData", actor, team, index, std::int32_t{-1});
+    players_->TransferOwnership(team, index, actor);
+    RPC("RPC_InitPlayer", RpcTarget::All, team, index, std::int32_t{-1});
+    walk([&](GameTeam t, int i, int s) {
+        if (s != seat) RPC("RPC_InitPlayer", actor, t, static_cast<std::int32_t>(i), std::int32_t{-1});
+    });
+    RPC("RPC_GameStartedEvent", actor);
+    match_->PlayerJoined(actor);
 }
 
 void HarnessRoom::RPC_SeatActors(std::int32_t a0, std::int32_t a1, std::int32_t a2, std::int32_t a3,
@@ -78,6 +125,7 @@ void HarnessRoom::RPC_GameStartedEvent(NetMessageInfo info) {
     if (!MatchAuthority::IsFromMaster(info)) return;
     ++gameStarted;
     if (auto* local = players_->LocalPlayer()) local->ResetGominhos();
+    OnStartGame.Invoke();
 }
 
 // Every client gives the seats of players who are gone to bots.

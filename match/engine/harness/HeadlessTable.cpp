@@ -35,12 +35,20 @@ void HeadlessTable::Attach(TurnManager* turn, GameManager* game, MatchManager* m
     match_ = match;
     players_ = players;
     for (auto& f : figures_) f.SetClock(&now_);
+}
 
+void HeadlessTable::OnStartGame() {
+    if (connected_ || !turn_ || !game_ || !match_) return;
+    connected_ = true;
+    auto* turn = turn_;
+    auto* game = game_;
+    auto* match = match_;
     turn->OnTurnStarted.Add(
         [this](const TurnManager::Seats&, const std::vector<CardData>& cards, NetTrucoPlayer*, GameTeam mp) {
             StopAllRoutines();
             DisposeAllCards();
             tento_ = TrucoModeExtensions::GetValue(turn_->Mode, TurnPoints::NORMAL);
+            stake_ = TurnPoints::NORMAL;
             TableLog::Hand hand;
             hand.cards = cards;
             hand.matchPointTeam = mp;
@@ -68,14 +76,31 @@ void HeadlessTable::Attach(TurnManager* turn, GameManager* game, MatchManager* m
     turn->OnRaiseTurnPoints.Add([this](TurnPoints points) {
         ++log_.stakeRaises;
         tento_ = TrucoModeExtensions::GetValue(turn_->Mode, points);
-        if (!log_.hands.empty())
-            log_.hands.back().maxStake = std::max(log_.hands.back().maxStake, static_cast<int>(points));
+        stake_ = points;
+        if (auto* h = OpenHand()) {
+            h->maxStake = std::max(h->maxStake, static_cast<int>(points));
+            ++h->raises;
+        }
     });
-    turn->OnRoundFinish.Add([this](GameTeam team, int round) { log_.rounds.emplace_back(team, round); });
-    turn->OnRecover.Add([this](TurnRecoverPoint, GameTeam, NetTrucoPlayer*, NetTrucoPlayer*,
+    turn->OnRoundFinish.Add([this](GameTeam team, int round) {
+        log_.rounds.emplace_back(team, round);
+        if (auto* h = OpenHand()) h->rounds.push_back(round);
+    });
+    turn->OnRecover.Add([this](TurnRecoverPoint, GameTeam mp, NetTrucoPlayer*, NetTrucoPlayer*,
                                const std::vector<CardData>& cards, const std::vector<std::int32_t>& used, int,
                                GameTeam) {
         ++log_.recoveries;
+        // A client that joined the running match sees its first hand here.
+        if (!OpenHand() && !cards.empty()) {
+            TableLog::Hand hand;
+            hand.cards = cards;
+            hand.matchPointTeam = mp;
+            hand.rebuilt = true;
+            hand.stakeAtStart = stake_;
+            hand.maxStake = static_cast<int>(stake_);
+            for (auto deal : used) hand.plays.emplace_back(deal / 3, deal % 3);
+            log_.hands.push_back(hand);
+        }
         StopAllRoutines();
         DisposeAllCards();
         const auto& seats = turn_->Players();
@@ -113,6 +138,11 @@ void HeadlessTable::Attach(TurnManager* turn, GameManager* game, MatchManager* m
         log_.matchWinner = winner;
         log_.matchCompleteTime = world().clock().timeAsDouble();
     });
+}
+
+TableLog::Hand* HeadlessTable::OpenHand() {
+    if (log_.hands.empty() || log_.hands.back().finished) return nullptr;
+    return &log_.hands.back();
 }
 
 CardObject* HeadlessTable::TakeCard() {

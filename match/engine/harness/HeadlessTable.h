@@ -33,6 +33,9 @@ class HeadlessTable : public platform::engine::Component, public IMatchTable {
 
     // Wires the table to the engines of this client's match object.
     void Attach(TurnManager* turn, GameManager* game, MatchManager* match, PlayerManager* players);
+    // The match started for this client (at the start, or when it is seated in a running match):
+    // from now on the table follows the engines' events.
+    void OnStartGame();
     std::array<HeadlessFigure, 4>& Figures() { return figures_; }
     const TableLog& Log() const { return log_; }
 
@@ -49,6 +52,8 @@ class HeadlessTable : public platform::engine::Component, public IMatchTable {
     std::string GetClipText(int, VoiceClip clip, int index) const override;
 
   private:
+    // The logged hand still on the table, if any.
+    TableLog::Hand* OpenHand();
     CardObject* TakeCard();
     void DisposeAllCards();
     platform::engine::Routine DealRoutine(std::vector<CardData> cards);
@@ -61,8 +66,10 @@ class HeadlessTable : public platform::engine::Component, public IMatchTable {
     GameManager* game_ = nullptr;
     MatchManager* match_ = nullptr;
     PlayerManager* players_ = nullptr;
+    bool connected_ = false;
     double now_ = 0;
     int tento_ = 1;
+    TurnPoints stake_ = TurnPoints::NORMAL;
     int lastPoint01_ = 0;
     int lastPoint02_ = 0;
     TableLog log_;

@@ -64,6 +64,7 @@ MatchClient::MatchClient(platform::engine::World& w, const MatchConfig& config, 
     match->SetPlayerManager(players);
     room->Attach(players, match);
     table->Attach(turn, game, match, players);
+    room->OnStartGame.Add([t = table] { t->OnStartGame(); });
 
     engines->SetActive(true);
     roomObject->SetActive(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "match/engine/GameManager.h"
 #include "match/engine/MatchRandom.h"
@@ -68,65 +69,113 @@ SimResult RunOffline(const SimOptions& o) {
     return r;
 }
 
+constexpr const char* kRoomName = "Partida";
+
+// Peers 0 to n - 1 meet in the match room; any further peer stays in the lobby.
+bool MeetInRoom(Varnel::Games::testing::NetTestBed& bed, size_t n,
+                const platform::rooms::RoomOptions& options) {
+    bed.With(0, [&] { bed[0].matchMaker->CreateRoom(kRoomName, options); });
+    if (!bed.StepUntil([&] { return bed[0].client().inRoom(); })) return false;
+    for (size_t i = 1; i < n; ++i) {
+        bed.With(i, [&] { bed[i].matchMaker->JoinRoom(kRoomName); });
+        if (!bed.StepUntil([&] { return bed[i].client().inRoom(); })) return false;
+    }
+    bed.Step(3);
+    return true;
+}
+
 SimResult RunLoopback(const SimOptions& o) {
     using Varnel::Games::testing::NetTestBed;
     SimResult r;
     const int n = o.clients;
-    NetTestBed bed(n, NetTestBed::DefaultSettings(), o.latencyFrames);
-    if (!bed.ConnectAll() || !bed.MeetInRoom("Partida", 0, RoomOptionsFor(o.config))) return r;
-    std::vector<std::unique_ptr<MatchClient>> clients(static_cast<size_t>(n));
-    std::vector<TableLog> logs(static_cast<size_t>(n));
-    std::vector<bool> left(static_cast<size_t>(n), false);
+    // The late joiner is the last peer; it waits in the lobby until its moment comes.
+    const int total = n + (o.joinWhen ? 1 : 0);
+    const auto at = [](int i) { return static_cast<size_t>(i); };
+    auto settings = NetTestBed::DefaultSettings();
+    // As the room server is set up: a player who is not seated yet may ask for the late join.
+    settings.openRpcs = {"RPC_PlayerJoinGame"};
+    NetTestBed bed(total, settings, o.latencyFrames);
+    if (!bed.ConnectAll() || !MeetInRoom(bed, at(n), RoomOptionsFor(o.config))) return r;
+    std::vector<std::unique_ptr<MatchClient>> clients(at(total));
+    std::vector<TableLog> logs(at(total));
+    std::vector<bool> left(at(total), false);
     std::array<std::int32_t, 4> actors{};
+    auto build = [&](int i) {
+        auto& world = *bed[at(i)].world;
+        world.Service<MatchRandom>().Seed(o.seed * 131 + static_cast<std::uint64_t>(i));
+        clients[at(i)] = std::make_unique<MatchClient>(
+            world, o.config,
+            o.scriptedSeats ? MatchClient::LocalSeat::Scripted : MatchClient::LocalSeat::Bot);
+    };
     for (int i = 0; i < n; ++i)
-        bed.With(static_cast<size_t>(i), [&] {
-            auto& world = *bed[static_cast<size_t>(i)].world;
-            world.Service<MatchRandom>().Seed(o.seed * 131 + static_cast<std::uint64_t>(i));
-            clients[static_cast<size_t>(i)] = std::make_unique<MatchClient>(
-                world, o.config,
-                o.scriptedSeats ? MatchClient::LocalSeat::Scripted : MatchClient::LocalSeat::Bot);
-            if (i < 4) actors[static_cast<size_t>(i)] = NetRoom::LocalActor();
+        bed.With(at(i), [&] {
+            build(i);
+            if (i < 4) actors[at(i)] = NetRoom::LocalActor();
         });
     bed.Step(2);
-    for (int i = 0; i < n; ++i)
-        bed.With(static_cast<size_t>(i), [&] { clients[static_cast<size_t>(i)]->InitMatch(); });
+    for (int i = 0; i < n; ++i) bed.With(at(i), [&] { clients[at(i)]->InitMatch(); });
     std::vector<MatchClient*> all;
-    for (auto& c : clients) all.push_back(c.get());
+    for (int i = 0; i < n; ++i) all.push_back(clients[at(i)].get());
     if (o.setup) o.setup(all);
     const int seats = clients[0]->SeatCount();
-    for (int s = n; s < 4; ++s) actors[static_cast<size_t>(s)] = 0;
+    for (int s = n; s < 4; ++s) actors[at(s)] = 0;
     bed.With(0, [&] { clients[0]->room->ForceStart(actors, seats); });
 
+    // A client takes part once its match objects exist, until it leaves.
+    auto present = [&](int i) { return !left[at(i)] && clients[at(i)]; };
     size_t nextSwitch = 0;
     auto masterIndex = [&] {
-        for (int i = 0; i < n; ++i) {
-            if (left[static_cast<size_t>(i)]) continue;
+        for (int i = 0; i < total; ++i) {
+            if (!present(i)) continue;
             bool m = false;
-            bed.With(static_cast<size_t>(i), [&] { m = NetRoom::IsMasterClient(); });
+            bed.With(at(i), [&] { m = NetRoom::IsMasterClient(); });
             if (m) return i;
         }
         return -1;
     };
     auto done = [&] {
-        for (int i = 0; i < n; ++i)
-            if (!left[static_cast<size_t>(i)] && !clients[static_cast<size_t>(i)]->table->Log().matchWinner)
-                return false;
+        for (int i = 0; i < total; ++i)
+            if (present(i) && !clients[at(i)]->table->Log().matchWinner) return false;
         return true;
     };
+    enum class Join { None, Waiting, Entering, Joined };
+    auto join = o.joinWhen ? Join::Waiting : Join::None;
+    const int joiner = n;
     double now = 0;
     for (int frame = 0; !done() && now < o.timeLimitSeconds; ++frame) {
         bed.Step(1);
         now += o.frameSeconds;
+        if (join == Join::Entering && bed[at(joiner)].client().inRoom()) {
+            // The match scene of the joiner: built, set up, then the room's traffic flows again and
+            // it asks the master for a seat.
+            bed.With(at(joiner), [&] {
+                build(joiner);
+                clients[at(joiner)]->InitMatch();
+                bed[at(joiner)].client().setMessageQueueRunning(true);
+                clients[at(joiner)]->room->JoinRunningGame();
+            });
+            join = Join::Joined;
+            r.joined = joiner;
+        } else if (join == Join::Waiting) {
+            int m = masterIndex();
+            if (m >= 0 && o.joinWhen(*clients[at(m)])) {
+                bed.With(at(joiner), [&] {
+                    // As while a match scene loads: what the room sends waits until the scene is up.
+                    bed[at(joiner)].client().setMessageQueueRunning(false);
+                    bed[at(joiner)].matchMaker->JoinRoom(kRoomName);
+                });
+                join = Join::Entering;
+            }
+        }
         if (o.onFrame)
-            for (int i = 0; i < n; ++i)
-                if (!left[static_cast<size_t>(i)])
-                    bed.With(static_cast<size_t>(i),
-                             [&] { o.onFrame(frame, i, *clients[static_cast<size_t>(i)]); });
+            for (int i = 0; i < total; ++i)
+                if (present(i)) bed.With(at(i), [&] { o.onFrame(frame, i, *clients[at(i)]); });
         if (nextSwitch >= o.switchAt.size()) continue;
-        int remaining = static_cast<int>(std::count(left.begin(), left.end(), false));
+        int remaining = 0;
+        for (int i = 0; i < total; ++i) remaining += present(i) ? 1 : 0;
         int m = masterIndex();
         if (m < 0 || remaining < 2) continue;
-        auto& mc = *clients[static_cast<size_t>(m)];
+        auto& mc = *clients[at(m)];
         if (static_cast<int>(mc.table->Log().hands.size()) <= o.switchAfterHands) continue;
         const auto target = o.switchAt[nextSwitch];
         // A hand never rests at NEXT_ROUND or PERFORM_MOVE between frames: the step that stores them
@@ -137,7 +186,7 @@ SimResult RunLoopback(const SimOptions& o) {
         if (staged) {
             if (mc.turn->RecoverPoint != TurnRecoverPoint::NEXT_MOVE || !mc.turn->IsRunning) continue;
             if (target == TurnRecoverPoint::NEXT_ROUND && mc.turn->RoundMoves != 0) continue;
-            bed.With(static_cast<size_t>(m), [&] {
+            bed.With(at(m), [&] {
                 if (target == TurnRecoverPoint::PERFORM_MOVE) {
                     int seat = mc.turn->GetCurrentPlayer();
                     int card = HandRules::FirstUnplayedCard(mc.turn->View(), seat);
@@ -152,23 +201,27 @@ SimResult RunLoopback(const SimOptions& o) {
         } else if (mc.turn->RecoverPoint != target) {
             continue;
         }
-        logs[static_cast<size_t>(m)] = mc.table->Log();
-        clients[static_cast<size_t>(m)].reset();
-        bed.Remove(static_cast<size_t>(m));
-        left[static_cast<size_t>(m)] = true;
+        logs[at(m)] = mc.table->Log();
+        clients[at(m)].reset();
+        bed.Remove(at(m));
+        left[at(m)] = true;
         ++r.switches;
         ++nextSwitch;
     }
     int m = masterIndex();
     if (m >= 0) {
-        Finish(r, *clients[static_cast<size_t>(m)], now);
+        Finish(r, *clients[at(m)], now);
         r.finalMaster = m;
     }
-    for (int i = 0; i < n; ++i)
-        if (!left[static_cast<size_t>(i)])
-            logs[static_cast<size_t>(i)] = clients[static_cast<size_t>(i)]->table->Log();
+    for (int i = 0; i < total; ++i)
+        if (present(i)) logs[at(i)] = clients[at(i)]->table->Log();
     // The worlds go before the clients' handles to them.
     clients.clear();
+    // A joiner that never came in saw nothing.
+    if (o.joinWhen && r.joined < 0) {
+        logs.pop_back();
+        left.pop_back();
+    }
     r.logs = std::move(logs);
     r.left = std::move(left);
     return r;
@@ -193,20 +246,51 @@ std::vector<std::string> CheckMatch(const SimOptions& o, const SimResult& r) {
     for (size_t c = 0; c < r.logs.size(); ++c) {
         const auto& log = r.logs[c];
         const std::string who = "client " + std::to_string(c) + ": ";
+        const bool joiner = static_cast<int>(c) == r.joined;
         int p1 = 0, p2 = 0;
         size_t score = 0;
+        // A joiner's first score is the one it was brought up to date with.
+        if (joiner) {
+            if (log.scores.empty())
+                fail(who + "joined and got no score");
+            else
+                std::tie(p1, p2) = log.scores[score++];
+        }
+        if (r.switches == 0) {
+            if (joiner && log.recoveries != 1)
+                fail(who + "joined and rebuilt its table " + std::to_string(log.recoveries) + " times");
+            if (!joiner && log.recoveries != 0) fail(who + "rebuilt its table without a change of master");
+        }
+        size_t roundsInHands = 0;
         for (size_t h = 0; h < log.hands.size(); ++h) {
             const auto& hand = log.hands[h];
+            const std::string which = " in hand " + std::to_string(h);
             std::set<std::pair<int, int>> cards, plays;
             for (auto& card : hand.cards)
                 if (!CardExtensions::IsCovered(card) &&
                     !cards.insert({static_cast<int>(card.NumberId), static_cast<int>(card.SuitId)}).second)
-                    fail(who + "a card dealt twice in hand " + std::to_string(h));
+                    fail(who + "a card dealt twice" + which);
             for (auto& p : hand.plays)
-                if (!plays.insert(p).second) fail(who + "a card played twice in hand " + std::to_string(h));
+                if (!plays.insert(p).second) fail(who + "a card played twice" + which);
             if (hand.maxStake > static_cast<int>(TurnPoints::MAX)) fail(who + "the stake passed MAX");
+            roundsInHands += hand.rounds.size();
+            // Nothing is announced twice: the rounds of a hand count up from the first (from the
+            // rounds caught up with, for a rebuilt hand) and each raise lifts the stake by one.
+            if (r.switches == 0) {
+                for (size_t i = 1; i < hand.rounds.size(); ++i)
+                    if (hand.rounds[i] != hand.rounds[i - 1] + 1) fail(who + "rounds out of order" + which);
+                if (!hand.rebuilt && !hand.rounds.empty() && hand.rounds.front() != 1)
+                    fail(who + "the first round announced is not round 1" + which);
+                if (hand.finished &&
+                    static_cast<int>(hand.stake) - static_cast<int>(hand.stakeAtStart) != hand.raises)
+                    fail(who + std::to_string(hand.raises) + " stake raises for a hand at " +
+                         std::string(platform::engine::EnumName(hand.stake)) + which);
+            }
             if (!hand.finished) {
-                if (h + 1 != log.hands.size()) fail(who + "hand " + std::to_string(h) + " never finished");
+                // A joiner that came in between hands rebuilt the last one, which had ended.
+                bool rebuiltEnded = joiner && h == 0 && hand.rebuilt;
+                if (h + 1 != log.hands.size() && !rebuiltEnded)
+                    fail(who + "hand " + std::to_string(h) + " never finished");
                 continue;
             }
             if (hand.winner == GameTeam::NONE) continue;
@@ -225,25 +309,71 @@ std::vector<std::string> CheckMatch(const SimOptions& o, const SimResult& r) {
             ++score;
         }
         if (score != log.scores.size()) fail(who + "more score updates than won hands");
+        if (r.switches == 0 && !joiner && roundsInHands != log.rounds.size())
+            fail(who + "a round announced while no hand was on the table");
         if (!r.left[c]) {
             if (log.matchWinner != r.winner) fail(who + "saw another winner");
             if (p1 != r.team1 || p2 != r.team2) fail(who + "ended with another score");
         }
     }
-    // Every client saw the same scores and round results (a client that left, a prefix of them).
+    // Every client saw the same scores and round results (a client that left, a prefix of them; the
+    // joiner, what came after it was brought up to date).
     const TableLog* ref = nullptr;
     for (size_t c = 0; c < r.logs.size(); ++c)
-        if (!r.left[c]) ref = &r.logs[c];
+        if (!r.left[c] && static_cast<int>(c) != r.joined) ref = &r.logs[c];
     if (ref) {
+        auto prefix = [](const auto& a, const auto& b) {
+            return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+        };
+        auto suffix = [](const auto& a, const auto& b) {
+            return a.size() <= b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin());
+        };
         for (size_t c = 0; c < r.logs.size(); ++c) {
             const auto& log = r.logs[c];
-            auto prefix = [&](const auto& a, const auto& b) {
-                return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
-            };
+            const std::string who = "client " + std::to_string(c);
+            if (static_cast<int>(c) == r.joined) continue;
             bool sameScores = r.left[c] ? prefix(log.scores, ref->scores) : log.scores == ref->scores;
-            if (!sameScores) fail("client " + std::to_string(c) + " saw other scores");
-            if (r.switches == 0 && log.rounds != ref->rounds)
-                fail("client " + std::to_string(c) + " saw other rounds");
+            if (!sameScores) fail(who + " saw other scores");
+            if (r.switches == 0 && log.rounds != ref->rounds) fail(who + " saw other rounds");
+        }
+        if (r.joined >= 0) {
+            const auto& log = r.logs[static_cast<size_t>(r.joined)];
+            const std::string who = "the joiner ";
+            if (!log.scores.empty()) {
+                std::vector<std::pair<int, int>> after(log.scores.begin() + 1, log.scores.end());
+                if (!suffix(after, ref->scores)) {
+                    fail(who + "saw other scores after it joined");
+                } else {
+                    size_t before = ref->scores.size() - after.size();
+                    auto expected = before == 0 ? std::make_pair(0, 0) : ref->scores[before - 1];
+                    if (log.scores.front() != expected) fail(who + "was given another score");
+                }
+            }
+            if (r.switches == 0) {
+                if (!suffix(log.rounds, ref->rounds))
+                    fail(who + "saw other rounds");
+                else if (!log.rounds.empty() && log.rounds.front().second != 1)
+                    fail(who + "missed the first rounds of its hand");
+            }
+            // Its hands are the last ones, from the rebuilt one on, played as everyone saw them.
+            if (log.hands.size() > ref->hands.size()) {
+                fail(who + "saw more hands");
+            } else {
+                size_t offset = ref->hands.size() - log.hands.size();
+                for (size_t h = 0; h < log.hands.size(); ++h) {
+                    const auto& mine = log.hands[h];
+                    const auto& theirs = ref->hands[offset + h];
+                    const std::string which = " in its hand " + std::to_string(h);
+                    bool sameCards = mine.cards.size() == theirs.cards.size();
+                    for (size_t i = 0; sameCards && i < mine.cards.size(); ++i)
+                        sameCards =
+                            mine.cards[i] == theirs.cards[i] || CardExtensions::IsCovered(mine.cards[i]);
+                    if (!sameCards) fail(who + "saw other cards" + which);
+                    if (mine.plays != theirs.plays) fail(who + "saw other plays" + which);
+                    if (mine.finished && (mine.winner != theirs.winner || mine.stake != theirs.stake))
+                        fail(who + "saw another result" + which);
+                }
+            }
         }
     }
     // The close: the match ends 11 s after the winning hand is scored (at once in a tutorial).

@@ -30,6 +30,10 @@ struct SimOptions {
     std::function<void(std::vector<MatchClient*>&)> setup;
     // Called after every frame for every client still in the match, with its world current.
     std::function<void(int frame, int client, MatchClient&)> onFrame;
+    // Loopback only: one more client enters the room the first frame this holds for the master's
+    // match (checked once the match has started); the master seats it where a bot plays and brings
+    // it up to date. Its seat is decided like the others' (a bot, or a scripted controller).
+    std::function<bool(const MatchClient& master)> joinWhen;
     double timeLimitSeconds = 4 * 3600;
     // The offline world's data folder (the turn log goes there); empty: a temporary one.
     std::filesystem::path dataDir;
@@ -48,6 +52,8 @@ struct SimResult {
     std::vector<bool> left;
     // The client that was master at the end.
     int finalMaster = 0;
+    // The client that joined the running match (the last log), -1 when none did.
+    int joined = -1;
 };
 
 // Runs one whole match headless on the simulated clock.

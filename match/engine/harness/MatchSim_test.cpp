@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,8 @@
 #include "match/engine/GameManager.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
+#include "match/engine/TurnManager.h"
+#include "match/engine/harness/HeadlessTable.h"
 #include "match/engine/harness/ScriptedController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -210,6 +213,161 @@ TEST_F(LoopbackMatches, ForgedEventsAndAnswersAreDropped) {
     EXPECT_TRUE(capture.Contains("RPC_UpdatePointsEvent dropped"));
     EXPECT_TRUE(capture.Contains("RPC_TurnFinishedEvent dropped"));
     EXPECT_TRUE(capture.Contains("move answer for seat"));
+}
+
+}  // namespace
+}  // namespace Varnel::Games::harness
+
+namespace Varnel::Games::harness {
+namespace {
+
+using LateJoin = Quiet;
+
+// The joiner's seats hold the dealt cards of the hand it was given, the played ones used.
+std::vector<std::string> TableShowsTheHand(const MatchClient& mc) {
+    std::vector<std::string> errors;
+    const auto& turn = *mc.turn;
+    const auto& seats = turn.Players();
+    for (size_t s = 0; s < seats.size(); ++s) {
+        for (int i = 0; i < 3; ++i) {
+            const auto deal = static_cast<std::int32_t>(s * 3) + i;
+            if (deal >= static_cast<std::int32_t>(turn.TurnCards.size())) continue;
+            const std::string where = "seat " + std::to_string(s) + " slot " + std::to_string(i);
+            auto* card = seats[s]->Cards()[static_cast<size_t>(i)].Get();
+            if (!card) {
+                errors.push_back(where + " is empty");
+                continue;
+            }
+            if (card->Data != turn.TurnCards[static_cast<size_t>(deal)])
+                errors.push_back(where + " holds another card");
+            bool played = std::find(turn.TurnPlayedCards.begin(), turn.TurnPlayedCards.end(), deal) !=
+                          turn.TurnPlayedCards.end();
+            if (card->Used != played)
+                errors.push_back(where + (played ? " is not marked played" : " is marked played"));
+        }
+    }
+    return errors;
+}
+
+TEST_F(LateJoin, AClientThatJoinsARunningMatchIsBroughtUpToDateAndFollowsItToTheEnd) {
+    struct Case {
+        const char* name;
+        TrucoMode mode;
+        int clients;
+        std::uint64_t seed;
+        std::function<bool(const MatchClient&)> when;
+        // What the joiner's first hand must show of the catch-up.
+        std::function<void(const TableLog::Hand&, const TableLog&)> expect;
+        // The seats of people are scripted, the joiner's included.
+        bool scripted = false;
+    };
+    auto running = [](const MatchClient& m, TurnRecoverPoint p) {
+        return m.turn->IsRunning && m.turn->RecoverPoint == p && m.table->Log().hands.size() >= 2;
+    };
+    const std::vector<Case> cases = {
+        {"in the second round of a hand", TrucoMode::PAULISTA_SUJO, 2, 21,
+         [&](const MatchClient& m) {
+             return running(m, TurnRecoverPoint::NEXT_MOVE) && m.turn->TurnRound == 1 &&
+                    m.turn->RoundMoves >= 1;
+         },
+         [](const TableLog::Hand& first, const TableLog& log) {
+             EXPECT_TRUE(first.rebuilt);
+             // The first round came with the catch-up, the rest as everybody saw them.
+             ASSERT_FALSE(log.rounds.empty());
+             EXPECT_EQ(log.rounds.front().second, 1);
+             EXPECT_TRUE(first.rounds.empty() || first.rounds.front() == 2);
+             EXPECT_GE(first.plays.size(), 5u);
+         },
+         true},
+        {"after a truco was accepted", TrucoMode::PAULISTA_LIMPO, 2, 21,
+         [&](const MatchClient& m) {
+             return running(m, TurnRecoverPoint::NEXT_MOVE) && m.turn->TurnPoints >= TurnPoints::TRUCO;
+         },
+         [](const TableLog::Hand& first, const TableLog&) {
+             EXPECT_TRUE(first.rebuilt);
+             EXPECT_GE(first.stakeAtStart, TurnPoints::TRUCO);
+         }},
+        {"while a truco call waits for its answer", TrucoMode::MINEIRO, 3, 24,
+         [&](const MatchClient& m) { return running(m, TurnRecoverPoint::RAISE_VALUE); },
+         [](const TableLog::Hand& first, const TableLog&) { EXPECT_TRUE(first.rebuilt); }},
+        {"while a settled round waits to be announced", TrucoMode::PAULISTA_SUJO, 3, 24,
+         [&](const MatchClient& m) { return running(m, TurnRecoverPoint::FINISH_ROUND); },
+         [](const TableLog::Hand& first, const TableLog&) { EXPECT_TRUE(first.rebuilt); }},
+        {"during the deal", TrucoMode::MINEIRO, 2, 25,
+         [&](const MatchClient& m) { return running(m, TurnRecoverPoint::START_TURN); },
+         [](const TableLog::Hand& first, const TableLog&) {
+             EXPECT_TRUE(first.rebuilt);
+             EXPECT_EQ(first.cards.size(), 12u);
+         }},
+        {"between hands", TrucoMode::PAULISTA_SUJO, 2, 26,
+         [](const MatchClient& m) {
+             return !m.turn->IsRunning && m.game->IsRunning && m.table->Log().hands.size() >= 2;
+         },
+         [](const TableLog::Hand& first, const TableLog& log) {
+             // The hand that had just ended is rebuilt; the next one is dealt as for everyone.
+             EXPECT_TRUE(first.rebuilt);
+             EXPECT_FALSE(first.finished);
+             ASSERT_GE(log.hands.size(), 2u);
+             EXPECT_FALSE(log.hands[1].rebuilt);
+         },
+         true},
+        {"before the first hand", TrucoMode::MINEIRO, 3, 27,
+         [](const MatchClient& m) { return m.table->Log().hands.empty(); },
+         [](const TableLog::Hand& first, const TableLog& log) {
+             EXPECT_FALSE(first.rebuilt);
+             EXPECT_EQ(log.scores.front(), std::make_pair(0, 0));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimOptions o;
+        o.config.mode = c.mode;
+        o.config.teamSize = 2;
+        o.clients = c.clients;
+        o.seed = c.seed;
+        o.joinWhen = c.when;
+        o.scriptedSeats = c.scripted;
+        bool rebuiltChecked = false;
+        std::shared_ptr<ScriptedController::Counts> joinerSeat;
+        o.onFrame = [&](int, int client, MatchClient& mc) {
+            if (client != o.clients) return;
+            int local = mc.players->LocalPlayerIndex();
+            if (c.scripted && !joinerSeat && local >= 0)
+                joinerSeat = mc.scripted[static_cast<size_t>(local)]->counts;
+            if (rebuiltChecked || mc.table->Log().recoveries == 0) return;
+            rebuiltChecked = true;
+            for (auto& e : TableShowsTheHand(mc)) ADD_FAILURE() << c.name << ": " << e;
+        };
+        auto r = RunMatch(o);
+        ASSERT_EQ(r.joined, c.clients);
+        // Besides the joiner's own checks, these hold that no other client was told anything twice.
+        ExpectSound(o, r);
+        EXPECT_TRUE(rebuiltChecked);
+        const auto& joiner = r.logs[static_cast<size_t>(r.joined)];
+        ASSERT_FALSE(joiner.hands.empty());
+        c.expect(joiner.hands.front(), joiner);
+        // From then on the joiner decides for its seat.
+        if (c.scripted) {
+            ASSERT_TRUE(joinerSeat);
+            EXPECT_GT(joinerSeat->moves, 3);
+        }
+    }
+}
+
+TEST_F(LateJoin, AJoinerCanBecomeTheMasterAndFinishTheMatch) {
+    SimOptions o;
+    o.config.teamSize = 2;
+    o.clients = 2;
+    o.seed = 21;
+    o.joinWhen = [](const MatchClient& m) { return m.turn->IsRunning && m.table->Log().hands.size() >= 2; };
+    // Both clients that started the match leave after the join; the joiner resumes it.
+    o.switchAt = {TurnRecoverPoint::NEXT_MOVE, TurnRecoverPoint::FINISH_ROUND};
+    o.switchAfterHands = 4;
+    auto r = RunMatch(o);
+    ASSERT_EQ(r.joined, 2);
+    EXPECT_EQ(r.switches, 2);
+    EXPECT_EQ(r.finalMaster, r.joined);
+    ExpectSound(o, r);
 }
 
 }  // namespace

@@ -20,6 +20,13 @@ struct TableLog {
         bool finished = false;
         GameTeam winner = GameTeam::NONE;
         TurnPoints stake = TurnPoints::NORMAL;
+        // The round numbers announced and the stake raises seen while the hand was on the table.
+        std::vector<int> rounds;
+        int raises = 0;
+        // Put on the table by a rebuild (a late join) instead of a deal, at the stake announced
+        // before it; a deal starts at NORMAL.
+        bool rebuilt = false;
+        TurnPoints stakeAtStart = TurnPoints::NORMAL;
     };
     std::vector<Hand> hands;
     std::vector<std::pair<int, int>> scores;
