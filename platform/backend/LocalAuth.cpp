@@ -59,6 +59,24 @@ template <class T>
 void FailWith(TaskSource<T>& source, AuthError code) {
     source.Fail(Auth::Failure(code));
 }
+
+// Runs `body` on the main thread at the next drain. The task is cancelled when the service is
+// gone by then, and fails (logged) when the body throws.
+template <class T, class Body>
+Task<T> RunLater(const DispatcherPtr& dispatcher, std::weak_ptr<Auth> weak, const char* what, Body body) {
+    TaskSource<T> source(dispatcher);
+    dispatcher->Post([weak = std::move(weak), source, what, body = std::move(body)]() mutable {
+        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
+        if (!self) return source.Cancel();
+        try {
+            body(self, source);
+        } catch (const std::exception& e) {
+            Log::Error("backend: {} failed: {}", what, e.what());
+            FailWith(source, AuthError::Failure);
+        }
+    });
+    return source.task();
+}
 }  // namespace
 
 std::shared_ptr<LocalAuth> LocalAuth::Create(DispatcherPtr dispatcher, Options options) {
@@ -368,29 +386,20 @@ bool LocalAuth::WriteMail(const std::string& to, const std::string& kind, const 
 
 Task<AuthUserPtr> LocalAuth::SignInAnonymously() {
     if (!store_) return Fail<AuthUserPtr>(AuthError::Failure);
-    TaskSource<AuthUserPtr> source(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, source]() mutable {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return source.Cancel();
-        try {
-            if (self->current_ && self->current_->IsAnonymous()) return source.Complete(self->current_);
-            AccountRecord record;
-            record.createdAt = record.lastAuthAt = self->Now();
-            bool inserted = false;
-            for (int attempt = 0; attempt < 8 && !inserted; ++attempt) {
-                record.uid = secrets::RandomAlphanumeric(kUidLength);
-                inserted = self->store_->Insert(record);
-            }
-            if (!inserted) return FailWith(source, AuthError::Failure);
-            self->BeginSession(record);
-            source.Complete(self->current_);
-        } catch (const std::exception& e) {
-            Log::Error("backend: anonymous sign-in failed: {}", e.what());
-            FailWith(source, AuthError::Failure);
+    auto body = [](const std::shared_ptr<LocalAuth>& self, TaskSource<AuthUserPtr>& source) {
+        if (self->current_ && self->current_->IsAnonymous()) return source.Complete(self->current_);
+        AccountRecord record;
+        record.createdAt = record.lastAuthAt = self->Now();
+        bool inserted = false;
+        for (int attempt = 0; attempt < 8 && !inserted; ++attempt) {
+            record.uid = secrets::RandomAlphanumeric(kUidLength);
+            inserted = self->store_->Insert(record);
         }
-    });
-    return source.task();
+        if (!inserted) return FailWith(source, AuthError::Failure);
+        self->BeginSession(record);
+        source.Complete(self->current_);
+    };
+    return RunLater<AuthUserPtr>(dispatcher_, weak_from_this(), "anonymous sign-in", std::move(body));
 }
 
 Task<AuthUserPtr> LocalAuth::SignInWithEmailAndPassword(const std::string& emailIn,
@@ -438,23 +447,14 @@ Task<void> LocalAuth::SendPasswordResetEmail(const std::string& emailIn) {
     std::string email = NormalizeEmail(emailIn);
     if (auto e = CheckEmail(email)) return Fail<void>(*e);
     if (!store_) return Fail<void>(AuthError::Failure);
-    TaskSource<void> source(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, source, email]() mutable {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return source.Cancel();
-        try {
-            if (self->store_->FindByEmail(email))
-                self->WriteMail(email, "password_reset", "Redefinição de senha",
-                                "Recebemos um pedido para redefinir a senha da sua conta. Se não foi você, "
-                                "ignore esta mensagem.");
-            source.Complete();
-        } catch (const std::exception& e) {
-            Log::Error("backend: password reset failed: {}", e.what());
-            FailWith(source, AuthError::Failure);
-        }
-    });
-    return source.task();
+    auto body = [email](const std::shared_ptr<LocalAuth>& self, TaskSource<void>& source) {
+        if (self->store_->FindByEmail(email))
+            self->WriteMail(email, "password_reset", "Redefinição de senha",
+                            "Recebemos um pedido para redefinir a senha da sua conta. Se não foi você, "
+                            "ignore esta mensagem.");
+        source.Complete();
+    };
+    return RunLater<void>(dispatcher_, weak_from_this(), "password reset", std::move(body));
 }
 
 void LocalAuth::SignOut() {
@@ -598,53 +598,35 @@ Task<void> LocalAuth::UpdateEmail(const AuthUser& user, const std::string& email
         Log::Error("backend: e-mail change failed: {}", e.what());
         return Fail<void>(AuthError::Failure);
     }
-    TaskSource<void> source(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, source, uid, email]() mutable {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return source.Cancel();
-        try {
-            if (!self->current_ || self->current_->Uid() != uid)
-                return FailWith(source, AuthError::NoSignedInUser);
-            auto record = self->store_->FindByUid(uid);
-            if (!record) return FailWith(source, AuthError::UserNotFound);
-            if (record->email != email) {
-                record->email = email;
-                record->verified = false;
-            }
-            if (!self->store_->Save(*record)) return FailWith(source, AuthError::EmailAlreadyInUse);
-            SetInfo(*self->current_, self->InfoOf(*record));
-            source.Complete();
-        } catch (const std::exception& e) {
-            Log::Error("backend: e-mail change failed: {}", e.what());
-            FailWith(source, AuthError::Failure);
+    auto body = [uid, email](const std::shared_ptr<LocalAuth>& self, TaskSource<void>& source) {
+        if (!self->current_ || self->current_->Uid() != uid)
+            return FailWith(source, AuthError::NoSignedInUser);
+        auto record = self->store_->FindByUid(uid);
+        if (!record) return FailWith(source, AuthError::UserNotFound);
+        if (record->email != email) {
+            record->email = email;
+            record->verified = false;
         }
-    });
-    return source.task();
+        if (!self->store_->Save(*record)) return FailWith(source, AuthError::EmailAlreadyInUse);
+        SetInfo(*self->current_, self->InfoOf(*record));
+        source.Complete();
+    };
+    return RunLater<void>(dispatcher_, weak_from_this(), "e-mail change", std::move(body));
 }
 
 Task<void> LocalAuth::SendEmailVerification(const AuthUser& user) {
     if (!IsCurrent(user)) return Fail<void>(AuthError::NoSignedInUser);
-    TaskSource<void> source(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
     std::string uid = user.Uid();
-    dispatcher_->Post([weak, source, uid]() mutable {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return source.Cancel();
-        try {
-            auto record = self->store_->FindByUid(uid);
-            if (!record) return FailWith(source, AuthError::UserNotFound);
-            if (record->email.empty()) return FailWith(source, AuthError::MissingEmail);
-            if (!self->WriteMail(record->email, "verification", "Confirme o seu e-mail",
-                                 "Confirme o endereço de e-mail da sua conta para mantê-la protegida."))
-                return FailWith(source, AuthError::Failure);
-            source.Complete();
-        } catch (const std::exception& e) {
-            Log::Error("backend: verification mail failed: {}", e.what());
-            FailWith(source, AuthError::Failure);
-        }
-    });
-    return source.task();
+    auto body = [uid](const std::shared_ptr<LocalAuth>& self, TaskSource<void>& source) {
+        auto record = self->store_->FindByUid(uid);
+        if (!record) return FailWith(source, AuthError::UserNotFound);
+        if (record->email.empty()) return FailWith(source, AuthError::MissingEmail);
+        if (!self->WriteMail(record->email, "verification", "Confirme o seu e-mail",
+                             "Confirme o endereço de e-mail da sua conta para mantê-la protegida."))
+            return FailWith(source, AuthError::Failure);
+        source.Complete();
+    };
+    return RunLater<void>(dispatcher_, weak_from_this(), "verification mail", std::move(body));
 }
 
 Task<void> LocalAuth::DeleteUser(const AuthUser& user) {
@@ -660,50 +642,32 @@ Task<void> LocalAuth::DeleteUser(const AuthUser& user) {
         Log::Error("backend: account deletion failed: {}", e.what());
         return Fail<void>(AuthError::Failure);
     }
-    TaskSource<void> source(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, source, uid]() mutable {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return source.Cancel();
-        try {
-            self->store_->Delete(uid);
-            if (self->current_ && self->current_->Uid() == uid) {
-                self->sessionTokenHash_.clear();
-                self->EndSession();
-            }
-            source.Complete();
-        } catch (const std::exception& e) {
-            Log::Error("backend: account deletion failed: {}", e.what());
-            FailWith(source, AuthError::Failure);
+    auto body = [uid](const std::shared_ptr<LocalAuth>& self, TaskSource<void>& source) {
+        self->store_->Delete(uid);
+        if (self->current_ && self->current_->Uid() == uid) {
+            self->sessionTokenHash_.clear();
+            self->EndSession();
         }
-    });
-    return source.task();
+        source.Complete();
+    };
+    return RunLater<void>(dispatcher_, weak_from_this(), "account deletion", std::move(body));
 }
 
 Task<void> LocalAuth::Reload(const AuthUser& user) {
     if (!IsCurrent(user)) return Fail<void>(AuthError::NoSignedInUser);
-    TaskSource<void> source(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
     std::string uid = user.Uid();
-    dispatcher_->Post([weak, source, uid]() mutable {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return source.Cancel();
-        try {
-            if (!self->current_ || self->current_->Uid() != uid)
-                return FailWith(source, AuthError::NoSignedInUser);
-            auto record = self->store_->FindByUid(uid);
-            if (!record || record->disabled) {
-                self->EndSession();
-                return FailWith(source, record ? AuthError::UserDisabled : AuthError::UserNotFound);
-            }
-            SetInfo(*self->current_, self->InfoOf(*record));
-            source.Complete();
-        } catch (const std::exception& e) {
-            Log::Error("backend: reload failed: {}", e.what());
-            FailWith(source, AuthError::Failure);
+    auto body = [uid](const std::shared_ptr<LocalAuth>& self, TaskSource<void>& source) {
+        if (!self->current_ || self->current_->Uid() != uid)
+            return FailWith(source, AuthError::NoSignedInUser);
+        auto record = self->store_->FindByUid(uid);
+        if (!record || record->disabled) {
+            self->EndSession();
+            return FailWith(source, record ? AuthError::UserDisabled : AuthError::UserNotFound);
         }
-    });
-    return source.task();
+        SetInfo(*self->current_, self->InfoOf(*record));
+        source.Complete();
+    };
+    return RunLater<void>(dispatcher_, weak_from_this(), "reload", std::move(body));
 }
 
 Task<std::string> LocalAuth::GetIdToken(const AuthUser& user, bool forceRefresh) {
