@@ -672,12 +672,8 @@ Task<void> LocalAuth::Reload(const AuthUser& user) {
 
 Task<std::string> LocalAuth::GetIdToken(const AuthUser& user, bool forceRefresh) {
     if (!IsCurrent(user)) return Fail<std::string>(AuthError::NoSignedInUser);
-    TaskSource<std::string> source(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
     std::string uid = user.Uid();
-    dispatcher_->Post([weak, source, uid, forceRefresh]() mutable {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return source.Cancel();
+    auto body = [uid, forceRefresh](const std::shared_ptr<LocalAuth>& self, TaskSource<std::string>& source) {
         if (!self->current_ || self->current_->Uid() != uid)
             return FailWith(source, AuthError::NoSignedInUser);
         if (forceRefresh || self->idToken_.empty() ||
@@ -686,8 +682,8 @@ Task<std::string> LocalAuth::GetIdToken(const AuthUser& user, bool forceRefresh)
             self->NotifyToken();
         }
         source.Complete(self->idToken_);
-    });
-    return source.task();
+    };
+    return RunLater<std::string>(dispatcher_, weak_from_this(), "id token", std::move(body));
 }
 
 bool LocalAuth::MarkEmailVerified(const std::string& email) {
