@@ -61,6 +61,10 @@ platform::engine::Routine VNPopup::Display() {
         shown_ = std::move(listPopups.front());
         listPopups.erase(listPopups.begin());
         if (auto* image = _itemImage.Get()) image->sprite = shown_->sprIcon;
+        if (!shown_->sprIcon && !warnedNoIcon_) {
+            warnedNoIcon_ = true;
+            platform::engine::Log::Warning("VNPopup: banner '{}' has no icon", shown_->name);
+        }
         if (auto* label = _AchievementNameText.Get()) label->setText(shown_->name);
         timeInterpol = shown_->time;
         co_await WaitForSeconds{0.5f};

@@ -55,4 +55,5 @@ class VNPopup : public platform::engine::Component {
 
     std::optional<PopupData> shown_;
     bool warnedNoAnimator_ = false;
+    bool warnedNoIcon_ = false;
 };
