@@ -10,6 +10,7 @@
 #include "framework/sound/VNSound.h"
 #include "platform/assets/Loader.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
 
 using platform::audio::AudioClip;
@@ -153,4 +154,32 @@ TEST(VNPopup, DelayAndExtraTimeStretchTheCycle) {
     ASSERT_EQ(shows.size(), 2u);
     // 0.5 + (2 + 2) + 2 + 3 = 9.5 s from load to load.
     EXPECT_NEAR(shows[1].at - start, 0.5 + 9.5, 0.06);
+}
+
+// A hub object switched off mid-banner drops that banner; the waiting ones show once it is back.
+TEST(VNPopup, DeactivationDropsTheBannerOnScreenOnly) {
+    PopupWorld w;
+    w.popup->SendPopup(Banner("A"));
+    w.popup->SendPopup(Banner("B"));
+    w.world.RunFor(1);
+    auto& hub = w.popup->gameObject();
+    hub.SetActive(false);
+    EXPECT_FALSE(w.popup->isRunning);
+    EXPECT_EQ(w.alpha(), 0);
+    w.world.RunFor(1);
+    hub.SetActive(true);
+    auto shows = Watch(w, 10);
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].name, "B");
+}
+
+TEST(VNPopup, WithoutAnAnimatorTheBannerStillShows) {
+    PopupWorld w;
+    w.popup->_AnimPanel = nullptr;
+    platform::engine::LogCapture log;
+    w.popup->SendPopup(Banner("A"));
+    w.popup->SendPopup(Banner("B"));
+    auto shows = Watch(w, 15);
+    EXPECT_EQ(shows.size(), 2u);
+    EXPECT_EQ(log.Count(platform::engine::LogLevel::Warning), 2);  // the animator once, the icon once
 }
