@@ -1,6 +1,13 @@
 #include "playerdata/records/RecordWriter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/backend/JsonStore.h"
 
 #include "platform/engine/Log.h"
 #include "playerdata/records/testing/RecordTesting.h"
@@ -359,6 +366,187 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
         row.memory(*f.profile);
     }
+}
+
+// The gate: memory changes in every row, and only a signed-in player with "CanSaveData" set sends,
+// one update carrying every leaf of the setter.
+TEST(RecordWriterTest, TheGateDecidesWhetherAnythingIsSent) {
+    struct Case {
+        const char* name;
+        bool signedIn;
+        std::optional<int> canSaveData;
+        bool sends;
+    };
+    const Case cases[] = {{"nobody signed in", false, 1, false},
+                          {"preference missing", true, std::nullopt, false},
+                          {"preference 0", true, 0, false},
+                          {"preference 1", true, 1, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordsFixture f;
+        if (c.signedIn) f.SignIn();
+        if (c.canSaveData) f.SetGate(*c.canSaveData);
+        f.LoadDefaults();
+        EXPECT_EQ(f.profile->writer().CanWrite(), c.sends);
+        int reports = 0;
+        platform::backend::ListenerHandle listener = 0;
+        if (c.signedIn) {
+            listener = f.Backend().database().Child("Players/" + f.uid + "/User/MainConfig").OnValue([&](auto& e) {
+                if (!e.failed()) ++reports;
+            });
+            f.Drain();
+            reports = 0;
+        }
+        LogCapture log;
+        f.profile->User()->MainConfig.SetModes(GameMode::BOSS, TrucoMode::MINEIRO, GameRounds::Three, TeamMode::X2);
+        EXPECT_EQ(f.profile->User()->MainConfig.GameMode, GameMode::BOSS);
+        f.Drain();
+        if (c.signedIn) {
+            f.Backend().database().Root().Off(listener);
+            EXPECT_EQ(reports, c.sends ? 1 : 0);
+            EXPECT_EQ(Leaves(f.Stored("User/MainConfig")).size(), c.sends ? 4u : 0u);
+        } else {
+            platform::backend::JsonStore store(f.world().persistentDataPath() / "backend" / "database.sqlite");
+            EXPECT_TRUE(store.Read(*platform::backend::DbPath::Parse("Players")).is_null());
+        }
+        EXPECT_EQ(SavedLabels(log).size(), c.sends ? 1u : 0u);
+    }
+}
+
+TEST(RecordWriterTest, AValueOutsideItsEnumIsKeyedByItsNumber) {
+    RecordsFixture f;
+    f.OpenGate();
+    f.LoadDefaults();
+    f.profile->GetDeckFront(static_cast<FrontCardEnum>(77)).SetUnlock(true);
+    f.profile->User()->SetAchievementCurrentlyTier(static_cast<AchievementsEnum>(99));
+    f.Drain();
+    EXPECT_EQ(f.Stored("DeckFront/77/Unlocked"), true);
+    EXPECT_EQ(f.Stored("User/AchievementsData/99/CollectedTier"), 1);
+}
+
+TEST(RecordWriterTest, ARefusedUpdateLogsNothingAndMemoryKeepsTheValue) {
+    RecordsFixture f;
+    f.OpenGate();
+    f.LoadDefaults();
+    f.profile->Currencies()->SetValue(CurrenciesEnum::Coins, 5, CurrencyAction::add, false);
+    f.Drain();
+    LogCapture log;
+    f.profile->Currencies()->SetValue(CurrenciesEnum::Coins, 100, CurrencyAction::expend, false);
+    f.Drain();
+    EXPECT_EQ(f.profile->Currencies()->Coins, -75);
+    EXPECT_EQ(f.Stored("Currencies/Coins"), 25);
+    EXPECT_TRUE(SavedLabels(log).empty());
+}
+
+// While the gate is closed only the first-run name and the tutorial flags are kept, in saved
+// preferences.
+TEST(RecordWriterTest, FallbacksKeepTheFirstRunNameAndTutorialFlags) {
+    RecordsFixture f;
+    f.LoadDefaults();
+    auto& prefs = f.world().prefs();
+    f.profile->User()->SetNickName("Dirozezed");
+    f.profile->GameUtils()->SetBoolValue(GameUtilsBool::TutorialMineiro, true);
+    f.profile->GameUtils()->SetBoolValue(GameUtilsBool::CanChangeName, false);
+    f.profile->GameUtils()->SetBoolValue(GameUtilsBool::NewSeason, true);
+    f.profile->User()->SetLevel(9);
+    EXPECT_EQ(prefs.GetString("AuxNickName"), "Dirozezed");
+    EXPECT_EQ(prefs.GetInt("TutorialMineiro", -1), 1);
+    EXPECT_EQ(prefs.GetInt("CanChangeName", -1), 0);
+    EXPECT_FALSE(prefs.HasKey("NewSeason"));
+    EXPECT_FALSE(prefs.dirty());  // already on disk
+    std::ifstream file(prefs.file());
+    std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(text.find("Dirozezed"), std::string::npos);
+}
+
+TEST(RecordWriterTest, AddingSettersStopAtTheirBounds) {
+    RecordsFixture f;
+    f.OpenGate();
+    f.LoadDefaults();
+    auto& c = *f.profile->Currencies();
+    c.Coins = 2'147'483'640;
+    c.SetValue(CurrenciesEnum::Coins, 100, CurrencyAction::add, false);
+    c.Beans = std::numeric_limits<std::int32_t>::min() + 5;
+    c.SetValue(CurrenciesEnum::Beans, std::numeric_limits<std::int32_t>::max(), CurrencyAction::expend, false);
+    auto& stats = f.profile->User()->OnlineStats;
+    stats.TimePlayed = std::numeric_limits<std::int64_t>::max() - 1;
+    stats.SetLastActivity(kNow, 30);
+    f.Drain();
+    EXPECT_EQ(c.Coins, 2'147'483'647);
+    EXPECT_EQ(c.Beans, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(stats.TimePlayed, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(f.Stored("Currencies/Coins"), 2'147'483'647);
+}
+
+// The content rules refuse what no setter writes, whole, on the device as on the server.
+TEST(RecordWriterTest, TheStoreRefusesWhatNoSetterWrites) {
+    RecordsFixture f;
+    f.OpenGate();
+    const std::string me = "Players/" + f.uid + "/";
+    auto write = [&](const platform::backend::UpdateMap& update) {
+        auto task = f.Backend().database().Root().Update(update);
+        f.backend.Await(task);
+        return task;
+    };
+    ASSERT_TRUE(write({{me + "User/TrophyRoadData/Points", 900}, {me + "User/TrophyRoadData/BestPoints", 1000}})
+                    .IsCompleted());
+    struct Case {
+        const char* name;
+        platform::backend::UpdateMap update;
+    };
+    const Case cases[] = {
+        {"negative coins", {{me + "Currencies/Coins", -1}}},
+        {"points over the cap", {{me + "User/TrophyRoadData/Points", 15501}}},
+        {"unknown key", {{me + "User/Level", 2}, {me + "Currencies/Gold", 5}}},
+        {"best points below the stored value",
+         {{me + "User/TrophyRoadData/Points", 800}, {me + "User/TrophyRoadData/BestPoints", 800}}},
+        {"best points below the points", {{me + "User/TrophyRoadData/Points", 1200}}},
+        {"another player's node", {{"Players/someoneelse/Currencies/Coins", 5}}},
+        {"text in an integer", {{me + "User/Level", "9"}}},
+        {"character level 36", {{me + "Radivuriri/player110/Level", 36}}},
+        {"foreign account uid", {{me + "User/AccountUid", "someoneelse"}}},
+        {"key with a space", {{me + "DeckFront/Deck 1/Unlocked", true}}},
+        {"decimal key with a leading zero", {{me + "Avatar/012/HaveItem", true}}},
+        {"time before the year 1", {{me + "User/OnlineStats/LastActivity", -1}}},
+        {"long nick name", {{me + "User/NickName", std::string(65, 'a')}}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto task = write(c.update);
+        EXPECT_TRUE(task.IsFailed());
+        EXPECT_TRUE(task.Failure().message.starts_with("Permission denied")) << task.Failure().message;
+    }
+    EXPECT_EQ(f.Stored("User/TrophyRoadData/BestPoints"), 1000);
+    EXPECT_TRUE(f.Stored("User/Level").is_null());
+}
+
+// A child process runs 50 setters and is killed the moment the last returns; every value is on
+// disk, because each update commits inside its setter call.
+TEST(RecordWriterTest, AKilledProcessLosesNothingItIssued) {
+    auto dir = platform::engine::testing::TestWorld::MakeTempDir();
+    const auto uidFile = dir / "uid.txt";
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        RecordsFixture f(dir);
+        f.OpenGate();
+        f.LoadDefaults();
+        std::ofstream(uidFile) << f.uid;
+        for (int i = 1; i <= 50; ++i) f.profile->GetSeason(i).SetTokens(i * 3);
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    std::string uid;
+    std::ifstream(uidFile) >> uid;
+    ASSERT_FALSE(uid.empty());
+    platform::backend::JsonStore store(dir / "backend" / "database.sqlite");
+    auto seasons = store.Read(*platform::backend::DbPath::Parse("Players/" + uid + "/Season"));
+    for (int i = 1; i <= 50; ++i) EXPECT_EQ(seasons[std::to_string(i)]["Tokens"], i * 3) << i;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
