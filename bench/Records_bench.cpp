@@ -56,13 +56,14 @@ struct Setup {
         auto signIn = backend->auth().SignInAnonymously();
         while (!signIn.IsDone()) world.RunFrames(1);
         world.prefs().SetInt("CanSaveData", 1);
-        RecordServices services{std::make_shared<Clock>(),     std::make_shared<Popups>(),
-                                std::make_shared<Events>(),    std::make_shared<Analytics>(),
-                                std::make_shared<Season_>(),   std::make_shared<Catalogue>()};
+        RecordServices services{std::make_shared<Clock>(),   std::make_shared<Popups>(),
+                                std::make_shared<Events>(),  std::make_shared<Analytics>(),
+                                std::make_shared<Season_>(), std::make_shared<Catalogue>()};
         profile = std::make_unique<VNProfileController>(world, services);
         const std::string uid = signIn.Result()->Uid();
         profile->SetUser(User(uid, "12345678", "Ana", 0, 0, 0, 5, 100, AvatarImages::none,
-                              TrophyRoadData(0, 800, 0, 800), {}, PreferencesData(), OnlineStats(), MainConfig()));
+                              TrophyRoadData(0, 800, 0, 800), {}, PreferencesData(), OnlineStats(),
+                              MainConfig()));
         profile->SetCurrencies(Currencies(100, 1000, 5));
         profile->SetWonsGameRewards(WonsGameRewards());
         profile->SetRadivuriri({});
@@ -73,8 +74,8 @@ struct Setup {
 };
 
 constexpr AchievementsEnum kMatchAchievements[8] = {
-    AchievementsEnum::PlayGames,      AchievementsEnum::PlayGamesAtDay, AchievementsEnum::TotalTrucos,
-    AchievementsEnum::TotalSoloWins,  AchievementsEnum::MineiroPlays,   AchievementsEnum::CurrentWinStreak,
+    AchievementsEnum::PlayGames,        AchievementsEnum::PlayGamesAtDay, AchievementsEnum::TotalTrucos,
+    AchievementsEnum::TotalSoloWins,    AchievementsEnum::MineiroPlays,   AchievementsEnum::CurrentWinStreak,
     AchievementsEnum::HighestWinStreak, AchievementsEnum::TotalRuns};
 
 void BM_SavingAfterAMatch(benchmark::State& state) {

@@ -21,9 +21,8 @@ struct DatabaseTest : ::testing::Test {
     std::shared_ptr<LocalDatabase> db = Make();
 
     std::shared_ptr<LocalDatabase> Make() {
-        return std::make_shared<LocalDatabase>(dispatcher, file, [this] {
-            return asOperator ? Identity::Operator() : Identity::Account(uid);
-        });
+        return std::make_shared<LocalDatabase>(
+            dispatcher, file, [this] { return asOperator ? Identity::Operator() : Identity::Account(uid); });
     }
     DbRef Me() { return db->Root().Child("Players/" + uid); }
 

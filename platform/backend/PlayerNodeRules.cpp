@@ -139,15 +139,22 @@ std::optional<std::string> CheckLeaf(Leaf leaf, const std::string& uid, const Js
     constexpr std::int64_t i32min = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t i32max = std::numeric_limits<std::int32_t>::max();
     switch (leaf) {
-        case Leaf::Int32: return ranged(i32min, i32max);
+        case Leaf::Int32:
+            return ranged(i32min, i32max);
         case Leaf::Int64:
             return ranged(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-        case Leaf::Time: return ranged(0, kMaxTicks);
-        case Leaf::Points: return ranged(i32min, PlayerNodeRules::kMaxPoints);
-        case Leaf::Balance: return ranged(0, i32max);
-        case Leaf::CharLevel: return ranged(1, 35);
-        case Leaf::Status: return ranged(0, 5);
-        case Leaf::Bool: return v.is_boolean() ? std::nullopt : std::optional<std::string>("not a boolean");
+        case Leaf::Time:
+            return ranged(0, kMaxTicks);
+        case Leaf::Points:
+            return ranged(i32min, PlayerNodeRules::kMaxPoints);
+        case Leaf::Balance:
+            return ranged(0, i32max);
+        case Leaf::CharLevel:
+            return ranged(1, 35);
+        case Leaf::Status:
+            return ranged(0, 5);
+        case Leaf::Bool:
+            return v.is_boolean() ? std::nullopt : std::optional<std::string>("not a boolean");
         case Leaf::Text:
         case Leaf::NickName: {
             if (!v.is_string()) return "not a text";
@@ -162,7 +169,8 @@ std::optional<std::string> CheckLeaf(Leaf leaf, const std::string& uid, const Js
     return "unknown leaf";
 }
 
-std::optional<std::string> CheckAt(const std::string& uid, std::vector<std::string>& path, const Json& value) {
+std::optional<std::string> CheckAt(const std::string& uid, std::vector<std::string>& path,
+                                   const Json& value) {
     auto where = [&] {
         std::string text;
         for (auto& s : path) text += (text.empty() ? "" : "/") + s;
@@ -218,7 +226,8 @@ bool PlayerNodeRules::IsChildKey(const std::string& key) {
     return true;
 }
 
-std::optional<std::string> PlayerNodeRules::CheckWrite(const std::string& uid, const std::vector<std::string>& below,
+std::optional<std::string> PlayerNodeRules::CheckWrite(const std::string& uid,
+                                                       const std::vector<std::string>& below,
                                                        const Json& value) {
     if (below.empty()) return std::string("the whole node");
     auto path = below;
@@ -230,7 +239,8 @@ std::optional<std::string> PlayerNodeRules::CheckTrophyRoad(const Json& before, 
     auto bestAfter = Member(after, "BestPoints");
     auto pointsBefore = Member(before, "Points");
     auto pointsAfter = Member(after, "Points");
-    if (bestBefore && bestAfter.value_or(0) < *bestBefore) return std::string("BestPoints below the stored value");
+    if (bestBefore && bestAfter.value_or(0) < *bestBefore)
+        return std::string("BestPoints below the stored value");
     bool changed = bestBefore != bestAfter || pointsBefore != pointsAfter;
     if (changed && bestAfter && pointsAfter && *bestAfter < *pointsAfter)
         return std::string("BestPoints below Points");

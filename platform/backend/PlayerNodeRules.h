@@ -14,8 +14,8 @@ class PlayerNodeRules {
   public:
     // A write of `value` at `below` (the segments under Players/{uid}); a text saying why it is
     // refused, or nullopt. A null value removes and is allowed wherever the tree may hold a node.
-    static std::optional<std::string> CheckWrite(const std::string& uid, const std::vector<std::string>& below,
-                                                 const Json& value);
+    static std::optional<std::string> CheckWrite(const std::string& uid,
+                                                 const std::vector<std::string>& below, const Json& value);
 
     // The trophy node User/TrophyRoadData before and after an update.
     static std::optional<std::string> CheckTrophyRoad(const Json& before, const Json& after);

@@ -76,12 +76,23 @@ TEST(PlayerNodeRulesTest, BestPointsNeverFallAndStayAtLeastThePoints) {
     };
     const Case cases[] = {
         {"a new node", nullptr, {{"Points", 10}, {"BestPoints", 10}}, true},
-        {"a loss keeps the best", {{"Points", 500}, {"BestPoints", 600}}, {{"Points", 450}, {"BestPoints", 600}}, true},
-        {"best lowered", {{"Points", 500}, {"BestPoints", 600}}, {{"Points", 500}, {"BestPoints", 550}}, false},
+        {"a loss keeps the best",
+         {{"Points", 500}, {"BestPoints", 600}},
+         {{"Points", 450}, {"BestPoints", 600}},
+         true},
+        {"best lowered",
+         {{"Points", 500}, {"BestPoints", 600}},
+         {{"Points", 500}, {"BestPoints", 550}},
+         false},
         {"best removed", {{"BestPoints", 600}}, Json::object(), false},
-        {"points above the best", {{"Points", 500}, {"BestPoints", 600}}, {{"Points", 700}, {"BestPoints", 600}}, false},
-        {"other leaves of an old node", {{"Points", 700}, {"BestPoints", 600}},
-         {{"Points", 700}, {"BestPoints", 600}, {"PointsToReceive", 5}}, true},
+        {"points above the best",
+         {{"Points", 500}, {"BestPoints", 600}},
+         {{"Points", 700}, {"BestPoints", 600}},
+         false},
+        {"other leaves of an old node",
+         {{"Points", 700}, {"BestPoints", 600}},
+         {{"Points", 700}, {"BestPoints", 600}, {"PointsToReceive", 5}},
+         true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

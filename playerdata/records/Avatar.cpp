@@ -5,7 +5,8 @@
 using platform::engine::EnumToInt;
 
 void Avatar::RaiseChanged() const {
-    if (auto* profile = link_.writer() ? link_.writer()->profile() : nullptr) profile->CallOnAvatarImageValueChanged();
+    if (auto* profile = link_.writer() ? link_.writer()->profile() : nullptr)
+        profile->CallOnAvatarImageValueChanged();
 }
 
 void Avatar::SetAvailable() {
@@ -14,8 +15,9 @@ void Avatar::SetAvailable() {
     RaiseChanged();
     if (!link_.CanWrite()) return;
     const std::string base = "Avatar/" + DecimalKey(EnumToInt(AvatarID)) + "/";
-    link_.Send("Avatar/SetAvailable saved.",
-               {{base + "AvatarID", EnumToInt(AvatarID)}, {base + "NewItem", NewItem}, {base + "HaveItem", HaveItem}});
+    link_.Send("Avatar/SetAvailable saved.", {{base + "AvatarID", EnumToInt(AvatarID)},
+                                              {base + "NewItem", NewItem},
+                                              {base + "HaveItem", HaveItem}});
 }
 
 void Avatar::SetIsNew(bool _value) {
@@ -23,7 +25,8 @@ void Avatar::SetIsNew(bool _value) {
     RaiseChanged();
     if (!link_.CanWrite()) return;
     const std::string base = "Avatar/" + DecimalKey(EnumToInt(AvatarID)) + "/";
-    link_.Send("Avatar/SetIsNew saved.", {{base + "AvatarID", EnumToInt(AvatarID)}, {base + "NewItem", NewItem}});
+    link_.Send("Avatar/SetIsNew saved.",
+               {{base + "AvatarID", EnumToInt(AvatarID)}, {base + "NewItem", NewItem}});
 }
 
 Json Avatar::ToJson() const {

@@ -12,7 +12,8 @@ class Avatar {
     bool HaveItem = false;
 
     Avatar() = default;
-    Avatar(AvatarImages id, bool newItem, bool haveItem) : AvatarID(id), NewItem(newItem), HaveItem(haveItem) {}
+    Avatar(AvatarImages id, bool newItem, bool haveItem)
+        : AvatarID(id), NewItem(newItem), HaveItem(haveItem) {}
 
     // Both raise the profile's avatar event before the gate.
     void SetAvailable();

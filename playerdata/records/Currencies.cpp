@@ -4,10 +4,14 @@
 
 std::int32_t* Currencies::Balance(CurrenciesEnum currency) {
     switch (currency) {
-        case CurrenciesEnum::Coins: return &Coins;
-        case CurrenciesEnum::Beans: return &Beans;
-        case CurrenciesEnum::TokensDouble: return &TokensDouble;
-        default: return nullptr;
+        case CurrenciesEnum::Coins:
+            return &Coins;
+        case CurrenciesEnum::Beans:
+            return &Beans;
+        case CurrenciesEnum::TokensDouble:
+            return &TokensDouble;
+        default:
+            return nullptr;
     }
 }
 
@@ -20,14 +24,17 @@ void Currencies::SetValue(CurrenciesEnum _currency, std::int32_t _value, Currenc
                           bool _updateTopView) {
     auto* balance = Balance(_currency);
     if (!balance) return;
-    *balance = _action == CurrencyAction::add ? SaturatingAdd(*balance, _value) : SaturatingSub(*balance, _value);
+    *balance =
+        _action == CurrencyAction::add ? SaturatingAdd(*balance, _value) : SaturatingSub(*balance, _value);
     if (_updateTopView && link_.writer() && link_.writer()->services().actionEvents)
         link_.writer()->services().actionEvents->UpdateCurrencies();
     if (!link_.CanWrite()) return;
     link_.Send("Currencies/Value changed saved.", {{"Currencies/" + EnumKey(_currency), *balance}});
 }
 
-Json Currencies::ToJson() const { return {{"Beans", Beans}, {"Coins", Coins}, {"TokensDouble", TokensDouble}}; }
+Json Currencies::ToJson() const {
+    return {{"Beans", Beans}, {"Coins", Coins}, {"TokensDouble", TokensDouble}};
+}
 
 Currencies Currencies::FromJson(const Json& node, bool& damaged) {
     RecordReader r(node, damaged);

@@ -6,7 +6,9 @@
 
 using platform::engine::EnumToInt;
 
-std::string DeckBack::Base() const { return "DeckBack/" + EnumKey(DeckID) + "/"; }
+std::string DeckBack::Base() const {
+    return "DeckBack/" + EnumKey(DeckID) + "/";
+}
 
 void DeckBack::SetUnlocked(bool status) {
     Unlocked = status;
@@ -16,16 +18,17 @@ void DeckBack::SetUnlocked(bool status) {
 
 void DeckBack::AddPuzzle(std::int32_t _AuxPuzzleAmount) {
     auto* writer = link_.writer();
-    const std::int32_t toUnlock =
-        writer && writer->services().catalogue ? writer->services().catalogue->BackDeckToUnlock(EnumToInt(DeckID)) : 0;
+    const std::int32_t toUnlock = writer && writer->services().catalogue
+                                      ? writer->services().catalogue->BackDeckToUnlock(EnumToInt(DeckID))
+                                      : 0;
     PuzzleAmount = std::min(toUnlock, SaturatingAdd(PuzzleAmount, _AuxPuzzleAmount));
     if (!link_.CanWrite()) return;
     IsNew = true;
     const std::string base = Base();
     link_.Send("DeckBack/SetAvaiable saved.", {{base + "PuzzleAmount", PuzzleAmount},
-                             {base + "Unlocked", Unlocked},
-                             {base + "DeckID", EnumToInt(DeckID)},
-                             {base + "IsNew", true}});
+                                               {base + "Unlocked", Unlocked},
+                                               {base + "DeckID", EnumToInt(DeckID)},
+                                               {base + "IsNew", true}});
 }
 
 void DeckBack::SetIsNewDeckBack() {
@@ -35,7 +38,10 @@ void DeckBack::SetIsNewDeckBack() {
 }
 
 Json DeckBack::ToJson() const {
-    return {{"DeckID", EnumToInt(DeckID)}, {"PuzzleAmount", PuzzleAmount}, {"Unlocked", Unlocked}, {"IsNew", IsNew}};
+    return {{"DeckID", EnumToInt(DeckID)},
+            {"PuzzleAmount", PuzzleAmount},
+            {"Unlocked", Unlocked},
+            {"IsNew", IsNew}};
 }
 
 DeckBack DeckBack::FromJson(const Json& node, bool& damaged) {

@@ -6,7 +6,9 @@
 
 using platform::engine::EnumToInt;
 
-std::string DeckFront::Base() const { return "DeckFront/" + EnumKey(DeckID) + "/"; }
+std::string DeckFront::Base() const {
+    return "DeckFront/" + EnumKey(DeckID) + "/";
+}
 
 void DeckFront::SetUnlock(bool status) {
     Unlocked = status;
@@ -16,16 +18,17 @@ void DeckFront::SetUnlock(bool status) {
 
 void DeckFront::AddPuzzle(std::int32_t _AuxPuzzleAmount) {
     auto* writer = link_.writer();
-    const std::int32_t toUnlock =
-        writer && writer->services().catalogue ? writer->services().catalogue->FrontDeckToUnlock(EnumToInt(DeckID)) : 0;
+    const std::int32_t toUnlock = writer && writer->services().catalogue
+                                      ? writer->services().catalogue->FrontDeckToUnlock(EnumToInt(DeckID))
+                                      : 0;
     PuzzleAmount = std::min(toUnlock, SaturatingAdd(PuzzleAmount, _AuxPuzzleAmount));
     if (!link_.CanWrite()) return;
     IsNew = true;
     const std::string base = Base();
     link_.Send("DeckFront/SetAvaiable saved.", {{base + "PuzzleAmount", PuzzleAmount},
-                             {base + "Unlocked", Unlocked},
-                             {base + "DeckID", EnumToInt(DeckID)},
-                             {base + "IsNew", true}});
+                                                {base + "Unlocked", Unlocked},
+                                                {base + "DeckID", EnumToInt(DeckID)},
+                                                {base + "IsNew", true}});
 }
 
 void DeckFront::SetIsNewDeckFront() {
@@ -35,7 +38,10 @@ void DeckFront::SetIsNewDeckFront() {
 }
 
 Json DeckFront::ToJson() const {
-    return {{"DeckID", EnumToInt(DeckID)}, {"PuzzleAmount", PuzzleAmount}, {"Unlocked", Unlocked}, {"IsNew", IsNew}};
+    return {{"DeckID", EnumToInt(DeckID)},
+            {"PuzzleAmount", PuzzleAmount},
+            {"Unlocked", Unlocked},
+            {"IsNew", IsNew}};
 }
 
 DeckFront DeckFront::FromJson(const Json& node, bool& damaged) {

@@ -6,7 +6,9 @@
 
 using platform::engine::EnumToInt;
 
-std::string GameLevels::Base() const { return "GameLevels/" + DecimalKey(EnumToInt(LevelID)) + "/"; }
+std::string GameLevels::Base() const {
+    return "GameLevels/" + DecimalKey(EnumToInt(LevelID)) + "/";
+}
 
 void GameLevels::SetUnlock(bool status) {
     Unlocked = status;
@@ -17,15 +19,17 @@ void GameLevels::SetUnlock(bool status) {
 void GameLevels::AddPuzzle(std::int32_t _AuxPuzzleAmount) {
     auto* writer = link_.writer();
     const std::int32_t toUnlock =
-        writer && writer->services().catalogue ? writer->services().catalogue->GameLevelPuzzleToUnlock(EnumToInt(LevelID)) : 0;
+        writer && writer->services().catalogue
+            ? writer->services().catalogue->GameLevelPuzzleToUnlock(EnumToInt(LevelID))
+            : 0;
     PuzzleAmount = std::min(toUnlock, SaturatingAdd(PuzzleAmount, _AuxPuzzleAmount));
     if (!link_.CanWrite()) return;
     IsNew = true;
     const std::string base = Base();
     link_.Send("GameLevels/AddPuzzle saved.", {{base + "PuzzleAmount", PuzzleAmount},
-                             {base + "Unlocked", Unlocked},
-                             {base + "LevelID", EnumToInt(LevelID)},
-                             {base + "IsNew", true}});
+                                               {base + "Unlocked", Unlocked},
+                                               {base + "LevelID", EnumToInt(LevelID)},
+                                               {base + "IsNew", true}});
 }
 
 void GameLevels::SetIsNewGameLevel() {
@@ -35,7 +39,10 @@ void GameLevels::SetIsNewGameLevel() {
 }
 
 Json GameLevels::ToJson() const {
-    return {{"LevelID", EnumToInt(LevelID)}, {"PuzzleAmount", PuzzleAmount}, {"Unlocked", Unlocked}, {"IsNew", IsNew}};
+    return {{"LevelID", EnumToInt(LevelID)},
+            {"PuzzleAmount", PuzzleAmount},
+            {"Unlocked", Unlocked},
+            {"IsNew", IsNew}};
 }
 
 GameLevels GameLevels::FromJson(const Json& node, bool& damaged) {

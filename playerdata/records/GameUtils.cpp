@@ -17,8 +17,9 @@ using platform::engine::EnumToInt;
 void GameUtils::SetBoolValue(GameUtilsBool _enum, bool _value) {
     GetUtilsBool(_enum).Value = _value;
     if (!link_.CanWrite()) {
-        const bool kept = _enum == GameUtilsBool::CanChangeName || _enum == GameUtilsBool::TutorialPaulistaClean ||
-                          _enum == GameUtilsBool::TutorialPaulistaDirty || _enum == GameUtilsBool::TutorialMineiro;
+        const bool kept =
+            _enum == GameUtilsBool::CanChangeName || _enum == GameUtilsBool::TutorialPaulistaClean ||
+            _enum == GameUtilsBool::TutorialPaulistaDirty || _enum == GameUtilsBool::TutorialMineiro;
         if (kept && link_.KeepsFallbacks()) link_.writer()->KeepPref(EnumKey(_enum), _value ? 1 : 0);
         return;
     }
@@ -39,11 +40,13 @@ Json GameUtils::ToJson() const {
     Json ints = Json::object(), bools = Json::object();
     for (auto& e : UtilsInt) {
         auto key = EnumKey(e.GameUtilsInt);
-        if (!ints.contains(key)) ints[key] = {{"GameUtilsInt", EnumToInt(e.GameUtilsInt)}, {"Value", e.Value}};
+        if (!ints.contains(key))
+            ints[key] = {{"GameUtilsInt", EnumToInt(e.GameUtilsInt)}, {"Value", e.Value}};
     }
     for (auto& e : UtilsBool) {
         auto key = EnumKey(e.GameUtilsBool);
-        if (!bools.contains(key)) bools[key] = {{"GameUtilsBool", EnumToInt(e.GameUtilsBool)}, {"Value", e.Value}};
+        if (!bools.contains(key))
+            bools[key] = {{"GameUtilsBool", EnumToInt(e.GameUtilsBool)}, {"Value", e.Value}};
     }
     Json out = Json::object();
     if (!ints.empty()) out["UtilsInt"] = std::move(ints);

@@ -32,14 +32,14 @@ void MainConfig::SetLevelSelected(::LevelSelected value) {
 }
 
 Json MainConfig::ToJson() const {
-    return {{"TrucoMode", EnumToInt(TrucoMode)},   {"GameMode", EnumToInt(GameMode)},
-            {"TeamMode", EnumToInt(TeamMode)},     {"GameRounds", EnumToInt(GameRounds)},
-            {"GameLevel", EnumToInt(GameLevel)},   {"LevelSelected", EnumToInt(LevelSelected)}};
+    return {{"TrucoMode", EnumToInt(TrucoMode)}, {"GameMode", EnumToInt(GameMode)},
+            {"TeamMode", EnumToInt(TeamMode)},   {"GameRounds", EnumToInt(GameRounds)},
+            {"GameLevel", EnumToInt(GameLevel)}, {"LevelSelected", EnumToInt(LevelSelected)}};
 }
 
 MainConfig MainConfig::FromJson(const Json& node, bool& damaged) {
     RecordReader r(node, damaged);
-    return {r.Enum<::TrucoMode>("TrucoMode"),   r.Enum<::GameMode>("GameMode"),
-            r.Enum<::TeamMode>("TeamMode"),     r.Enum<::GameRounds>("GameRounds"),
-            r.Enum<::GameLevel>("GameLevel"),   r.Enum<::LevelSelected>("LevelSelected")};
+    return {r.Enum<::TrucoMode>("TrucoMode"), r.Enum<::GameMode>("GameMode"),
+            r.Enum<::TeamMode>("TeamMode"),   r.Enum<::GameRounds>("GameRounds"),
+            r.Enum<::GameLevel>("GameLevel"), r.Enum<::LevelSelected>("LevelSelected")};
 }

@@ -17,10 +17,16 @@ class MainConfig {
     MainConfig() = default;
     MainConfig(::TrucoMode truco, ::GameMode game, ::TeamMode team, ::GameRounds rounds, ::GameLevel level,
                ::LevelSelected selected)
-        : TrucoMode(truco), GameMode(game), TeamMode(team), GameRounds(rounds), GameLevel(level), LevelSelected(selected) {}
+        : TrucoMode(truco),
+          GameMode(game),
+          TeamMode(team),
+          GameRounds(rounds),
+          GameLevel(level),
+          LevelSelected(selected) {}
 
     // Game mode first and team mode last, unlike the fields.
-    void SetModes(::GameMode _gameMode, ::TrucoMode _trucoMode, ::GameRounds _gameRounds, ::TeamMode _teamMode);
+    void SetModes(::GameMode _gameMode, ::TrucoMode _trucoMode, ::GameRounds _gameRounds,
+                  ::TeamMode _teamMode);
     void SetGameLevel(::GameLevel value);
     void SetLevelSelected(::LevelSelected value);
 

@@ -19,8 +19,8 @@ void OnlineStats::SetLastActivity(std::int64_t time, std::int64_t activity) {
     LastActivity = time;
     TimePlayed = SaturatingAdd64(TimePlayed, activity);
     if (!link_.CanWrite()) return;
-    link_.Send("User/OnlineStats/LastActivity saved.",
-               {{"User/OnlineStats/LastActivity", LastActivity}, {"User/OnlineStats/TimePlayed", TimePlayed}});
+    link_.Send("User/OnlineStats/LastActivity saved.", {{"User/OnlineStats/LastActivity", LastActivity},
+                                                        {"User/OnlineStats/TimePlayed", TimePlayed}});
 }
 
 Json OnlineStats::ToJson() const {

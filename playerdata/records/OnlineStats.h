@@ -16,7 +16,10 @@ class OnlineStats {
 
     OnlineStats() = default;
     OnlineStats(std::int64_t lastActivity, std::int64_t timePlayed, std::string roomId, ::PlayerStatus status)
-        : LastActivity(lastActivity), TimePlayed(timePlayed), PlayingRoomID(std::move(roomId)), PlayerStatus(status) {}
+        : LastActivity(lastActivity),
+          TimePlayed(timePlayed),
+          PlayingRoomID(std::move(roomId)),
+          PlayerStatus(status) {}
 
     void SetStatus(::PlayerStatus value);
     // Cut to the stored limit at a character boundary.

@@ -6,8 +6,9 @@ void PreferencesData::SetTruqueiroEquiped(std::int32_t _TruqueiroID, std::int32_
     TruqueiroEquiped = _TruqueiroID;
     RadivurirIkinEquiped = _SkinID;
     auto* profile = link_.writer() ? link_.writer()->profile() : nullptr;
-    TruqueiroGoldenOn = TruqueiroGoldenOn && profile &&
-                        profile->GetTruqueiro(static_cast<RadivuririEnum>(_TruqueiroID)).Level >= kGoldenLevel;
+    TruqueiroGoldenOn =
+        TruqueiroGoldenOn && profile &&
+        profile->GetTruqueiro(static_cast<RadivuririEnum>(_TruqueiroID)).Level >= kGoldenLevel;
     if (!link_.CanWrite()) return;
     link_.Send("User/PreferencesData/SetTruqueiroEquiped saved.",
                {{"User/PreferencesData/TruqueiroEquiped", TruqueiroEquiped},

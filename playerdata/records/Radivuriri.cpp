@@ -13,21 +13,21 @@ struct VoiceGrant {
 
 // Unlocking a character gives these lines.
 constexpr std::array<VoiceGrant, 16> kDefaultVoices{{{VoiceClip::TrucoThree, 0},
-                                                      {VoiceClip::TrucoSix, 0},
-                                                      {VoiceClip::TrucoNine, 0},
-                                                      {VoiceClip::TrucoTwelve, 0},
-                                                      {VoiceClip::Decline, 0},
-                                                      {VoiceClip::Accept, 0},
-                                                      {VoiceClip::Team, 0},
-                                                      {VoiceClip::Team, 1},
-                                                      {VoiceClip::Team, 2},
-                                                      {VoiceClip::Team, 3},
-                                                      {VoiceClip::Team, 4},
-                                                      {VoiceClip::Team, 5},
-                                                      {VoiceClip::Team, 6},
-                                                      {VoiceClip::Rival, 0},
-                                                      {VoiceClip::Rival, 1},
-                                                      {VoiceClip::War, 0}}};
+                                                     {VoiceClip::TrucoSix, 0},
+                                                     {VoiceClip::TrucoNine, 0},
+                                                     {VoiceClip::TrucoTwelve, 0},
+                                                     {VoiceClip::Decline, 0},
+                                                     {VoiceClip::Accept, 0},
+                                                     {VoiceClip::Team, 0},
+                                                     {VoiceClip::Team, 1},
+                                                     {VoiceClip::Team, 2},
+                                                     {VoiceClip::Team, 3},
+                                                     {VoiceClip::Team, 4},
+                                                     {VoiceClip::Team, 5},
+                                                     {VoiceClip::Team, 6},
+                                                     {VoiceClip::Rival, 0},
+                                                     {VoiceClip::Rival, 1},
+                                                     {VoiceClip::War, 0}}};
 
 // The line each level reward gives.
 struct RewardVoice {
@@ -35,26 +35,27 @@ struct RewardVoice {
     VoiceGrant voice;
 };
 constexpr std::array<RewardVoice, 17> kRewardVoices{{{3, {VoiceClip::TrucoThree, 1}},
-                                                      {5, {VoiceClip::Decline, 1}},
-                                                      {7, {VoiceClip::Accept, 1}},
-                                                      {9, {VoiceClip::Rival, 2}},
-                                                      {11, {VoiceClip::TrucoSix, 1}},
-                                                      {13, {VoiceClip::Rival, 3}},
-                                                      {16, {VoiceClip::TrucoNine, 1}},
-                                                      {18, {VoiceClip::TrucoTwelve, 1}},
-                                                      {19, {VoiceClip::TrucoThree, 2}},
-                                                      {21, {VoiceClip::Rival, 4}},
-                                                      {22, {VoiceClip::TrucoSix, 2}},
-                                                      {24, {VoiceClip::TrucoTwelve, 2}},
-                                                      {26, {VoiceClip::Decline, 2}},
-                                                      {27, {VoiceClip::Accept, 2}},
-                                                      {29, {VoiceClip::Rival, 5}},
-                                                      {32, {VoiceClip::TrucoNine, 2}},
-                                                      {33, {VoiceClip::TrucoThree, 3}}}};
+                                                     {5, {VoiceClip::Decline, 1}},
+                                                     {7, {VoiceClip::Accept, 1}},
+                                                     {9, {VoiceClip::Rival, 2}},
+                                                     {11, {VoiceClip::TrucoSix, 1}},
+                                                     {13, {VoiceClip::Rival, 3}},
+                                                     {16, {VoiceClip::TrucoNine, 1}},
+                                                     {18, {VoiceClip::TrucoTwelve, 1}},
+                                                     {19, {VoiceClip::TrucoThree, 2}},
+                                                     {21, {VoiceClip::Rival, 4}},
+                                                     {22, {VoiceClip::TrucoSix, 2}},
+                                                     {24, {VoiceClip::TrucoTwelve, 2}},
+                                                     {26, {VoiceClip::Decline, 2}},
+                                                     {27, {VoiceClip::Accept, 2}},
+                                                     {29, {VoiceClip::Rival, 5}},
+                                                     {32, {VoiceClip::TrucoNine, 2}},
+                                                     {33, {VoiceClip::TrucoThree, 3}}}};
 
-constexpr std::array<VoiceClip, 9> kVoiceKinds{VoiceClip::TrucoThree, VoiceClip::TrucoSix, VoiceClip::TrucoNine,
-                                               VoiceClip::TrucoTwelve, VoiceClip::Decline, VoiceClip::Accept,
-                                               VoiceClip::Team, VoiceClip::Rival, VoiceClip::War};
+constexpr std::array<VoiceClip, 9> kVoiceKinds{
+    VoiceClip::TrucoThree,  VoiceClip::TrucoSix, VoiceClip::TrucoNine,
+    VoiceClip::TrucoTwelve, VoiceClip::Decline,  VoiceClip::Accept,
+    VoiceClip::Team,        VoiceClip::Rival,    VoiceClip::War};
 
 bool Holds(const std::deque<VoicesData>& list, std::int32_t index) {
     for (auto& v : list)
@@ -69,16 +70,26 @@ std::string VoiceLeaf(VoiceClip kind, std::int32_t index) {
 
 std::deque<VoicesData>* TruqueiroVoices::List(VoiceClip kind) {
     switch (kind) {
-        case VoiceClip::TrucoThree: return &TrucoThree;
-        case VoiceClip::TrucoSix: return &TrucoSix;
-        case VoiceClip::TrucoNine: return &TrucoNine;
-        case VoiceClip::TrucoTwelve: return &TrucoTwelve;
-        case VoiceClip::Decline: return &Decline;
-        case VoiceClip::Accept: return &Accept;
-        case VoiceClip::Team: return &Team;
-        case VoiceClip::Rival: return &Rival;
-        case VoiceClip::War: return &War;
-        default: return nullptr;
+        case VoiceClip::TrucoThree:
+            return &TrucoThree;
+        case VoiceClip::TrucoSix:
+            return &TrucoSix;
+        case VoiceClip::TrucoNine:
+            return &TrucoNine;
+        case VoiceClip::TrucoTwelve:
+            return &TrucoTwelve;
+        case VoiceClip::Decline:
+            return &Decline;
+        case VoiceClip::Accept:
+            return &Accept;
+        case VoiceClip::Team:
+            return &Team;
+        case VoiceClip::Rival:
+            return &Rival;
+        case VoiceClip::War:
+            return &War;
+        default:
+            return nullptr;
     }
 }
 
@@ -96,8 +107,9 @@ void Radivuriri::SetAvailable(std::int32_t _SkinId) {
         if (!OwnsSkin(_SkinId)) RadivurirIkins.emplace_back(_SkinId);
         IsNew = true;
         if (!link_.CanWrite()) return;
-        link_.Send("Radivuriri/SetTruqueiroAvailable saved.",
-                   {{base + "TruqueiroID", EnumToInt(TruqueiroID)}, {skinLeaf, _SkinId}, {base + "IsNew", true}});
+        link_.Send(
+            "Radivuriri/SetTruqueiroAvailable saved.",
+            {{base + "TruqueiroID", EnumToInt(TruqueiroID)}, {skinLeaf, _SkinId}, {base + "IsNew", true}});
         return;
     }
     RadivurirIkins.emplace_back(_SkinId);
@@ -206,7 +218,8 @@ Json Radivuriri::ToJson() const {
         rewards.emplace(DecimalKey(r.Index), Json{{"Index", r.Index}, {"Collected", r.Collected}});
     for (auto kind : kVoiceKinds) {
         Json list = Json::object();
-        for (auto& v : *TruqueiroVoices.List(kind)) list.emplace(DecimalKey(v.VoiceIndex), Json{{"VoiceIndex", v.VoiceIndex}});
+        for (auto& v : *TruqueiroVoices.List(kind))
+            list.emplace(DecimalKey(v.VoiceIndex), Json{{"VoiceIndex", v.VoiceIndex}});
         if (!list.empty()) voices[EnumKey(kind)] = std::move(list);
     }
     if (!skins.empty()) out["RadivurirIkins"] = std::move(skins);
@@ -217,8 +230,8 @@ Json Radivuriri::ToJson() const {
 
 Radivuriri Radivuriri::FromJson(const Json& node, bool& damaged) {
     RecordReader r(node, damaged);
-    Radivuriri out(r.Enum<RadivuririEnum>("TruqueiroID"), r.Int("Level"), r.Int("Experience"), r.Int("PuzzleAmount"),
-                   r.Bool("IsNew"), {}, {}, {});
+    Radivuriri out(r.Enum<RadivuririEnum>("TruqueiroID"), r.Int("Level"), r.Int("Experience"),
+                   r.Int("PuzzleAmount"), r.Bool("IsNew"), {}, {}, {});
     r.Children("RadivurirIkins", [&](const std::string&, const Json& child) {
         out.RadivurirIkins.emplace_back(RecordReader(child, damaged).Int("SkinIndex"));
     });

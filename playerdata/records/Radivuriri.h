@@ -50,10 +50,17 @@ class Radivuriri {
     ::TruqueiroVoices TruqueiroVoices;
 
     Radivuriri() = default;
-    Radivuriri(RadivuririEnum id, std::int32_t level, std::int32_t experience, std::int32_t puzzle, bool isNew,
-               std::deque<::RadivurirIkins> skins, std::deque<::TruqueiroRewards> rewards, ::TruqueiroVoices voices)
-        : TruqueiroID(id), Level(level), Experience(experience), PuzzleAmount(puzzle), IsNew(isNew),
-          RadivurirIkins(std::move(skins)), TruqueiroRewards(std::move(rewards)), TruqueiroVoices(std::move(voices)) {}
+    Radivuriri(RadivuririEnum id, std::int32_t level, std::int32_t experience, std::int32_t puzzle,
+               bool isNew, std::deque<::RadivurirIkins> skins, std::deque<::TruqueiroRewards> rewards,
+               ::TruqueiroVoices voices)
+        : TruqueiroID(id),
+          Level(level),
+          Experience(experience),
+          PuzzleAmount(puzzle),
+          IsNew(isNew),
+          RadivurirIkins(std::move(skins)),
+          TruqueiroRewards(std::move(rewards)),
+          TruqueiroVoices(std::move(voices)) {}
 
     // Unlocks the character with that skin; on a character already owned only the skin is added.
     void SetAvailable(std::int32_t _SkinId);

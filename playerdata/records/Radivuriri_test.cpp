@@ -32,9 +32,10 @@ TEST(RadivuririTest, UnlockingAnOwnedCharacterOnlyAddsTheSkin) {
     EXPECT_EQ(r.TruqueiroVoices.Rival.size(), 3u);
     EXPECT_TRUE(r.IsNew);
     EXPECT_TRUE(f.analytics->calls.empty());
-    EXPECT_EQ(Leaves(f.Stored()), (std::map<std::string, Json>{{"Radivuriri/player140/TruqueiroID", 140},
-                                                              {"Radivuriri/player140/RadivurirIkins/2/SkinIndex", 2},
-                                                              {"Radivuriri/player140/IsNew", true}}));
+    EXPECT_EQ(Leaves(f.Stored()),
+              (std::map<std::string, Json>{{"Radivuriri/player140/TruqueiroID", 140},
+                                           {"Radivuriri/player140/RadivurirIkins/2/SkinIndex", 2},
+                                           {"Radivuriri/player140/IsNew", true}}));
 }
 
 TEST(RadivuririTest, UnlockIsReportedWithTheGateClosed) {
@@ -75,8 +76,9 @@ TEST(RadivuririTest, FixVoiceGrantsMissingRewardLinesOnce) {
     f.Drain();
     EXPECT_EQ(r.TruqueiroVoices.TrucoNine.size(), 2u);
     EXPECT_EQ(r.TruqueiroVoices.TrucoThree.size(), 2u);
-    EXPECT_EQ(Leaves(f.Stored()),
-              (std::map<std::string, Json>{{"Radivuriri/player170/TruqueiroVoices/TrucoNine/1/VoiceIndex", 1}}));
+    EXPECT_EQ(
+        Leaves(f.Stored()),
+        (std::map<std::string, Json>{{"Radivuriri/player170/TruqueiroVoices/TrucoNine/1/VoiceIndex", 1}}));
 }
 
 TEST(RadivuririTest, PiecesHaveNoCapAndResetNeedsTheGate) {

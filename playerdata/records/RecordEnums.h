@@ -15,12 +15,12 @@ using Varnel::Games::TeamMode;
 using Varnel::Games::TrucoMode;
 using Varnel::Games::VoiceClip;
 
-VN_ENUM(AchievementsEnum, std::int32_t, None = 0, PerfectGame = 1, PerfectGameTwice = 2, WinWithoutManilhas = 3,
-        ManilhasEveryTurn = 4, TrincaOfManilhas = 5, CubAndHeart = 6, TwoManilhas = 7, WinComingFromBehind = 8,
-        PlayGames = 9, PlayGamesAtDay = 10, SendLike = 11, ReceiveLike = 12, PlayGameEveryDay = 13,
-        CompleteMissions = 14, TotalTrucos = 15, PlayBlackout = 16, VersusBot = 17, FriendlyMatch = 18,
-        TotalTokens = 19, CurrentWinStreak = 20, HighestWinStreak = 21, TotalRuns = 22, TotalLosses = 23,
-        TotalSoloWins = 24, TotalDuoWins = 25, MineiroPlays = 26, PaulistaCleanPlays = 27,
+VN_ENUM(AchievementsEnum, std::int32_t, None = 0, PerfectGame = 1, PerfectGameTwice = 2,
+        WinWithoutManilhas = 3, ManilhasEveryTurn = 4, TrincaOfManilhas = 5, CubAndHeart = 6, TwoManilhas = 7,
+        WinComingFromBehind = 8, PlayGames = 9, PlayGamesAtDay = 10, SendLike = 11, ReceiveLike = 12,
+        PlayGameEveryDay = 13, CompleteMissions = 14, TotalTrucos = 15, PlayBlackout = 16, VersusBot = 17,
+        FriendlyMatch = 18, TotalTokens = 19, CurrentWinStreak = 20, HighestWinStreak = 21, TotalRuns = 22,
+        TotalLosses = 23, TotalSoloWins = 24, TotalDuoWins = 25, MineiroPlays = 26, PaulistaCleanPlays = 27,
         PaulistaDirtyPlays = 28, PlayerLevel = 29, PlayerTrophies = 30)
 
 // Avatar pictures are keyed by number; the catalogue names the pictures.
@@ -39,9 +39,9 @@ VN_ENUM(RadivuririEnum, std::int32_t, bot = 100, player110 = 110, player120 = 12
         player200 = 200, player210 = 210, vago = 999, Boss01 = 1000, none = 1001)
 
 VN_ENUM(LevelSelected, std::int32_t, none = 0, level1 = 1, level2 = 2, level3 = 3, level4 = 4, level5 = 5,
-        level6 = 6, level7 = 7, level8 = 8, level9 = 9, level10 = 10, level11 = 11, level12 = 12, level13 = 13,
-        level14 = 14, level15 = 15, level16 = 16, level17 = 17, level18 = 18, level19 = 19, level20 = 20,
-        level21 = 21, levelPuzzle100 = 10100, levelPuzzle120 = 10120, levelPuzzle130 = 10130,
+        level6 = 6, level7 = 7, level8 = 8, level9 = 9, level10 = 10, level11 = 11, level12 = 12,
+        level13 = 13, level14 = 14, level15 = 15, level16 = 16, level17 = 17, level18 = 18, level19 = 19,
+        level20 = 20, level21 = 21, levelPuzzle100 = 10100, levelPuzzle120 = 10120, levelPuzzle130 = 10130,
         levelPuzzle140 = 10140, levelPuzzle150 = 10150, levelPuzzle160 = 10160, levelPuzzle170 = 10170,
         levelPuzzle180 = 10180, levelPuzzle190 = 10190, levelBoss1 = 20000, levelBoss2 = 20001,
         levelBoss3 = 20002, levelBoss4 = 20003, levelBoss5 = 20004, levelBoss6 = 20005, levelBoss7 = 20006,
@@ -53,7 +53,8 @@ VN_ENUM(LevelStatus, std::int32_t, locked = 0, canUnlock = 1, available = 2, com
 VN_ENUM(PlayerStatus, std::int32_t, None = 0, Offline = 1, OnLobby = 2, PlayingWaiting = 3, PlayingOnline = 4,
         EndingGames = 5)
 
-VN_ENUM(CurrenciesEnum, std::int32_t, none = 0, Coins = 1, Beans = 2, TokensDouble = 3, free = 4, TokensDeck = 5)
+VN_ENUM(CurrenciesEnum, std::int32_t, none = 0, Coins = 1, Beans = 2, TokensDouble = 3, free = 4,
+        TokensDeck = 5)
 VN_ENUM(CurrencyAction, std::int32_t, expend = 0, add = 1)
 
 VN_ENUM(GameUtilsBool, std::int32_t, CanChangeName = 0, MissionsUnlocked = 1, EventModes = 2,

@@ -46,7 +46,9 @@ std::int64_t RecordReader::Int64(const char* key) const {
     return Ranged(key, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
 }
 
-std::int64_t RecordReader::Time(const char* key) const { return Ranged(key, 0, kMaxTicks); }
+std::int64_t RecordReader::Time(const char* key) const {
+    return Ranged(key, 0, kMaxTicks);
+}
 
 bool RecordReader::Bool(const char* key) const {
     auto* m = Member(key);

@@ -15,7 +15,9 @@ template <platform::engine::ReflectedEnum E>
 std::string EnumKey(E value) {
     return platform::engine::EnumToString(value);
 }
-inline std::string DecimalKey(long long value) { return std::to_string(value); }
+inline std::string DecimalKey(long long value) {
+    return std::to_string(value);
+}
 
 // The longest prefix of at most maxBytes that ends on a UTF-8 character boundary.
 std::string CutUtf8(std::string_view text, size_t maxBytes);

@@ -15,7 +15,8 @@ TEST(RecordReaderTest, HostileNodesGiveFallbacksAndTheDamageFlag) {
     std::string longName = "a";
     for (int i = 0; i < 5000; ++i) longName += "é";
     Json manyChildren = Json::object();
-    for (int i = 0; i < 100'000; ++i) manyChildren[std::to_string(i)] = {{"AchievementsEnum", 1}, {"TotalReached", i}};
+    for (int i = 0; i < 100'000; ++i)
+        manyChildren[std::to_string(i)] = {{"AchievementsEnum", 1}, {"TotalReached", i}};
 
     struct Case {
         const char* name;
@@ -24,13 +25,24 @@ TEST(RecordReaderTest, HostileNodesGiveFallbacksAndTheDamageFlag) {
     };
     const Case cases[] = {
         {"a string in an int",
-         [](bool& d) { return User::FromJson({{"Level", "9"}, {"Experience", 4}}, d).Level == 0; }, true},
+         [](bool& d) {
+             return User::FromJson({{"Level", "9"}, {"Experience", 4}}, d).Level == 0;
+         },
+         true},
         {"2^40 in an int32",
-         [](bool& d) { return Currencies::FromJson({{"Coins", 1LL << 40}, {"Beans", 3}}, d).Coins == 0; }, true},
-        {"a time of -1", [](bool& d) { return OnlineStats::FromJson({{"LastActivity", -1}}, d).LastActivity == 0; },
+         [](bool& d) {
+             return Currencies::FromJson({{"Coins", 1LL << 40}, {"Beans", 3}}, d).Coins == 0;
+         },
+         true},
+        {"a time of -1",
+         [](bool& d) {
+             return OnlineStats::FromJson({{"LastActivity", -1}}, d).LastActivity == 0;
+         },
          true},
         {"a time after the year 9999",
-         [](bool& d) { return Season::FromJson({{"SeasonEndTime", 4'000'000'000'000'000'000LL}}, d).SeasonEndTime == 0; },
+         [](bool& d) {
+             return Season::FromJson({{"SeasonEndTime", 4'000'000'000'000'000'000LL}}, d).SeasonEndTime == 0;
+         },
          true},
         {"a 10 kB name",
          [&](bool& d) {
@@ -49,11 +61,23 @@ TEST(RecordReaderTest, HostileNodesGiveFallbacksAndTheDamageFlag) {
              return u.TrophyRoadData.Points == 0 && u.Level == 3;
          },
          true},
-        {"an array for the record", [](bool& d) { return Season::FromJson(Json::array({1}), d).SeasonID == 0; }, true},
-        {"a float", [](bool& d) { return TrophyCharge::FromJson({{"Charges", 1.5}}, d).Charges == 0; }, true},
-        {"a number for a boolean", [](bool& d) { return !Avatar::FromJson({{"HaveItem", 1}}, d).HaveItem; }, true},
+        {"an array for the record",
+         [](bool& d) { return Season::FromJson(Json::array({1}), d).SeasonID == 0; }, true},
+        {"a float",
+         [](bool& d) {
+             return TrophyCharge::FromJson({{"Charges", 1.5}}, d).Charges == 0;
+         },
+         true},
+        {"a number for a boolean",
+         [](bool& d) {
+             return !Avatar::FromJson({{"HaveItem", 1}}, d).HaveItem;
+         },
+         true},
         {"a 16-bit id out of range",
-         [](bool& d) { return Avatar::FromJson({{"AvatarID", 70000}}, d).AvatarID == AvatarImages::none; }, true},
+         [](bool& d) {
+             return Avatar::FromJson({{"AvatarID", 70000}}, d).AvatarID == AvatarImages::none;
+         },
+         true},
         {"an enum value outside the enum is kept",
          [](bool& d) {
              return PreferencesData::FromJson({{"FrontDeckEquiped", 999}}, d).FrontDeckEquiped ==
@@ -62,13 +86,15 @@ TEST(RecordReaderTest, HostileNodesGiveFallbacksAndTheDamageFlag) {
          false},
         {"missing and unknown members",
          [](bool& d) {
-             auto w = WonsGameRewards::FromJson({{"RewardSelected", 2}, {"TotalNeeded", 5}, {"TimesCollected", 4}}, d);
+             auto w = WonsGameRewards::FromJson(
+                 {{"RewardSelected", 2}, {"TotalNeeded", 5}, {"TimesCollected", 4}}, d);
              return w.TimesCollected == 4 && w.TotalCollected == 0;
          },
          false},
         {"a broken voice list",
          [](bool& d) {
-             auto r = Radivuriri::FromJson({{"TruqueiroVoices", {{"Team", "x"}, {"Rival", {{"2", {{"VoiceIndex", 2}}}}}}}}, d);
+             auto r = Radivuriri::FromJson(
+                 {{"TruqueiroVoices", {{"Team", "x"}, {"Rival", {{"2", {{"VoiceIndex", 2}}}}}}}}, d);
              return r.TruqueiroVoices.Team.empty() && r.TruqueiroVoices.Rival.size() == 1;
          },
          true},
@@ -104,7 +130,8 @@ TEST(RecordReaderTest, RecordsRoundTripThroughTheirNodes) {
     EXPECT_EQ(back.TruqueiroVoices.Team.size(), 2u);
 
     User u("uid", "12345678", "Zé", 1, 0, 5, 2, 3, static_cast<AvatarImages>(4), TrophyRoadData(1, 2, 3, 4),
-           {AchievementsData(AchievementsEnum::PlayGames, 5, 1, 0)}, PreferencesData(), OnlineStats(), MainConfig());
+           {AchievementsData(AchievementsEnum::PlayGames, 5, 1, 0)}, PreferencesData(), OnlineStats(),
+           MainConfig());
     EXPECT_EQ(User::FromJson(u.ToJson(), damaged).ToJson(), u.ToJson());
     EXPECT_FALSE(damaged);
 }

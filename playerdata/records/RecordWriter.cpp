@@ -10,14 +10,17 @@ using platform::backend::Backend;
 RecordWriter::RecordWriter(platform::engine::World& world, RecordServices services, bool detached)
     : world_(world), services_(std::move(services)), detached_(detached) {}
 
-bool RecordWriter::SignedIn() const { return Backend::Of(world_).auth().CurrentUser() != nullptr; }
+bool RecordWriter::SignedIn() const {
+    return Backend::Of(world_).auth().CurrentUser() != nullptr;
+}
 
 bool RecordWriter::CanWrite() const {
     if (detached_) return false;
     return SignedIn() && world_.prefs().GetInt(kCanSaveData, 0) != 0;
 }
 
-void RecordWriter::Send(std::string label, const RecordLeaves& leaves, std::function<void()> onSuccess) const {
+void RecordWriter::Send(std::string label, const RecordLeaves& leaves,
+                        std::function<void()> onSuccess) const {
     if (detached_ || leaves.empty()) return;
     auto user = Backend::Of(world_).auth().CurrentUser();
     if (!user) return;

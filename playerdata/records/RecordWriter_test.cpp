@@ -52,21 +52,36 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
     const std::string voices = "Radivuriri/player120/TruqueiroVoices/";
 
     std::vector<SetterRow> rows = {
-        {"SetNickName", [](auto& p) { p.User()->SetNickName("Zé"); }, {{"User/NickName", "Zé"}},
-         {"User/Nickname saved."}, [](auto& p) { EXPECT_EQ(p.User()->NickName, "Zé"); }},
-        {"SetNickNameColor", [](auto& p) { p.User()->SetNickNameColor(7); }, {{"User/NickColorID", 7}},
-         {"User/NickColorID saved."}, [](auto& p) { EXPECT_EQ(p.User()->NickColorID, 7); }},
-        {"User.SetLevel", [](auto& p) { p.User()->SetLevel(4); }, {{"User/Level", 4}}, {"User/Level saved."},
+        {"SetNickName",
+         [](auto& p) { p.User()->SetNickName("Zé"); },
+         {{"User/NickName", "Zé"}},
+         {"User/Nickname saved."},
+         [](auto& p) { EXPECT_EQ(p.User()->NickName, "Zé"); }},
+        {"SetNickNameColor",
+         [](auto& p) { p.User()->SetNickNameColor(7); },
+         {{"User/NickColorID", 7}},
+         {"User/NickColorID saved."},
+         [](auto& p) { EXPECT_EQ(p.User()->NickColorID, 7); }},
+        {"User.SetLevel",
+         [](auto& p) { p.User()->SetLevel(4); },
+         {{"User/Level", 4}},
+         {"User/Level saved."},
          [&](auto& p) {
              EXPECT_EQ(p.User()->Level, 4);
              EXPECT_TRUE(has("user_level_up"));
          }},
-        {"User.SetExperience", [](auto& p) { p.User()->SetExperience(99); }, {{"User/Experience", 99}},
-         {"User/Experience saved."}, [](auto& p) { EXPECT_EQ(p.User()->Experience, 99); }},
-        {"SetAvatarID", [](auto& p) { p.User()->SetAvatarID(static_cast<AvatarImages>(12)); },
-         {{"User/AvatarID", 12}}, {"User/AvatarID saved."},
+        {"User.SetExperience",
+         [](auto& p) { p.User()->SetExperience(99); },
+         {{"User/Experience", 99}},
+         {"User/Experience saved."},
+         [](auto& p) { EXPECT_EQ(p.User()->Experience, 99); }},
+        {"SetAvatarID",
+         [](auto& p) { p.User()->SetAvatarID(static_cast<AvatarImages>(12)); },
+         {{"User/AvatarID", 12}},
+         {"User/AvatarID saved."},
          [](auto& p) { EXPECT_EQ(p.User()->AvatarID, static_cast<AvatarImages>(12)); }},
-        {"SetAchievement", [](auto& p) { p.User()->SetAchievement(AchievementsEnum::PlayGames, 60); },
+        {"SetAchievement",
+         [](auto& p) { p.User()->SetAchievement(AchievementsEnum::PlayGames, 60); },
          {{"User/AchievementsData/PlayGames/AchievementsEnum", 9},
           {"User/AchievementsData/PlayGames/TotalReached", 60},
           {"User/AchievementsData/PlayGames/CurrentlyTier", 2},
@@ -82,7 +97,8 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
          {{"User/AchievementsData/PlayGames/CollectedTier", 1}},
          {"User/SetAchievementCurrentlyTier saved."},
          [](auto& p) { EXPECT_EQ(p.User()->GetAchievement(AchievementsEnum::PlayGames).CollectedTier, 1); }},
-        {"SetPoints", [](auto& p) { p.User()->TrophyRoadData.SetPoints(100); },
+        {"SetPoints",
+         [](auto& p) { p.User()->TrophyRoadData.SetPoints(100); },
          {{"User/AchievementsData/PlayerTrophies/AchievementsEnum", 30},
           {"User/AchievementsData/PlayerTrophies/TotalReached", 600},
           {"User/AchievementsData/PlayerTrophies/CurrentlyTier", 1},
@@ -94,43 +110,60 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
              EXPECT_EQ(p.User()->TrophyRoadData.Points, 600);
              EXPECT_TRUE(has("tier 6"));
          }},
-        {"SetPointsToReceive", [](auto& p) { p.User()->TrophyRoadData.SetPointsToReceive(5); },
-         {{"User/TrophyRoadData/PointsToReceive", 5}}, {"User/TrophyRoadData/SetPointsToReceive saved."},
+        {"SetPointsToReceive",
+         [](auto& p) { p.User()->TrophyRoadData.SetPointsToReceive(5); },
+         {{"User/TrophyRoadData/PointsToReceive", 5}},
+         {"User/TrophyRoadData/SetPointsToReceive saved."},
          [](auto& p) { EXPECT_EQ(p.User()->TrophyRoadData.PointsToReceive, 5); }},
-        {"TrophyRoadData.SetTier", [](auto& p) { p.User()->TrophyRoadData.SetTier(2); },
-         {{"User/TrophyRoadData/RewardTier", 2}}, {"User/TrophyRoadData/SetTier saved."},
+        {"TrophyRoadData.SetTier",
+         [](auto& p) { p.User()->TrophyRoadData.SetTier(2); },
+         {{"User/TrophyRoadData/RewardTier", 2}},
+         {"User/TrophyRoadData/SetTier saved."},
          [](auto& p) { EXPECT_EQ(p.User()->TrophyRoadData.RewardTier, 2); }},
-        {"SetTruqueiroEquiped", [](auto& p) { p.User()->PreferencesData.SetTruqueiroEquiped(120, 2); },
+        {"SetTruqueiroEquiped",
+         [](auto& p) { p.User()->PreferencesData.SetTruqueiroEquiped(120, 2); },
          {{"User/PreferencesData/TruqueiroEquiped", 120},
           {"User/PreferencesData/RadivurirIkinEquiped", 2},
           {"User/PreferencesData/TruqueiroGoldenOn", false}},
          {"User/PreferencesData/SetTruqueiroEquiped saved."},
          [](auto& p) { EXPECT_EQ(p.User()->PreferencesData.TruqueiroEquiped, 120); }},
-        {"SetDeckEquiped front", [](auto& p) { p.User()->PreferencesData.SetDeckEquiped(3, CardSide::Front); },
-         {{"User/PreferencesData/FrontDeckEquiped", 3}}, {"User/PreferencesData/SetUserPreferencesDeckEquiped saved."},
+        {"SetDeckEquiped front",
+         [](auto& p) { p.User()->PreferencesData.SetDeckEquiped(3, CardSide::Front); },
+         {{"User/PreferencesData/FrontDeckEquiped", 3}},
+         {"User/PreferencesData/SetUserPreferencesDeckEquiped saved."},
          [](auto& p) { EXPECT_EQ(p.User()->PreferencesData.FrontDeckEquiped, FrontCardEnum::Deck03); }},
-        {"SetDeckEquiped back", [](auto& p) { p.User()->PreferencesData.SetDeckEquiped(4, CardSide::Back); },
-         {{"User/PreferencesData/VerseDeckEquiped", 4}}, {"User/PreferencesData/SetUserPreferencesDeckEquiped saved."},
+        {"SetDeckEquiped back",
+         [](auto& p) { p.User()->PreferencesData.SetDeckEquiped(4, CardSide::Back); },
+         {{"User/PreferencesData/VerseDeckEquiped", 4}},
+         {"User/PreferencesData/SetUserPreferencesDeckEquiped saved."},
          [](auto& p) {
              EXPECT_EQ(p.User()->PreferencesData.VerseDeckEquiped, BackCardEnum::Verse04);
              EXPECT_EQ(p.User()->PreferencesData.FrontDeckEquiped, FrontCardEnum::Deck01);
          }},
-        {"SetGoldenPlayer", [](auto& p) { p.User()->PreferencesData.SetGoldenPlayer(true); },
-         {{"User/PreferencesData/TruqueiroGoldenOn", true}}, {"User/PreferencesData/TruqueiroGoldenOn saved."},
+        {"SetGoldenPlayer",
+         [](auto& p) { p.User()->PreferencesData.SetGoldenPlayer(true); },
+         {{"User/PreferencesData/TruqueiroGoldenOn", true}},
+         {"User/PreferencesData/TruqueiroGoldenOn saved."},
          [](auto& p) { EXPECT_TRUE(p.User()->PreferencesData.TruqueiroGoldenOn); }},
-        {"SetStatus", [](auto& p) { p.User()->OnlineStats.SetStatus(PlayerStatus::PlayingOnline); },
-         {{"User/OnlineStats/PlayerStatus", 4}}, {"User/OnlineStats/PlayerStatus saved."},
+        {"SetStatus",
+         [](auto& p) { p.User()->OnlineStats.SetStatus(PlayerStatus::PlayingOnline); },
+         {{"User/OnlineStats/PlayerStatus", 4}},
+         {"User/OnlineStats/PlayerStatus saved."},
          [](auto& p) { EXPECT_EQ(p.User()->OnlineStats.PlayerStatus, PlayerStatus::PlayingOnline); }},
-        {"SetRoomID", [](auto& p) { p.User()->OnlineStats.SetRoomID("sala_7"); },
-         {{"User/OnlineStats/PlayingRoomID", "sala_7"}}, {"User/OnlineStats/PlayingRoomID saved."},
+        {"SetRoomID",
+         [](auto& p) { p.User()->OnlineStats.SetRoomID("sala_7"); },
+         {{"User/OnlineStats/PlayingRoomID", "sala_7"}},
+         {"User/OnlineStats/PlayingRoomID saved."},
          [](auto& p) { EXPECT_EQ(p.User()->OnlineStats.PlayingRoomID, "sala_7"); }},
-        {"SetLastActivity", [](auto& p) { p.User()->OnlineStats.SetLastActivity(kNow, 30); },
+        {"SetLastActivity",
+         [](auto& p) { p.User()->OnlineStats.SetLastActivity(kNow, 30); },
          {{"User/OnlineStats/LastActivity", kNow}, {"User/OnlineStats/TimePlayed", 90}},
          {"User/OnlineStats/LastActivity saved."},
          [](auto& p) { EXPECT_EQ(p.User()->OnlineStats.TimePlayed, 90); }},
         {"SetModes",
          [](auto& p) {
-             p.User()->MainConfig.SetModes(GameMode::BLACKOUT, TrucoMode::MINEIRO, GameRounds::Five, TeamMode::X2);
+             p.User()->MainConfig.SetModes(GameMode::BLACKOUT, TrucoMode::MINEIRO, GameRounds::Five,
+                                           TeamMode::X2);
          },
          {{"User/MainConfig/GameMode", 3},
           {"User/MainConfig/TrucoMode", 3},
@@ -144,39 +177,56 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
              EXPECT_EQ(m.GameRounds, GameRounds::Five);
              EXPECT_EQ(m.TeamMode, TeamMode::X2);
          }},
-        {"SetGameLevel", [](auto& p) { p.User()->MainConfig.SetGameLevel(GameLevel::BAR); },
-         {{"User/MainConfig/GameLevel", 2}}, {"MainConfig/TrucoModes saved."},
+        {"SetGameLevel",
+         [](auto& p) { p.User()->MainConfig.SetGameLevel(GameLevel::BAR); },
+         {{"User/MainConfig/GameLevel", 2}},
+         {"MainConfig/TrucoModes saved."},
          [](auto& p) { EXPECT_EQ(p.User()->MainConfig.GameLevel, GameLevel::BAR); }},
-        {"SetLevelSelected", [](auto& p) { p.User()->MainConfig.SetLevelSelected(LevelSelected::level5); },
-         {{"User/MainConfig/LevelSelected", 5}}, {"MainConfig/TrucoModes saved."},
+        {"SetLevelSelected",
+         [](auto& p) { p.User()->MainConfig.SetLevelSelected(LevelSelected::level5); },
+         {{"User/MainConfig/LevelSelected", 5}},
+         {"MainConfig/TrucoModes saved."},
          [](auto& p) { EXPECT_EQ(p.User()->MainConfig.LevelSelected, LevelSelected::level5); }},
-        {"Currencies add", [](auto& p) { p.Currencies()->SetValue(CurrenciesEnum::Coins, 15, CurrencyAction::add, true); },
-         {{"Currencies/Coins", 35}}, {"Currencies/Value changed saved."},
+        {"Currencies add",
+         [](auto& p) { p.Currencies()->SetValue(CurrenciesEnum::Coins, 15, CurrencyAction::add, true); },
+         {{"Currencies/Coins", 35}},
+         {"Currencies/Value changed saved."},
          [&](auto& p) {
              EXPECT_EQ(p.Currencies()->Coins, 35);
              EXPECT_EQ(f.events->updates, 1);
          }},
         {"Currencies expend",
          [](auto& p) { p.Currencies()->SetValue(CurrenciesEnum::Beans, 4, CurrencyAction::expend, false); },
-         {{"Currencies/Beans", 6}}, {"Currencies/Value changed saved."},
+         {{"Currencies/Beans", 6}},
+         {"Currencies/Value changed saved."},
          [](auto& p) { EXPECT_EQ(p.Currencies()->GetValue(CurrenciesEnum::Beans), 6); }},
-        {"SetBoolValue", [](auto& p) { p.GameUtils()->SetBoolValue(GameUtilsBool::TutorialMineiro, true); },
-         {{"GameUtils/UtilsBool/TutorialMineiro/GameUtilsBool", 7}, {"GameUtils/UtilsBool/TutorialMineiro/Value", true}},
+        {"SetBoolValue",
+         [](auto& p) { p.GameUtils()->SetBoolValue(GameUtilsBool::TutorialMineiro, true); },
+         {{"GameUtils/UtilsBool/TutorialMineiro/GameUtilsBool", 7},
+          {"GameUtils/UtilsBool/TutorialMineiro/Value", true}},
          {},
          [](auto& p) { EXPECT_TRUE(p.GameUtils()->GetUtilsBool(GameUtilsBool::TutorialMineiro).Value); }},
-        {"SetIntValues", [](auto& p) { p.GameUtils()->SetIntValues(GameUtilsInt::CurrentSeason, 3); },
-         {{"GameUtils/UtilsInt/CurrentSeason/GameUtilsInt", 5}, {"GameUtils/UtilsInt/CurrentSeason/Value", 3}},
+        {"SetIntValues",
+         [](auto& p) { p.GameUtils()->SetIntValues(GameUtilsInt::CurrentSeason, 3); },
+         {{"GameUtils/UtilsInt/CurrentSeason/GameUtilsInt", 5},
+          {"GameUtils/UtilsInt/CurrentSeason/Value", 3}},
          {},
          [&](auto& p) {
              EXPECT_EQ(p.GameUtils()->GetUtilsInt(GameUtilsInt::CurrentSeason).Value, 3);
              EXPECT_EQ(f.season->seasonId, 3);
          }},
-        {"SetAmount", [](auto& p) { p.TrophyCharge()->SetAmount(2); }, {{"TrophyCharge/Charges", 3}},
-         {"TrophyCharge/SetAmount saved."}, [](auto& p) { EXPECT_EQ(p.TrophyCharge()->Charges, 3); }},
-        {"SetCanCollect", [](auto& p) { p.TrophyCharge()->SetCanCollect(true); },
-         {{"TrophyCharge/RewardCollect", true}}, {"TrophyCharge/SetCanCollect saved."},
+        {"SetAmount",
+         [](auto& p) { p.TrophyCharge()->SetAmount(2); },
+         {{"TrophyCharge/Charges", 3}},
+         {"TrophyCharge/SetAmount saved."},
+         [](auto& p) { EXPECT_EQ(p.TrophyCharge()->Charges, 3); }},
+        {"SetCanCollect",
+         [](auto& p) { p.TrophyCharge()->SetCanCollect(true); },
+         {{"TrophyCharge/RewardCollect", true}},
+         {"TrophyCharge/SetCanCollect saved."},
          [](auto& p) { EXPECT_TRUE(p.TrophyCharge()->RewardCollect); }},
-        {"SetNewReward", [](auto& p) { p.WonsGameRewards()->SetNewReward(2, kNow); },
+        {"SetNewReward",
+         [](auto& p) { p.WonsGameRewards()->SetNewReward(2, kNow); },
          {{"WonsGameRewards/TimeLeft", kNow},
           {"WonsGameRewards/WonRewardIndex", 2},
           {"WonsGameRewards/Collected", false},
@@ -186,60 +236,84 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
              EXPECT_EQ(p.WonsGameRewards()->TimesCollected, 3);
              EXPECT_EQ(p.WonsGameRewards()->TotalCollected, 0);
          }},
-        {"AddTimesCollected", [](auto& p) { p.WonsGameRewards()->AddTimesCollected(); },
-         {{"WonsGameRewards/TimesCollected", 4}, {"WonsGameRewards/Collected", true}}, {"AddTimesCollected saved."},
+        {"AddTimesCollected",
+         [](auto& p) { p.WonsGameRewards()->AddTimesCollected(); },
+         {{"WonsGameRewards/TimesCollected", 4}, {"WonsGameRewards/Collected", true}},
+         {"AddTimesCollected saved."},
          [](auto& p) { EXPECT_TRUE(p.WonsGameRewards()->Collected); }},
-        {"AddTotalCollected", [](auto& p) { p.WonsGameRewards()->AddTotalCollected(); },
-         {{"WonsGameRewards/TotalCollected", 3}}, {"WonsGameRewards/AddTotalCollected saved."},
+        {"AddTotalCollected",
+         [](auto& p) { p.WonsGameRewards()->AddTotalCollected(); },
+         {{"WonsGameRewards/TotalCollected", 3}},
+         {"WonsGameRewards/AddTotalCollected saved."},
          [](auto& p) { EXPECT_EQ(p.WonsGameRewards()->TotalCollected, 3); }},
-        {"Avatar.SetAvailable", [](auto& p) { p.GetAvatar(12).SetAvailable(); },
+        {"Avatar.SetAvailable",
+         [](auto& p) { p.GetAvatar(12).SetAvailable(); },
          {{"Avatar/12/AvatarID", 12}, {"Avatar/12/NewItem", true}, {"Avatar/12/HaveItem", true}},
-         {"Avatar/SetAvailable saved."}, [](auto& p) { EXPECT_TRUE(p.GetAvatarAvailable(12)); }},
-        {"Avatar.SetIsNew", [](auto& p) { p.GetAvatar(12).SetIsNew(false); },
-         {{"Avatar/12/AvatarID", 12}, {"Avatar/12/NewItem", false}}, {"Avatar/SetIsNew saved."},
+         {"Avatar/SetAvailable saved."},
+         [](auto& p) { EXPECT_TRUE(p.GetAvatarAvailable(12)); }},
+        {"Avatar.SetIsNew",
+         [](auto& p) { p.GetAvatar(12).SetIsNew(false); },
+         {{"Avatar/12/AvatarID", 12}, {"Avatar/12/NewItem", false}},
+         {"Avatar/SetIsNew saved."},
          [](auto& p) { EXPECT_FALSE(p.GetAvatar(12).NewItem); }},
-        {"DeckFront.SetUnlock", [](auto& p) { p.GetDeckFront(FrontCardEnum::Deck02).SetUnlock(true); },
-         {{"DeckFront/Deck02/Unlocked", true}}, {"DeckFront/SetUnlock saved."},
+        {"DeckFront.SetUnlock",
+         [](auto& p) { p.GetDeckFront(FrontCardEnum::Deck02).SetUnlock(true); },
+         {{"DeckFront/Deck02/Unlocked", true}},
+         {"DeckFront/SetUnlock saved."},
          [](auto& p) { EXPECT_TRUE(p.GetDeckFrontAvailable(FrontCardEnum::Deck02)); }},
-        {"DeckFront.AddPuzzle", [](auto& p) { p.GetDeckFront(FrontCardEnum::Deck02).AddPuzzle(3); },
+        {"DeckFront.AddPuzzle",
+         [](auto& p) { p.GetDeckFront(FrontCardEnum::Deck02).AddPuzzle(3); },
          {{"DeckFront/Deck02/PuzzleAmount", 3},
           {"DeckFront/Deck02/Unlocked", false},
           {"DeckFront/Deck02/DeckID", 2},
           {"DeckFront/Deck02/IsNew", true}},
          {"DeckFront/SetAvaiable saved."},
          [](auto& p) { EXPECT_TRUE(p.GetDeckFront(FrontCardEnum::Deck02).IsNew); }},
-        {"SetIsNewDeckFront", [](auto& p) { p.GetDeckFront(FrontCardEnum::Deck02).SetIsNewDeckFront(); },
-         {{"DeckFront/Deck02/IsNew", false}}, {},
+        {"SetIsNewDeckFront",
+         [](auto& p) { p.GetDeckFront(FrontCardEnum::Deck02).SetIsNewDeckFront(); },
+         {{"DeckFront/Deck02/IsNew", false}},
+         {},
          [](auto& p) { EXPECT_FALSE(p.GetDeckFront(FrontCardEnum::Deck02).IsNew); }},
-        {"DeckBack.SetUnlocked", [](auto& p) { p.GetDeckBack(BackCardEnum::Verse02).SetUnlocked(true); },
-         {{"DeckBack/Verse02/Unlocked", true}}, {"DeckBack/SetUnlock saved."},
+        {"DeckBack.SetUnlocked",
+         [](auto& p) { p.GetDeckBack(BackCardEnum::Verse02).SetUnlocked(true); },
+         {{"DeckBack/Verse02/Unlocked", true}},
+         {"DeckBack/SetUnlock saved."},
          [](auto& p) { EXPECT_TRUE(p.GetDeckVerseAvailable(BackCardEnum::Verse02)); }},
-        {"DeckBack.AddPuzzle", [](auto& p) { p.GetDeckBack(BackCardEnum::Verse02).AddPuzzle(4); },
+        {"DeckBack.AddPuzzle",
+         [](auto& p) { p.GetDeckBack(BackCardEnum::Verse02).AddPuzzle(4); },
          {{"DeckBack/Verse02/PuzzleAmount", 4},
           {"DeckBack/Verse02/Unlocked", false},
           {"DeckBack/Verse02/DeckID", 2},
           {"DeckBack/Verse02/IsNew", true}},
          {"DeckBack/SetAvaiable saved."},
          [](auto& p) { EXPECT_EQ(p.GetDeckBack(BackCardEnum::Verse02).PuzzleAmount, 4); }},
-        {"SetIsNewDeckBack", [](auto& p) { p.GetDeckBack(BackCardEnum::Verse02).SetIsNewDeckBack(); },
-         {{"DeckBack/Verse02/IsNew", false}}, {},
+        {"SetIsNewDeckBack",
+         [](auto& p) { p.GetDeckBack(BackCardEnum::Verse02).SetIsNewDeckBack(); },
+         {{"DeckBack/Verse02/IsNew", false}},
+         {},
          [](auto& p) { EXPECT_FALSE(p.GetDeckBack(BackCardEnum::Verse02).IsNew); }},
-        {"GameLevels.AddPuzzle", [](auto& p) { p.GetGameLevels(GameLevel::HOME).AddPuzzle(2); },
+        {"GameLevels.AddPuzzle",
+         [](auto& p) { p.GetGameLevels(GameLevel::HOME).AddPuzzle(2); },
          {{"GameLevels/3/PuzzleAmount", 2},
           {"GameLevels/3/Unlocked", false},
           {"GameLevels/3/LevelID", 3},
           {"GameLevels/3/IsNew", true}},
          {"GameLevels/AddPuzzle saved."},
          [](auto& p) { EXPECT_EQ(p.GetGameLevels(GameLevel::HOME).PuzzleAmount, 2); }},
-        {"SetIsNewGameLevel", [](auto& p) { p.GetGameLevels(GameLevel::HOME).SetIsNewGameLevel(); },
-         {{"GameLevels/3/IsNew", false}}, {},
+        {"SetIsNewGameLevel",
+         [](auto& p) { p.GetGameLevels(GameLevel::HOME).SetIsNewGameLevel(); },
+         {{"GameLevels/3/IsNew", false}},
+         {},
          [](auto& p) { EXPECT_FALSE(p.GetGameLevels(GameLevel::HOME).IsNew); }},
-        {"GameLevels.SetUnlock", [](auto& p) { p.GetGameLevels(GameLevel::HOME).SetUnlock(true); },
-         {{"GameLevels/3/Unlocked", true}}, {"GameLevels/SetUnlock saved."},
+        {"GameLevels.SetUnlock",
+         [](auto& p) { p.GetGameLevels(GameLevel::HOME).SetUnlock(true); },
+         {{"GameLevels/3/Unlocked", true}},
+         {"GameLevels/SetUnlock saved."},
          [](auto& p) { EXPECT_TRUE(p.GetGameLevelsAvailable(GameLevel::HOME)); }},
         {"WorldLevels.SetLevel",
          [](auto& p) {
-             p.GetWorldLevel(LevelSelected::level2).SetLevel(LevelSelected::level2, LevelStatus::completed, false, false);
+             p.GetWorldLevel(LevelSelected::level2)
+                 .SetLevel(LevelSelected::level2, LevelStatus::completed, false, false);
          },
          {{"WorldLevels/2/LevelSelected", 2},
           {"WorldLevels/2/LevelStatusEnum", 3},
@@ -247,31 +321,46 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
           {"WorldLevels/2/Points", 0}},
          {"WorldLevels/SetLevel saved."},
          [](auto& p) { EXPECT_EQ(p.GetWorldLevel(LevelSelected::level2).LastPlayedTime, kNow); }},
-        {"AddPoints", [](auto& p) { p.GetWorldLevel(LevelSelected::level1).AddPoints(7); },
-         {{"WorldLevels/1/Points", 7}, {"WorldLevels/1/LastPlayedTime", kNow}}, {"WorldLevels/AddPoints saved."},
+        {"AddPoints",
+         [](auto& p) { p.GetWorldLevel(LevelSelected::level1).AddPoints(7); },
+         {{"WorldLevels/1/Points", 7}, {"WorldLevels/1/LastPlayedTime", kNow}},
+         {"WorldLevels/AddPoints saved."},
          [](auto& p) { EXPECT_EQ(p.GetWorldLevel(LevelSelected::level1).Points, 7); }},
-        {"SetNewSeason", [](auto& p) { p.GetSeason(3).SetNewSeason(); },
+        {"SetNewSeason",
+         [](auto& p) { p.GetSeason(3).SetNewSeason(); },
          {{"Season/3/SeasonID", 3},
           {"Season/3/Tier", 0},
           {"Season/3/Tokens", 0},
           {"Season/3/TokensToReceive", 0},
           {"Season/3/SeasonEndTime", kNow + 30 * kDay},
           {"Season/3/Premium", false}},
-         {"Season/Tier saved."}, [](auto& p) { EXPECT_EQ(p.GetSeason(3).SeasonEndTime, kNow + 30 * kDay); }},
-        {"Season.SetTier", [](auto& p) { p.GetSeason(3).SetTier(2); }, {{"Season/3/Tier", 2}},
+         {"Season/Tier saved."},
+         [](auto& p) { EXPECT_EQ(p.GetSeason(3).SeasonEndTime, kNow + 30 * kDay); }},
+        {"Season.SetTier",
+         [](auto& p) { p.GetSeason(3).SetTier(2); },
+         {{"Season/3/Tier", 2}},
          {"Season/Tier saved."},
          [&](auto& p) {
              EXPECT_EQ(p.GetSeason(3).Tier, 2);
              EXPECT_TRUE(has("season tier 2"));
          }},
-        {"SetTokens", [](auto& p) { p.GetSeason(3).SetTokens(40); }, {{"Season/3/Tokens", 40}},
-         {"Season/Tokens saved."}, [](auto& p) { EXPECT_EQ(p.GetSeason(3).Tokens, 40); }},
-        {"SetTokensToReceive", [](auto& p) { p.GetSeason(3).SetTokensToReceive(30); },
-         {{"Season/3/TokensToReceive", 30}}, {"Season/TokensToReceive saved."},
+        {"SetTokens",
+         [](auto& p) { p.GetSeason(3).SetTokens(40); },
+         {{"Season/3/Tokens", 40}},
+         {"Season/Tokens saved."},
+         [](auto& p) { EXPECT_EQ(p.GetSeason(3).Tokens, 40); }},
+        {"SetTokensToReceive",
+         [](auto& p) { p.GetSeason(3).SetTokensToReceive(30); },
+         {{"Season/3/TokensToReceive", 30}},
+         {"Season/TokensToReceive saved."},
          [](auto& p) { EXPECT_EQ(p.GetSeason(3).TokensToReceive, 30); }},
-        {"SetPremium", [](auto& p) { p.GetSeason(3).SetPremium(true); }, {{"Season/3/Premium", true}},
-         {"Season/Premium saved."}, [](auto& p) { EXPECT_TRUE(p.GetSeason(3).Premium); }},
-        {"Season.SetRewards", [](auto& p) { p.GetSeason(3).SetRewards(4, true, SeasonSlot::Pass); },
+        {"SetPremium",
+         [](auto& p) { p.GetSeason(3).SetPremium(true); },
+         {{"Season/3/Premium", true}},
+         {"Season/Premium saved."},
+         [](auto& p) { EXPECT_TRUE(p.GetSeason(3).Premium); }},
+        {"Season.SetRewards",
+         [](auto& p) { p.GetSeason(3).SetRewards(4, true, SeasonSlot::Pass); },
          {{"Season/3/SeasonRewards/4/Index", 4}, {"Season/3/SeasonRewards/4/PassCollected", true}},
          {"Season/Rewards saved."},
          [](auto& p) {
@@ -279,10 +368,13 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
              EXPECT_TRUE(r.PassCollected);
              EXPECT_FALSE(r.FreeCollected);
          }},
-        {"IncreaseSeasonLevel", [](auto& p) { p.GetSeason(3).IncreaseSeasonLevel(); },
-         {{"Season/3/Tier", 1}, {"Season/3/Tokens", 0}}, {"Season/IncreaseSeasonLevel saved."},
+        {"IncreaseSeasonLevel",
+         [](auto& p) { p.GetSeason(3).IncreaseSeasonLevel(); },
+         {{"Season/3/Tier", 1}, {"Season/3/Tokens", 0}},
+         {"Season/IncreaseSeasonLevel saved."},
          [](auto& p) { EXPECT_EQ(p.GetSeason(3).Tier, 1); }},
-        {"Radivuriri.SetAvailable", [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetAvailable(1); },
+        {"Radivuriri.SetAvailable",
+         [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetAvailable(1); },
          {{"Radivuriri/player120/TruqueiroID", 120},
           {"Radivuriri/player120/Level", 1},
           {"Radivuriri/player120/Experience", 0},
@@ -314,23 +406,33 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
              EXPECT_TRUE(r.TruqueiroRewards.empty());  // reward 0 is written, not kept
              EXPECT_TRUE(has("unlocked 120"));
          }},
-        {"Radivuriri.SetLevel", [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetLevel(5); },
-         {{"Radivuriri/player120/Level", 5}}, {"Radivuriri/SetTruqueiroLevel saved."},
+        {"Radivuriri.SetLevel",
+         [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetLevel(5); },
+         {{"Radivuriri/player120/Level", 5}},
+         {"Radivuriri/SetTruqueiroLevel saved."},
          [&](auto& p) {
              EXPECT_EQ(p.GetTruqueiro(RadivuririEnum::player120).Level, 5);
              EXPECT_TRUE(has("truqueiro 120 level 5"));
          }},
-        {"Radivuriri.SetExperience", [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetExperience(70); },
-         {{"Radivuriri/player120/Experience", 70}}, {"Radivuriri/SetTruqueiroExperience saved."},
+        {"Radivuriri.SetExperience",
+         [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetExperience(70); },
+         {{"Radivuriri/player120/Experience", 70}},
+         {"Radivuriri/SetTruqueiroExperience saved."},
          [](auto& p) { EXPECT_EQ(p.GetTruqueiro(RadivuririEnum::player120).Experience, 70); }},
-        {"SetVoice", [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetVoice(VoiceClip::Team, 7); },
-         {{voices + "Team/7/VoiceIndex", 7}}, {"Radivuriri/SetVoice saved."},
-         [](auto& p) { EXPECT_EQ(p.GetTruqueiro(RadivuririEnum::player120).TruqueiroVoices.Team.size(), 1u); }},
-        {"SetPuzzle", [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetPuzzle(5); },
+        {"SetVoice",
+         [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetVoice(VoiceClip::Team, 7); },
+         {{voices + "Team/7/VoiceIndex", 7}},
+         {"Radivuriri/SetVoice saved."},
+         [](auto& p) {
+             EXPECT_EQ(p.GetTruqueiro(RadivuririEnum::player120).TruqueiroVoices.Team.size(), 1u);
+         }},
+        {"SetPuzzle",
+         [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetPuzzle(5); },
          {{"Radivuriri/player120/TruqueiroID", 120}, {"Radivuriri/player120/PuzzleAmount", 5}},
          {"Radivuriri/SetPuzzle saved."},
          [](auto& p) { EXPECT_EQ(p.GetTruqueiro(RadivuririEnum::player120).PuzzleAmount, 5); }},
-        {"Radivuriri.SetRewards", [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetRewards(12, true); },
+        {"Radivuriri.SetRewards",
+         [](auto& p) { p.GetTruqueiro(RadivuririEnum::player120).SetRewards(12, true); },
          {{"Radivuriri/player120/TruqueiroRewards/12/Index", 12},
           {"Radivuriri/player120/TruqueiroRewards/12/Collected", true}},
          {"Radivuriri/SetRewards saved."},
@@ -348,7 +450,8 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
              auto& r = p.GetTruqueiro(RadivuririEnum::player120);
              r.SetIsNewTruqueiro(r, true);
          },
-         {{"Radivuriri/player120/IsNew", true}}, {"Radivuriri/SetIsNewTruqueiro saved."},
+         {{"Radivuriri/player120/IsNew", true}},
+         {"Radivuriri/SetIsNewTruqueiro saved."},
          [](auto& p) { EXPECT_TRUE(p.GetTruqueiro(RadivuririEnum::player120).IsNew); }},
     };
     for (auto& row : rows) {
@@ -391,14 +494,16 @@ TEST(RecordWriterTest, TheGateDecidesWhetherAnythingIsSent) {
         int reports = 0;
         platform::backend::ListenerHandle listener = 0;
         if (c.signedIn) {
-            listener = f.Backend().database().Child("Players/" + f.uid + "/User/MainConfig").OnValue([&](auto& e) {
-                if (!e.failed()) ++reports;
-            });
+            listener =
+                f.Backend().database().Child("Players/" + f.uid + "/User/MainConfig").OnValue([&](auto& e) {
+                    if (!e.failed()) ++reports;
+                });
             f.Drain();
             reports = 0;
         }
         LogCapture log;
-        f.profile->User()->MainConfig.SetModes(GameMode::BOSS, TrucoMode::MINEIRO, GameRounds::Three, TeamMode::X2);
+        f.profile->User()->MainConfig.SetModes(GameMode::BOSS, TrucoMode::MINEIRO, GameRounds::Three,
+                                               TeamMode::X2);
         EXPECT_EQ(f.profile->User()->MainConfig.GameMode, GameMode::BOSS);
         f.Drain();
         if (c.signedIn) {
@@ -406,7 +511,8 @@ TEST(RecordWriterTest, TheGateDecidesWhetherAnythingIsSent) {
             EXPECT_EQ(reports, c.sends ? 1 : 0);
             EXPECT_EQ(Leaves(f.Stored("User/MainConfig")).size(), c.sends ? 4u : 0u);
         } else {
-            platform::backend::JsonStore store(f.world().persistentDataPath() / "backend" / "database.sqlite");
+            platform::backend::JsonStore store(f.world().persistentDataPath() / "backend" /
+                                               "database.sqlite");
             EXPECT_TRUE(store.Read(*platform::backend::DbPath::Parse("Players")).is_null());
         }
         EXPECT_EQ(SavedLabels(log).size(), c.sends ? 1u : 0u);
@@ -467,7 +573,8 @@ TEST(RecordWriterTest, AddingSettersStopAtTheirBounds) {
     c.Coins = 2'147'483'640;
     c.SetValue(CurrenciesEnum::Coins, 100, CurrencyAction::add, false);
     c.Beans = std::numeric_limits<std::int32_t>::min() + 5;
-    c.SetValue(CurrenciesEnum::Beans, std::numeric_limits<std::int32_t>::max(), CurrencyAction::expend, false);
+    c.SetValue(CurrenciesEnum::Beans, std::numeric_limits<std::int32_t>::max(), CurrencyAction::expend,
+               false);
     auto& stats = f.profile->User()->OnlineStats;
     stats.TimePlayed = std::numeric_limits<std::int64_t>::max() - 1;
     stats.SetLastActivity(kNow, 30);
@@ -488,8 +595,9 @@ TEST(RecordWriterTest, TheStoreRefusesWhatNoSetterWrites) {
         f.backend.Await(task);
         return task;
     };
-    ASSERT_TRUE(write({{me + "User/TrophyRoadData/Points", 900}, {me + "User/TrophyRoadData/BestPoints", 1000}})
-                    .IsCompleted());
+    ASSERT_TRUE(
+        write({{me + "User/TrophyRoadData/Points", 900}, {me + "User/TrophyRoadData/BestPoints", 1000}})
+            .IsCompleted());
     struct Case {
         const char* name;
         platform::backend::UpdateMap update;

@@ -78,10 +78,12 @@ Json Season::ToJson() const {
     for (auto& e : SeasonRewards) {
         auto key = DecimalKey(e.Index);
         if (!rewards.contains(key))
-            rewards[key] = {{"Index", e.Index}, {"FreeCollected", e.FreeCollected}, {"PassCollected", e.PassCollected}};
+            rewards[key] = {
+                {"Index", e.Index}, {"FreeCollected", e.FreeCollected}, {"PassCollected", e.PassCollected}};
     }
-    Json out = {{"SeasonID", SeasonID},         {"Tier", Tier},       {"Tokens", Tokens},
-                {"TokensToReceive", TokensToReceive}, {"Premium", Premium}, {"SeasonEndTime", SeasonEndTime}};
+    Json out = {{"SeasonID", SeasonID}, {"Tier", Tier},
+                {"Tokens", Tokens},     {"TokensToReceive", TokensToReceive},
+                {"Premium", Premium},   {"SeasonEndTime", SeasonEndTime}};
     if (!rewards.empty()) out["SeasonRewards"] = std::move(rewards);
     return out;
 }
@@ -93,6 +95,6 @@ Season Season::FromJson(const Json& node, bool& damaged) {
         RecordReader c(child, damaged);
         rewards.emplace_back(c.Int("Index"), c.Bool("FreeCollected"), c.Bool("PassCollected"));
     });
-    return {r.Int("SeasonID"), r.Int("Tier"),           r.Int("Tokens"),      r.Int("TokensToReceive"),
+    return {r.Int("SeasonID"), r.Int("Tier"),           r.Int("Tokens"),   r.Int("TokensToReceive"),
             r.Bool("Premium"), r.Time("SeasonEndTime"), std::move(rewards)};
 }

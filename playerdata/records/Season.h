@@ -32,8 +32,13 @@ class Season {
     Season() = default;
     Season(std::int32_t id, std::int32_t tier, std::int32_t tokens, std::int32_t toReceive, bool premium,
            std::int64_t endTime, std::deque<::SeasonRewards> rewards)
-        : SeasonID(id), Tier(tier), Tokens(tokens), TokensToReceive(toReceive), Premium(premium),
-          SeasonEndTime(endTime), SeasonRewards(std::move(rewards)) {}
+        : SeasonID(id),
+          Tier(tier),
+          Tokens(tokens),
+          TokensToReceive(toReceive),
+          Premium(premium),
+          SeasonEndTime(endTime),
+          SeasonRewards(std::move(rewards)) {}
 
     // Starts the season over; the rewards stay.
     void SetNewSeason();

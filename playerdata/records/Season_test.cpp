@@ -30,7 +30,8 @@ TEST(SeasonTest, SetNewSeasonKeepsTheRewardsAndEndsThirtyOnlineDaysLater) {
     f.time->now = 2'000'000'000;  // the online clock, whatever the device says
     season.SetNewSeason();
     f.Drain();
-    const std::int64_t end = RecordWriter::TicksFromUnixSeconds(2'000'000'000) + 30 * RecordWriter::kTicksPerDay;
+    const std::int64_t end =
+        RecordWriter::TicksFromUnixSeconds(2'000'000'000) + 30 * RecordWriter::kTicksPerDay;
     EXPECT_EQ(season.SeasonEndTime, end);
     EXPECT_EQ(season.Tier, 0);
     EXPECT_TRUE(season.GetSeasonReward(4).FreeCollected);

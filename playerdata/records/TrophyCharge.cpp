@@ -14,7 +14,9 @@ void TrophyCharge::SetCanCollect(bool value) {
     link_.Send("TrophyCharge/SetCanCollect saved.", {{"TrophyCharge/RewardCollect", RewardCollect}});
 }
 
-Json TrophyCharge::ToJson() const { return {{"Charges", Charges}, {"RewardCollect", RewardCollect}}; }
+Json TrophyCharge::ToJson() const {
+    return {{"Charges", Charges}, {"RewardCollect", RewardCollect}};
+}
 
 TrophyCharge TrophyCharge::FromJson(const Json& node, bool& damaged) {
     RecordReader r(node, damaged);

@@ -5,9 +5,10 @@
 using platform::engine::EnumToInt;
 
 User::User(std::string accountUid, std::string numberId, std::string nickName, std::int32_t nickColorId,
-           std::int32_t premiumTier, std::int64_t dataRegistration, std::int32_t level, std::int32_t experience,
-           AvatarImages avatarId, ::TrophyRoadData trophyRoad, std::deque<::AchievementsData> achievements,
-           ::PreferencesData preferences, ::OnlineStats onlineStats, ::MainConfig mainConfig)
+           std::int32_t premiumTier, std::int64_t dataRegistration, std::int32_t level,
+           std::int32_t experience, AvatarImages avatarId, ::TrophyRoadData trophyRoad,
+           std::deque<::AchievementsData> achievements, ::PreferencesData preferences,
+           ::OnlineStats onlineStats, ::MainConfig mainConfig)
     : AccountUid(std::move(accountUid)),
       NumberID(std::move(numberId)),
       NickName(std::move(nickName)),
@@ -100,10 +101,11 @@ void User::SetAchievement(::AchievementsEnum id, std::int32_t points) {
         if (writer->services().popup) writer->services().popup->SendPopup(popup);
     }
     const std::string base = "User/AchievementsData/" + EnumKey(id) + "/";
-    link_.Send("User/SetUserAchievements saved.", {{base + "AchievementsEnum", EnumToInt(entry.AchievementsEnum)},
-                                                   {base + "TotalReached", entry.TotalReached},
-                                                   {base + "CurrentlyTier", entry.CurrentlyTier},
-                                                   {base + "CollectedTier", entry.CollectedTier}});
+    link_.Send("User/SetUserAchievements saved.",
+               {{base + "AchievementsEnum", EnumToInt(entry.AchievementsEnum)},
+                {base + "TotalReached", entry.TotalReached},
+                {base + "CurrentlyTier", entry.CurrentlyTier},
+                {base + "CollectedTier", entry.CollectedTier}});
 }
 
 void User::SetAchievementCurrentlyTier(::AchievementsEnum id) {

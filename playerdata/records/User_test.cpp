@@ -78,7 +78,7 @@ TEST(UserTest, AchievementTiersAndTheirOnePopupPerCall) {
     f.catalogue->achievements[9] = {"Jogador", {10, 50, 100}, {"a0", "a1", "a2"}};
     auto& user = *f.profile->User();
     user.SetAchievement(AchievementsEnum::PlayGames, 60);
-    user.SetAchievement(AchievementsEnum::PlayGames, 40);  // exactly the last threshold
+    user.SetAchievement(AchievementsEnum::PlayGames, 40);   // exactly the last threshold
     user.SetAchievement(AchievementsEnum::PlayGames, 500);  // nothing more to pass
     auto& entry = user.GetAchievement(AchievementsEnum::PlayGames);
     EXPECT_EQ(entry.TotalReached, 600);

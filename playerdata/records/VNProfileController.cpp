@@ -72,14 +72,16 @@ void VNProfileController::SetWorldLevels(std::deque<::WorldLevels> value) {
 
 template <class T>
 T& VNProfileController::Detached(std::deque<T>& scratch, T record, const char* what) {
-    platform::engine::Log::Error("profile: {} looked up while no profile is held; it will not be saved", what);
+    platform::engine::Log::Error("profile: {} looked up while no profile is held; it will not be saved",
+                                 what);
     auto& out = scratch.emplace_back(std::move(record));
     out.Attach(&detached_);
     return out;
 }
 
 ::Season VNProfileController::CreateNewSeasonData(std::int32_t seasonId) const {
-    return {seasonId, 0, 0, 0, false, GetTicksNewSeason(), {CreateNewSeasonRewards(0, SeasonSlot::Free, false)}};
+    return {
+        seasonId, 0, 0, 0, false, GetTicksNewSeason(), {CreateNewSeasonRewards(0, SeasonSlot::Free, false)}};
 }
 
 ::SeasonRewards VNProfileController::CreateNewSeasonRewards(std::int32_t index, SeasonSlot slot, bool value) {

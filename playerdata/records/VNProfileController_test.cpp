@@ -15,7 +15,8 @@ TEST(VNProfileControllerTest, GetSeasonCreatesOnceWithOneStepEndingThirtyDaysLat
     f.OpenGate();
     f.LoadDefaults();
     auto& season = f.profile->GetSeason(7);
-    EXPECT_EQ(season.SeasonEndTime, RecordWriter::TicksFromUnixSeconds(f.time->now) + 30 * RecordWriter::kTicksPerDay);
+    EXPECT_EQ(season.SeasonEndTime,
+              RecordWriter::TicksFromUnixSeconds(f.time->now) + 30 * RecordWriter::kTicksPerDay);
     ASSERT_EQ(season.SeasonRewards.size(), 1u);
     EXPECT_EQ(season.SeasonRewards[0].Index, 0);
     EXPECT_FALSE(season.SeasonRewards[0].FreeCollected || season.SeasonRewards[0].PassCollected);
@@ -57,7 +58,8 @@ TEST(VNProfileControllerTest, LookupsTakeTheFirstMatchAndAvatarsCompareSixteenBi
     RecordsFixture f;
     f.LoadDefaults();
     auto& p = *f.profile;
-    p.SetAvatar({Avatar(static_cast<AvatarImages>(5), false, true), Avatar(static_cast<AvatarImages>(5), true, false)});
+    p.SetAvatar({Avatar(static_cast<AvatarImages>(5), false, true),
+                 Avatar(static_cast<AvatarImages>(5), true, false)});
     EXPECT_TRUE(p.GetAvatar(5).HaveItem);
     EXPECT_EQ(&p.GetAvatar(65536 + 5), &p.GetAvatar(5));
     EXPECT_TRUE(p.GetAvatarAvailable(65536 + 5));

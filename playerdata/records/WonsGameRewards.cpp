@@ -18,14 +18,15 @@ void WonsGameRewards::AddTimesCollected() {
     Collected = true;
     TimesCollected = SaturatingAdd(TimesCollected, 1);
     if (!link_.CanWrite()) return;
-    link_.Send("AddTimesCollected saved.",
-               {{"WonsGameRewards/TimesCollected", TimesCollected}, {"WonsGameRewards/Collected", Collected}});
+    link_.Send("AddTimesCollected saved.", {{"WonsGameRewards/TimesCollected", TimesCollected},
+                                            {"WonsGameRewards/Collected", Collected}});
 }
 
 void WonsGameRewards::AddTotalCollected() {
     TotalCollected = SaturatingAdd(TotalCollected, 1);
     if (!link_.CanWrite()) return;
-    link_.Send("WonsGameRewards/AddTotalCollected saved.", {{"WonsGameRewards/TotalCollected", TotalCollected}});
+    link_.Send("WonsGameRewards/AddTotalCollected saved.",
+               {{"WonsGameRewards/TotalCollected", TotalCollected}});
 }
 
 Json WonsGameRewards::ToJson() const {

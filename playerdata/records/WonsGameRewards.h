@@ -14,8 +14,13 @@ class WonsGameRewards {
     bool Collected = false;
 
     WonsGameRewards() = default;
-    WonsGameRewards(std::int32_t index, std::int32_t total, std::int32_t times, std::int64_t timeLeft, bool collected)
-        : WonRewardIndex(index), TotalCollected(total), TimesCollected(times), TimeLeft(timeLeft), Collected(collected) {}
+    WonsGameRewards(std::int32_t index, std::int32_t total, std::int32_t times, std::int64_t timeLeft,
+                    bool collected)
+        : WonRewardIndex(index),
+          TotalCollected(total),
+          TimesCollected(times),
+          TimeLeft(timeLeft),
+          Collected(collected) {}
 
     // Starts a new reward; TimesCollected stays.
     void SetNewReward(std::int32_t _wonRewardIndex, std::int64_t timeLeft);

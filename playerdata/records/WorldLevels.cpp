@@ -29,7 +29,8 @@ void WorldLevels::AddPoints(std::int32_t amount) {
     if (!link_.CanWrite()) return;
     const std::string base = "WorldLevels/" + DecimalKey(EnumToInt(LevelSelected)) + "/";
     RecordLeaves leaves{{base + "Points", Points}};
-    if (LevelStatusEnum == LevelStatus::available) leaves.emplace_back(base + "LastPlayedTime", LastPlayedTime);
+    if (LevelStatusEnum == LevelStatus::available)
+        leaves.emplace_back(base + "LastPlayedTime", LastPlayedTime);
     link_.Send("WorldLevels/AddPoints saved.", leaves);
 }
 

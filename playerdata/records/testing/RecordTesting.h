@@ -107,8 +107,8 @@ struct RecordsFixture {
     void LoadDefaults() {
         auto& p = *profile;
         p.SetUser(User(uid, "12345678", "Ana", 2, 0, 1000, 3, 40, static_cast<AvatarImages>(5),
-                       TrophyRoadData(0, 500, 1, 500), {}, PreferencesData(110, 1, false, FrontCardEnum::Deck01,
-                                                                          BackCardEnum::Verse01),
+                       TrophyRoadData(0, 500, 1, 500), {},
+                       PreferencesData(110, 1, false, FrontCardEnum::Deck01, BackCardEnum::Verse01),
                        OnlineStats(0, 60, "None", PlayerStatus::OnLobby),
                        MainConfig(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1, GameRounds::One,
                                   GameLevel::SALLOON, LevelSelected::level1)));
