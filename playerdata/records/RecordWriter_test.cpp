@@ -530,6 +530,18 @@ TEST(RecordWriterTest, AValueOutsideItsEnumIsKeyedByItsNumber) {
     EXPECT_EQ(f.Stored("User/AchievementsData/99/CollectedTier"), 1);
 }
 
+TEST(RecordWriterTest, TwoWritesOfOneLeafApplyInIssueOrder) {
+    RecordsFixture f;
+    f.OpenGate();
+    f.LoadDefaults();
+    platform::engine::LogCapture log;
+    f.profile->User()->SetExperience(7);
+    f.profile->User()->SetExperience(3);
+    f.Drain();
+    EXPECT_EQ(f.Stored("User/Experience"), 3);
+    EXPECT_EQ(SavedLabels(log).size(), 2u);
+}
+
 TEST(RecordWriterTest, ARefusedUpdateLogsNothingAndMemoryKeepsTheValue) {
     RecordsFixture f;
     f.OpenGate();
