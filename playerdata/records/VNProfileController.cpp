@@ -1,6 +1,7 @@
 #include "playerdata/records/VNProfileController.h"
 
 #include "platform/engine/Log.h"
+#include "playerdata/records/Saturate.h"
 
 using platform::engine::EnumToInt;
 
@@ -89,9 +90,7 @@ T& VNProfileController::Detached(std::deque<T>& scratch, T record, const char* w
 }
 
 std::int64_t VNProfileController::GetTicksNewSeason() const {
-    ::Season probe;
-    probe.Attach(&writer_);
-    return probe.GetTicksNewSeason();
+    return SaturatingAdd64(writer_.NowTicks(), ::Season::kSeasonDays * RecordWriter::kTicksPerDay);
 }
 
 ::Season& VNProfileController::GetSeason(std::int32_t seasonId) {
