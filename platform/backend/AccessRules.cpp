@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/backend/PlayerNodeRules.h"
+
 namespace platform::backend {
 namespace {
 constexpr const char* kPlayers = "Players";
@@ -10,6 +12,12 @@ constexpr const char* kRanking = "Ranking";
 constexpr const char* kViolations = "Violations";
 constexpr const char* kUser = "User";
 constexpr const char* kAccountUid = "AccountUid";
+constexpr const char* kTrophyRoad = "TrophyRoadData";
+
+// The trophy node of a player, whose points are judged before and after an update.
+bool IsTrophyRoad(const std::vector<std::string>& s) {
+    return s.size() == 4 && s[0] == kPlayers && s[2] == kUser && s[3] == kTrophyRoad;
+}
 }  // namespace
 
 bool AccessRules::IsPlayerNumber(const std::string& key) {
@@ -36,6 +44,11 @@ std::optional<std::string> AccessRules::CheckWritePaths(const Identity& who,
         bool allowed = false;
         if (s.size() >= 3 && s[0] == kPlayers) {
             allowed = s[1] == who.uid && s[2] != kViolations;
+            if (allowed) {
+                std::vector<std::string> below(s.begin() + 2, s.end());
+                if (auto why = PlayerNodeRules::CheckWrite(who.uid, below, w.value))
+                    return std::string(kDenied) + ": " + w.path.ToString() + ": " + *why;
+            }
         } else if (s.size() >= 3 && s[0] == kRanking) {
             allowed = s[2] == who.uid;
         } else if (s.size() >= 2 && s[0] == kPlayersId) {
@@ -54,6 +67,8 @@ std::vector<DbPath> AccessRules::GuardedNodes(const Identity& who, const std::ve
         std::optional<DbPath> node;
         if (s.size() >= 2 && s[0] == kPlayersId) node = DbPath::Parse(s[0] + "/" + s[1]);
         if (s.size() >= 3 && s[0] == kRanking) node = DbPath::Parse(s[0] + "/" + s[1] + "/" + s[2]);
+        if (s.size() >= 3 && s[0] == kPlayers && s[2] == kUser && (s.size() == 3 || s[3] == kTrophyRoad))
+            node = DbPath::Parse(s[0] + "/" + s[1] + "/" + kUser + "/" + kTrophyRoad);
         if (node && std::find(out.begin(), out.end(), *node) == out.end()) out.push_back(std::move(*node));
     }
     return out;
@@ -73,6 +88,11 @@ std::optional<std::string> AccessRules::CheckGuarded(const Identity& who, const 
         // Readers file an entry under the account it names.
         if (after.is_object() && after.contains(kAccountUid) && after[kAccountUid] != Json(who.uid))
             return std::string(kDenied) + ": a ranking entry names another account";
+        return std::nullopt;
+    }
+    if (IsTrophyRoad(s)) {
+        if (auto why = PlayerNodeRules::CheckTrophyRoad(before, after))
+            return std::string(kDenied) + ": " + node.ToString() + ": " + *why;
         return std::nullopt;
     }
     return std::string(kDenied);

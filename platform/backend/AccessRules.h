@@ -22,7 +22,8 @@ struct Identity {
 // and the server.
 //  read:  the own node Players/{uid}/..., any player's public Players/{x}/User/...,
 //         PlayersID/{number}/..., Ranking/{period}/...
-//  write: the own node below Players/{uid}/{child} except Violations; the own ranking entry
+//  write: the own node below Players/{uid}/{child} except Violations, with the content rules of
+//         PlayerNodeRules (keys, leaf types and ranges, trophy points); the own ranking entry
 //         Ranking/{period}/{uid}/..., whose AccountUid (when present) is the uid; a new
 //         PlayersID/{number} entry that did not exist before the update and is exactly
 //         {AccountUid: uid, NumberID: number}.
@@ -36,7 +37,7 @@ class AccessRules {
     static std::optional<std::string> CheckWritePaths(const Identity& who,
                                                       const std::vector<DbWrite>& writes);
     // The nodes whose contents the rules judge before and after the update (PlayersID and ranking
-    // entries).
+    // entries, a player's trophy node).
     static std::vector<DbPath> GuardedNodes(const Identity& who, const std::vector<DbWrite>& writes);
     // The content check of one guarded node, run inside the update's transaction.
     static std::optional<std::string> CheckGuarded(const Identity& who, const DbPath& node,

@@ -15,11 +15,14 @@ struct DatabaseTest : ::testing::Test {
     engine::testing::TestWorld world;
     DispatcherPtr dispatcher = std::make_shared<Dispatcher>(world.queue());
     std::string uid = "u1";
+    // The store's own mechanics are tested with keys the player's content rules would refuse.
+    bool asOperator = false;
     std::filesystem::path file = world.persistentDataPath() / "backend" / "database.sqlite";
     std::shared_ptr<LocalDatabase> db = Make();
 
     std::shared_ptr<LocalDatabase> Make() {
-        return std::make_shared<LocalDatabase>(dispatcher, file, [this] { return Identity::Account(uid); });
+        return std::make_shared<LocalDatabase>(
+            dispatcher, file, [this] { return asOperator ? Identity::Operator() : Identity::Account(uid); });
     }
     DbRef Me() { return db->Root().Child("Players/" + uid); }
 
@@ -41,6 +44,7 @@ struct DatabaseTest : ::testing::Test {
 };
 
 TEST_F(DatabaseTest, MultiPathUpdateReplacesEachSubtreeAndKeepsSiblings) {
+    asOperator = true;
     Write({{"Players/u1/User/Level", 1},
            {"Players/u1/User/NickName", "Ana"},
            {"Players/u1/Currencies/Coins", 5}});
@@ -95,6 +99,7 @@ TEST_F(DatabaseTest, AFailureAnywhereInAnUpdateChangesNothing) {
 }
 
 TEST_F(DatabaseTest, SixtyFourBitIntegersRoundTripExactly) {
+    asOperator = true;
     const std::int64_t ticks = (1'700'000'000LL + 62'135'596'800LL) * 10'000'000LL + 1;  // > 2^53, odd
     const std::vector<std::int64_t> values = {ticks, std::numeric_limits<std::int64_t>::max(),
                                               std::numeric_limits<std::int64_t>::min(), -1, 0};
@@ -115,6 +120,7 @@ TEST_F(DatabaseTest, SixtyFourBitIntegersRoundTripExactly) {
 }
 
 TEST_F(DatabaseTest, NumberedKeysStayKeyedObjectsInChildOrder) {
+    asOperator = true;
     Write({{"Players/u1/V/10/VoiceIndex", 10},
            {"Players/u1/V/2/VoiceIndex", 2},
            {"Players/u1/V/0/VoiceIndex", 0},
@@ -129,6 +135,7 @@ TEST_F(DatabaseTest, NumberedKeysStayKeyedObjectsInChildOrder) {
 }
 
 TEST_F(DatabaseTest, EmptyNodesAreAbsent) {
+    asOperator = true;
     Write({{"Players/u1/A/x", 1}, {"Players/u1/B/y/z", 2}, {"Players/u1/C", Json::object()}});
     EXPECT_FALSE(Read(Me().Child("C")).Exists());
     Run(Me().Child("A/x").Remove());
@@ -340,7 +347,7 @@ TEST_F(DatabaseTest, AccessRulesDenyByDefault) {
         SCOPED_TRACE(c.path);
         auto ref = db->Root().Child(c.path);
         EXPECT_EQ(Run(ref.Get()).IsCompleted(), c.read);
-        EXPECT_EQ(Run(ref.Set(Json{{"k", 1}})).IsCompleted(), c.write);
+        EXPECT_EQ(Run(ref.Set(1)).IsCompleted(), c.write);
     }
     uid.clear();  // nobody signed in
     EXPECT_TRUE(Run(db->Root().Child("Players/u1/User").Get()).IsFailed());

@@ -1,0 +1,196 @@
+#include "playerdata/records/VNProfileController.h"
+
+#include "platform/engine/Log.h"
+#include "playerdata/records/Saturate.h"
+
+using platform::engine::EnumToInt;
+
+VNProfileController::VNProfileController(platform::engine::World& world, RecordServices services)
+    : writer_(world, services), detached_(world, services, true) {
+    writer_.SetProfile(this);
+    detached_.SetProfile(this);
+}
+
+namespace {
+template <class T>
+void AttachAll(std::deque<T>& list, const RecordWriter* writer) {
+    for (auto& r : list) r.Attach(writer);
+}
+template <class T, class Pred>
+T* FindFirst(std::optional<std::deque<T>>& list, Pred pred) {
+    if (!list) return nullptr;
+    for (auto& r : *list)
+        if (pred(r)) return &r;
+    return nullptr;
+}
+template <class T, class Pred>
+const T* FindFirst(const std::optional<std::deque<T>>& list, Pred pred) {
+    return FindFirst(const_cast<std::optional<std::deque<T>>&>(list), pred);
+}
+}  // namespace
+
+void VNProfileController::SetUser(::User value) {
+    user_ = std::make_unique<::User>(std::move(value));
+    user_->Attach(&writer_);
+}
+void VNProfileController::SetCurrencies(::Currencies value) {
+    currencies_ = std::make_unique<::Currencies>(std::move(value));
+    currencies_->Attach(&writer_);
+}
+void VNProfileController::SetGameUtils(::GameUtils value) {
+    gameUtils_ = std::make_unique<::GameUtils>(std::move(value));
+    gameUtils_->Attach(&writer_);
+}
+void VNProfileController::SetTrophyCharge(::TrophyCharge value) {
+    trophyCharge_ = std::make_unique<::TrophyCharge>(std::move(value));
+    trophyCharge_->Attach(&writer_);
+}
+void VNProfileController::SetWonsGameRewards(::WonsGameRewards value) {
+    wonsGameRewards_ = std::make_unique<::WonsGameRewards>(std::move(value));
+    wonsGameRewards_->Attach(&writer_);
+}
+void VNProfileController::SetDeckFront(std::deque<::DeckFront> value) {
+    AttachAll(deckFront_.emplace(std::move(value)), &writer_);
+}
+void VNProfileController::SetDeckBack(std::deque<::DeckBack> value) {
+    AttachAll(deckBack_.emplace(std::move(value)), &writer_);
+}
+void VNProfileController::SetRadivuriri(std::deque<::Radivuriri> value) {
+    AttachAll(radivuriri_.emplace(std::move(value)), &writer_);
+}
+void VNProfileController::SetAvatar(std::deque<::Avatar> value) {
+    AttachAll(avatar_.emplace(std::move(value)), &writer_);
+}
+void VNProfileController::SetSeason(std::deque<::Season> value) {
+    AttachAll(season_.emplace(std::move(value)), &writer_);
+}
+void VNProfileController::SetGameLevels(std::deque<::GameLevels> value) {
+    AttachAll(gameLevels_.emplace(std::move(value)), &writer_);
+}
+void VNProfileController::SetWorldLevels(std::deque<::WorldLevels> value) {
+    AttachAll(worldLevels_.emplace(std::move(value)), &writer_);
+}
+
+template <class T>
+T& VNProfileController::Detached(std::deque<T>& scratch, T record, const char* what) {
+    platform::engine::Log::Error("profile: {} looked up while no profile is held; it will not be saved",
+                                 what);
+    auto& out = scratch.emplace_back(std::move(record));
+    out.Attach(&detached_);
+    return out;
+}
+
+::Season VNProfileController::CreateNewSeasonData(std::int32_t seasonId) const {
+    return {
+        seasonId, 0, 0, 0, false, GetTicksNewSeason(), {CreateNewSeasonRewards(0, SeasonSlot::Free, false)}};
+}
+
+::SeasonRewards VNProfileController::CreateNewSeasonRewards(std::int32_t index, SeasonSlot slot, bool value) {
+    return {index, slot == SeasonSlot::Free && value, slot == SeasonSlot::Pass && value};
+}
+
+std::int64_t VNProfileController::GetTicksNewSeason() const {
+    return SaturatingAdd64(writer_.NowTicks(), ::Season::kSeasonDays * RecordWriter::kTicksPerDay);
+}
+
+::Season& VNProfileController::GetSeason(std::int32_t seasonId) {
+    if (!season_) return Detached(detachedSeasons_, CreateNewSeasonData(seasonId), "a season");
+    if (auto* s = FindFirst(season_, [&](auto& r) { return r.SeasonID == seasonId; })) return *s;
+    auto& out = season_->emplace_back(CreateNewSeasonData(seasonId));
+    out.Attach(&writer_);
+    return out;
+}
+
+::Radivuriri& VNProfileController::GetTruqueiro(RadivuririEnum id) {
+    ::Radivuriri fresh(id, 1, 0, 0, false, {}, {}, {});
+    if (!radivuriri_) return Detached(detachedTruqueiros_, std::move(fresh), "a character");
+    if (auto* r = FindFirst(radivuriri_, [&](auto& x) { return x.TruqueiroID == id; })) return *r;
+    auto& out = radivuriri_->emplace_back(std::move(fresh));
+    out.Attach(&writer_);
+    return out;
+}
+
+::Avatar& VNProfileController::GetAvatar(std::int32_t avatarId) {
+    const auto id = static_cast<AvatarImages>(static_cast<std::int16_t>(avatarId));
+    if (!avatar_) return Detached(detachedAvatars_, ::Avatar(id, false, false), "an avatar");
+    if (auto* a = FindFirst(avatar_, [&](auto& x) { return x.AvatarID == id; })) return *a;
+    auto& out = avatar_->emplace_back(id, false, false);
+    out.Attach(&writer_);
+    return out;
+}
+
+::DeckFront& VNProfileController::GetDeckFront(FrontCardEnum id) {
+    if (!deckFront_) return Detached(detachedFronts_, ::DeckFront(id, 0, false, false), "a card-face deck");
+    if (auto* d = FindFirst(deckFront_, [&](auto& x) { return x.DeckID == id; })) return *d;
+    auto& out = deckFront_->emplace_back(id, 0, false, false);
+    out.Attach(&writer_);
+    return out;
+}
+
+::DeckBack& VNProfileController::GetDeckBack(BackCardEnum id) {
+    if (!deckBack_) return Detached(detachedBacks_, ::DeckBack(id, 0, false, false), "a card-back deck");
+    if (auto* d = FindFirst(deckBack_, [&](auto& x) { return x.DeckID == id; })) return *d;
+    auto& out = deckBack_->emplace_back(id, 0, false, false);
+    out.Attach(&writer_);
+    return out;
+}
+
+::GameLevels& VNProfileController::GetGameLevels(GameLevel id) {
+    if (!gameLevels_) return Detached(detachedLevels_, ::GameLevels(id, 0, false, false), "a table level");
+    if (auto* l = FindFirst(gameLevels_, [&](auto& x) { return x.LevelID == id; })) return *l;
+    auto& out = gameLevels_->emplace_back(id, 0, false, false);
+    out.Attach(&writer_);
+    return out;
+}
+
+::WorldLevels& VNProfileController::GetWorldLevel(LevelSelected id) {
+    ::WorldLevels fresh(id, id == LevelSelected::level1 ? LevelStatus::available : LevelStatus::locked, 0, 0);
+    if (!worldLevels_) return Detached(detachedWorldLevels_, std::move(fresh), "a world-map level");
+    if (auto* l = FindFirst(worldLevels_, [&](auto& x) { return x.LevelSelected == id; })) return *l;
+    auto& out = worldLevels_->emplace_back(std::move(fresh));
+    out.Attach(&writer_);
+    return out;
+}
+
+bool VNProfileController::GetTruqueiroAvailable(RadivuririEnum id, std::int32_t skin) const {
+    if (!radivuriri_) return false;
+    for (auto& r : *radivuriri_)
+        if (r.TruqueiroID == id && r.OwnsSkin(skin)) return true;
+    return false;
+}
+
+bool VNProfileController::GetAvatarAvailable(std::int32_t avatarId) const {
+    const auto id = static_cast<AvatarImages>(static_cast<std::int16_t>(avatarId));
+    auto* a = FindFirst(avatar_, [&](auto& x) { return x.AvatarID == id; });
+    return a && a->HaveItem;
+}
+
+bool VNProfileController::GetDeckFrontAvailable(FrontCardEnum id) const {
+    auto* d = FindFirst(deckFront_, [&](auto& x) { return x.DeckID == id; });
+    return d && d->Unlocked;
+}
+
+bool VNProfileController::GetDeckVerseAvailable(BackCardEnum id) const {
+    auto* d = FindFirst(deckBack_, [&](auto& x) { return x.DeckID == id; });
+    return d && d->Unlocked;
+}
+
+bool VNProfileController::GetGameLevelsAvailable(GameLevel id) const {
+    auto* l = FindFirst(gameLevels_, [&](auto& x) { return x.LevelID == id; });
+    return l && l->Unlocked;
+}
+
+void VNProfileController::ClearAllData() {
+    user_.reset();
+    currencies_.reset();
+    gameUtils_.reset();
+    trophyCharge_.reset();
+    wonsGameRewards_.reset();
+    deckFront_.reset();
+    deckBack_.reset();
+    radivuriri_.reset();
+    avatar_.reset();
+    season_.reset();
+    gameLevels_.reset();
+    worldLevels_.reset();
+}
