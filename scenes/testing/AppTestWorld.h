@@ -73,6 +73,19 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
         float h = static_cast<float>(screen.height());
         return {a.x, h - a.y, b.x - a.x, a.y - b.y};
     }
+    // A square of `size` pixels around the centre of a named object (also when it is rotated).
+    Rect CenterBox(const std::string& name, float size) {
+        auto* object = FindAny(name);
+        EXPECT_NE(object, nullptr) << name;
+        auto* rt = object ? object->GetComponent<platform::ui::RectTransform>() : nullptr;
+        if (!rt) return {};
+        platform::engine::Vector2 c[4];
+        rt->GetWorldCorners(c);
+        auto& screen = Service<platform::render::Renderer>().screen();
+        auto centre = screen.CanvasToScreen({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+        float h = static_cast<float>(screen.height());
+        return {centre.x - size / 2, h - centre.y - size / 2, size, size};
+    }
     // The share of the rectangle's pixels (inset by `inset` pixels) that pass `test`.
     double Share(Rect r, const std::function<bool(Pixel)>& test, int inset = 2) {
         int n = 0, pass = 0;
