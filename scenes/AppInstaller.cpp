@@ -16,8 +16,9 @@ void AppInstaller::InstallBindings(platform::di::Container& container) {
     container.Bind<NetConnection>()
         .FromMethod([](platform::di::Container& c) { return std::make_shared<NetConnection>(c.world()); })
         .NonLazy();
-    container.Bind<NetMatchMaker>().FromMethod(
-        [](platform::di::Container& c) { return std::make_shared<NetMatchMaker>(c.Resolve<NetConnection>()); });
+    container.Bind<NetMatchMaker>().FromMethod([](platform::di::Container& c) {
+        return std::make_shared<NetMatchMaker>(c.Resolve<NetConnection>());
+    });
     container.Bind<Varnel::Games::TrucoApp>().FromNewComponentOnNewGameObject().NonLazy();
     BindSpriteLoader(container, "Patents");
 }

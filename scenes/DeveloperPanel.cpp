@@ -39,7 +39,8 @@ const UiRow kPanelLayout[] = {
     {"Message", K::Button, "", A::Top, -260, 880, 480, 120, "button", T::kMessage, "ShowMessage"},
     {"Waiting", K::Button, "", A::Top, 260, 880, 480, 120, "button", T::kWaiting, "ShowWaiting"},
     {"Toast", K::Button, "", A::Top, -260, 1040, 480, 120, "button", T::kToast, "ShowToast"},
-    {"Achievements", K::Button, "", A::Top, 260, 1040, 480, 120, "button", T::kAchievements, "ShowAchievements"},
+    {"Achievements", K::Button, "", A::Top, 260, 1040, 480, 120, "button", T::kAchievements,
+     "ShowAchievements"},
     {"MusicLabel", K::Label, "", A::Top, -340, 1210, 280, 80, "text", T::kMusic},
     {"MusicVolume", K::Slider, "", A::Top, 150, 1210, 640, 80, "bar.fill"},
     {"EffectsLabel", K::Label, "", A::Top, -340, 1320, 280, 80, "text", T::kEffects},
@@ -182,8 +183,9 @@ void DeveloperPanel::JoinOffline() {
     auto* matchMaker = matchMaker_;
     connection_->ConnectOffline([matchMaker] {
         using namespace Varnel::Games;
-        matchMaker->CreateRoom("Offline", TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TUTORIAL,
-                                                                   TeamMode::X2, GameLevel::BAR, false, 0, 0, true, ""));
+        matchMaker->CreateRoom(
+            "Offline", TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TUTORIAL, TeamMode::X2,
+                                                GameLevel::BAR, false, 0, 0, true, ""));
     });
 }
 

@@ -57,7 +57,8 @@ class DeveloperPanel : public platform::engine::Component {
 
     Varnel::BaseNetworking::NetConnection* connection_ = nullptr;
     Varnel::BaseNetworking::NetMatchMaker* matchMaker_ = nullptr;
-    std::vector<std::pair<platform::engine::Ref<platform::engine::Component>, platform::engine::Event<>::Token>>
+    std::vector<
+        std::pair<platform::engine::Ref<platform::engine::Component>, platform::engine::Event<>::Token>>
         clicks_;
     std::vector<std::pair<platform::engine::Ref<platform::ui::Slider>, platform::engine::Event<float>::Token>>
         slides_;

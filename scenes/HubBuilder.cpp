@@ -60,7 +60,8 @@ const UiRow kHubLayout[] = {
     {"MessageHeader", K::Label, "MessagePanel", A::Top, 0, 40, 820, 110, "title.dark"},
     {"MessageText", K::Label, "MessagePanel", A::Center, 0, -20, 820, 300, "text.dark"},
     {"MessageOk", K::Button, "MessagePanel", A::Bottom, -210, 40, 380, 120, "button", HubTexts::kOk},
-    {"MessageCancel", K::Button, "MessagePanel", A::Bottom, 210, 40, 380, 120, "button.red", HubTexts::kCancel},
+    {"MessageCancel", K::Button, "MessagePanel", A::Bottom, 210, 40, 380, 120, "button.red",
+     HubTexts::kCancel},
     {"MessageSpinner", K::Image, "MessagePanel", A::Bottom, 0, 50, 110, 110, "spinner"},
 
     {"Loading", K::Image, "", A::Stretch, 0, 0, 0, 0, "shade"},
@@ -150,7 +151,8 @@ void BuildMessages(const UiLayout& ui, VNMessages& messages) {
 void BuildFades(const UiLayout& ui, VNScenes& scenes) {
     for (const char* name : {"TrucoFade", "BlackFade"}) {
         auto* fade = ui.Find(name);
-        auto* animator = AddAnimator(*fade, name == std::string_view("TrucoFade") ? "Fades/TrucoFade" : "Fades/BlackFade");
+        auto* animator =
+            AddAnimator(*fade, name == std::string_view("TrucoFade") ? "Fades/TrucoFade" : "Fades/BlackFade");
         fade->AddComponent<AlertObserverController>();
         fade->SetActive(false);
         if (fade->name() == "TrucoFade")

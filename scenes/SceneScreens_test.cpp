@@ -83,7 +83,8 @@ TEST_F(ScreensTest, BlackFadeCoversTheWholeScreen) {
     ASSERT_TRUE(world.RunUntil([] { return VNTools::Scene()->AnimStartFadeLoadDone; }, 5));
     world.Render();
     world.SaveArtifact("fade_black.png");
-    render::Rect all{0, 0, static_cast<float>(world.frame->width()), static_cast<float>(world.frame->height())};
+    render::Rect all{0, 0, static_cast<float>(world.frame->width()),
+                     static_cast<float>(world.frame->height())};
     EXPECT_GT(world.Share(all, AppTestWorld::Near(Color::Black(), 6), 0), 0.999);
 }
 
@@ -93,7 +94,8 @@ TEST_F(ScreensTest, ThemedFadeShowsACuriosity) {
     ASSERT_TRUE(world.RunUntil([] { return VNTools::Scene()->AnimStartTrucoLoadDone; }, 5));
     world.Render();
     world.SaveArtifact("fade_themed.png");
-    EXPECT_GT(world.Share(world.PixelRect("TrucoFade"), AppTestWorld::Near(Color::FromRgb(0x0B3D2E), 40)), 0.6);
+    EXPECT_GT(world.Share(world.PixelRect("TrucoFade"), AppTestWorld::Near(Color::FromRgb(0x0B3D2E), 40)),
+              0.6);
     EXPECT_TRUE(world.HasText("Curiosity"));
     EXPECT_TRUE(world.HasText("Title"));
     auto text = world.FindAny("Curiosity")->GetComponent<ui::Label>()->text();
@@ -113,7 +115,8 @@ TEST_F(ScreensTest, MessageWithButtonsAndWithTheSpinner) {
     EXPECT_GT(Face(world, "MessageCancel", kRed), 0.9);
     EXPECT_EQ(world.FindAny("MessageSpinner"), nullptr);
 
-    Message().ShowMessage(std::string(ShellTexts::kWaitingHeader), std::string(ShellTexts::kWaitingText), true);
+    Message().ShowMessage(std::string(ShellTexts::kWaitingHeader), std::string(ShellTexts::kWaitingText),
+                          true);
     world.Render();
     world.SaveArtifact("message_spinner.png");
     EXPECT_EQ(world.FindAny("MessageOk"), nullptr);
@@ -127,9 +130,9 @@ TEST_F(ScreensTest, Toast) {
     world.Render();
     world.SaveArtifact("toast.png");
     auto box = world.PixelRect("ToastBox");
-    EXPECT_GT(world.Share({box.x + 30, box.y + 10, 20, box.height - 20}, [](Pixel p) {
-        return p.r < 60 && p.g < 60 && p.b < 60;
-    }), 0.9);
+    EXPECT_GT(world.Share({box.x + 30, box.y + 10, 20, box.height - 20},
+                          [](Pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }),
+              0.9);
     EXPECT_TRUE(world.HasText("ToastText"));
 }
 
@@ -140,7 +143,8 @@ TEST_F(ScreensTest, LoadingOverlay) {
     world.SaveArtifact("loading.png");
     // The shell's gold buttons show through darkened.
     auto fade = world.PixelRect("Fade");
-    EXPECT_GT(world.Share({fade.x + 4, fade.y + 4, 10, 10}, [](Pixel p) { return p.r < 130 && p.r > 60; }), 0.9);
+    EXPECT_GT(world.Share({fade.x + 4, fade.y + 4, 10, 10}, [](Pixel p) { return p.r < 130 && p.r > 60; }),
+              0.9);
     EXPECT_GT(world.Share(world.CenterBox("LoadingSpinner", 20), AppTestWorld::Near(kGold, 60), 0), 0.9);
 }
 
@@ -158,7 +162,8 @@ TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
         EXPECT_TRUE(world.HasText("SceneName"));
         auto corner = world.PixelRect("Background");
         EXPECT_GT(world.Share({corner.x, corner.yMax() - 40, 40, 30}, AppTestWorld::Near(kShellBlue)), 0.9);
-        for (auto* button : {"GoLogin", "GoMenu", "GoGame", "GoMaster"}) EXPECT_GT(Face(world, button, kBlue), 0.9);
+        for (auto* button : {"GoLogin", "GoMenu", "GoGame", "GoMaster"})
+            EXPECT_GT(Face(world, button, kBlue), 0.9);
         EXPECT_GT(Face(world, "Panels", kGold), 0.9);
         EXPECT_EQ(world.FindAny("Leave") != nullptr, scene == TrucoScene::GAME);
     }
@@ -170,7 +175,8 @@ TEST(UiLayout, AnUnknownStyleOrParentFailsTheBuild) {
     auto* root = world.CreateGameObject("Root");
     const UiRow badStyle[] = {{"A", UiRow::Kind::Image, "", UiRow::Anchor::Center, 0, 0, 10, 10, "no.such"}};
     EXPECT_THROW(UiLayout::Build(world, *root, badStyle), std::invalid_argument);
-    const UiRow badParent[] = {{"B", UiRow::Kind::Image, "Nowhere", UiRow::Anchor::Center, 0, 0, 10, 10, "panel"}};
+    const UiRow badParent[] = {
+        {"B", UiRow::Kind::Image, "Nowhere", UiRow::Anchor::Center, 0, 0, 10, 10, "panel"}};
     EXPECT_THROW(UiLayout::Build(world, *root, badParent), std::invalid_argument);
 }
 

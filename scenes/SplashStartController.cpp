@@ -5,5 +5,6 @@
 
 void SplashStartController::Start() {
     // The load waits for the splash intro's end by itself.
-    if (auto* scenes = VNTools::Scene()) scenes->Load(TrucoScene::LOGIN, LoadingType::fadeLoading, RemoteConfigEnum::none);
+    if (auto* scenes = VNTools::Scene())
+        scenes->Load(TrucoScene::LOGIN, LoadingType::fadeLoading, RemoteConfigEnum::none);
 }

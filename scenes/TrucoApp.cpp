@@ -11,7 +11,8 @@
 
 namespace Varnel::Games {
 
-void TrucoApp::Constructor(BaseNetworking::NetConnection& connection, BaseNetworking::NetMatchMaker& matchMaker) {
+void TrucoApp::Constructor(BaseNetworking::NetConnection& connection,
+                           BaseNetworking::NetMatchMaker& matchMaker) {
     Connection = &connection;
     MatchMaker = &matchMaker;
 }
@@ -33,7 +34,8 @@ void TrucoApp::OnJoinedRoom(platform::rooms::Room&) {
     if (auto* banner = VNTools::Get<IBannerAds>()) banner->Hide();
     // Nothing of the room is dispatched until the match scene is ready; its room manager resumes it.
     if (Connection) Connection->client().setMessageQueueRunning(false);
-    if (auto* scenes = VNTools::Scene()) scenes->Load(TrucoScene::GAME, LoadingType::fadeLoading, RemoteConfigEnum::none);
+    if (auto* scenes = VNTools::Scene())
+        scenes->Load(TrucoScene::GAME, LoadingType::fadeLoading, RemoteConfigEnum::none);
 }
 
 void TrucoApp::ShowConnectionErrorMessage() {

@@ -86,11 +86,21 @@ std::shared_ptr<render::Sprite> RoundedSprite() {
 void Place(ui::RectTransform& rt, const UiRow& row) {
     using A = UiRow::Anchor;
     switch (row.anchor) {
-        case A::Stretch: rt.Configure({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-2 * row.x, -2 * row.y}); break;
-        case A::Center: rt.Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {row.x, -row.y}, {row.w, row.h}); break;
-        case A::Top: rt.Configure({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {row.x, -row.y}, {row.w, row.h}); break;
-        case A::Bottom: rt.Configure({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {row.x, row.y}, {row.w, row.h}); break;
-        case A::TopLeft: rt.Configure({0, 1}, {0, 1}, {0, 1}, {row.x, -row.y}, {row.w, row.h}); break;
+        case A::Stretch:
+            rt.Configure({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-2 * row.x, -2 * row.y});
+            break;
+        case A::Center:
+            rt.Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {row.x, -row.y}, {row.w, row.h});
+            break;
+        case A::Top:
+            rt.Configure({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {row.x, -row.y}, {row.w, row.h});
+            break;
+        case A::Bottom:
+            rt.Configure({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {row.x, row.y}, {row.w, row.h});
+            break;
+        case A::TopLeft:
+            rt.Configure({0, 1}, {0, 1}, {0, 1}, {row.x, -row.y}, {row.w, row.h});
+            break;
     }
 }
 
@@ -150,9 +160,14 @@ UiLayout UiLayout::Build(engine::World& world, GameObject& root, std::span<const
         auto* object = world.CreateGameObject(row.id, parent);
         Place(*object->AddComponent<ui::RectTransform>(), row);
         switch (row.kind) {
-            case UiRow::Kind::Group: break;
-            case UiRow::Kind::Image: AddImage(*object, style); break;
-            case UiRow::Kind::Label: AddLabel(*object, style, row.text); break;
+            case UiRow::Kind::Group:
+                break;
+            case UiRow::Kind::Image:
+                AddImage(*object, style);
+                break;
+            case UiRow::Kind::Label:
+                AddLabel(*object, style, row.text);
+                break;
             case UiRow::Kind::Button: {
                 AddImage(*object, style);
                 auto* button = object->AddComponent<ui::Button>();

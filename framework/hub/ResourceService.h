@@ -12,7 +12,8 @@ template <class T>
 class ResourceService : public IResourceService<T> {
   public:
     using Pointer = typename IResourceService<T>::Pointer;
-    explicit ResourceService(std::string baseFolder) : loader_(baseFolder), baseFolder_(std::move(baseFolder)) {}
+    explicit ResourceService(std::string baseFolder)
+        : loader_(baseFolder), baseFolder_(std::move(baseFolder)) {}
 
     const std::string& BaseFolder() const { return baseFolder_; }
     Pointer Load(const std::string& path) override { return loader_.Load(path); }

@@ -63,7 +63,9 @@ void VNTools::KeepCanvasesOnTop() {
     auto& roots = world().roots();
     int last = static_cast<int>(roots.size()) - 1;
     // The ads overlay keeps itself last; the hub goes right below it.
-    if (last >= 0 && roots[last]->name() == platform::ads::AdsOverlay::kObjectName && roots[last].get() != &object) --last;
+    if (last >= 0 && roots[last]->name() == platform::ads::AdsOverlay::kObjectName &&
+        roots[last].get() != &object)
+        --last;
     if (last >= 0 && roots[last].get() != &object) object.SetSiblingIndex(last);
 }
 

@@ -48,7 +48,8 @@ class BaseView : public platform::engine::Component {
   private:
     void Open(bool withSound);
 
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> wired_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        wired_;
     bool initialised_ = false;
     bool shown_ = false;
 };

@@ -48,7 +48,9 @@ class PanelsTest : public ::testing::Test {
     }
     void HoldBack() { world.Service<ui::InputService>().KeyDown(ui::Key::Escape); }
     void ReleaseBack() { world.Service<ui::InputService>().KeyUp(ui::Key::Escape); }
-    int Count(const char* sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
+    int Count(const char* sound) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
+    }
     std::vector<int> Closed() const {
         std::vector<int> out;
         for (auto* p : panels) out.push_back(p->closed);

@@ -83,7 +83,8 @@ RoutineHandle VNScenes::Load(TrucoScene scene, LoadingType type, RemoteConfigEnu
                              Callback onLoad) {
     if (_loading) StopRoutine(_loading);
     auto* records = VNTools::Get<IPlayerRecords>();
-    bool due = InterstitialDue(interstitialEnum, VNTools::Get<IRemoteValues>(), records ? records->TrophyPoints() : 0);
+    bool due = InterstitialDue(interstitialEnum, VNTools::Get<IRemoteValues>(),
+                               records ? records->TrophyPoints() : 0);
     if (auto* back = VNTools::BackButton()) back->ClearList();
     interstitialClosed = false;
     loadingType = type;
@@ -122,7 +123,8 @@ Routine VNScenes::LoadRoutine(int buildIndex, Callback onLoad, bool interstitial
     if (auto* messages = VNTools::Messages())
         if (auto* panel = messages->panel.Get()) panel->CloseMessage(false);
     while (op && !op->isDone()) {
-        if (auto* view = splashSeasonView.Get()) view->SetSliderValue(BarValue(view->GetPercentBase(), op->progress()));
+        if (auto* view = splashSeasonView.Get())
+            view->SetSliderValue(BarValue(view->GetPercentBase(), op->progress()));
         co_await NextFrame{};
     }
     co_await NextFrame{};

@@ -41,8 +41,8 @@ class VNScenes : public platform::engine::Component {
     bool splashFadeDone = false;
     bool interstitialClosed = false;
 
-    platform::engine::RoutineHandle Load(TrucoScene scene, LoadingType type, RemoteConfigEnum interstitialEnum,
-                                         Callback onLoad = {});
+    platform::engine::RoutineHandle Load(TrucoScene scene, LoadingType type,
+                                         RemoteConfigEnum interstitialEnum, Callback onLoad = {});
     void SetLoadingText(const std::string& text);
     void AddLoadingPercent(float value);
     void FakeLoading(LoadingType type);

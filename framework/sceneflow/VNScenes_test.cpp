@@ -91,8 +91,9 @@ class SceneFlowTest : public ::testing::Test {
     SceneFlowTest() {
         world.scenes().Register(0, "SPLASH", [this](engine::World& w) { BuildHub(w); });
         for (int i = 1; i <= 4; ++i)
-            world.scenes().Register(i, std::string(engine::EnumName(static_cast<TrucoScene>(i))),
-                                    [i](engine::World& w) { w.CreateGameObject("Scene" + std::to_string(i)); });
+            world.scenes().Register(
+                i, std::string(engine::EnumName(static_cast<TrucoScene>(i))),
+                [i](engine::World& w) { w.CreateGameObject("Scene" + std::to_string(i)); });
         world.scenes().sceneLoaded.Add([this](const engine::Scene& s) { activated.push_back(s.index); });
         world.Service<FrameworkSounds>().requested.Add([this](const std::string& s) { sounds.push_back(s); });
     }
@@ -138,7 +139,8 @@ class SceneFlowTest : public ::testing::Test {
         for (auto* name : {"TrucoFade", "BlackFade"}) {
             auto* fade = UiObject(w, name, canvas);
             fade->AddComponent<ui::Image>();
-            auto* animator = Animated(*fade, std::string(name) == "TrucoFade" ? "Fades/TrucoFade" : "Fades/BlackFade");
+            auto* animator =
+                Animated(*fade, std::string(name) == "TrucoFade" ? "Fades/TrucoFade" : "Fades/BlackFade");
             fade->SetActive(false);
             (std::string(name) == "TrucoFade" ? hub.scenes->_TrucoFade : hub.scenes->_BlackFade) = animator;
         }
@@ -217,7 +219,8 @@ TEST(VNScenesBar, FillsFromTheBaseAsTheLoaderGoesToNineTenths) {
 TEST_F(SceneFlowTest, FirstLoadFromTheSplashWaitsForTheIntroAndShowsNoFade) {
     StartOnSplash();
     bool loaded = false;
-    hub.scenes->Load(TrucoScene::LOGIN, LoadingType::fadeLoading, RemoteConfigEnum::none, [&] { loaded = true; });
+    hub.scenes->Load(TrucoScene::LOGIN, LoadingType::fadeLoading, RemoteConfigEnum::none,
+                     [&] { loaded = true; });
     world.RunFor(1.0f);  // the intro lasts 1.6 s
     EXPECT_FALSE(hub.scenes->splashFadeDone);
     EXPECT_EQ(ActiveScene(), 0);
@@ -237,7 +240,8 @@ TEST_F(SceneFlowTest, FirstLoadFromTheSplashWaitsForTheIntroAndShowsNoFade) {
     EXPECT_EQ(hub.splashAnimator->currentStateName(), "Done");
     EXPECT_FALSE(hub.splash->gameObject().activeSelf());
     EXPECT_FALSE(hub.scenes->Loading);
-    EXPECT_FALSE(hub.scenes->splashFadeDone || hub.scenes->AnimStartFadeLoadDone || hub.scenes->AnimStartTrucoLoadDone);
+    EXPECT_FALSE(hub.scenes->splashFadeDone || hub.scenes->AnimStartFadeLoadDone ||
+                 hub.scenes->AnimStartTrucoLoadDone);
 }
 
 TEST_F(SceneFlowTest, EachLoadingTypeShowsItsFade) {
@@ -271,9 +275,11 @@ TEST_F(SceneFlowTest, EachLoadingTypeShowsItsFade) {
 TEST_F(SceneFlowTest, ASecondLoadStopsTheFirst) {
     ReachScene(TrucoScene::LOGIN);
     bool first = false, second = false;
-    hub.scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none, [&] { first = true; });
+    hub.scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none,
+                     [&] { first = true; });
     world.RunFrames(3);
-    hub.scenes->Load(TrucoScene::MASTER, LoadingType::trucoLoading, RemoteConfigEnum::none, [&] { second = true; });
+    hub.scenes->Load(TrucoScene::MASTER, LoadingType::trucoLoading, RemoteConfigEnum::none,
+                     [&] { second = true; });
     ASSERT_TRUE(world.RunUntil([&] { return second; }, 5));
     world.RunFor(1);
     EXPECT_FALSE(first);
@@ -324,7 +330,8 @@ TEST_F(SceneFlowTest, ReportAndReloadButtonsShowAfter22sAndReloadRunsOnce) {
     EXPECT_TRUE(hub.splash->restarting);
     auto handle = hub.scenes->_loading;
     hub.splash->ReloadButton();
-    EXPECT_TRUE(hub.scenes->_loading.State().lock() == handle.State().lock()) << "a second press starts nothing";
+    EXPECT_TRUE(hub.scenes->_loading.State().lock() == handle.State().lock())
+        << "a second press starts nothing";
     ASSERT_TRUE(world.RunUntil([&] { return !old; }, 5)) << "the splash loads again with a new hub";
     EXPECT_NE(VNTools::Instance(), nullptr);
     EXPECT_EQ(VNTools::Scene(), hub.scenes);
@@ -343,10 +350,12 @@ TEST_F(SceneFlowTest, AlertObserversSetTheFlagsTheFlowWaitsOn) {
         {"SplashFadeDone", &VNScenes::splashFadeDone},
     };
     for (auto& c : cases) {
-        hub.scenes->AnimStartFadeLoadDone = hub.scenes->AnimStartTrucoLoadDone = hub.scenes->splashFadeDone = false;
+        hub.scenes->AnimStartFadeLoadDone = hub.scenes->AnimStartTrucoLoadDone = hub.scenes->splashFadeDone =
+            false;
         observer->AlertObservers(c.message);
         EXPECT_TRUE(hub.scenes->*c.flag) << c.message;
-        int set = hub.scenes->AnimStartFadeLoadDone + hub.scenes->AnimStartTrucoLoadDone + hub.scenes->splashFadeDone;
+        int set = hub.scenes->AnimStartFadeLoadDone + hub.scenes->AnimStartTrucoLoadDone +
+                  hub.scenes->splashFadeDone;
         EXPECT_EQ(set, 1) << c.message;
     }
     for (const char* hide : {"HideBlackAnimDone", "HideTrucoAnimDone"}) {
@@ -356,10 +365,12 @@ TEST_F(SceneFlowTest, AlertObserversSetTheFlagsTheFlowWaitsOn) {
         EXPECT_FALSE(FadeActive(hub.scenes->_BlackFade)) << hide;
         EXPECT_FALSE(FadeActive(hub.scenes->_TrucoFade)) << hide;
     }
-    hub.scenes->AnimStartFadeLoadDone = hub.scenes->AnimStartTrucoLoadDone = hub.scenes->splashFadeDone = false;
+    hub.scenes->AnimStartFadeLoadDone = hub.scenes->AnimStartTrucoLoadDone = hub.scenes->splashFadeDone =
+        false;
     observer->AlertObservers("showBlackAnimDone");
     observer->AlertObservers("");
-    EXPECT_FALSE(hub.scenes->AnimStartFadeLoadDone || hub.scenes->AnimStartTrucoLoadDone || hub.scenes->splashFadeDone);
+    EXPECT_FALSE(hub.scenes->AnimStartFadeLoadDone || hub.scenes->AnimStartTrucoLoadDone ||
+                 hub.scenes->splashFadeDone);
 }
 
 // Every clip the flow waits on must send its event: one missing hangs every load.
@@ -387,7 +398,8 @@ TEST(SceneFlowClips, FadesAndSplashSendTheEventsTheFlowWaitsFor) {
                                           [&](const std::string& m) { got.push_back(m); });
         if (c.trigger) animator->SetTrigger(c.trigger);
         world.RunFor(3);
-        EXPECT_NE(std::find(got.begin(), got.end(), c.message), got.end()) << c.controller << " " << c.message;
+        EXPECT_NE(std::find(got.begin(), got.end(), c.message), got.end())
+            << c.controller << " " << c.message;
     }
 }
 

@@ -116,8 +116,12 @@ void Renderer::PumpEvents() {
 // the background.
 void Renderer::ForwardWindowState(std::uint8_t windowEvent) {
     switch (windowEvent) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: world_.SetApplicationFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: world_.SetApplicationFocus(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            world_.SetApplicationFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            world_.SetApplicationFocus(false);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!world_.applicationPaused()) world_.SetApplicationPaused(true);
             break;
@@ -125,7 +129,8 @@ void Renderer::ForwardWindowState(std::uint8_t windowEvent) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (world_.applicationPaused()) world_.SetApplicationPaused(false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
