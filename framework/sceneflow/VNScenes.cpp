@@ -82,6 +82,9 @@ float VNScenes::BarValue(float base, float progress) {
 RoutineHandle VNScenes::Load(TrucoScene scene, LoadingType type, RemoteConfigEnum interstitialEnum,
                              Callback onLoad) {
     if (_loading) StopRoutine(_loading);
+    // The stopped load's target must not activate after all.
+    if (pendingLoad_ && !pendingLoad_->isDone()) pendingLoad_->allowSceneActivation = false;
+    pendingLoad_.reset();
     auto* records = VNTools::Get<IPlayerRecords>();
     bool due = InterstitialDue(interstitialEnum, VNTools::Get<IRemoteValues>(),
                                records ? records->TrophyPoints() : 0);
@@ -120,6 +123,7 @@ Routine VNScenes::LoadRoutine(int buildIndex, Callback onLoad, bool interstitial
 
     FrameworkSounds::StopMusic();
     auto op = scenes.LoadSceneAsync(buildIndex);
+    pendingLoad_ = op;
     if (auto* messages = VNTools::Messages())
         if (auto* panel = messages->panel.Get()) panel->CloseMessage(false);
     while (op && !op->isDone()) {
@@ -128,6 +132,7 @@ Routine VNScenes::LoadRoutine(int buildIndex, Callback onLoad, bool interstitial
         co_await NextFrame{};
     }
     co_await NextFrame{};
+    pendingLoad_.reset();
 
     if (auto* view = splashSeasonView.Get()) view->SetSliderValue(1);
     Loading = false;

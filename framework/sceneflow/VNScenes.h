@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneManager.h"
 
 namespace platform::anim {
 class Animator;
@@ -75,6 +77,8 @@ class VNScenes : public platform::engine::Component {
     bool AnyFadeDone() const { return AnimStartFadeLoadDone || AnimStartTrucoLoadDone || interstitialClosed; }
     void ResetFadeFlags();
 
+    // The scene load of the running routine; a newer Load keeps it from activating.
+    std::shared_ptr<platform::engine::AsyncOperation> pendingLoad_;
     platform::engine::Ref<platform::engine::Component> interstitialOwner_;
     platform::engine::Event<>::Token interstitialToken_ = 0;
 };

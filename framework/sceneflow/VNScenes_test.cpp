@@ -287,6 +287,24 @@ TEST_F(SceneFlowTest, ASecondLoadStopsTheFirst) {
     EXPECT_EQ(hub.scenes->State, TrucoScene::MASTER);
 }
 
+TEST_F(SceneFlowTest, ALoadStoppedWhileItsSceneLoadsNeverActivatesIt) {
+    ReachScene(TrucoScene::LOGIN);
+    bool first = false;
+    hub.scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none,
+                     [&] { first = true; });
+    ASSERT_TRUE(world.RunUntil([&] { return !sounds.empty(); }, 5)) << "the scene load has started";
+    // The new load waits on an interstitial while the old scene load would go on.
+    hub.remote->values[RemoteConfigEnum::Banner_Menu] = "true";
+    hub.scenes->Load(TrucoScene::MASTER, LoadingType::fadeLoading, RemoteConfigEnum::Banner_Menu);
+    world.RunFor(1);
+    EXPECT_EQ(ActiveScene(), 1);
+    hub.interstitial->Close();
+    ASSERT_TRUE(world.RunUntil([&] { return !hub.scenes->Loading; }, 5));
+    world.RunFor(1);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(activated, std::vector<int>{4});
+}
+
 TEST_F(SceneFlowTest, LoadWaitsForTheInterstitialThenStopsMusicClosesTheMessageAndCallsBackAFrameAfter) {
     ReachScene(TrucoScene::LOGIN);
     hub.remote->values[RemoteConfigEnum::Banner_Menu] = "true";
@@ -313,6 +331,39 @@ TEST_F(SceneFlowTest, LoadWaitsForTheInterstitialThenStopsMusicClosesTheMessageA
     ASSERT_TRUE(world.RunUntil([&] { return loaded; }, 5));
     EXPECT_EQ(ActiveScene(), 2);
     EXPECT_EQ(loadedFrame, activatedFrame + 1);
+}
+
+TEST_F(SceneFlowTest, FadesOverTheCurrentSceneStayUntilAskedToGo) {
+    ReachScene(TrucoScene::LOGIN);
+    hub.scenes->FakeLoading(LoadingType::trucoLoading);
+    ASSERT_TRUE(world.RunUntil([&] { return hub.scenes->AnimStartTrucoLoadDone; }, 5));
+    world.RunFor(2);
+    EXPECT_TRUE(FadeActive(hub.scenes->_TrucoFade)) << "held until HideFakeAnim";
+    hub.scenes->HideFakeAnim();
+    ASSERT_TRUE(world.RunUntil([&] { return !FadeActive(hub.scenes->_TrucoFade); }, 5));
+    EXPECT_FALSE(hub.scenes->AnimStartTrucoLoadDone);
+    EXPECT_EQ(ActiveScene(), 1);
+
+    int covered = 0;
+    hub.scenes->ShowFakeFade([&] { ++covered; });
+    world.RunFrames(2);
+    EXPECT_EQ(covered, 0);
+    ASSERT_TRUE(world.RunUntil([&] { return covered == 1; }, 5));
+    EXPECT_TRUE(FadeActive(hub.scenes->_TrucoFade));
+    int hidden = 0;
+    hub.scenes->HideFakeFade([&] { ++hidden; });
+    EXPECT_EQ(hidden, 1);
+    ASSERT_TRUE(world.RunUntil([&] { return !FadeActive(hub.scenes->_TrucoFade); }, 5));
+}
+
+TEST_F(SceneFlowTest, StartUpStepsMoveTheSplashBarAndText) {
+    StartOnSplash();
+    EXPECT_EQ(hub.splash->textPorcent->text(), SceneFlowTexts::kConnecting);
+    hub.scenes->SetLoadingText("Carregando dados...");
+    EXPECT_EQ(hub.splash->textPorcent->text(), "Carregando dados...");
+    for (int i = 0; i < 5; ++i) hub.scenes->AddLoadingPercent(1);
+    EXPECT_NEAR(hub.splash->GetPercentBase(), 0.05f, 1e-6);
+    EXPECT_NEAR(hub.splash->sliderTimer->value(), 0.05f, 1e-6);
 }
 
 TEST_F(SceneFlowTest, ReportAndReloadButtonsShowAfter22sAndReloadRunsOnce) {
