@@ -12,6 +12,7 @@
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
+#include "platform/ui/InputService.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/AppInstaller.h"
 #include "scenes/TrucoScenes.h"
@@ -53,6 +54,23 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
             if (found) return found;
         }
         return nullptr;
+    }
+
+    // A tap at the centre of a named object, then a frame.
+    void TapOn(const std::string& name) {
+        auto box = CenterBox(name, 0);
+        auto& input = Service<platform::ui::InputService>();
+        input.PointerDown(0, {box.x, box.y});
+        input.PointerUp(0, {box.x, box.y});
+        RunFrames(1);
+    }
+    // The back key pressed for one frame.
+    void Back() {
+        auto& input = Service<platform::ui::InputService>();
+        input.KeyDown(platform::ui::Key::Escape);
+        RunFrames(1);
+        input.KeyUp(platform::ui::Key::Escape);
+        RunFrames(1);
     }
 
     void Render() {
