@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "framework/hub/VNTools.h"
 #include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -79,5 +80,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    // From here on the services are going: nothing asks the hub for them.
+    VNTools::SetApplicationIsQuitting(true);
     return shotOk ? 0 : 1;
 }

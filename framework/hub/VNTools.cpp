@@ -33,7 +33,8 @@ void VNTools::SetApplicationIsQuitting(bool quitting) {
 VNTools* VNTools::Instance() {
     auto* s = State();
     if (!s || s->quitting) return nullptr;
-    if (!s->instance.Get()) {
+    // While the world tears down its objects are going: no search among them.
+    if (!s->instance.Get() && !platform::engine::World::Current()->shuttingDown()) {
         if (auto* found = platform::engine::World::Current()->FindObjectOfType<VNTools>(true)) {
             s->instance = found;
             found->gameObject().setName("VNTools");
