@@ -1,5 +1,7 @@
 #include "scenes/DeveloperPanel.h"
 
+#include <algorithm>
+
 #include "framework/hub/VNTools.h"
 #include "framework/panels/MessageView.h"
 #include "framework/panels/ToastView.h"
@@ -10,6 +12,7 @@
 #include "match/net/NetMatchMaker.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
@@ -113,6 +116,7 @@ void DeveloperPanel::Bind(const char* action, void (DeveloperPanel::*method)()) 
     if (it == layout.actions().end()) return;
     if (auto* button = it->second.Get())
         clicks_.emplace_back(button, button->onClick.Add([this, method] { (this->*method)(); }));
+    bound_.emplace_back(action);
 }
 
 void DeveloperPanel::BindVolume(const char* id, int kind) {
@@ -148,7 +152,13 @@ void DeveloperPanel::Start() {
         if (it == layout.actions().end()) continue;
         if (auto* button = it->second.Get())
             clicks_.emplace_back(button, button->onClick.Add([this, target] { GoTo(target); }));
+        bound_.emplace_back(action);
     }
+    for (auto& [action, button] : layout.actions())
+        if (std::find(bound_.begin(), bound_.end(), action) == bound_.end()) {
+            engine::Log::Error("developer panel: no handler for the action '{}'", action);
+            unbound_.push_back(action);
+        }
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1) + "CloseAll";
         if (auto* button = layout.Get<ui::Button>(id))

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "framework/sceneflow/TrucoScene.h"
@@ -48,6 +49,9 @@ class DeveloperPanel : public platform::engine::Component {
     void ShowAchievements();
     void NextMusic();
 
+    // Actions of the layout that no handler took (a layout mistake).
+    const std::vector<std::string>& unboundActions() const { return unbound_; }
+
     void Start() override;
     void OnDestroy() override;
 
@@ -62,4 +66,5 @@ class DeveloperPanel : public platform::engine::Component {
         clicks_;
     std::vector<std::pair<platform::engine::Ref<platform::ui::Slider>, platform::engine::Event<float>::Token>>
         slides_;
+    std::vector<std::string> bound_, unbound_;
 };

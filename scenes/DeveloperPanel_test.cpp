@@ -23,6 +23,11 @@ class DeveloperPanelTest : public ::testing::Test {
     DeveloperPanel* panel = nullptr;
 };
 
+TEST_F(DeveloperPanelTest, EveryButtonOfTheLayoutHasItsHandler) {
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->unboundActions().empty());
+}
+
 TEST_F(DeveloperPanelTest, StackedPanelsCloseByTheBackKeyTopFirstOrAllAtOnce) {
     world.TapOn("Panels");
     EXPECT_EQ(Open(), 3);

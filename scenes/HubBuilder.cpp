@@ -178,7 +178,9 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<BannerAdsStandIn>();
     hub->AddComponent<InterstitialAdsStandIn>();
 
-    // The framework's services, one line each; they register in the hub's slots as they wake.
+    // The framework's services, one line each; they register in the hub's slots as they wake. The
+    // settings go before the sound (which reads its volumes when it wakes), the achievement banner
+    // after the messages, its view under "PopupArea".
     hub->AddComponent<VNBackButton>();
     auto* messages = hub->AddComponent<VNMessages>();
     auto* scenes = hub->AddComponent<VNScenes>();
