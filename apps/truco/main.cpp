@@ -6,11 +6,15 @@
 #include <optional>
 #include <thread>
 
+#include "framework/hub/VNTools.h"
 #include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
+#include "platform/rooms/Client.h"
+#include "scenes/AppInstaller.h"
 #include "scenes/DemoScene.h"
+#include "scenes/TrucoScenes.h"
 
 using namespace platform::engine;
 
@@ -21,12 +25,14 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::optional<std::uint64_t> seed;
     std::string screenshot;
+    bool demo = false;
     cli.add_flag("--headless", headless, "Run without a window or sound");
     cli.add_option("--frames", frames, "Stop after this many frames (default: run until closed)");
     cli.add_option("--data-dir", dataDir, "Persistent data folder (overrides TRUCO_DATA_DIR)");
     cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--screenshot", screenshot,
                    "Write frame N (--frames, default 1) to this PNG file and exit");
+    cli.add_flag("--demo", demo, "Open the engine's demo scene instead of the game");
     CLI11_PARSE(cli, argc, argv);
 
     WorldOptions options;
@@ -42,9 +48,17 @@ int main(int argc, char** argv) {
     if (!screenshot.empty() && frames <= 0) frames = 1;
     bool shotOk = screenshot.empty();
 
-    // The injection scopes hook the scene loads, so they exist before the first one.
-    platform::di::Scopes::Of(world);
-    DemoScene::Register(world);
+    // The room client outlives the app scope that holds its connection; the injection scopes hook the
+    // scene loads, so they exist before the first one.
+    world.Service<platform::rooms::Client>();
+    auto& scopes = platform::di::Scopes::Of(world);
+    if (demo) {
+        DemoScene::Register(world);
+    } else {
+        scopes.app().Install<AppInstaller>();
+        TrucoScenes::Register(world);
+    }
+    // The splash scene (or the demo) has build index 0.
     world.scenes().LoadScene(0);
 
     using clock = std::chrono::steady_clock;
@@ -66,5 +80,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    // From here on the services are going: nothing asks the hub for them.
+    VNTools::SetApplicationIsQuitting(true);
     return shotOk ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #include "framework/hub/VNTools.h"
 
+#include "platform/ads/AdsOverlay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ void VNTools::SetApplicationIsQuitting(bool quitting) {
 VNTools* VNTools::Instance() {
     auto* s = State();
     if (!s || s->quitting) return nullptr;
-    if (!s->instance.Get()) {
+    // While the world tears down its objects are going: no search among them.
+    if (!s->instance.Get() && !platform::engine::World::Current()->shuttingDown()) {
         if (auto* found = platform::engine::World::Current()->FindObjectOfType<VNTools>(true)) {
             s->instance = found;
             found->gameObject().setName("VNTools");
@@ -47,6 +50,24 @@ void VNTools::Awake() {
     s->instance = this;
     world().DontDestroyOnLoad(&gameObject());
     world().targetFrameRate = 60;
+    world().Service<platform::render::Renderer>().SetScreenNeverSleeps(true);
+    KeepCanvasesOnTop();
+}
+
+void VNTools::LateUpdate() {
+    KeepCanvasesOnTop();
+}
+
+void VNTools::KeepCanvasesOnTop() {
+    auto& object = gameObject();
+    if (object.parent()) return;
+    auto& roots = world().roots();
+    int last = static_cast<int>(roots.size()) - 1;
+    // The ads overlay keeps itself last; the hub goes right below it.
+    if (last >= 0 && roots[last]->name() == platform::ads::AdsOverlay::kObjectName &&
+        roots[last].get() != &object)
+        --last;
+    if (last >= 0 && roots[last].get() != &object) object.SetSiblingIndex(last);
 }
 
 void VNTools::OnDestroy() {

@@ -43,6 +43,7 @@ class VNTools : public platform::engine::Component {
         }
     }
 
+    // Every accessor goes through Instance, so none answers while the app is quitting.
     static VNSound* Sound() { return Get<VNSound>(); }
     static VNGameController* GameController() { return Get<VNGameController>(); }
     static VNActionEvents* ActionEvents() { return Get<VNActionEvents>(); }
@@ -52,9 +53,13 @@ class VNTools : public platform::engine::Component {
     static VNScenes* Scene() { return Get<VNScenes>(); }
 
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
   private:
+    // The hub's canvases draw over every scene's canvases and under the ads overlay.
+    void KeepCanvasesOnTop();
+
     // One key per type that needs no complete type (typeid would).
     template <class T>
     static const void* Key() {

@@ -65,6 +65,15 @@ void Renderer::OpenWindow() {
     screen_.SetSize(w, h);
 }
 
+void Renderer::SetScreenNeverSleeps(bool on) {
+    neverSleep_ = on;
+    if (!videoStarted_) return;
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
 void Renderer::CreateOffscreen() {
     textures_.clear();
     textureIndex_.clear();
@@ -98,7 +107,30 @@ void Renderer::PumpEvents() {
             SDL_GetRendererOutputSize(renderer_, &w, &h);
             screen_.SetSize(w, h);
         }
+        if (e.type == SDL_WINDOWEVENT) ForwardWindowState(e.window.event);
         sdlEvents.Invoke(e);
+    }
+}
+
+// The window's focus and minimising are the desktop's form of a phone app losing focus and going to
+// the background.
+void Renderer::ForwardWindowState(std::uint8_t windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            world_.SetApplicationFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            world_.SetApplicationFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!world_.applicationPaused()) world_.SetApplicationPaused(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (world_.applicationPaused()) world_.SetApplicationPaused(false);
+            break;
+        default:
+            break;
     }
 }
 

@@ -75,6 +75,10 @@ class Renderer {
 
     engine::Event<const SDL_Event&> sdlEvents;
     bool quitRequested() const { return quit_; }
+    // Keeps the display from dimming or locking while the app runs (a phone game is watched, not
+    // touched, for long stretches).
+    void SetScreenNeverSleeps(bool on);
+    bool screenNeverSleeps() const { return neverSleep_; }
 
     // The renderer's copy of a texture, uploaded (or refreshed after Texture::Apply) on demand.
     // `grayscale` gives the grey version used by grayscale draws.
@@ -88,6 +92,7 @@ class Renderer {
     void OpenWindow();
     void CreateOffscreen();
     void PumpEvents();
+    void ForwardWindowState(std::uint8_t windowEvent);
     void Collect();
     void RunCaptures();
     void PurgeTextures();
@@ -99,6 +104,7 @@ class Renderer {
     SDL_Surface* surface_ = nullptr;
     bool drewFrame_ = false;
     bool quit_ = false;
+    bool neverSleep_ = false;
     TextSystem text_;
     DrawList list_;
     RendererStats stats_;

@@ -1,0 +1,11 @@
+#include "framework/panels/VNMessages.h"
+
+#include "framework/hub/VNTools.h"
+
+void VNMessages::Awake() {
+    VNTools::Register(this);
+}
+
+void VNMessages::OnDestroy() {
+    VNTools::Unregister(this);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+class MessageView;
+class ToastView;
+class LoadingView;
+class UpdateGameView;
+
+// The shared message widgets every screen uses, held on the hub.
+class VNMessages : public platform::engine::Component {
+  public:
+    platform::engine::Ref<MessageView> panel;
+    platform::engine::Ref<ToastView> toast;
+    platform::engine::Ref<LoadingView> load;
+    platform::engine::Ref<UpdateGameView> update;
+
+    void Awake() override;
+    void OnDestroy() override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include "framework/panels/BaseView.h"
+
+// One of the developer panel's stacked test panels.
+class DeveloperStackPanel : public BaseView {
+  public:
+    void Awake() override { Init(); }
+
+  protected:
+    void CheckOpenPanel() override {}
+    void CheckClosePanel() override {}
+};

@@ -1,0 +1,196 @@
+#include "scenes/HubBuilder.h"
+
+#include "framework/hub/IBannerAds.h"
+#include "framework/hub/IGameEvents.h"
+#include "framework/hub/IInterstitialAds.h"
+#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/IRemoteValues.h"
+#include "framework/hub/VNTools.h"
+#include "framework/panels/LoadingView.h"
+#include "framework/panels/MessageView.h"
+#include "framework/panels/ToastView.h"
+#include "framework/panels/VNBackButton.h"
+#include "framework/panels/VNMessages.h"
+#include "framework/panels/WaitingLoadingView.h"
+#include "framework/sceneflow/AlertObserverController.h"
+#include "framework/sceneflow/SceneFlowTexts.h"
+#include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/sceneflow/VNScenes.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/Loader.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "scenes/HubTexts.h"
+#include "scenes/ReportPlaceholderView.h"
+#include "scenes/UiLayout.h"
+
+using namespace platform;
+using engine::GameObject;
+using engine::Ref;
+using K = UiRow::Kind;
+using A = UiRow::Anchor;
+
+namespace {
+
+// In drawing order: later rows draw over earlier ones.
+const UiRow kHubLayout[] = {
+    {"SplashView", K::Image, "", A::Stretch, 0, 0, 0, 0, "splash.back"},
+    {"Logo", K::Image, "SplashView", A::Center, 0, -320, 760, 300, "splash.logo"},
+    {"LogoTitle", K::Label, "Logo", A::Stretch, 0, 0, 0, 0, "title", HubTexts::kSplashTitle},
+    {"Bar", K::Slider, "SplashView", A::Bottom, 0, 330, 860, 56, "bar.fill"},
+    {"Status", K::Label, "SplashView", A::Bottom, 0, 400, 960, 80, "text", SceneFlowTexts::kConnecting},
+    {"ReportButton", K::Button, "SplashView", A::Bottom, -230, 120, 400, 120, "button", HubTexts::kReport},
+    {"ReloadButton", K::Button, "SplashView", A::Bottom, 230, 120, 400, 120, "button", HubTexts::kReload},
+
+    {"Report", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"ReportShade", K::Image, "Report", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"ReportPanel", K::Image, "Report", A::Center, 0, 0, 900, 620, "panel.light"},
+    {"ReportTitle", K::Label, "ReportPanel", A::Top, 0, 40, 820, 110, "title.dark", HubTexts::kReportTitle},
+    {"ReportBody", K::Label, "ReportPanel", A::Center, 0, 0, 820, 200, "text.dark", HubTexts::kReportBody},
+    {"ReportClose", K::Button, "ReportPanel", A::Bottom, 0, 40, 400, 120, "button", HubTexts::kClose},
+
+    {"Message", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"MessageShade", K::Image, "Message", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"MessagePanel", K::Image, "Message", A::Center, 0, 0, 900, 720, "panel.light"},
+    {"MessageHeader", K::Label, "MessagePanel", A::Top, 0, 40, 820, 110, "title.dark"},
+    {"MessageText", K::Label, "MessagePanel", A::Center, 0, -20, 820, 300, "text.dark"},
+    {"MessageOk", K::Button, "MessagePanel", A::Bottom, -210, 40, 380, 120, "button", HubTexts::kOk},
+    {"MessageCancel", K::Button, "MessagePanel", A::Bottom, 210, 40, 380, 120, "button.red",
+     HubTexts::kCancel},
+    {"MessageSpinner", K::Image, "MessagePanel", A::Bottom, 0, 50, 110, 110, "spinner"},
+
+    {"Loading", K::Image, "", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"LoadingSpinner", K::Image, "Loading", A::Center, 0, 0, 150, 150, "spinner"},
+
+    {"TrucoFade", K::Image, "", A::Stretch, 0, 0, 0, 0, "fade.truco"},
+    {"Title", K::Label, "TrucoFade", A::Center, 0, -260, 900, 120, "title", HubTexts::kCuriosityTitle},
+    {"Curiosity", K::Label, "TrucoFade", A::Center, 0, 120, 900, 520, "curiosity"},
+    {"BlackFade", K::Image, "", A::Stretch, 0, 0, 0, 0, "fade.black"},
+
+    {"Toast", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"ToastBox", K::Image, "Toast", A::Bottom, 0, 420, 900, 150, "toast"},
+    {"ToastText", K::Label, "ToastBox", A::Stretch, 30, 10, 0, 0, "text"},
+
+    // The achievement banner sits here, over everything but the ads.
+    {"PopupArea", K::Group, "", A::Top, 0, 60, 1000, 240, "group"},
+};
+
+anim::Animator* AddAnimator(GameObject& object, const char* controller) {
+    auto* animator = object.AddComponent<anim::Animator>();
+    if (auto data = assets::ControllerLoader().Load(controller))
+        animator->SetController(data);
+    else
+        engine::Log::Warning("hub: animation '{}' is missing", controller);
+    return animator;
+}
+
+ui::CanvasGroup* HiddenGroup(GameObject& object) {
+    auto* group = object.AddComponent<ui::CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    return group;
+}
+
+void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& report) {
+    auto* object = ui.Find("SplashView");
+    auto* view = object->AddComponent<SplashSeasonView>();
+    view->_canvas = object->AddComponent<ui::CanvasGroup>();
+    view->sliderTimer = ui.Get<ui::Slider>("Bar");
+    view->textPorcent = ui.Get<ui::Label>("Status");
+    view->animator = AddAnimator(*object, "Splash/Splash");
+    object->AddComponent<AlertObserverController>();
+    view->backgroundImage = ui.Get<ui::Image>("SplashView");
+    view->_ReportButton = ui.Get<ui::Button>("ReportButton");
+    view->_ReloadButton = ui.Get<ui::Button>("ReloadButton");
+    ui.Find("ReportButton")->SetActive(false);
+    ui.Find("ReloadButton")->SetActive(false);
+    view->supportView = &report;
+    scenes.splashSeasonView = view;
+}
+
+ReportPlaceholderView& BuildReport(const UiLayout& ui) {
+    auto* object = ui.Find("Report");
+    HiddenGroup(*object);
+    auto* view = object->AddComponent<ReportPlaceholderView>();
+    view->_CloseButtons = {ui.Get<ui::Button>("ReportClose")};
+    return *view;
+}
+
+void BuildMessages(const UiLayout& ui, VNMessages& messages) {
+    auto* message = ui.Find("Message");
+    HiddenGroup(*message);
+    auto* panel = message->AddComponent<MessageView>();
+    panel->buttons = {ui.Get<ui::Button>("MessageOk"), ui.Get<ui::Button>("MessageCancel")};
+    panel->_CloseButtons = panel->buttons;
+    panel->_HeaderText = ui.Get<ui::Label>("MessageHeader");
+    panel->_DescText = ui.Get<ui::Label>("MessageText");
+    panel->loadingAnim = ui.Find("MessageSpinner");
+    AddAnimator(*ui.Find("MessageSpinner"), "Messages/Waiting");
+    messages.panel = panel;
+
+    auto* loading = ui.Find("Loading");
+    auto* load = loading->AddComponent<LoadingView>();
+    load->_canvas = HiddenGroup(*loading);
+    auto* waiting = ui.Find("LoadingSpinner")->AddComponent<WaitingLoadingView>();
+    waiting->loadingAnim = AddAnimator(*ui.Find("LoadingSpinner"), "Messages/Waiting");
+    messages.load = load;
+
+    auto* toast = ui.Find("Toast")->AddComponent<ToastView>();
+    toast->_DescText = ui.Get<ui::Label>("ToastText");
+    ui.Get<ui::Image>("ToastBox")->raycastTarget = false;
+    toast->_toastAnim = AddAnimator(*ui.Find("ToastBox"), "Messages/Toast");
+    messages.toast = toast;
+}
+
+void BuildFades(const UiLayout& ui, VNScenes& scenes) {
+    for (const char* name : {"TrucoFade", "BlackFade"}) {
+        auto* fade = ui.Find(name);
+        auto* animator =
+            AddAnimator(*fade, name == std::string_view("TrucoFade") ? "Fades/TrucoFade" : "Fades/BlackFade");
+        fade->AddComponent<AlertObserverController>();
+        fade->SetActive(false);
+        if (fade->name() == "TrucoFade")
+            scenes._TrucoFade = animator;
+        else
+            scenes._BlackFade = animator;
+    }
+    scenes._CuriosityText = ui.Get<ui::Label>("Curiosity");
+}
+
+}  // namespace
+
+VNTools& HubBuilder::Build(engine::World& world) {
+    auto* hub = world.CreateGameObject("VNTools");
+    // The hub wakes first, so the services below register with it and not with the hub it replaces.
+    auto* tools = hub->AddComponent<VNTools>();
+
+    // Stand-ins of the services of later parts (ads, remote values, records, seasonal events); each
+    // real service takes its slot in their place.
+    hub->AddComponent<RemoteValuesStandIn>();
+    hub->AddComponent<PlayerRecordsStandIn>();
+    hub->AddComponent<GameEventsStandIn>();
+    hub->AddComponent<BannerAdsStandIn>();
+    hub->AddComponent<InterstitialAdsStandIn>();
+
+    // The framework's services, one line each; they register in the hub's slots as they wake. The
+    // settings go before the sound (which reads its volumes when it wakes), the achievement banner
+    // after the messages, its view under "PopupArea".
+    hub->AddComponent<VNBackButton>();
+    auto* messages = hub->AddComponent<VNMessages>();
+    auto* scenes = hub->AddComponent<VNScenes>();
+
+    auto* canvasObject = world.CreateGameObject(kCanvasName, hub);
+    canvasObject->AddComponent<ui::Canvas>();
+    auto ui = UiLayout::Build(world, *canvasObject, kHubLayout);
+    auto& report = BuildReport(ui);
+    BuildSplash(ui, *scenes, report);
+    BuildMessages(ui, *messages);
+    BuildFades(ui, *scenes);
+    return *tools;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <string_view>
+
+// The texts of the hub's shared screens (splash, report form, messages).
+namespace HubTexts {
+
+inline constexpr std::string_view kSplashTitle = "TRUCO";
+inline constexpr std::string_view kReport = "Reportar";
+inline constexpr std::string_view kReload = "Recarregar";
+inline constexpr std::string_view kReportTitle = "Reportar um problema";
+inline constexpr std::string_view kReportBody = "O formulário de suporte chega em breve.";
+inline constexpr std::string_view kClose = "Fechar";
+inline constexpr std::string_view kOk = "OK";
+inline constexpr std::string_view kCancel = "Cancelar";
+inline constexpr std::string_view kCuriosityTitle = "Carregando...";
+
+}  // namespace HubTexts

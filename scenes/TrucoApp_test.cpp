@@ -1,0 +1,107 @@
+#include "scenes/TrucoApp.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/hub/IBannerAds.h"
+#include "framework/hub/IInterstitialAds.h"
+#include "framework/hub/ResourceService.h"
+#include "framework/panels/VNBackButton.h"
+#include "match/net/NetConnection.h"
+#include "match/net/NetMatchMaker.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
+#include "scenes/DeveloperPanel.h"
+#include "scenes/testing/AppTestWorld.h"
+
+namespace {
+using namespace platform;
+using scenes::testing::AppTestWorld;
+using Varnel::BaseNetworking::NetConnection;
+using Varnel::BaseNetworking::NetMatchMaker;
+using Varnel::Games::TrucoApp;
+
+TEST(AppInstaller, BindsTheRoomServicesTheAppRootAndThePatentsLoader) {
+    AppTestWorld world;
+    auto& app = di::Scopes::Of(world).app();
+    auto* connection = app.TryResolve<NetConnection>();
+    auto* matchMaker = app.TryResolve<NetMatchMaker>();
+    ASSERT_TRUE(connection && matchMaker);
+    auto* root = world.FindObjectOfType<TrucoApp>();
+    ASSERT_NE(root, nullptr) << "made when the app scope is built";
+    EXPECT_EQ(root->Connection, connection);
+    EXPECT_EQ(root->MatchMaker, matchMaker);
+    EXPECT_EQ(root->gameObject().parent(), nullptr) << "on an object of its own";
+    EXPECT_EQ(root->gameObject().sceneHandle(), engine::SceneManager::kPersistentHandle);
+
+    using Loader = Varnel::Games::IResourceService<render::Sprite>;
+    auto* patents = app.TryResolve<Loader>("Patents");
+    ASSERT_NE(patents, nullptr);
+    auto* service = dynamic_cast<Varnel::Games::ResourceService<render::Sprite>*>(patents);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->BaseFolder(), "Patents");
+    EXPECT_EQ(app.TryResolve<Loader>("Patents"), patents) << "one cached instance";
+    EXPECT_EQ(app.TryResolve<Loader>(), nullptr) << "only under its id";
+}
+
+TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
+    AppTestWorld world;
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    auto* banner = dynamic_cast<BannerAdsStandIn*>(VNTools::Get<IBannerAds>());
+    auto* interstitial = dynamic_cast<InterstitialAdsStandIn*>(VNTools::Get<IInterstitialAds>());
+    ASSERT_TRUE(banner && interstitial);
+    int hidesBefore = banner->hides;
+
+    auto* panel = world.FindObjectOfType<DeveloperPanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->JoinOffline();
+    auto& client = world.Service<rooms::Client>();
+    ASSERT_TRUE(world.RunUntil([&] { return client.inRoom(); }, 5));
+    EXPECT_EQ(client.currentRoom()->name(), "Offline");
+    EXPECT_FALSE(client.messageQueueRunning()) << "paused until the match scene is up";
+    EXPECT_GT(banner->hides, hidesBefore);
+    auto* flow = VNTools::Scene();
+    EXPECT_EQ(flow->State, TrucoScene::GAME);
+    EXPECT_EQ(flow->loadingType, LoadingType::fadeLoading);
+    world.RunFrames(1);
+    EXPECT_TRUE(flow->_BlackFade->gameObject().activeSelf());
+
+    ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
+    world.RunFrames(1);
+    EXPECT_TRUE(client.messageQueueRunning()) << "the match shell resumes the dispatch";
+    EXPECT_EQ(interstitial->shows, 0);
+
+    panel = world.FindObjectOfType<DeveloperPanel>();
+    panel->LeaveMatch();
+    ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
+    EXPECT_FALSE(client.inRoom());
+}
+
+TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
+    AppTestWorld world;
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    engine::Ref<VNTools> oldHub(VNTools::Instance());
+    engine::Ref<VNScenes> oldScenes(VNTools::Scene());
+    engine::Ref<VNBackButton> oldBack(VNTools::BackButton());
+    VNTools::Scene()->ResetGame();
+    ASSERT_TRUE(world.RunUntil([&] { return !oldHub; }, 5));
+    EXPECT_FALSE(oldScenes || oldBack);
+    ASSERT_NE(VNTools::Scene(), nullptr);
+    EXPECT_NE(VNTools::BackButton(), nullptr);
+    EXPECT_EQ(world.activeScene(), 0);
+    EXPECT_EQ(world.FindObjectsOfType<VNTools>(true).size(), 1u);
+    // The new splash starts the app over and hands over to the sign-in shell again.
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+}
+
+TEST(TrucoApp, ConnectionErrorClosesTheMessageSilently) {
+    AppTestWorld world;
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    auto* panel = world.FindObjectOfType<DeveloperPanel>();
+    panel->ShowMessage();
+    EXPECT_EQ(VNTools::BackButton()->TotalOpened(), 1);
+    world.FindObjectOfType<TrucoApp>()->ShowConnectionErrorMessage();
+    EXPECT_EQ(VNTools::BackButton()->TotalOpened(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "scenes/TrucoScenes.h"
+
+#include "framework/sceneflow/TrucoScene.h"
+#include "platform/ui/InputService.h"
+#include "scenes/HubBuilder.h"
+#include "scenes/ShellScene.h"
+#include "scenes/SplashStartController.h"
+
+void TrucoScenes::Register(platform::engine::World& world) {
+    world.scenes().Register(static_cast<int>(TrucoScene::SPLASH), "SPLASH",
+                            [](platform::engine::World& w) { BuildSplash(w); });
+    for (auto scene : {TrucoScene::LOGIN, TrucoScene::MENU, TrucoScene::GAME, TrucoScene::MASTER})
+        ShellScene::Register(world, scene);
+}
+
+void TrucoScenes::BuildSplash(platform::engine::World& world) {
+    world.Service<platform::ui::InputService>();
+    HubBuilder::Build(world);
+    world.CreateGameObject("SplashStart")->AddComponent<SplashStartController>();
+}

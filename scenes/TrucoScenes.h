@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/engine/World.h"
+
+// Registers the app's five scenes by their build index: the splash (which builds the service hub)
+// and the LOGIN, MENU, GAME and MASTER shells.
+class TrucoScenes {
+  public:
+    static void Register(platform::engine::World& world);
+    // What the splash scene's builder makes.
+    static void BuildSplash(platform::engine::World& world);
+};

@@ -1,0 +1,52 @@
+#pragma once
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/World.h"
+
+namespace platform::ui {
+class Button;
+}
+
+// One element of a screen's layout table. Offsets are in canvas units with y downwards from the
+// anchored edge (upwards from it for Bottom); Stretch takes x and y as insets on each side.
+struct UiRow {
+    enum class Kind { Group, Image, Label, Button, Slider };
+    enum class Anchor { Stretch, Center, Top, Bottom, TopLeft };
+    const char* id;
+    Kind kind;
+    const char* parent;  // "" for the root
+    Anchor anchor;
+    float x, y, w, h;
+    const char* style;
+    std::string_view text = {};
+    const char* action = "";
+};
+
+// Turns layout rows into objects under a root, with colours, sprites and font sizes from the theme by
+// style name. A row names an unknown parent or style: the build throws (a layout mistake is found by
+// the test that builds every layout).
+class UiLayout {
+  public:
+    static UiLayout Build(platform::engine::World& world, platform::engine::GameObject& root,
+                          std::span<const UiRow> rows);
+
+    platform::engine::GameObject* Find(std::string_view id) const;
+    template <class T>
+    T* Get(std::string_view id) const {
+        auto* object = Find(id);
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+    // The buttons by the action their row names.
+    const std::map<std::string, platform::engine::Ref<platform::ui::Button>, std::less<>>& actions() const {
+        return actions_;
+    }
+
+  private:
+    std::map<std::string, platform::engine::Ref<platform::engine::GameObject>, std::less<>> objects_;
+    std::map<std::string, platform::engine::Ref<platform::ui::Button>, std::less<>> actions_;
+};
