@@ -7,7 +7,8 @@ namespace platform::rooms {
 
 namespace {
 constexpr double kPruneInterval = 10;
-}
+constexpr double kWarnWindow = 60;
+}  // namespace
 
 AddressLimits::AddressLimits(AddressLimitSettings settings) : settings_(settings) {}
 
@@ -43,7 +44,7 @@ bool AddressLimits::Idle(Entry& e, double now) const {
     }
     Refill(e, now);
     return e.connections == 0 && e.passwords.empty() && e.ops >= settings_.opsBurst &&
-           e.bytes >= settings_.bytesBurst;
+           e.bytes >= settings_.bytesBurst && now - e.warnWindow >= 2 * kWarnWindow;
 }
 
 bool AddressLimits::AddConnection(const std::string& address, double now) {
@@ -107,6 +108,19 @@ void AddressLimits::PasswordAccepted(const std::string& address, const std::stri
     std::lock_guard lock(mutex_);
     auto it = entries_.find(address);
     if (it != entries_.end()) it->second.passwords.erase(room);
+}
+
+AddressLimits::Warning AddressLimits::Warn(const std::string& address, double now) {
+    std::lock_guard lock(mutex_);
+    auto& e = At(address, now);
+    Warning w;
+    if (now - e.warnWindow >= kWarnWindow) {
+        w.heldBack = e.warnings > settings_.warningsPerMinute ? e.warnings - settings_.warningsPerMinute : 0;
+        e.warnWindow = now;
+        e.warnings = 0;
+    }
+    w.write = ++e.warnings <= settings_.warningsPerMinute;
+    return w;
 }
 
 void AddressLimits::Prune(double now) {

@@ -24,6 +24,8 @@ struct AddressLimitSettings {
     double passwordWindow = 60;
     double passwordDelay = 1;
     std::size_t maxPasswordRoomsPerAddress = 64;  // rooms an address may be guessing at once
+    // Warnings about one address written per minute, over all its connections; the rest are counted.
+    std::size_t warningsPerMinute = 10;
 };
 
 // What the server keeps per client address: connection counts, the operation and byte buckets,
@@ -50,6 +52,13 @@ class AddressLimits {
     void PasswordFailed(const std::string& address, const std::string& room, double now);
     void PasswordAccepted(const std::string& address, const std::string& room);
 
+    struct Warning {
+        bool write = false;
+        std::size_t heldBack = 0;  // held back in the minute before this one, told once
+    };
+    // Whether a warning about the address may be written now.
+    Warning Warn(const std::string& address, double now);
+
     // Forgets what no longer limits anyone: addresses without connections whose buckets are full
     // again, and password records older than the window.
     void Prune(double now);
@@ -65,6 +74,8 @@ class AddressLimits {
     struct Entry {
         std::size_t connections = 0;
         double ops = 0, bytes = 0, refilled = 0;
+        double warnWindow = -1e18;
+        std::size_t warnings = 0;
         std::map<std::string, Attempts, std::less<>> passwords;
     };
 

@@ -84,6 +84,22 @@ TEST(AddressLimits, PasswordTriesArePerAddressAndRoom) {
     EXPECT_EQ(limits.CheckPassword("a", "t", 30), Gate::Open);
 }
 
+TEST(AddressLimits, WarningsAreCountedPerAddressAndMinute) {
+    auto s = Small();
+    s.warningsPerMinute = 2;
+    AddressLimits limits(s);
+    std::vector<bool> written;
+    for (int i = 0; i < 5; ++i) written.push_back(limits.Warn("a", 1).write);
+    EXPECT_EQ(written, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_TRUE(limits.Warn("b", 1).write);
+    auto next = limits.Warn("a", 61);
+    EXPECT_TRUE(next.write);
+    EXPECT_EQ(next.heldBack, 3u);
+    EXPECT_EQ(limits.Warn("a", 61).heldBack, 0u);  // told once
+    limits.Prune(150);
+    EXPECT_EQ(limits.trackedAddresses(), 1u);  // "a" warned a minute ago, "b" two
+}
+
 TEST(AddressLimits, CoresOnSeveralThreadsShareOneBucket) {
     auto s = Small();
     s.opsBurst = 1000;

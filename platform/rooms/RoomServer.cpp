@@ -40,8 +40,6 @@ struct RoomServer::Conn {
     Room* room = nullptr;
     std::int32_t actor = 0;
     bool rateWarned = false;
-    double warnWindow = -1e18;
-    int warnings = 0;
 };
 
 namespace {
@@ -93,6 +91,7 @@ AddressLimitSettings ServerSettings::addressLimits() const {
     a.passwordTries = passwordTries;
     a.passwordWindow = passwordWindow;
     a.passwordDelay = passwordDelay;
+    a.warningsPerMinute = warningsPerMinute;
     return a;
 }
 
@@ -140,7 +139,8 @@ bool RoomServer::OnConnected(ConnectionId id, const std::string& address) {
     conns_[id] = std::move(conn);
     bool counted = conns_.size() <= settings_.maxConnections && limits_.AddConnection(address, now_);
     if (!counted) {
-        Log::Warning("Room server refused a connection from {}: connection limit", PeerText(address));
+        if (MayWarn(address))
+            Log::Warning("Room server refused a connection from {}: connection limit", PeerText(address));
         c.address.clear();  // not counted, so not uncounted when forgotten
         Refuse(c, DisconnectCause::ServerFull, "too many connections");
         return false;
@@ -167,7 +167,8 @@ void RoomServer::Forget(Conn& c) {
 void RoomServer::Drop(ConnectionId id, const char* why) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
-    Log::Warning("Room server closes connection {} from {}: {}", id, PeerText(it->second->address), why);
+    if (MayWarn(it->second->address))
+        Log::Warning("Room server closes connection {} from {}: {}", id, PeerText(it->second->address), why);
     Forget(*it->second);
     sink_.Close(id);
 }
@@ -492,7 +493,7 @@ bool RoomServer::Charge(Conn& c, std::size_t bytes, std::size_t recipients) {
         return true;
     }
     // Nothing goes back: an answer per refused operation would let a client measure its bucket.
-    if (!c.rateWarned && MayWarn(c)) {
+    if (!c.rateWarned && MayWarn(c.address)) {
         c.rateWarned = true;
         Log::Warning("Room server drops operations of connection {} from {}: rate limit", c.id,
                      PeerText(c.address));
@@ -500,15 +501,12 @@ bool RoomServer::Charge(Conn& c, std::size_t bytes, std::size_t recipients) {
     return false;
 }
 
-bool RoomServer::MayWarn(Conn& c) {
-    if (now_ - c.warnWindow >= 60) {
-        if (c.warnings > settings_.warningsPerMinute)
-            Log::Warning("Room server held back {} warnings about connection {}",
-                         c.warnings - settings_.warningsPerMinute, c.id);
-        c.warnWindow = now_;
-        c.warnings = 0;
-    }
-    return ++c.warnings <= settings_.warningsPerMinute;
+bool RoomServer::MayWarn(const std::string& address) {
+    auto w = limits_.Warn(address, now_);
+    if (w.heldBack)
+        Log::Warning("Room server held back {} warnings about {} in the last minute", w.heldBack,
+                     PeerText(address));
+    return w.write;
 }
 
 void RoomServer::Broadcast(const Room& room, const SharedFrame& frame, std::int32_t exceptActor) {
@@ -591,7 +589,7 @@ void RoomServer::OnRpc(Conn& c, const proto::Rpc& m) {
     }
     if (!Charge(c, kFrameHeaderSize + 16 + m.method.size() + m.args.size(), recipients)) return;
     if (!RpcAllowed(room, c.actor, m.viewId, m.method)) {
-        if (MayWarn(c))
+        if (MayWarn(c.address))
             Log::Warning("Room server refused call '{}' on view {} from actor {} of room '{}'",
                          PeerText(m.method), m.viewId, c.actor, PeerText(room.name));
         auto e = ErrorOf(ErrorCode::NotAllowed, "call not allowed", Op::Rpc);

@@ -51,8 +51,8 @@ struct ServerSettings {
     std::size_t passwordTries = 5;
     double passwordWindow = 60;
     double passwordDelay = 1;
-    // Warnings about one connection written per minute; the rest are counted, not written.
-    int warningsPerMinute = 10;
+    // Warnings about one client address written per minute; the rest are counted, not written.
+    std::size_t warningsPerMinute = 10;
     double lobbyInterval = 0.25;  // lobby changes are coalesced per room over this many seconds
     std::size_t listChunkBytes = 32 * 1024;
 
@@ -119,7 +119,8 @@ class RoomServer {
     // Charges one operation and `bytes` times its recipients to the sender's address. False when the
     // address is over its rate; nothing is sent to the sender about it.
     bool Charge(Conn& c, std::size_t bytes, std::size_t recipients);
-    bool MayWarn(Conn& c);
+    // Whether a warning about the address is written (a few a minute; then a count of the rest).
+    bool MayWarn(const std::string& address);
     bool CheckPassword(Conn& c, const Room& room, const std::string& password);
     bool RpcAllowed(const Room& room, std::int32_t actor, std::int32_t viewId,
                     const std::string& method) const;

@@ -567,7 +567,7 @@ TEST_F(ServerFixture, WrongPasswordsSlowDownThenAreRefused) {
 }
 
 // A peer's text reaches the log escaped (no line breaks, no terminal escapes), and warnings about
-// one connection are held back past a few a minute.
+// one address are held back past a few a minute, however many connections it opens.
 TEST_F(ServerFixture, PeerTextIsLoggedEscapedAndWarningsAreRateLimited) {
     settings.warningsPerMinute = 5;
     server().Advance(0);
@@ -583,9 +583,16 @@ TEST_F(ServerFixture, PeerTextIsLoggedEscapedAndWarningsAreRateLimited) {
         if (line.find("refused call") != std::string::npos) ++refused;
     }
     EXPECT_EQ(refused, 5);
+    for (int i = 0; i < 20; ++i) {
+        auto again = ++nextId;
+        server().OnConnected(again, "10.0.0.2");
+        PostEmpty(again, Op::JoinLobby);  // before hello: closed
+        EXPECT_TRUE(closed.count(again));
+    }
+    EXPECT_EQ(log.Lines().size(), 5u);
     server().Advance(61);
     Rpc(p, 7, "RPC_X", proto::RpcTarget::All);
-    EXPECT_TRUE(log.Contains("held back 195 warnings"));
+    EXPECT_TRUE(log.Contains("held back 215 warnings about 10.0.0.2"));
 }
 
 // The user id of Hello is the client's own claim: a second connection with the same id is another
