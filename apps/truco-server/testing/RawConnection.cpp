@@ -17,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 using platform::rooms::proto::Op;
 
 RawConnection::RawConnection(int port, const std::string& from) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    // Close-on-exec: a server started later must not hold this connection open.
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
     sockaddr_in local{};
     local.sin_family = AF_INET;

@@ -1,5 +1,6 @@
 #include "testing/ServerProcess.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,9 @@ constexpr std::size_t kKeptOutput = 8 * 1024 * 1024;
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> args) {
+    // Close-on-exec, so no later child inherits this pipe; the dup2 below makes the child's own copies.
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
