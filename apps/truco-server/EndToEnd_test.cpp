@@ -161,11 +161,11 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
 
     // The master's connection drops: actor 2 takes over after the leave.
     clients.erase(clients.begin());
-    ASSERT_TRUE(Until([&] { return c.log.Has("master 2"); }));
+    // b hears the switch on its own connection, possibly after c: wait for both.
+    ASSERT_TRUE(Until([&] { return c.log.Has("master 2") && b.client->isMasterClient(); }));
     auto& lines = c.log.lines;
     EXPECT_LT(std::find(lines.begin(), lines.end(), "left 1"),
               std::find(lines.begin(), lines.end(), "master 2"));
-    EXPECT_TRUE(b.client->isMasterClient());
 
     EXPECT_EQ(server.Stop(), 0);
 }
