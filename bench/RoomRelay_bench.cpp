@@ -161,6 +161,8 @@ struct Harness {
         core.maxConnectionsPerAddress = kClients + 10;
         core.opsPerSecond = 1e9;
         core.opsBurst = 1e9;
+        core.bytesPerSecond = 1e15;  // every client comes from 127.0.0.1
+        core.bytesBurst = 1e15;
         server = std::make_unique<TcpRoomServer>(tcp, core);
         server->Start();
         serverThread = std::thread([this] { server->Run(); });

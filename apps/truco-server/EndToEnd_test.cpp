@@ -1,74 +1,21 @@
-// Starts the real server binary on 127.0.0.1 and talks to it over TCP. This is the one place where
-// the room service is tested on real sockets and real time; every wait is bounded.
+// Starts the real server binary on 127.0.0.1 and plays through it with real clients over TCP, on
+// real sockets and real time; every wait is bounded.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <asio.hpp>
-#include <csignal>
-#include <cstdio>
 #include <thread>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/rooms/Client.h"
-
-extern char** environ;
+#include "testing/ServerProcess.h"
 
 namespace {
 
 using namespace platform::rooms;
 using platform::engine::testing::TestWorld;
 using Clock = std::chrono::steady_clock;
-
-class ServerProcess {
-  public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), TRUCO_SERVER_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, TRUCO_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out_ = fdopen(fds[0], "r");
-    }
-    ~ServerProcess() {
-        Stop();
-        if (out_) fclose(out_);
-    }
-    // The port from the start-up line; 0 when the server did not start.
-    int WaitForPort() {
-        if (pid_ <= 0 || !out_) return 0;
-        char line[256];
-        const std::string marker = "listening on 127.0.0.1:";
-        while (fgets(line, sizeof line, out_)) {
-            std::string s(line);
-            auto at = s.find(marker);
-            if (at != std::string::npos) return std::stoi(s.substr(at + marker.size()));
-        }
-        return 0;
-    }
-    int Stop() {
-        if (pid_ <= 0) return -1;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
-};
+using truco_server_testing::ServerProcess;
 
 struct Log : ClientCallbacks {
     std::vector<std::string> lines;
@@ -214,11 +161,11 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
 
     // The master's connection drops: actor 2 takes over after the leave.
     clients.erase(clients.begin());
-    ASSERT_TRUE(Until([&] { return c.log.Has("master 2"); }));
+    // b hears the switch on its own connection, possibly after c: wait for both.
+    ASSERT_TRUE(Until([&] { return c.log.Has("master 2") && b.client->isMasterClient(); }));
     auto& lines = c.log.lines;
     EXPECT_LT(std::find(lines.begin(), lines.end(), "left 1"),
               std::find(lines.begin(), lines.end(), "master 2"));
-    EXPECT_TRUE(b.client->isMasterClient());
 
     EXPECT_EQ(server.Stop(), 0);
 }

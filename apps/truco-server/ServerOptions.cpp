@@ -48,12 +48,23 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--max-player-props", c.maxPlayerPropsBytes,
                    "Largest encoded player property table, in bytes")
         ->capture_default_str();
-    cli.add_option(
-           "--ops-per-second", c.opsPerSecond,
-           "Room operations (creates, joins, calls, property writes, transfers) per second and connection; "
-           "more are refused")
+    cli.add_option("--max-call-args", c.maxRpcArgsBytes,
+                   "Largest encoded arguments of one call, in bytes; a larger call closes the connection")
         ->capture_default_str();
-    cli.add_option("--ops-burst", c.opsBurst, "Operations a connection may send at once above that rate")
+    cli.add_option("--ops-per-second", c.opsPerSecond,
+                   "Room operations (creates, joins, calls, property writes, transfers) per second and "
+                   "client address, over all its connections and kept across reconnects; more are dropped")
+        ->capture_default_str();
+    cli.add_option("--ops-burst", c.opsBurst, "Operations an address may send at once above that rate")
+        ->capture_default_str();
+    cli.add_option("--bytes-per-second", c.bytesPerSecond,
+                   "Bytes per second and client address that its operations make the server send (a "
+                   "call counts once per recipient)")
+        ->capture_default_str();
+    cli.add_option("--bytes-burst", c.bytesBurst, "Bytes an address may cost at once above that rate")
+        ->capture_default_str();
+    cli.add_option("--password-tries", c.passwordTries,
+                   "Wrong room passwords per address and room in a minute before every try is refused")
         ->capture_default_str();
     cli.add_option("--ping-interval", t.pingInterval, "Seconds between keep-alive pings")
         ->capture_default_str();

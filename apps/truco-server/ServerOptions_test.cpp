@@ -89,4 +89,21 @@ TEST(ServerOptions, HelpAndErrors) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
+TEST(ServerOptions, AbuseLimitsReachTheCore) {
+    int code = -1;
+    std::string out;
+    auto o = ParseServerOptions({"--max-call-args", "512", "--ops-burst", "30", "--bytes-per-second", "1000",
+                                 "--bytes-burst", "5000", "--password-tries", "3"},
+                                code, out);
+    ASSERT_TRUE(o) << out;
+    EXPECT_EQ(o->core.maxRpcArgsBytes, 512u);
+    EXPECT_EQ(o->core.opsBurst, 30);
+    EXPECT_EQ(o->core.bytesPerSecond, 1000);
+    EXPECT_EQ(o->core.bytesBurst, 5000);
+    EXPECT_EQ(o->core.passwordTries, 3u);
+    auto limits = o->core.addressLimits();
+    EXPECT_EQ(limits.bytesBurst, 5000);
+    EXPECT_EQ(limits.passwordTries, 3u);
+}
+
 }  // namespace

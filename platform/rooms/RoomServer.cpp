@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Log.h"
+#include "platform/rooms/PeerText.h"
 
 namespace platform::rooms {
 
@@ -38,8 +39,6 @@ struct RoomServer::Conn {
     bool inLobby = false;
     Room* room = nullptr;
     std::int32_t actor = 0;
-    double tokens = 0;
-    double refilled = 0;
     bool rateWarned = false;
 };
 
@@ -82,8 +81,34 @@ bool SameSecret(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+AddressLimitSettings ServerSettings::addressLimits() const {
+    AddressLimitSettings a;
+    a.maxConnections = maxConnectionsPerAddress;
+    a.opsPerSecond = opsPerSecond;
+    a.opsBurst = opsBurst;
+    a.bytesPerSecond = bytesPerSecond;
+    a.bytesBurst = bytesBurst;
+    a.passwordTries = passwordTries;
+    a.passwordWindow = passwordWindow;
+    a.passwordDelay = passwordDelay;
+    a.warningsPerMinute = warningsPerMinute;
+    return a;
+}
+
 RoomServer::RoomServer(ServerSettings settings, ServerSink& sink)
-    : settings_(std::move(settings)), sink_(sink) {
+    : settings_(std::move(settings)),
+      sink_(sink),
+      ownLimits_(std::make_unique<AddressLimits>(settings_.addressLimits())),
+      limits_(*ownLimits_) {
+    ReadOpenRpcs();
+}
+
+RoomServer::RoomServer(ServerSettings settings, ServerSink& sink, AddressLimits& limits)
+    : settings_(std::move(settings)), sink_(sink), limits_(limits) {
+    ReadOpenRpcs();
+}
+
+void RoomServer::ReadOpenRpcs() {
     for (auto& entry : settings_.openRpcs) {
         auto colon = entry.find(':');
         if (colon == std::string::npos) {
@@ -93,7 +118,7 @@ RoomServer::RoomServer(ServerSettings settings, ServerSink& sink)
         try {
             openViewMethods_.emplace(std::stoi(entry.substr(0, colon)), entry.substr(colon + 1));
         } catch (const std::exception&) {
-            Log::Error("Ignoring open call '{}': expected Method or viewId:Method", entry);
+            Log::Error("Ignoring open call '{}': expected Method or viewId:Method", PeerText(entry));
         }
     }
 }
@@ -110,14 +135,13 @@ bool RoomServer::OnConnected(ConnectionId id, const std::string& address) {
     auto conn = std::make_unique<Conn>();
     conn->id = id;
     conn->address = address;
-    conn->tokens = settings_.opsBurst;
-    conn->refilled = now_;
     auto& c = *conn;
     conns_[id] = std::move(conn);
-    auto& count = perAddress_[address];
-    ++count;
-    if (conns_.size() > settings_.maxConnections || count > settings_.maxConnectionsPerAddress) {
-        Log::Warning("Room server refused a connection from {}: connection limit", address);
+    bool counted = conns_.size() <= settings_.maxConnections && limits_.AddConnection(address, now_);
+    if (!counted) {
+        if (MayWarn(address))
+            Log::Warning("Room server refused a connection from {}: connection limit", PeerText(address));
+        c.address.clear();  // not counted, so not uncounted when forgotten
         Refuse(c, DisconnectCause::ServerFull, "too many connections");
         return false;
     }
@@ -136,15 +160,15 @@ void RoomServer::Forget(Conn& c) {
         c.part->lobby.erase(c.id);
         if (c.hello) --c.part->online;
     }
-    auto a = perAddress_.find(c.address);
-    if (a != perAddress_.end() && --a->second == 0) perAddress_.erase(a);
+    if (!c.address.empty()) limits_.RemoveConnection(c.address);
     conns_.erase(c.id);
 }
 
 void RoomServer::Drop(ConnectionId id, const char* why) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
-    Log::Warning("Room server closes connection {} from {}: {}", id, it->second->address, why);
+    if (MayWarn(it->second->address))
+        Log::Warning("Room server closes connection {} from {}: {}", id, PeerText(it->second->address), why);
     Forget(*it->second);
     sink_.Close(id);
 }
@@ -193,29 +217,29 @@ void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
             return Send(c.id, proto::MakeEmptyMessage(Op::LobbyLeft));
         case Op::CreateRoom: {
             auto m = proto::DecodeBody<proto::CreateRoom>(body);
-            return OnCreate(c, m);
+            return OnCreate(c, m, body.size());
         }
         case Op::JoinRoom: {
             auto m = proto::DecodeBody<proto::JoinRoom>(body);
-            return OnJoin(c, m);
+            return OnJoin(c, m, body.size());
         }
         case Op::LeaveRoom:
             proto::DecodeBody<proto::LeaveRoom>(body);
             return OnLeave(c);
         case Op::SetRoomProps: {
             auto m = proto::DecodeBody<proto::SetRoomProps>(body);
-            return OnSetRoomProps(c, m);
+            return OnSetRoomProps(c, m, body.size());
         }
         case Op::SetPlayerProps: {
             auto m = proto::DecodeBody<proto::SetPlayerProps>(body);
-            return OnSetPlayerProps(c, m);
+            return OnSetPlayerProps(c, m, body.size());
         }
         case Op::Rpc:
             return OnRpc(c, proto::DecodeBody<proto::Rpc>(body));
         case Op::TransferOwnership:
-            return OnTransfer(c, proto::DecodeBody<proto::TransferOwnership>(body));
+            return OnTransfer(c, proto::DecodeBody<proto::TransferOwnership>(body), body.size());
         case Op::RequestOwnership:
-            return OnRequestOwnership(c, proto::DecodeBody<proto::RequestOwnership>(body));
+            return OnRequestOwnership(c, proto::DecodeBody<proto::RequestOwnership>(body), body.size());
         default:
             return Drop(c.id, "server message sent by a client");
     }
@@ -385,12 +409,12 @@ void RoomServer::RemoveMember(Conn& c) {
     Broadcast(room, proto::MakeMessage(Op::PlayerLeft, proto::PlayerLeft{actor, newMaster}), actor);
 }
 
-void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
+void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m, std::size_t received) {
     auto fail = [&](ErrorCode code, const char* message) {
         Send(c.id,
              proto::MakeMessage(Op::CreateFailed, proto::Failed{static_cast<std::int16_t>(code), message}));
     };
-    if (!TakeToken(c, Op::CreateRoom, false)) return fail(ErrorCode::RateLimited, "too many operations");
+    if (!Charge(c, received, 1)) return fail(ErrorCode::RateLimited, "too many operations");
     if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
     if (m.name.empty() || m.name.size() > settings_.maxRoomNameLength)
         return fail(ErrorCode::InvalidRoomName, "invalid room name");
@@ -425,20 +449,29 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
     SendSnapshot(c, r);
 }
 
-void RoomServer::OnJoin(Conn& c, proto::JoinRoom& m) {
+void RoomServer::OnJoin(Conn& c, proto::JoinRoom& m, std::size_t received) {
     auto fail = [&](ErrorCode code, const char* message) {
         Send(c.id,
              proto::MakeMessage(Op::JoinFailed, proto::Failed{static_cast<std::int16_t>(code), message}));
     };
-    if (!TakeToken(c, Op::JoinRoom, false)) return fail(ErrorCode::RateLimited, "too many operations");
+    if (!Charge(c, received, 1)) return fail(ErrorCode::RateLimited, "too many operations");
     if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
     auto it = c.part->rooms.find(m.name);
     if (it == c.part->rooms.end()) return fail(ErrorCode::RoomDoesNotExist, "room does not exist");
     auto& room = *it->second;
     if (!room.options.isOpen) return fail(ErrorCode::RoomClosed, "room is closed");
     if (room.members.size() >= room.options.maxPlayers) return fail(ErrorCode::RoomFull, "room is full");
-    if (!room.options.password.empty() && !SameSecret(room.options.password, m.password))
-        return fail(ErrorCode::WrongPassword, "wrong password");
+    if (!room.options.password.empty()) {
+        using Gate = AddressLimits::PasswordGate;
+        auto key = c.part->appId + '\n' + c.part->appVersion + '\n' + room.name;
+        if (limits_.CheckPassword(c.address, key, now_) != Gate::Open)
+            return fail(ErrorCode::RateLimited, "too many wrong passwords; try again later");
+        if (!SameSecret(room.options.password, m.password)) {
+            limits_.PasswordFailed(c.address, key, now_);
+            return fail(ErrorCode::WrongPassword, "wrong password");
+        }
+        limits_.PasswordAccepted(c.address, key);
+    }
     Table playerProps;
     Apply(playerProps, m.playerProps, true);
     auto bytes = EncodedSize(playerProps);
@@ -453,22 +486,27 @@ void RoomServer::OnLeave(Conn& c) {
     Send(c.id, proto::MakeEmptyMessage(Op::RoomLeft));
 }
 
-bool RoomServer::TakeToken(Conn& c, Op op, bool reportError) {
-    c.tokens = std::min(settings_.opsBurst, c.tokens + (now_ - c.refilled) * settings_.opsPerSecond);
-    c.refilled = now_;
-    if (c.tokens >= 1) {
-        c.tokens -= 1;
+bool RoomServer::Charge(Conn& c, std::size_t bytes, std::size_t recipients) {
+    auto cost = static_cast<double>(bytes) * static_cast<double>(std::max<std::size_t>(recipients, 1));
+    if (limits_.Take(c.address, now_, 1, cost)) {
         c.rateWarned = false;
         return true;
     }
-    if (!c.rateWarned) {
+    // Nothing goes back: an answer per refused operation would let a client measure its bucket.
+    if (!c.rateWarned && MayWarn(c.address)) {
         c.rateWarned = true;
-        Log::Warning("Room server drops operations of connection {}: rate limit", c.id);
-        if (reportError)
-            Send(c.id,
-                 proto::MakeMessage(Op::Error, ErrorOf(ErrorCode::RateLimited, "too many operations", op)));
+        Log::Warning("Room server drops operations of connection {} from {}: rate limit", c.id,
+                     PeerText(c.address));
     }
     return false;
+}
+
+bool RoomServer::MayWarn(const std::string& address) {
+    auto w = limits_.Warn(address, now_);
+    if (w.heldBack)
+        Log::Warning("Room server held back {} warnings about {} in the last minute", w.heldBack,
+                     PeerText(address));
+    return w.write;
 }
 
 void RoomServer::Broadcast(const Room& room, const SharedFrame& frame, std::int32_t exceptActor) {
@@ -476,8 +514,8 @@ void RoomServer::Broadcast(const Room& room, const SharedFrame& frame, std::int3
         if (actor != exceptActor) Send(m.conn, frame);
 }
 
-void RoomServer::OnSetRoomProps(Conn& c, proto::SetRoomProps& m) {
-    if (!c.room || !TakeToken(c, Op::SetRoomProps)) return;
+void RoomServer::OnSetRoomProps(Conn& c, proto::SetRoomProps& m, std::size_t received) {
+    if (!c.room || !Charge(c, received, c.room->members.size() - 1)) return;
     auto& room = *c.room;
     auto refuse = [&](ErrorCode code, const char* message) {
         auto e = ErrorOf(code, message, Op::SetRoomProps);
@@ -506,8 +544,8 @@ void RoomServer::OnSetRoomProps(Conn& c, proto::SetRoomProps& m) {
     Broadcast(room, proto::MakeMessage(Op::RoomProps, ev), c.actor);
 }
 
-void RoomServer::OnSetPlayerProps(Conn& c, proto::SetPlayerProps& m) {
-    if (!c.room || !TakeToken(c, Op::SetPlayerProps)) return;
+void RoomServer::OnSetPlayerProps(Conn& c, proto::SetPlayerProps& m, std::size_t received) {
+    if (!c.room || !Charge(c, received, c.room->members.size() - 1)) return;
     auto& member = c.room->members.at(c.actor);
     auto bytes = SizeAfter(member.props, member.propsBytes, m.props, true);
     if (bytes > settings_.maxPlayerPropsBytes) {
@@ -534,11 +572,26 @@ bool RoomServer::RpcAllowed(const Room& room, std::int32_t actor, std::int32_t v
 }
 
 void RoomServer::OnRpc(Conn& c, const proto::Rpc& m) {
-    if (!c.room || !TakeToken(c, Op::Rpc)) return;
+    if (m.method.size() > settings_.maxRpcMethodLength || m.args.size() > settings_.maxRpcArgsBytes)
+        return Drop(c.id, "call too large");
+    if (!c.room) return;
     auto& room = *c.room;
+    std::size_t recipients = 0;
+    switch (m.target) {
+        case proto::RpcTarget::All:
+        case proto::RpcTarget::Others:
+            recipients = room.members.size() - 1;
+            break;
+        case proto::RpcTarget::MasterClient:
+        case proto::RpcTarget::Actor:
+            recipients = 1;
+            break;
+    }
+    if (!Charge(c, kFrameHeaderSize + 16 + m.method.size() + m.args.size(), recipients)) return;
     if (!RpcAllowed(room, c.actor, m.viewId, m.method)) {
-        Log::Warning("Room server refused call {} on view {} from actor {} of room '{}'", m.method, m.viewId,
-                     c.actor, room.name);
+        if (MayWarn(c.address))
+            Log::Warning("Room server refused call '{}' on view {} from actor {} of room '{}'",
+                         PeerText(m.method), m.viewId, c.actor, PeerText(room.name));
         auto e = ErrorOf(ErrorCode::NotAllowed, "call not allowed", Op::Rpc);
         e.viewId = m.viewId;
         return Send(c.id, proto::MakeMessage(Op::Error, e));
@@ -563,8 +616,8 @@ void RoomServer::OnRpc(Conn& c, const proto::Rpc& m) {
     }
 }
 
-void RoomServer::OnTransfer(Conn& c, const proto::TransferOwnership& m) {
-    if (!c.room || !TakeToken(c, Op::TransferOwnership)) return;
+void RoomServer::OnTransfer(Conn& c, const proto::TransferOwnership& m, std::size_t received) {
+    if (!c.room || !Charge(c, received, c.room->members.size() - 1)) return;
     auto& room = *c.room;
     auto it = room.owners.find(m.viewId);
     std::int32_t previous = it == room.owners.end() ? 0 : it->second;
@@ -593,8 +646,8 @@ void RoomServer::OnTransfer(Conn& c, const proto::TransferOwnership& m) {
               c.actor);
 }
 
-void RoomServer::OnRequestOwnership(Conn& c, const proto::RequestOwnership& m) {
-    if (!c.room || !TakeToken(c, Op::RequestOwnership)) return;
+void RoomServer::OnRequestOwnership(Conn& c, const proto::RequestOwnership& m, std::size_t received) {
+    if (!c.room || !Charge(c, received, 1)) return;
     auto& room = *c.room;
     auto it = room.owners.find(m.viewId);
     std::int32_t to = (it != room.owners.end() && room.members.count(it->second)) ? it->second : room.master;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rooms/AddressLimits.h"
 #include "platform/rooms/Errors.h"
 #include "platform/rooms/Frame.h"
 #include "platform/rooms/Protocol.h"
@@ -35,11 +36,27 @@ struct ServerSettings {
     std::size_t maxRoomPropsBytes = 32 * 1024;
     std::size_t maxPlayerPropsBytes = 8 * 1024;
     std::size_t maxViewsPerRoom = 1024;
-    // Room operations (creates, joins, calls, property writes, transfers) per connection.
+    // A call's method name and encoded arguments. The game's largest call carries about 150 bytes of
+    // arguments and a 28-letter name; a longer call closes the connection.
+    std::size_t maxRpcMethodLength = 64;
+    std::size_t maxRpcArgsBytes = 1024;
+    // Room operations (creates, joins, calls, property writes, transfers) and the bytes they make
+    // the server send, per client address (all its connections, and kept across reconnects). An
+    // operation over the rate is dropped without an answer; a create or join gets its failure.
     double opsPerSecond = 100;
     double opsBurst = 300;
+    double bytesPerSecond = 256 * 1024;
+    double bytesBurst = 1024 * 1024;
+    // Wrong room passwords per address and room (see AddressLimitSettings).
+    std::size_t passwordTries = 5;
+    double passwordWindow = 60;
+    double passwordDelay = 1;
+    // Warnings about one client address written per minute; the rest are counted, not written.
+    std::size_t warningsPerMinute = 10;
     double lobbyInterval = 0.25;  // lobby changes are coalesced per room over this many seconds
     std::size_t listChunkBytes = 32 * 1024;
+
+    AddressLimitSettings addressLimits() const;
 };
 
 // What the server core needs from its transport.
@@ -57,6 +74,8 @@ class ServerSink {
 class RoomServer {
   public:
     RoomServer(ServerSettings settings, ServerSink& sink);
+    // Shares the per-address limits with other cores (one per thread); `limits` outlives this core.
+    RoomServer(ServerSettings settings, ServerSink& sink, AddressLimits& limits);
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
@@ -84,21 +103,25 @@ class RoomServer {
         std::size_t propsBytes = 0;
     };
 
+    void ReadOpenRpcs();
     void Handle(Conn& c, proto::Op op, std::span<const std::uint8_t> body);
     void OnHello(Conn& c, const proto::Hello& m);
     void OnJoinLobby(Conn& c);
-    void OnCreate(Conn& c, proto::CreateRoom& m);
-    void OnJoin(Conn& c, proto::JoinRoom& m);
+    void OnCreate(Conn& c, proto::CreateRoom& m, std::size_t bytes);
+    void OnJoin(Conn& c, proto::JoinRoom& m, std::size_t bytes);
     void OnLeave(Conn& c);
-    void OnSetRoomProps(Conn& c, proto::SetRoomProps& m);
-    void OnSetPlayerProps(Conn& c, proto::SetPlayerProps& m);
+    void OnSetRoomProps(Conn& c, proto::SetRoomProps& m, std::size_t bytes);
+    void OnSetPlayerProps(Conn& c, proto::SetPlayerProps& m, std::size_t bytes);
     void OnRpc(Conn& c, const proto::Rpc& m);
-    void OnTransfer(Conn& c, const proto::TransferOwnership& m);
-    void OnRequestOwnership(Conn& c, const proto::RequestOwnership& m);
+    void OnTransfer(Conn& c, const proto::TransferOwnership& m, std::size_t bytes);
+    void OnRequestOwnership(Conn& c, const proto::RequestOwnership& m, std::size_t bytes);
 
-    // False when the connection is over its rate; the refusal is sent as an Error unless the caller
-    // answers it in its own way (a failed create or join).
-    bool TakeToken(Conn& c, proto::Op op, bool reportError = true);
+    // Charges one operation and `bytes` times its recipients to the sender's address. False when the
+    // address is over its rate; nothing is sent to the sender about it.
+    bool Charge(Conn& c, std::size_t bytes, std::size_t recipients);
+    // Whether a warning about the address is written (a few a minute; then a count of the rest).
+    bool MayWarn(const std::string& address);
+    bool CheckPassword(Conn& c, const Room& room, const std::string& password);
     bool RpcAllowed(const Room& room, std::int32_t actor, std::int32_t viewId,
                     const std::string& method) const;
     void AddMember(Conn& c, Room& room, Table props, std::size_t propsBytes);
@@ -117,9 +140,10 @@ class RoomServer {
 
     ServerSettings settings_;
     ServerSink& sink_;
+    std::unique_ptr<AddressLimits> ownLimits_;
+    AddressLimits& limits_;
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Partition>> partitions_;
     std::unordered_map<ConnectionId, std::unique_ptr<Conn>> conns_;
-    std::unordered_map<std::string, std::size_t> perAddress_;
     std::set<std::string> openMethods_;
     std::set<std::pair<std::int32_t, std::string>> openViewMethods_;
     double now_ = 0;

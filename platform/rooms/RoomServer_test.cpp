@@ -48,10 +48,12 @@ class ServerFixture : public ::testing::Test, public ServerSink {
 
     // A connection that said hello and was welcomed.
     ConnectionId Connect(const std::string& address = "10.0.0.1") {
+        return ConnectAs("user" + std::to_string(nextId + 1), address);
+    }
+    ConnectionId ConnectAs(const std::string& userId, const std::string& address) {
         auto id = ++nextId;
         EXPECT_TRUE(server().OnConnected(id, address));
-        Post(id, Op::Hello,
-             proto::Hello{proto::kProtocolVersion, "app", "4.0", "sa", "user" + std::to_string(id)});
+        Post(id, Op::Hello, proto::Hello{proto::kProtocolVersion, "app", "4.0", "sa", userId});
         EXPECT_EQ(Take(id).op, Op::Welcome);
         return id;
     }
@@ -199,6 +201,8 @@ TEST_F(ServerFixture, PasswordIsCheckedAndNeverListed) {
     EXPECT_EQ(list.entries[0].customProperties, (Table{{"Mode", Value(std::int16_t(1))}}));
     EXPECT_EQ(JoinFailure(lobby, "private"), static_cast<std::int16_t>(ErrorCode::WrongPassword));
     EXPECT_EQ(JoinFailure(lobby, "private", "segredO"), static_cast<std::int16_t>(ErrorCode::WrongPassword));
+    server().Advance(10);  // past the wait that a second wrong password starts
+    inbox[lobby].clear();
     auto snap = Join(lobby, "private", "segredo");
     EXPECT_TRUE(snap.isPrivate);
     EXPECT_EQ(snap.props.count("Password"), 0u);
@@ -405,8 +409,7 @@ TEST_F(ServerFixture, Limits) {
     server().Advance(10);
     for (int i = 0; i < 6; ++i) Rpc(m, 1, "RPC_X", proto::RpcTarget::All);
     EXPECT_EQ(inbox[p].size(), 3u);  // the burst, then dropped
-    EXPECT_EQ(TakeAs<proto::Error>(m, Op::Error).code, static_cast<std::int16_t>(ErrorCode::RateLimited));
-    EXPECT_TRUE(inbox[m].empty());  // one refusal per episode
+    EXPECT_TRUE(inbox[m].empty());   // and the sender is not told
 }
 
 // Creating and joining count against the same limit: otherwise one connection could flood every
@@ -440,15 +443,194 @@ TEST_F(ServerFixture, RoomRequestsCountAgainstTheRateLimit) {
     server().Advance(1);
     EXPECT_EQ(TakeAs<proto::RoomList>(lobby, Op::RoomList).entries.size(), 3u);
 
-    RoomOptions o;
-    o.password = "segredo";
-    Create("private", o);
-    auto guesser = Connect();
+    auto joiner = Connect("10.0.0.2");
     std::vector<std::int16_t> joins;
-    for (auto* password : {"a", "b", "c", "segredo"})
-        joins.push_back(JoinFailure(guesser, "private", password));
-    const auto wrong = static_cast<std::int16_t>(ErrorCode::WrongPassword);
-    EXPECT_EQ(joins, (std::vector<std::int16_t>{wrong, wrong, wrong, limited}));
+    for (int i = 0; i < 4; ++i) joins.push_back(JoinFailure(joiner, "missing"));
+    const auto missing = static_cast<std::int16_t>(ErrorCode::RoomDoesNotExist);
+    EXPECT_EQ(joins, (std::vector<std::int16_t>{missing, missing, missing, limited}));
+}
+
+// Calls are capped at a size well above the game's largest, and what a call makes the server send
+// (its size times its recipients) is charged to the sender's address: a member cannot flood the
+// master's connection until the master is the one dropped.
+TEST_F(ServerFixture, CallsAreCappedAndTheirBytesChargedToTheSender) {
+    settings.openRpcs = {"RPC_TryGetSlot"};
+    settings.bytesPerSecond = 1000;
+    settings.bytesBurst = 20000;
+    auto m = Create("room");
+    auto p = Connect("10.0.0.2"), q = Connect("10.0.0.3");
+    Join(p, "room");
+    Join(q, "room");
+    inbox.clear();
+    auto delivered = [&](ConnectionId from, proto::RpcTarget target, ConnectionId to, std::size_t argBytes) {
+        inbox.clear();
+        for (int i = 0; i < 100; ++i)
+            Rpc(from, 1, "RPC_TryGetSlot", target, 0, {Value(std::string(argBytes, 'x'))});
+        return inbox[to].size();
+    };
+
+    // The game's largest call (about 150 bytes of arguments) goes through; 900-byte calls to the
+    // master stop after the byte burst, although operations are left; to both others, at half the count.
+    EXPECT_EQ(delivered(p, proto::RpcTarget::MasterClient, m, 150), 100u);
+    server().Advance(100);
+    auto toMaster = delivered(p, proto::RpcTarget::MasterClient, m, 900);
+    EXPECT_GE(toMaster, 15u);
+    EXPECT_LE(toMaster, 25u);
+    EXPECT_TRUE(inbox[p].empty());
+    // Another sender is not charged for it.
+    EXPECT_EQ(delivered(q, proto::RpcTarget::MasterClient, m, 150), 100u);
+    server().Advance(200);
+    auto toAll = delivered(p, proto::RpcTarget::All, q, 900);
+    EXPECT_GE(toAll * 2, toMaster - 2);
+    EXPECT_LE(toAll * 2, toMaster + 2);
+
+    struct Case {
+        const char* name;
+        std::string method;
+        std::size_t argBytes;
+    };
+    std::vector<Case> cases = {
+        {"arguments", "RPC_TryGetSlot", 60 * 1024},
+        {"method name", std::string(200, 'M'), 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sender = Connect("10.0.1.1");
+        Join(sender, "room");
+        inbox.clear();
+        Rpc(sender, 1, c.method, proto::RpcTarget::MasterClient, 0, {Value(std::string(c.argBytes, 'x'))});
+        EXPECT_TRUE(closed.count(sender));
+        ASSERT_EQ(inbox[m].size(), 1u);  // only its leave reached the master
+        EXPECT_EQ(inbox[m][0].op, Op::PlayerLeft);
+    }
+}
+
+// The operation bucket belongs to the address: a new connection finds it as the last one left it.
+TEST_F(ServerFixture, RateBucketsOutliveTheConnection) {
+    settings.opsPerSecond = 1;
+    settings.opsBurst = 3;
+    const auto missing = static_cast<std::int16_t>(ErrorCode::RoomDoesNotExist);
+    const auto limited = static_cast<std::int16_t>(ErrorCode::RateLimited);
+    server().Advance(0);
+    auto first = Connect("7.7.7.7");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(JoinFailure(first, "missing"), missing);
+    EXPECT_EQ(JoinFailure(first, "missing"), limited);
+    server().OnDisconnected(first);
+    auto again = Connect("7.7.7.7");
+    EXPECT_EQ(JoinFailure(again, "missing"), limited);
+    EXPECT_EQ(JoinFailure(Connect("8.8.8.8"), "missing"), missing);
+    server().Advance(1);
+    EXPECT_EQ(JoinFailure(again, "missing"), missing);
+    EXPECT_EQ(JoinFailure(again, "missing"), limited);
+}
+
+// Wrong passwords per address and room: a first typo is retried at once, then each try waits
+// longer, and five wrong ones in a minute refuse every try, the right one too, until the oldest is
+// a minute old. Other addresses and rooms are not held up.
+TEST_F(ServerFixture, WrongPasswordsSlowDownThenAreRefused) {
+    RoomOptions o;
+    o.password = "1234";
+    server().Advance(0);
+    Create("private", o);
+    Create("other", o);
+    const std::int16_t wrong = static_cast<std::int16_t>(ErrorCode::WrongPassword);
+    const std::int16_t limited = static_cast<std::int16_t>(ErrorCode::RateLimited);
+    const std::int16_t joined = 0;
+    auto a = Connect("5.5.5.5"), b = Connect("6.6.6.6");
+    struct Step {
+        double at;
+        ConnectionId who;
+        const char* room;
+        const char* password;
+        std::int16_t expected;
+    };
+    std::vector<Step> steps = {
+        {0, a, "private", "0000", wrong},      {0, a, "private", "0001", wrong},
+        {0, a, "private", "1234", limited},    {0, b, "private", "0002", wrong},
+        {0, a, "other", "0002", wrong},        {1, a, "private", "0002", wrong},
+        {2, a, "private", "0003", limited},    {3, a, "private", "0003", wrong},
+        {7, a, "private", "0004", wrong},      {20, a, "private", "1234", limited},
+        {59.9, a, "private", "1234", limited}, {60, a, "private", "1234", joined},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.at) + " " + step.password);
+        server().Advance(step.at);
+        Post(step.who, Op::JoinRoom, proto::JoinRoom{step.room, step.password, {}});
+        auto r = Take(step.who);
+        if (step.expected == joined) {
+            EXPECT_EQ(r.op, Op::RoomJoined);
+        } else {
+            ASSERT_EQ(r.op, Op::JoinFailed);
+            EXPECT_EQ(proto::DecodeBody<proto::Failed>(r.body).code, step.expected);
+        }
+    }
+}
+
+// A peer's text reaches the log escaped (no line breaks, no terminal escapes), and warnings about
+// one address are held back past a few a minute, however many connections it opens.
+TEST_F(ServerFixture, PeerTextIsLoggedEscapedAndWarningsAreRateLimited) {
+    settings.warningsPerMinute = 5;
+    server().Advance(0);
+    const std::string room = "sala\n[error] forged\x1b[2J";
+    Create(room);
+    auto p = Connect("10.0.0.2");
+    Join(p, room);
+    engine::LogCapture log;
+    for (int i = 0; i < 200; ++i) Rpc(p, 7, "RPC_X\r\n[error] forged\x1b]0;x\x07", proto::RpcTarget::All);
+    int refused = 0;
+    for (auto& [level, line] : log.Lines()) {
+        EXPECT_EQ(line.find_first_of("\r\n\x1b\x07"), std::string::npos) << line;
+        if (line.find("refused call") != std::string::npos) ++refused;
+    }
+    EXPECT_EQ(refused, 5);
+    for (int i = 0; i < 20; ++i) {
+        auto again = ++nextId;
+        server().OnConnected(again, "10.0.0.2");
+        PostEmpty(again, Op::JoinLobby);  // before hello: closed
+        EXPECT_TRUE(closed.count(again));
+    }
+    EXPECT_EQ(log.Lines().size(), 5u);
+    server().Advance(61);
+    Rpc(p, 7, "RPC_X", proto::RpcTarget::All);
+    EXPECT_TRUE(log.Contains("held back 215 warnings about 10.0.0.2"));
+}
+
+// The user id of Hello is the client's own claim: a second connection with the same id is another
+// player, with its own actor number and properties and none of the first one's views.
+TEST_F(ServerFixture, ASecondConnectionWithTheSameUserIdGetsNothingOfTheFirst) {
+    auto m = Create("room");
+    auto first = ConnectAs("ana", "10.0.0.5");
+    EXPECT_EQ(Join(first, "room").localActor, 2);
+    Post(first, Op::SetPlayerProps, proto::SetPlayerProps{{{"Seat", Value(std::int16_t(1))}}});
+    Post(m, Op::TransferOwnership, proto::TransferOwnership{7, 2});
+    inbox.clear();
+
+    auto second = ConnectAs("ana", "10.0.0.6");
+    auto snap = Join(second, "room");
+    EXPECT_EQ(snap.localActor, 3);
+    EXPECT_EQ(snap.viewOwners, (std::vector<std::pair<std::int32_t, std::int32_t>>{{7, 2}}));
+    ASSERT_EQ(snap.players.size(), 3u);
+    EXPECT_EQ(snap.players[2].actor, 3);
+    EXPECT_TRUE(snap.players[2].props.empty());
+    Rpc(second, 7, "RPC_Seat", proto::RpcTarget::All);
+    EXPECT_EQ(TakeAs<proto::Error>(second, Op::Error).code, static_cast<std::int16_t>(ErrorCode::NotAllowed));
+    Post(second, Op::SetPlayerProps, proto::SetPlayerProps{{{"Seat", Value(std::int16_t(9))}}});
+    inbox.clear();
+
+    // Once the first has gone, a third claim of the id is a new actor again, still without the view.
+    server().OnDisconnected(first);
+    auto third = ConnectAs("ana", "10.0.0.7");
+    snap = Join(third, "room");
+    EXPECT_EQ(snap.localActor, 4);
+    auto former = std::find_if(snap.players.begin(), snap.players.end(),
+                               [](const proto::PlayerRecord& r) { return r.actor == 3; });
+    ASSERT_NE(former, snap.players.end());
+    EXPECT_EQ(former->props, (Table{{"Seat", Value(std::int16_t(9))}}));
+    Rpc(third, 7, "RPC_Seat", proto::RpcTarget::All);
+    EXPECT_EQ(TakeAs<proto::Error>(third, Op::Error).code, static_cast<std::int16_t>(ErrorCode::NotAllowed));
+    EXPECT_EQ(Take(m).op, Op::PlayerLeft);
+    EXPECT_EQ(Take(m).op, Op::PlayerJoined);
+    EXPECT_TRUE(inbox[m].empty());  // the refused call reached nobody
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace truco_server_testing {
+
+// The real truco-server binary as a child process. Its output (stdout and stderr) is read until
+// the start-up line, then drained on a thread of its own so the server never blocks on a full
+// pipe; the text is kept for tests that check the log.
+class ServerProcess {
+  public:
+    explicit ServerProcess(std::vector<std::string> args);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // The port from the start-up line; 0 when the server did not start.
+    int WaitForPort();
+    // Still running (not exited, not killed).
+    bool Alive();
+    // SIGTERM, then the exit status (-1 when it died of a signal or had to be killed).
+    int Stop();
+    // What the server wrote so far, and how many bytes in all (only the first few MB are kept).
+    std::string Output();
+    std::size_t OutputBytes();
+    pid_t pid() const { return pid_; }
+
+  private:
+    void Drain();
+
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool exited_ = false;
+    FILE* out_ = nullptr;
+    std::thread drain_;
+    std::mutex mutex_;
+    std::string output_;
+    std::size_t outputBytes_ = 0;
+};
+
+}  // namespace truco_server_testing

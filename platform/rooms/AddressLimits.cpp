@@ -1,0 +1,142 @@
+#include "platform/rooms/AddressLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::rooms {
+
+namespace {
+constexpr double kPruneInterval = 10;
+constexpr double kWarnWindow = 60;
+}  // namespace
+
+AddressLimits::AddressLimits(AddressLimitSettings settings) : settings_(settings) {}
+
+AddressLimits::Entry& AddressLimits::At(const std::string& address, double now) {
+    if (now - lastPrune_ >= kPruneInterval) PruneLocked(now);
+    auto [it, added] = entries_.try_emplace(address);
+    if (added) {
+        it->second.ops = settings_.opsBurst;
+        it->second.bytes = settings_.bytesBurst;
+        it->second.refilled = now;
+    }
+    return it->second;
+}
+
+void AddressLimits::Refill(Entry& e, double now) const {
+    double elapsed = std::max(0.0, now - e.refilled);
+    e.ops = std::min(settings_.opsBurst, e.ops + elapsed * settings_.opsPerSecond);
+    e.bytes = std::min(settings_.bytesBurst, e.bytes + elapsed * settings_.bytesPerSecond);
+    e.refilled = std::max(e.refilled, now);
+}
+
+void AddressLimits::Expire(Attempts& a, double now) const {
+    auto keep = std::find_if(a.failures.begin(), a.failures.end(),
+                             [&](double t) { return now - t < settings_.passwordWindow; });
+    a.failures.erase(a.failures.begin(), keep);
+}
+
+bool AddressLimits::Idle(Entry& e, double now) const {
+    for (auto it = e.passwords.begin(); it != e.passwords.end();) {
+        Expire(it->second, now);
+        it = (it->second.failures.empty() && now >= it->second.nextTry) ? e.passwords.erase(it)
+                                                                        : std::next(it);
+    }
+    Refill(e, now);
+    return e.connections == 0 && e.passwords.empty() && e.ops >= settings_.opsBurst &&
+           e.bytes >= settings_.bytesBurst && now - e.warnWindow >= 2 * kWarnWindow;
+}
+
+bool AddressLimits::AddConnection(const std::string& address, double now) {
+    std::lock_guard lock(mutex_);
+    auto& e = At(address, now);
+    if (e.connections >= settings_.maxConnections) return false;
+    ++e.connections;
+    return true;
+}
+
+void AddressLimits::RemoveConnection(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(address);
+    if (it == entries_.end() || it->second.connections == 0) return;
+    // The entry stays (its buckets outlive the connection) until a prune finds it idle.
+    --it->second.connections;
+}
+
+std::size_t AddressLimits::Connections(const std::string& address) const {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(address);
+    return it == entries_.end() ? 0 : it->second.connections;
+}
+
+bool AddressLimits::Take(const std::string& address, double now, double ops, double bytes) {
+    std::lock_guard lock(mutex_);
+    auto& e = At(address, now);
+    Refill(e, now);
+    if (e.ops < ops || e.bytes < bytes) return false;
+    e.ops -= ops;
+    e.bytes -= bytes;
+    return true;
+}
+
+AddressLimits::PasswordGate AddressLimits::CheckPassword(const std::string& address, const std::string& room,
+                                                         double now) {
+    std::lock_guard lock(mutex_);
+    auto& e = At(address, now);
+    auto it = e.passwords.find(room);
+    if (it == e.passwords.end())
+        return e.passwords.size() >= settings_.maxPasswordRoomsPerAddress ? PasswordGate::Refused
+                                                                          : PasswordGate::Open;
+    Expire(it->second, now);
+    if (it->second.failures.size() >= settings_.passwordTries) return PasswordGate::Refused;
+    if (now < it->second.nextTry) return PasswordGate::Wait;
+    return PasswordGate::Open;
+}
+
+void AddressLimits::PasswordFailed(const std::string& address, const std::string& room, double now) {
+    std::lock_guard lock(mutex_);
+    auto& a = At(address, now).passwords[room];
+    Expire(a, now);
+    a.failures.push_back(now);
+    // A first typo is retried at once; guessing on slows down.
+    if (a.failures.size() < 2) return;
+    auto doublings = static_cast<double>(std::min<std::size_t>(a.failures.size() - 2, 16));
+    a.nextTry = now + settings_.passwordDelay * std::exp2(doublings);
+}
+
+void AddressLimits::PasswordAccepted(const std::string& address, const std::string& room) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(address);
+    if (it != entries_.end()) it->second.passwords.erase(room);
+}
+
+AddressLimits::Warning AddressLimits::Warn(const std::string& address, double now) {
+    std::lock_guard lock(mutex_);
+    auto& e = At(address, now);
+    Warning w;
+    if (now - e.warnWindow >= kWarnWindow) {
+        w.heldBack = e.warnings > settings_.warningsPerMinute ? e.warnings - settings_.warningsPerMinute : 0;
+        e.warnWindow = now;
+        e.warnings = 0;
+    }
+    w.write = ++e.warnings <= settings_.warningsPerMinute;
+    return w;
+}
+
+void AddressLimits::Prune(double now) {
+    std::lock_guard lock(mutex_);
+    PruneLocked(now);
+}
+
+void AddressLimits::PruneLocked(double now) {
+    lastPrune_ = now;
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = Idle(it->second, now) ? entries_.erase(it) : std::next(it);
+}
+
+std::size_t AddressLimits::trackedAddresses() const {
+    std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+}  // namespace platform::rooms
