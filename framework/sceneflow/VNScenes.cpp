@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "framework/hub/FrameworkSounds.h"
 #include "framework/hub/IBannerAds.h"
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/IPlayerRecords.h"
@@ -15,6 +14,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/sound/VNSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -106,7 +106,7 @@ Routine VNScenes::LoadRoutine(int buildIndex, Callback onLoad, bool interstitial
     if (active == splash && buildIndex != splash && !splashFadeDone)
         co_await WaitUntil{[this] { return splashFadeDone; }};
     if (active == splash) {
-        FrameworkSounds::Play(FrameworkSounds::kJingle);
+        if (auto* sound = VNTools::Sound()) sound->Play(Sound::Audiobrand_feltro);
         AnimStartFadeLoadDone = true;
     }
     if (!splashFadeDone) ShowFade(loadingType);
@@ -121,7 +121,7 @@ Routine VNScenes::LoadRoutine(int buildIndex, Callback onLoad, bool interstitial
     }
     co_await WaitUntil{[this] { return interstitialClosed; }};
 
-    FrameworkSounds::StopMusic();
+    if (auto* sound = VNTools::Sound()) sound->StopMusic();
     auto op = scenes.LoadSceneAsync(buildIndex);
     pendingLoad_ = op;
     if (auto* messages = VNTools::Messages())
