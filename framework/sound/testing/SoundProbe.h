@@ -12,8 +12,9 @@
 
 namespace framework::testing {
 
-// The settings and the sound service on a hub object, each listened effect with a long silent clip
-// of its own, so what played is read off the mixer: a one-shot stays playing for the whole test.
+// The sound service of a hub object (with the settings it reads, added when the hub has none), each
+// listened effect with a long silent clip of its own, so what played is read off the mixer: a
+// one-shot stays playing for the whole test.
 class SoundProbe {
   public:
     static constexpr float kClipSeconds = 600;
@@ -22,8 +23,11 @@ class SoundProbe {
 
     SoundProbe() = default;
     SoundProbe(platform::engine::GameObject& hub, const std::vector<Sound>& listened) {
-        if (!hub.GetComponent<VNGameController>()) hub.AddComponent<VNGameController>();
-        sound = hub.AddComponent<VNSound>();
+        sound = hub.GetComponent<VNSound>();
+        if (!sound) {
+            if (!hub.GetComponent<VNGameController>()) hub.AddComponent<VNGameController>();
+            sound = hub.AddComponent<VNSound>();
+        }
         for (auto value : listened) {
             auto clip = platform::audio::AudioClip::Silence(std::string(platform::engine::EnumName(value)),
                                                             kClipSeconds, kClipRate);
