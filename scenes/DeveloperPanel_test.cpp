@@ -170,6 +170,7 @@ TEST_F(DeveloperPanelTest, NextMusicCrossFadesThroughTheTracks) {
 TEST_F(DeveloperPanelTest, ThreeAchievementBannersShowInTurnEachWithItsSound) {
     auto sounds = Listen({Sound::Rewarded});
     auto* popup = VNTools::Popup();
+    ASSERT_TRUE(popup->_popupCanvas && popup->_itemImage && popup->_AchievementNameText && popup->_AnimPanel);
     world.TapOn("Achievements");
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -179,6 +180,7 @@ TEST_F(DeveloperPanelTest, ThreeAchievementBannersShowInTurnEachWithItsSound) {
         world.RunFor(0.6f);
         EXPECT_EQ(popup->_popupCanvas->alpha, 1);
         EXPECT_EQ(popup->_itemImage->sprite, popup->shown()->sprIcon);
+        EXPECT_EQ(popup->_AchievementNameText->text(), ShellTexts::kAchievementNames[i]);
         EXPECT_EQ(sounds.Played(Sound::Rewarded), i + 1);
         world.RunFor(5.9f);
     }
