@@ -40,16 +40,11 @@ void VNScenes::OnDestroy() {
 }
 
 void VNScenes::OnEnable() {
-    if (auto* ads = VNTools::Get<IInterstitialAds>()) {
-        interstitialOwner_ = dynamic_cast<Component*>(ads);
-        interstitialToken_ = ads->OnComplete.Add([this] { OnInterstitialCompleted(); });
-    }
+    interstitialDone_.Add([this] { OnInterstitialCompleted(); });
 }
 
 void VNScenes::OnDisable() {
-    if (auto* owner = interstitialOwner_.Get())
-        if (auto* ads = dynamic_cast<IInterstitialAds*>(owner)) ads->OnComplete.Remove(interstitialToken_);
-    interstitialOwner_ = {};
+    interstitialDone_.Clear();
 }
 
 bool VNScenes::ParseRemoteBool(const std::optional<std::string>& text) {
