@@ -2,14 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "framework/panels/MessageView.h"
 #include "framework/panels/VNBackButton.h"
 #include "framework/panels/VNMessages.h"
+#include "framework/popup/VNPopup.h"
+#include "framework/sound/testing/SoundProbe.h"
+#include "platform/ui/Slider.h"
 #include "scenes/DeveloperStackPanel.h"
+#include "scenes/ShellTexts.h"
 #include "scenes/testing/AppTestWorld.h"
 
 namespace {
+using framework::testing::SoundProbe;
 using scenes::testing::AppTestWorld;
+
+SoundProbe Listen(std::vector<Sound> sounds) {
+    return SoundProbe(VNTools::Instance()->gameObject(), sounds);
+}
 
 class DeveloperPanelTest : public ::testing::Test {
   protected:
@@ -74,6 +85,107 @@ TEST_F(DeveloperPanelTest, TheWaitingMessageTurnsIntoAnAnswer) {
     EXPECT_FALSE(message->loadingAnim->activeSelf());
     EXPECT_TRUE(message->active);
     EXPECT_EQ(Open(), 1);
+}
+
+TEST_F(DeveloperPanelTest, PanelsClickAsTheyOpenAndClose) {
+    auto sounds = Listen({Sound::Button_click_in, Sound::Button_click_out});
+    world.TapOn("Panels");
+    EXPECT_EQ(sounds.Played(Sound::Button_click_in), 3);
+    EXPECT_EQ(sounds.Played(Sound::Button_click_out), 0);
+    world.Back();
+    EXPECT_EQ(sounds.Played(Sound::Button_click_out), 1);
+}
+
+TEST(DeveloperPanelSound, TheFirstLoadPlaysTheJingleAndEveryLoadStopsTheMusic) {
+    AppTestWorld world;
+    auto sounds = Listen({Sound::Audiobrand_feltro});
+    sounds.StartMusic();
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    EXPECT_EQ(sounds.Played(Sound::Audiobrand_feltro), 1);
+    EXPECT_FALSE(sounds.MusicPlaying());
+
+    sounds.StartMusic();
+    world.TapOn("GoMenu");
+    ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
+    EXPECT_FALSE(sounds.MusicPlaying());
+    EXPECT_EQ(sounds.Played(Sound::Audiobrand_feltro), 1) << "only the splash plays it";
+}
+
+TEST(DeveloperPanelSound, VolumesSetOnThePanelAreKeptAcrossARestart) {
+    auto dir = AppTestWorld::MakeTempDir();
+    const char* sliders[] = {"MusicVolume", "EffectsVolume", "VoiceVolume"};
+    const float set[] = {0.2f, 0.9f, 0};
+    {
+        AppTestWorld world(AppTestWorld::Settings{.dataDir = dir});
+        ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+        for (int i = 0; i < 3; ++i) {
+            auto* slider = world.FindAny(sliders[i])->GetComponent<platform::ui::Slider>();
+            EXPECT_FLOAT_EQ(slider->value(), VNGameController::kDefaultVolume) << sliders[i];
+            slider->setValue(set[i]);
+        }
+        auto* sound = VNTools::Sound();
+        EXPECT_FLOAT_EQ(sound->GetMusic(), 0.2f) << "the sources follow at once";
+        EXPECT_FLOAT_EQ(sound->GetSound(), 0.9f);
+        EXPECT_FLOAT_EQ(sound->GetVoice(), 0);
+    }
+    {
+        AppTestWorld world(AppTestWorld::Settings{.dataDir = dir});
+        ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(world.FindAny(sliders[i])->GetComponent<platform::ui::Slider>()->value(), set[i])
+                << sliders[i];
+        EXPECT_FLOAT_EQ(VNTools::Sound()->GetMusic(), 0.2f);
+        EXPECT_FLOAT_EQ(VNTools::Sound()->GetSound(), 0.9f);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DeveloperPanelTest, NextMusicCrossFadesThroughTheTracks) {
+    auto* sound = VNTools::Sound();
+    auto& music = *sound->musicSource;
+    world.TapOn("NextMusic");
+    ASSERT_TRUE(world.RunUntil([&] { return music.isPlaying(); }, 1));
+    EXPECT_EQ(music.clip, sound->MusicClip(Music::Menu));
+    EXPECT_LT(music.volume(), 0.1f) << "it comes up from silence";
+    ASSERT_TRUE(world.RunUntil([&] { return !sound->fading(); }, 2));
+    EXPECT_FLOAT_EQ(music.volume(), VNGameController::kDefaultVolume);
+
+    world.TapOn("NextMusic");
+    world.RunFor(0.2f);
+    EXPECT_EQ(music.clip, sound->MusicClip(Music::Menu)) << "the old track fades down first";
+    EXPECT_LT(music.volume(), VNGameController::kDefaultVolume);
+    ASSERT_TRUE(
+        world.RunUntil([&] { return music.clip == sound->MusicClip(Music::Lobby_waiting_normal); }, 1));
+    ASSERT_TRUE(world.RunUntil([&] { return !sound->fading(); }, 2));
+    EXPECT_FLOAT_EQ(music.volume(), VNGameController::kDefaultVolume);
+
+    world.TapOn("NextMusic");
+    ASSERT_TRUE(world.RunUntil([&] { return !sound->fading(); }, 2));
+    EXPECT_EQ(music.clip, sound->MusicClip(Music::Game_01));
+    world.TapOn("NextMusic");
+    ASSERT_TRUE(world.RunUntil([&] { return !sound->fading(); }, 2));
+    EXPECT_EQ(music.clip, sound->MusicClip(Music::Menu)) << "and round again";
+}
+
+TEST_F(DeveloperPanelTest, ThreeAchievementBannersShowInTurnEachWithItsSound) {
+    auto sounds = Listen({Sound::Rewarded});
+    auto* popup = VNTools::Popup();
+    ASSERT_TRUE(popup->_popupCanvas && popup->_itemImage && popup->_AchievementNameText && popup->_AnimPanel);
+    world.TapOn("Achievements");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(popup->shown());
+        EXPECT_EQ(popup->shown()->name, ShellTexts::kAchievementNames[i]);
+        EXPECT_NE(popup->shown()->sprIcon, nullptr);
+        world.RunFor(0.6f);
+        EXPECT_EQ(popup->_popupCanvas->alpha, 1);
+        EXPECT_EQ(popup->_itemImage->sprite, popup->shown()->sprIcon);
+        EXPECT_EQ(popup->_AchievementNameText->text(), ShellTexts::kAchievementNames[i]);
+        EXPECT_EQ(sounds.Played(Sound::Rewarded), i + 1);
+        world.RunFor(5.9f);
+    }
+    EXPECT_FALSE(popup->shown());
+    EXPECT_EQ(popup->_popupCanvas->alpha, 0);
 }
 
 }  // namespace

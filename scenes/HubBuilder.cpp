@@ -12,10 +12,14 @@
 #include "framework/panels/VNBackButton.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/panels/WaitingLoadingView.h"
+#include "framework/popup/VNPopup.h"
 #include "framework/sceneflow/AlertObserverController.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
+#include "framework/settings/VNActionEvents.h"
+#include "framework/settings/VNGameController.h"
+#include "framework/sound/VNSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
@@ -78,6 +82,9 @@ const UiRow kHubLayout[] = {
 
     // The achievement banner sits here, over everything but the ads.
     {"PopupArea", K::Group, "", A::Top, 0, 60, 1000, 240, "group"},
+    {"PopupBanner", K::Image, "PopupArea", A::Stretch, 0, 0, 0, 0, "panel"},
+    {"PopupIcon", K::Image, "PopupBanner", A::Center, -370, 0, 180, 180, "icon"},
+    {"PopupName", K::Label, "PopupBanner", A::Center, 100, 0, 700, 140, "title"},
 };
 
 anim::Animator* AddAnimator(GameObject& object, const char* controller) {
@@ -163,6 +170,14 @@ void BuildFades(const UiLayout& ui, VNScenes& scenes) {
     scenes._CuriosityText = ui.Get<ui::Label>("Curiosity");
 }
 
+// The banner never takes a touch: the popup keeps its group from blocking.
+void BuildPopup(const UiLayout& ui, VNPopup& popup) {
+    popup._popupCanvas = HiddenGroup(*ui.Find("PopupArea"));
+    popup._itemImage = ui.Get<ui::Image>("PopupIcon");
+    popup._AchievementNameText = ui.Get<ui::Label>("PopupName");
+    popup._AnimPanel = AddAnimator(*ui.Find("PopupBanner"), VNPopup::kControllerPath);
+}
+
 }  // namespace
 
 VNTools& HubBuilder::Build(engine::World& world) {
@@ -178,11 +193,14 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<BannerAdsStandIn>();
     hub->AddComponent<InterstitialAdsStandIn>();
 
-    // The framework's services, one line each; they register in the hub's slots as they wake. The
-    // settings go before the sound (which reads its volumes when it wakes), the achievement banner
-    // after the messages, its view under "PopupArea".
+    // The framework's services; they register in the hub's slots as they wake. The settings go
+    // before the sound, which reads its volumes when it wakes.
+    hub->AddComponent<VNGameController>();
+    hub->AddComponent<VNActionEvents>();
+    hub->AddComponent<VNSound>();
     hub->AddComponent<VNBackButton>();
     auto* messages = hub->AddComponent<VNMessages>();
+    auto* popup = hub->AddComponent<VNPopup>();
     auto* scenes = hub->AddComponent<VNScenes>();
 
     auto* canvasObject = world.CreateGameObject(kCanvasName, hub);
@@ -192,5 +210,6 @@ VNTools& HubBuilder::Build(engine::World& world) {
     BuildSplash(ui, *scenes, report);
     BuildMessages(ui, *messages);
     BuildFades(ui, *scenes);
+    BuildPopup(ui, *popup);
     return *tools;
 }

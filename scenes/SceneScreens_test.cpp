@@ -7,10 +7,12 @@
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNBackButton.h"
 #include "framework/panels/VNMessages.h"
+#include "framework/popup/VNPopup.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "scenes/DeveloperServices.h"
 #include "scenes/ShellTexts.h"
 #include "scenes/UiLayout.h"
 #include "scenes/testing/AppTestWorld.h"
@@ -27,6 +29,7 @@ const Color kRed = Color::FromRgb(0xE8343C);
 const Color kCream = Color::FromRgb(0xF4F1E8);
 const Color kSplashGreen = Color::FromRgb(0x0F5132);
 const Color kShellBlue = Color::FromRgb(0x17324D);
+const Color kBannerFace = Color::FromRgb(0x1E2838);
 
 // A button's face: its centre band, away from the label, is the style's colour.
 double Face(AppTestWorld& w, const std::string& name, Color color) {
@@ -146,6 +149,29 @@ TEST_F(ScreensTest, LoadingOverlay) {
     EXPECT_GT(world.Share({fade.x + 4, fade.y + 4, 10, 10}, [](Pixel p) { return p.r < 130 && p.r > 60; }),
               0.9);
     EXPECT_GT(world.Share(world.CenterBox("LoadingSpinner", 20), AppTestWorld::Near(kGold, 60), 0), 0.9);
+}
+
+TEST_F(ScreensTest, AchievementBannerOverTheShell) {
+    OnShell();
+    DeveloperServices::SendAchievementBanner(0);
+    world.RunFor(0.9f);  // loaded, shown and grown to full size
+    world.Render();
+    world.SaveArtifact("achievement_banner.png");
+    auto banner = world.PixelRect("PopupBanner");
+    auto icon = world.PixelRect("PopupIcon");
+    // The banner's face between the icon and the name.
+    EXPECT_GT(world.Share({icon.xMax() + 4, banner.y + 10, 12, banner.height - 20},
+                          AppTestWorld::Near(kBannerFace)),
+              0.9);
+    // The icon's sprite: neither the banner's face nor the blank white of an image without one.
+    auto drawn = [](Pixel p) {
+        return AppTestWorld::Distance(p, {0x1E, 0x28, 0x38, 255}) > 60 &&
+               AppTestWorld::Distance(p, {255, 255, 255, 255}) > 60;
+    };
+    EXPECT_GT(world.Share(icon, drawn), 0.4) << "the icon is drawn";
+    EXPECT_TRUE(world.HasText("PopupName"));
+    EXPECT_EQ(world.FindAny("PopupName")->GetComponent<ui::Label>()->text(),
+              ShellTexts::kAchievementNames[0]);
 }
 
 TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {

@@ -31,5 +31,7 @@ inline constexpr std::string_view kWaitingText = "Conectando ao servidor...";
 inline constexpr std::string_view kDoneHeader = "Pronto";
 inline constexpr std::string_view kDoneText = "A espera terminou.";
 inline constexpr std::string_view kToastText = "Este é um aviso rápido.";
+// The three achievement banners the panel sends, in turn.
+inline constexpr std::string_view kAchievementNames[] = {"Primeira vitória", "Pediu truco!", "Colecionador"};
 
 }  // namespace ShellTexts

@@ -6,6 +6,10 @@
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/ResourceService.h"
 #include "framework/panels/VNBackButton.h"
+#include "framework/popup/VNPopup.h"
+#include "framework/settings/VNActionEvents.h"
+#include "framework/settings/VNGameController.h"
+#include "framework/sound/VNSound.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "platform/anim/Animator.h"
@@ -83,11 +87,20 @@ TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
     engine::Ref<VNTools> oldHub(VNTools::Instance());
     engine::Ref<VNScenes> oldScenes(VNTools::Scene());
     engine::Ref<VNBackButton> oldBack(VNTools::BackButton());
+    engine::Ref<VNSound> oldSound(VNTools::Sound());
+    engine::Ref<VNGameController> oldSettings(VNTools::GameController());
+    engine::Ref<VNActionEvents> oldEvents(VNTools::ActionEvents());
+    engine::Ref<VNPopup> oldPopup(VNTools::Popup());
+    ASSERT_TRUE(oldSound && oldSettings && oldEvents && oldPopup);
     VNTools::Scene()->ResetGame();
     ASSERT_TRUE(world.RunUntil([&] { return !oldHub; }, 5));
-    EXPECT_FALSE(oldScenes || oldBack);
+    EXPECT_FALSE(oldScenes || oldBack || oldSound || oldSettings || oldEvents || oldPopup);
     ASSERT_NE(VNTools::Scene(), nullptr);
     EXPECT_NE(VNTools::BackButton(), nullptr);
+    EXPECT_NE(VNTools::Sound(), nullptr);
+    EXPECT_NE(VNTools::GameController(), nullptr);
+    EXPECT_NE(VNTools::ActionEvents(), nullptr);
+    EXPECT_NE(VNTools::Popup(), nullptr);
     EXPECT_EQ(world.activeScene(), 0);
     EXPECT_EQ(world.FindObjectsOfType<VNTools>(true).size(), 1u);
     // The new splash starts the app over and hands over to the sign-in shell again.

@@ -56,6 +56,8 @@ constexpr Style kTheme[] = {
     {"bar.fill", Color::FromRgb(0xFFD24A), true, Color::White(), 36, false},
     {"spinner", kGold, true, Color::White(), 36, false},
     {"toast", Color{0.1f, 0.1f, 0.12f, 0.92f}, true, Color::White(), 40, false},
+    // An image drawn with its own colours (an icon's sprite).
+    {"icon", Color::White(), false, Color::White(), 36, false},
 };
 
 const Style& StyleOf(const char* name) {

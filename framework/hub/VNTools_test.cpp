@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/hub/HubService.h"
+#include "framework/hub/HubSubscription.h"
 #include "framework/hub/ResourceService.h"
 #include "framework/hub/ResourceServiceExtensions.h"
 #include "platform/ads/AdsOverlay.h"
@@ -121,6 +124,31 @@ TEST_F(HubTest, TheHubDrawsOverSceneObjectsAndUnderTheAdsOverlay) {
     ASSERT_GE(roots.size(), 2u);
     EXPECT_EQ(roots.back()->name(), ads::AdsOverlay::kObjectName);
     EXPECT_EQ(roots[roots.size() - 2].get(), &hub->gameObject());
+}
+
+struct IRinger {
+    virtual ~IRinger() = default;
+    engine::Event<int> rang;
+};
+struct Ringer : HubService<IRinger> {};
+
+TEST_F(HubTest, ASubscriptionFollowsItsServiceAndOutlivesItSafely) {
+    HubSubscription<IRinger, int> subscription{&IRinger::rang};
+    std::vector<int> heard;
+    subscription.Add([&](int n) { heard.push_back(n); });  // no service yet: nothing to hear
+    MakeHub(1);
+    auto* ringer = VNTools::Instance()->gameObject().AddComponent<Ringer>();
+    subscription.Add([&](int n) { heard.push_back(n); });
+    subscription.Add([&](int n) { heard.push_back(10 * n); });  // replaces the first
+    ringer->rang.Invoke(1);
+    subscription.Clear();
+    ringer->rang.Invoke(2);
+    EXPECT_EQ(heard, std::vector<int>{10});
+
+    subscription.Add([&](int n) { heard.push_back(n); });
+    MakeHub(2);  // the old hub goes with its service
+    subscription.Clear();
+    EXPECT_EQ(VNTools::Get<IRinger>(), nullptr);
 }
 
 TEST(ResourceServiceExtensions, JoinsTokensWithSlashes) {

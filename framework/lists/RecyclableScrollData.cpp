@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/lists/ListRecords.h"
+#include "framework/hub/IPlayerRecords.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -20,12 +20,13 @@ void RecyclableScrollData::SetScrollInertia(bool active) {
 }
 
 int RecyclableScrollData::GetCurrentLevelIndex() {
-    auto& records = ListRecords::Of(world()).Get();
+    // Without records every tier reads 0.
+    auto* records = VNTools::Get<IPlayerRecords>();
     switch (_scrollType) {
         case 1:
-            return std::clamp(records.CurrentSeasonTier() - 1, 0, kLastSeasonIndex);
+            return std::clamp((records ? records->CurrentSeasonTier() : 0) - 1, 0, kLastSeasonIndex);
         case 2:
-            return records.TrophyRewardTier();
+            return records ? records->TrophyRewardTier() : 0;
         case 3:
         case 4:
             return 1;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/lists/ListRecords.h"
+#include "framework/hub/IPlayerRecords.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/testing/UiTestWorld.h"
@@ -17,10 +17,11 @@ using platform::ui::testing::UiTestWorld;
 
 namespace {
 
-struct Records : IListRecords {
+struct Records : HubService<IPlayerRecords> {
     int season = 0, reward = 0;
-    int CurrentSeasonTier() const override { return season; }
-    int TrophyRewardTier() const override { return reward; }
+    std::int32_t TrophyPoints() const override { return 0; }
+    std::int32_t TrophyRewardTier() const override { return reward; }
+    std::int32_t CurrentSeasonTier() const override { return season; }
 };
 
 struct Cell : platform::engine::Component, IRecyclableCell {
@@ -31,6 +32,8 @@ struct Cell : platform::engine::Component, IRecyclableCell {
 // A 400 x 500 list of 400 x 100 cells fed by the data source.
 struct ListWorld {
     ListWorld() : scope(world) {
+        hub = world.CreateGameObject("Hub");
+        hub->AddComponent<VNTools>();
         auto* view = world.MakeImage("view", {540, 960}, {400, 500});
         view->gameObject().AddComponent<platform::ui::RectMask2D>();
         list = view->gameObject().AddComponent<RecyclableScrollRect>();
@@ -48,6 +51,7 @@ struct ListWorld {
 
     UiTestWorld world;
     World::Scope scope;
+    GameObject* hub;
     RecyclableScrollRect* list;
     RecyclableScrollData* data;
 };
@@ -63,8 +67,7 @@ TEST(RecyclableScrollData, FirstItemByListKind) {
         {2, 0, 0, 0}, {3, 30, 7, 1},  {4, 30, 7, 1}, {0, 30, 7, 0},  {7, 30, 7, 0},
     };
     ListWorld w;
-    auto records = std::make_shared<Records>();
-    ListRecords::Of(w.world).Set(records);
+    auto* records = w.hub->AddComponent<Records>();
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.scrollType << " season " << c.season);
         w.data->_scrollType = c.scrollType;
@@ -74,12 +77,17 @@ TEST(RecyclableScrollData, FirstItemByListKind) {
     }
 }
 
+// No records service at all, or the hub's stand-in until the player data comes.
 TEST(RecyclableScrollData, WithoutPlayerRecordsEveryTierIsZero) {
-    ListWorld w;
-    w.data->_scrollType = 2;
-    EXPECT_EQ(w.data->GetCurrentLevelIndex(), 0);
-    w.data->_scrollType = 1;
-    EXPECT_EQ(w.data->GetCurrentLevelIndex(), 0);
+    for (bool standIn : {false, true}) {
+        SCOPED_TRACE(standIn ? "stand-in" : "no records");
+        ListWorld w;
+        if (standIn) w.hub->AddComponent<PlayerRecordsStandIn>();
+        w.data->_scrollType = 2;
+        EXPECT_EQ(w.data->GetCurrentLevelIndex(), 0);
+        w.data->_scrollType = 1;
+        EXPECT_EQ(w.data->GetCurrentLevelIndex(), 0);
+    }
 }
 
 TEST(RecyclableScrollData, InitializedSetsTheCountAndReloadKeepsIt) {

@@ -1,8 +1,8 @@
 #include "framework/panels/BaseView.h"
 
-#include "framework/hub/FrameworkSounds.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/VNBackButton.h"
+#include "framework/sound/VNSound.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -40,7 +40,7 @@ void BaseView::ShowWithoutSound() {
 }
 
 void BaseView::Open(bool withSound) {
-    if (withSound) FrameworkSounds::Play(FrameworkSounds::kClickIn);
+    if (auto* sound = VNTools::Sound(); sound && withSound) sound->Play(Sound::Button_click_in);
     SetCanvas(true);
     CheckOpenPanel();
 }
@@ -48,7 +48,8 @@ void BaseView::Open(bool withSound) {
 void BaseView::Hide(bool playCloseSound) {
     CheckClosePanel();
     auto* back = VNTools::BackButton();
-    if (playCloseSound && !(back && back->closingAll)) FrameworkSounds::Play(FrameworkSounds::kClickOut);
+    if (auto* sound = VNTools::Sound(); sound && playCloseSound && !(back && back->closingAll))
+        sound->Play(Sound::Button_click_out);
     SetCanvas(false);
 }
 

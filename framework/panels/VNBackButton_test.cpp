@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/hub/FrameworkSounds.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/BaseView.h"
 #include "framework/panels/LoadingView.h"
 #include "framework/panels/MessageView.h"
+#include "framework/sound/testing/SoundProbe.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -29,14 +29,14 @@ class CountingPanel : public BaseView {
     void CheckClosePanel() override { ++closed; }
 };
 
-// A hub with the back stack and a few panels, on the stepped clock; the sounds asked for are kept.
+// A hub with the back stack, the sound service and a few panels, on the stepped clock.
 class PanelsTest : public ::testing::Test {
   protected:
     PanelsTest() {
         auto* hub = world.CreateGameObject("Hub");
         hub->AddComponent<VNTools>();
         back = hub->AddComponent<VNBackButton>();
-        world.Service<FrameworkSounds>().requested.Add([this](const std::string& s) { sounds.push_back(s); });
+        sounds = framework::testing::SoundProbe(*hub, {Sound::Button_click_in, Sound::Button_click_out});
         for (int i = 0; i < 3; ++i) panels.push_back(MakePanel("Panel" + std::to_string(i)));
     }
     CountingPanel* MakePanel(const std::string& name) {
@@ -44,13 +44,11 @@ class PanelsTest : public ::testing::Test {
     }
     void ShowAll() {
         for (auto* p : panels) p->Show();
-        sounds.clear();
+        sounds.Clear();
     }
     void HoldBack() { world.Service<ui::InputService>().KeyDown(ui::Key::Escape); }
     void ReleaseBack() { world.Service<ui::InputService>().KeyUp(ui::Key::Escape); }
-    int Count(const char* sound) const {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
-    }
+    int Count(Sound sound) const { return sounds.Played(sound); }
     std::vector<int> Closed() const {
         std::vector<int> out;
         for (auto* p : panels) out.push_back(p->closed);
@@ -61,7 +59,7 @@ class PanelsTest : public ::testing::Test {
     engine::World::Scope scope{world};
     VNBackButton* back = nullptr;
     std::vector<CountingPanel*> panels;
-    std::vector<std::string> sounds;
+    framework::testing::SoundProbe sounds;
 };
 
 TEST_F(PanelsTest, ShowAndHideMoveTheCanvasTheStackAndTheClicks) {
@@ -75,7 +73,8 @@ TEST_F(PanelsTest, ShowAndHideMoveTheCanvasTheStackAndTheClicks) {
     EXPECT_EQ(p->Canvas()->alpha, 0);
     EXPECT_FALSE(p->Canvas()->blocksRaycasts || p->Canvas()->interactable);
     EXPECT_EQ(back->TotalOpened(), 0);
-    EXPECT_EQ(sounds, (std::vector<std::string>{FrameworkSounds::kClickIn, FrameworkSounds::kClickOut}));
+    EXPECT_EQ(Count(Sound::Button_click_in), 1);
+    EXPECT_EQ(Count(Sound::Button_click_out), 1);
     p->ShowWithoutSound();
     p->JustHideCanvas();
     EXPECT_EQ(p->Canvas()->alpha, 0);
@@ -106,7 +105,7 @@ TEST_F(PanelsTest, AHeldKeyClosesOnePanelPer04sTopmostFirst) {
         EXPECT_LT(times[i] - times[i - 1], 0.45f);
     }
     EXPECT_EQ(back->TotalOpened(), 0);
-    EXPECT_EQ(Count(FrameworkSounds::kClickOut), 3);
+    EXPECT_EQ(Count(Sound::Button_click_out), 3);
     ReleaseBack();
 }
 
@@ -167,7 +166,7 @@ TEST_F(PanelsTest, ReturnHomeClosesEveryPanelApartWithOneClick) {
     EXPECT_TRUE(back->closingAll);
     world.RunFor(0.12f);
     EXPECT_FALSE(back->closingAll || back->buttonBlocked);
-    EXPECT_EQ(Count(FrameworkSounds::kClickOut), 1);
+    EXPECT_EQ(Count(Sound::Button_click_out), 1);
 
     back->ReturnHome();
     EXPECT_FALSE(back->closingAll || back->buttonBlocked) << "with nothing open only the flags move";
@@ -195,11 +194,12 @@ TEST_F(PanelsTest, HidingAPanelBelowTheTopLeavesItsActionUntilItIsOnTop) {
     world.RunFor(0.5f);
     back->ClickReturn();
     EXPECT_EQ(back->TotalOpened(), 1);
-    sounds.clear();
+    sounds.Clear();
     world.RunFor(0.5f);
     back->ClickReturn();
     EXPECT_EQ(panels[0]->closed, 2) << "hidden once more";
-    EXPECT_EQ(sounds, std::vector<std::string>{FrameworkSounds::kClickOut});
+    EXPECT_EQ(Count(Sound::Button_click_in), 0);
+    EXPECT_EQ(Count(Sound::Button_click_out), 1);
     EXPECT_EQ(back->TotalOpened(), 0);
 }
 
@@ -245,7 +245,7 @@ TEST_F(PanelsTest, TheMessageTurnsItsSpinnerIntoButtonsWithOneOpenClick) {
     message->_DescText = world.CreateGameObject("Text", object)->AddComponent<ui::Label>();
     message->loadingAnim = spinner;
     object->SetActive(true);
-    sounds.clear();
+    sounds.Clear();
 
     message->ShowMessage("Aguarde", "Conectando...", true);
     EXPECT_TRUE(spinner->activeSelf());
@@ -255,7 +255,8 @@ TEST_F(PanelsTest, TheMessageTurnsItsSpinnerIntoButtonsWithOneOpenClick) {
     EXPECT_TRUE(ok->gameObject().activeSelf());
     EXPECT_EQ(message->_HeaderText->text(), "Pronto");
     EXPECT_EQ(message->_DescText->text(), "Conectado.");
-    EXPECT_EQ(sounds, std::vector<std::string>{FrameworkSounds::kClickIn});
+    EXPECT_EQ(Count(Sound::Button_click_in), 1);
+    EXPECT_EQ(Count(Sound::Button_click_out), 0);
     EXPECT_EQ(back->TotalOpened(), 1);
 
     world.RunFor(0.5f);
@@ -263,11 +264,11 @@ TEST_F(PanelsTest, TheMessageTurnsItsSpinnerIntoButtonsWithOneOpenClick) {
     EXPECT_FALSE(message->active) << "closed by the key, ready for the next message";
     EXPECT_EQ(back->TotalOpened(), 0);
     message->ShowResult("De novo", "");
-    EXPECT_EQ(Count(FrameworkSounds::kClickIn), 2);
+    EXPECT_EQ(Count(Sound::Button_click_in), 2);
     ok->Press();
     EXPECT_FALSE(message->active);
     message->CloseMessage(false);
-    EXPECT_EQ(Count(FrameworkSounds::kClickOut), 2) << "closing without sound plays nothing";
+    EXPECT_EQ(Count(Sound::Button_click_out), 2) << "closing without sound plays nothing";
 }
 
 }  // namespace

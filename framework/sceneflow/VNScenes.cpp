@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "framework/hub/FrameworkSounds.h"
 #include "framework/hub/IBannerAds.h"
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/IPlayerRecords.h"
@@ -15,6 +14,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/sound/VNSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -40,16 +40,11 @@ void VNScenes::OnDestroy() {
 }
 
 void VNScenes::OnEnable() {
-    if (auto* ads = VNTools::Get<IInterstitialAds>()) {
-        interstitialOwner_ = dynamic_cast<Component*>(ads);
-        interstitialToken_ = ads->OnComplete.Add([this] { OnInterstitialCompleted(); });
-    }
+    interstitialDone_.Add([this] { OnInterstitialCompleted(); });
 }
 
 void VNScenes::OnDisable() {
-    if (auto* owner = interstitialOwner_.Get())
-        if (auto* ads = dynamic_cast<IInterstitialAds*>(owner)) ads->OnComplete.Remove(interstitialToken_);
-    interstitialOwner_ = {};
+    interstitialDone_.Clear();
 }
 
 bool VNScenes::ParseRemoteBool(const std::optional<std::string>& text) {
@@ -106,7 +101,7 @@ Routine VNScenes::LoadRoutine(int buildIndex, Callback onLoad, bool interstitial
     if (active == splash && buildIndex != splash && !splashFadeDone)
         co_await WaitUntil{[this] { return splashFadeDone; }};
     if (active == splash) {
-        FrameworkSounds::Play(FrameworkSounds::kJingle);
+        if (auto* sound = VNTools::Sound()) sound->Play(Sound::Audiobrand_feltro);
         AnimStartFadeLoadDone = true;
     }
     if (!splashFadeDone) ShowFade(loadingType);
@@ -121,7 +116,7 @@ Routine VNScenes::LoadRoutine(int buildIndex, Callback onLoad, bool interstitial
     }
     co_await WaitUntil{[this] { return interstitialClosed; }};
 
-    FrameworkSounds::StopMusic();
+    if (auto* sound = VNTools::Sound()) sound->StopMusic();
     auto op = scenes.LoadSceneAsync(buildIndex);
     pendingLoad_ = op;
     if (auto* messages = VNTools::Messages())

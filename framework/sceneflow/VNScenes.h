@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/hub/HubSubscription.h"
+#include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/RemoteConfigEnum.h"
 #include "framework/sceneflow/TrucoScene.h"
 #include "platform/engine/Component.h"
@@ -79,6 +81,5 @@ class VNScenes : public platform::engine::Component {
 
     // The scene load of the running routine; a newer Load keeps it from activating.
     std::shared_ptr<platform::engine::AsyncOperation> pendingLoad_;
-    platform::engine::Ref<platform::engine::Component> interstitialOwner_;
-    platform::engine::Event<>::Token interstitialToken_ = 0;
+    HubSubscription<IInterstitialAds> interstitialDone_{&IInterstitialAds::OnComplete};
 };

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/hub/FrameworkSounds.h"
 #include "framework/hub/IBannerAds.h"
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/IPlayerRecords.h"
@@ -18,6 +17,7 @@
 #include "framework/sceneflow/AlertObserverController.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/sound/testing/SoundProbe.h"
 #include "platform/anim/AnimationEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
@@ -95,7 +95,6 @@ class SceneFlowTest : public ::testing::Test {
                 i, std::string(engine::EnumName(static_cast<TrucoScene>(i))),
                 [i](engine::World& w) { w.CreateGameObject("Scene" + std::to_string(i)); });
         world.scenes().sceneLoaded.Add([this](const engine::Scene& s) { activated.push_back(s.index); });
-        world.Service<FrameworkSounds>().requested.Add([this](const std::string& s) { sounds.push_back(s); });
     }
 
     void BuildHub(engine::World& w) {
@@ -108,6 +107,7 @@ class SceneFlowTest : public ::testing::Test {
         hub.back = root->AddComponent<VNBackButton>();
         auto* messages = root->AddComponent<VNMessages>();
         hub.scenes = root->AddComponent<VNScenes>();
+        sounds = framework::testing::SoundProbe(*root, {Sound::Audiobrand_feltro});
         auto* canvas = UiObject(w, "Canvas", root);
         canvas->AddComponent<ui::Canvas>();
 
@@ -159,7 +159,8 @@ class SceneFlowTest : public ::testing::Test {
         ASSERT_TRUE(world.RunUntil([&] { return !hub.scenes->Loading; }, 10));
         world.RunFrames(1);
         activated.clear();
-        sounds.clear();
+        sounds.Clear();
+        sounds.StartMusic();
     }
     int ActiveScene() { return world.scenes().activeScene().index; }
     bool FadeActive(const engine::Ref<anim::Animator>& fade) const {
@@ -170,7 +171,7 @@ class SceneFlowTest : public ::testing::Test {
     engine::World::Scope scope{world};
     Hub hub{};
     std::vector<int> activated;
-    std::vector<std::string> sounds;
+    framework::testing::SoundProbe sounds;
 };
 
 TEST(VNScenesGate, InterstitialIsDueOnlyForATrueKeyAndEnoughTrophies) {
@@ -218,13 +219,15 @@ TEST(VNScenesBar, FillsFromTheBaseAsTheLoaderGoesToNineTenths) {
 
 TEST_F(SceneFlowTest, FirstLoadFromTheSplashWaitsForTheIntroAndShowsNoFade) {
     StartOnSplash();
+    sounds.StartMusic();
     bool loaded = false;
     hub.scenes->Load(TrucoScene::LOGIN, LoadingType::fadeLoading, RemoteConfigEnum::none,
                      [&] { loaded = true; });
     world.RunFor(1.0f);  // the intro lasts 1.6 s
     EXPECT_FALSE(hub.scenes->splashFadeDone);
     EXPECT_EQ(ActiveScene(), 0);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(sounds.Played(Sound::Audiobrand_feltro), 0);
+    EXPECT_TRUE(sounds.MusicPlaying());
 
     bool fadeSeen = false;
     ASSERT_TRUE(world.RunUntil(
@@ -235,7 +238,8 @@ TEST_F(SceneFlowTest, FirstLoadFromTheSplashWaitsForTheIntroAndShowsNoFade) {
         5));
     EXPECT_EQ(ActiveScene(), 1);
     EXPECT_FALSE(fadeSeen);
-    EXPECT_EQ(sounds, (std::vector<std::string>{FrameworkSounds::kJingle, FrameworkSounds::kStopMusic}));
+    EXPECT_EQ(sounds.Played(Sound::Audiobrand_feltro), 1);
+    EXPECT_FALSE(sounds.MusicPlaying());
     world.RunFrames(1);
     EXPECT_EQ(hub.splashAnimator->currentStateName(), "Done");
     EXPECT_FALSE(hub.splash->gameObject().activeSelf());
@@ -268,7 +272,8 @@ TEST_F(SceneFlowTest, EachLoadingTypeShowsItsFade) {
         EXPECT_EQ(ActiveScene(), 2);
         // The fade goes out and puts both overlays away.
         ASSERT_TRUE(world.RunUntil([&] { return !FadeActive(shown); }, 5));
-        EXPECT_EQ(sounds, std::vector<std::string>{FrameworkSounds::kStopMusic});
+        EXPECT_FALSE(sounds.MusicPlaying());
+        EXPECT_EQ(sounds.Played(Sound::Audiobrand_feltro), 0) << "the jingle only leaves the splash";
     }
 }
 
@@ -292,7 +297,7 @@ TEST_F(SceneFlowTest, ALoadStoppedWhileItsSceneLoadsNeverActivatesIt) {
     bool first = false;
     hub.scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none,
                      [&] { first = true; });
-    ASSERT_TRUE(world.RunUntil([&] { return !sounds.empty(); }, 5)) << "the scene load has started";
+    ASSERT_TRUE(world.RunUntil([&] { return !sounds.MusicPlaying(); }, 5)) << "the scene load has started";
     // The new load waits on an interstitial while the old scene load would go on.
     hub.remote->values[RemoteConfigEnum::Banner_Menu] = "true";
     hub.scenes->Load(TrucoScene::MASTER, LoadingType::fadeLoading, RemoteConfigEnum::Banner_Menu);
@@ -309,7 +314,6 @@ TEST_F(SceneFlowTest, LoadWaitsForTheInterstitialThenStopsMusicClosesTheMessageA
     ReachScene(TrucoScene::LOGIN);
     hub.remote->values[RemoteConfigEnum::Banner_Menu] = "true";
     hub.message->ShowResult("Olá", "Uma mensagem");
-    sounds.clear();
     bool loaded = false;
     std::int64_t loadedFrame = -1, activatedFrame = -1;
     world.scenes().sceneLoaded.Add([&](const engine::Scene&) { activatedFrame = world.routines().Frame(); });
@@ -320,13 +324,13 @@ TEST_F(SceneFlowTest, LoadWaitsForTheInterstitialThenStopsMusicClosesTheMessageA
     EXPECT_EQ(hub.back->TotalOpened(), 0) << "the back stack is cleared at once";
     ASSERT_TRUE(world.RunUntil([&] { return hub.interstitial->shows == 1; }, 5));
     world.RunFor(2);
-    EXPECT_TRUE(sounds.empty()) << "nothing loads while the interstitial is up";
+    EXPECT_TRUE(sounds.MusicPlaying()) << "nothing loads while the interstitial is up";
     EXPECT_TRUE(hub.message->active);
     EXPECT_EQ(ActiveScene(), 1);
 
     hub.interstitial->Close();
     world.RunFrames(2);
-    EXPECT_EQ(sounds, std::vector<std::string>{FrameworkSounds::kStopMusic});
+    EXPECT_FALSE(sounds.MusicPlaying());
     EXPECT_FALSE(hub.message->active);
     ASSERT_TRUE(world.RunUntil([&] { return loaded; }, 5));
     EXPECT_EQ(ActiveScene(), 2);

@@ -22,7 +22,8 @@ void VNCanvasResizer::CheckSafeArea() {
 }
 
 void VNCanvasResizer::UpdateCanvasSize() {
-    if (auto* canvas = FindCanvas()) CanvasBanner::Of(world()).Get()->CheckBannerDisplayed(*canvas);
+    auto* banner = VNTools::Get<IBannerAds>();
+    if (auto* canvas = FindCanvas(); canvas && banner) banner->CheckBannerDisplayed(*canvas);
 }
 
 void VNCanvasResizer::FixRanking() {
@@ -40,12 +41,10 @@ void VNCanvasResizer::RefitNextFrame() {
 // Shown again, a canvas may have missed a banner change: it refits on the next frame.
 void VNCanvasResizer::OnEnable() {
     CheckSafeArea();
-    subscribed_ = CanvasBanner::Of(world()).Get();
-    showToken_ = subscribed_->OnShow().Add([this] { RefitNextFrame(); });
+    bannerShown_.Add([this] { RefitNextFrame(); });
     RefitNextFrame();
 }
 
 void VNCanvasResizer::OnDisable() {
-    if (subscribed_) subscribed_->OnShow().Remove(showToken_);
-    subscribed_.reset();
+    bannerShown_.Clear();
 }

@@ -1,7 +1,6 @@
 #pragma once
-#include <memory>
-
-#include "framework/widgets/CanvasBanner.h"
+#include "framework/hub/HubSubscription.h"
+#include "framework/hub/IBannerAds.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
@@ -27,6 +26,5 @@ class VNCanvasResizer : public platform::engine::Component {
     platform::ui::Canvas* FindCanvas();
     void RefitNextFrame();
 
-    std::shared_ptr<ICanvasBanner> subscribed_;
-    platform::engine::Event<>::Token showToken_ = 0;
+    HubSubscription<IBannerAds> bannerShown_{&IBannerAds::OnShow};
 };

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "framework/widgets/CanvasBanner.h"
+#include "framework/hub/IBannerAds.h"
 #include "platform/ui/testing/UiTestWorld.h"
 
 using platform::engine::World;
@@ -13,13 +11,12 @@ using platform::ui::testing::UiTestWorld;
 
 namespace {
 
-struct Banner : ICanvasBanner {
-    platform::engine::Event<>& OnShow() override { return shown; }
+struct Banner : HubService<IBannerAds> {
+    void Hide() override {}
     void CheckBannerDisplayed(platform::ui::Canvas& canvas) override {
         ++fits;
         last = &canvas;
     }
-    platform::engine::Event<> shown;
     int fits = 0;
     platform::ui::Canvas* last = nullptr;
 };
@@ -28,8 +25,9 @@ struct Banner : ICanvasBanner {
 // pixels at the top and 20 at the bottom.
 struct ResizerWorld {
     ResizerWorld() : scope(world) {
-        banner = std::make_shared<Banner>();
-        CanvasBanner::Of(world).Set(banner);
+        auto* hub = world.CreateGameObject("Hub");
+        hub->AddComponent<VNTools>();
+        banner = hub->AddComponent<Banner>();
         world.renderer().screen().SetSafeArea(platform::render::Rect{0, 20, 540, 900});
         world.MakeRect("background", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
         safe = world.MakeRect("safe", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
@@ -37,7 +35,7 @@ struct ResizerWorld {
     }
     UiTestWorld world;
     World::Scope scope;
-    std::shared_ptr<Banner> banner;
+    Banner* banner;
     RectTransform* safe;
     VNCanvasResizer* resizer;
 };
@@ -58,7 +56,7 @@ TEST(VNCanvasResizer, RefitsTheFrameAfterABannerChange) {
     w.world.RunFrames(1);
     EXPECT_EQ(w.banner->fits, 1);  // the enable's refit
     EXPECT_EQ(w.banner->last, w.world.canvas);
-    w.banner->shown.Invoke();
+    w.banner->OnShow.Invoke();
     EXPECT_EQ(w.banner->fits, 1);
     w.world.RunFrames(1);
     EXPECT_EQ(w.banner->fits, 2);
@@ -69,13 +67,13 @@ TEST(VNCanvasResizer, ListensOnlyWhileEnabledAndRefitsOnEachEnable) {
     ResizerWorld w;
     w.world.RunFrames(1);
     w.world.canvas->gameObject().SetActive(false);
-    w.banner->shown.Invoke();
+    w.banner->OnShow.Invoke();
     w.world.RunFrames(2);
     EXPECT_EQ(w.banner->fits, 1);
     w.world.canvas->gameObject().SetActive(true);
     w.world.RunFrames(1);
     EXPECT_EQ(w.banner->fits, 2);
-    w.banner->shown.Invoke();
+    w.banner->OnShow.Invoke();
     w.world.RunFrames(1);
     EXPECT_EQ(w.banner->fits, 3);
 }

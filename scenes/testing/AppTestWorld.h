@@ -27,7 +27,7 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
     using Pixel = platform::render::Pixel;
     using Rect = platform::render::Rect;
 
-    AppTestWorld() : scope_(*this) {
+    explicit AppTestWorld(Settings settings = {}) : TestWorld(std::move(settings)), scope_(*this) {
         Service<platform::rooms::Client>();
         platform::di::Scopes::Of(*this).app().Install<AppInstaller>();
         TrucoScenes::Register(*this);
