@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,7 @@ struct SignInFixture : records_testing::RecordsFixture {
             update.emplace_back((root.empty() ? "Players/" + uid + "/" : root) + path, value);
         auto task = Backend().localDatabase().UpdateAs(platform::backend::Identity::Operator(), {}, update);
         backend.Await(task);
+        EXPECT_TRUE(task.IsCompleted()) << (task.IsFailed() ? task.Failure().message : "not done");
     }
 
     std::shared_ptr<FakeScenes> scenes = std::make_shared<FakeScenes>();
