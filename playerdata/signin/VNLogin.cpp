@@ -1,6 +1,9 @@
 #include "playerdata/signin/VNLogin.h"
 
 #include "framework/settings/VNGameController.h"
+#include "match/net/NetPlayerExtensions.h"
+#include "match/net/TrucoRoom.h"
+#include "match/net/UserData.h"
 #include "platform/backend/Backend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -359,10 +362,7 @@ void VNLogin::CreateFakeData(TrucoScene scene) {
     }
     switch (scene) {
         case TrucoScene::GAME:
-            if (connectAndPlayOffline)
-                connectAndPlayOffline();
-            else
-                Log::Error("sign-in: no offline room starter");
+            ConnectAndPlayOffline();
             return;
         case TrucoScene::MENU:
             WriteNewID();
@@ -370,4 +370,64 @@ void VNLogin::CreateFakeData(TrucoScene scene) {
         default:
             Log::Error("Deu ruim?");
     }
+}
+
+void VNLogin::ConnectAndPlayOffline() {
+    if (!connection_ || !matchMaker_) {
+        Log::Error("sign-in: no room client for the offline room");
+        return;
+    }
+    connection_->ConnectOffline([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired()) JoinOffline();
+    });
+}
+
+void VNLogin::JoinOffline() {
+    if (!connection_ || !matchMaker_) return;
+    using namespace Varnel::Games;
+    connection_->SetIsOffline(true);
+    NetPlayerExtensions::SetPlayerData(connection_->client().localPlayer(), UserData::Local());
+    auto options = TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TUTORIAL, TeamMode::X2,
+                                            GameLevel::BAR, false, 0, 0, true, "");
+    matchMaker_->CreateRoom("Offline", options);
+}
+
+void VNLogin::ResetPlayerLocal() {
+    auto& prefs = world().prefs();
+    prefs.DeleteKey("RegisterAccount");
+    prefs.SetString("AuxNickName", "Dirozezed");
+    prefs.SetString("FacebookID", "");
+    prefs.SetInt("GameTutorialID", 0);
+    prefs.SetInt("CanChangeName", 1);
+    prefs.SetInt("AvatarSelected", 1);
+    prefs.SetInt("NickNameColor", 1);
+    prefs.SetInt("TutorialMineiro", 0);
+    prefs.SetInt("TutorialPaulistaDirty", 0);
+    prefs.SetInt("TutorialPaulistaClean", 0);
+    prefs.SetInt("TokensToReceive", 0);
+    prefs.Save();
+
+    auto& local = Varnel::Games::UserData::Local();
+    local.AccountUid = "";
+    local.UserNickName = "Dirozezed";
+    local.AvatarID = 1;
+    local.UserRole = 0;
+    local.UserLevel = 1;
+    local.PremiumTier = 0;
+    local.TrophyPoints = 0;
+    local.TruqueiroEquiped = 110;
+    local.RadivurirIkin = 1;
+    local.TruqueiroLevel = 1;
+    local.TruqueiroExperience = 0;
+    local.TruqueiroGolden = 0;
+    local.NickColorID = 0;
+    if (connection_)
+        Varnel::Games::NetPlayerExtensions::SetPlayerData(connection_->client().localPlayer(), local);
+}
+
+void VNLogin::OnDestroy() {
+    *alive_ = false;
+    if (!world().shuttingDown() || !services_.profile || !services_.scenes) return;
+    if (auto* user = services_.profile->User(); user && services_.scenes->ActiveSceneIndex() > 1)
+        user->OnlineStats.SetStatus(PlayerStatus::Offline);
 }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "match/net/NetConnection.h"
+#include "match/net/NetMatchMaker.h"
 #include "platform/engine/Component.h"
 #include "playerdata/signin/PlayerNodeReader.h"
 #include "playerdata/signin/SignInServices.h"
@@ -19,6 +21,8 @@ class VNLogin : public platform::engine::Component {
     void SetServices(SignInServices services) { services_ = std::move(services); }
 
     void Start() override;
+    // On quit in the menu, the match or the developer scene, the player shows as offline.
+    void OnDestroy() override;
 
     // A second call while a read runs is ignored.
     void LoadUser();
@@ -32,8 +36,18 @@ class VNLogin : public platform::engine::Component {
     // The in-memory profile for a player without records; GAME goes on to the offline tutorial
     // room (through the offline starter), MENU to the new-player creation.
     void CreateFakeData(TrucoScene scene);
-    // Starts the offline tutorial room; set by the app once the room client exists.
-    std::function<void()> connectAndPlayOffline;
+    // The app root's room client, for the offline tutorial room and the local player's data.
+    void SetNetwork(Varnel::BaseNetworking::NetConnection* connection,
+                    Varnel::BaseNetworking::NetMatchMaker* matchMaker) {
+        connection_ = connection;
+        matchMaker_ = matchMaker;
+    }
+    Varnel::BaseNetworking::NetMatchMaker* MatchMaker() const { return matchMaker_; }
+    // Disconnects, waits until disconnected, goes offline and joins the offline tutorial room.
+    void ConnectAndPlayOffline();
+    void JoinOffline();
+    // The newcomer's local copies back to their defaults, and the local player's data with them.
+    void ResetPlayerLocal();
     // A creation that ended without a player (the login screen hides its overlay).
     std::function<void()> onCreationFailed;
 
@@ -55,6 +69,8 @@ class VNLogin : public platform::engine::Component {
     std::int64_t NowTicks() const;
 
     SignInServices services_;
+    Varnel::BaseNetworking::NetConnection* connection_ = nullptr;
+    Varnel::BaseNetworking::NetMatchMaker* matchMaker_ = nullptr;
     std::function<void(CallbackGetUserDataMessage&)> completion_;
     bool loading_ = false;
     bool creating_ = false;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "match/net/NetPlayerExtensions.h"
+#include "match/net/TrucoRoom.h"
+#include "match/net/UserData.h"
+#include "match/net/testing/NetTestBed.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "playerdata/signin/NewPlayerTree.h"
@@ -216,6 +221,80 @@ TEST_F(Load, NotFoundBuildsTheFallbackProfileAndStartsTheCreation) {
     // Created and reloaded.
     EXPECT_EQ(f.Stored("User/NickName"), Json("Dirozezed"));
     EXPECT_EQ(f.scenes->loads.size(), 1u);
+}
+
+TEST_F(Load, FallbackProfileKeepsTheGateClosedAndCarriesTheTutorial) {
+    f.OpenGate();
+    f.world().prefs().SetString("AuxNickName", "Dirozezed");
+    f.world().prefs().SetInt("CanChangeName", 1);
+    LogCapture log;
+    f.login->CreateFakeData(TrucoScene::GAME);  // no room client here: logged
+    EXPECT_TRUE(log.Contains("no room client"));
+    EXPECT_FALSE(f.profile->writer().CanWrite());
+    f.profile->Currencies()->SetValue(CurrenciesEnum::Coins, 50, CurrencyAction::add, false);
+    f.Settle();
+    EXPECT_EQ(f.profile->Currencies()->Coins, 50);
+    EXPECT_TRUE(f.Stored().is_null());
+
+    auto* user = f.profile->User();
+    EXPECT_EQ(user->AccountUid, "noid");
+    EXPECT_EQ(user->NickName, "Dirozezed");
+    EXPECT_EQ(user->MainConfig.GameMode, GameMode::TUTORIAL);
+    EXPECT_EQ(user->MainConfig.TrucoMode, TrucoMode::PAULISTA_SUJO);
+    EXPECT_TRUE(f.profile->GameUtils()->GetUtilsBool(GameUtilsBool::CanChangeName).Value);
+    EXPECT_EQ(f.profile->GetWorldLevel(LevelSelected::level1).LevelStatusEnum, LevelStatus::available);
+    auto& level = f.profile->GetGameLevels(GameLevel::SALLOON);
+    EXPECT_TRUE(level.Unlocked);
+    EXPECT_EQ(level.PuzzleAmount, 100);
+    EXPECT_TRUE(f.profile->GetAvatarAvailable(2));
+
+    // Every voice list holds an entry of its own.
+    auto& voices = f.profile->GetTruqueiro(RadivuririEnum::player110).TruqueiroVoices;
+    voices.Team.front().VoiceIndex = 5;
+    EXPECT_EQ(voices.War.front().VoiceIndex, 1);
+    EXPECT_EQ(voices.TrucoThree.front().VoiceIndex, 1);
+
+    f.login->CreateFakeData(static_cast<TrucoScene>(4));
+    EXPECT_TRUE(log.Contains("Deu ruim?"));
+}
+
+TEST_F(Load, ResetPlayerLocalLeavesTheGateAndResetsTheLocalPlayer) {
+    f.world().prefs().SetInt("CanSaveData", 1);
+    f.world().prefs().SetString("AuxNickName", "Outro");
+    f.world().prefs().SetInt("RegisterAccount", 1);
+    Varnel::Games::UserData::Local().UserLevel = 40;
+    Varnel::Games::UserData::Local().IsBot = true;
+    f.login->ResetPlayerLocal();
+    auto& prefs = f.world().prefs();
+    EXPECT_EQ(prefs.GetInt("CanSaveData", 0), 1);
+    EXPECT_EQ(prefs.GetString("AuxNickName", ""), "Dirozezed");
+    EXPECT_FALSE(prefs.HasKey("RegisterAccount"));
+    EXPECT_EQ(prefs.GetInt("NickNameColor", 0), 1);
+    EXPECT_EQ(Varnel::Games::UserData::Local().UserLevel, 1);
+    EXPECT_EQ(Varnel::Games::UserData::Local().UserNickName, "Dirozezed");
+    EXPECT_TRUE(Varnel::Games::UserData::Local().IsBot);  // kept
+    Varnel::Games::UserData::ResetLocal();
+}
+
+TEST(OfflineTutorialRoom, DisconnectsGoesOfflineAndCreatesTheTutorialRoom) {
+    Varnel::Games::testing::NetTestBed bed(1);
+    ASSERT_TRUE(bed.ConnectAll());
+    VNLogin* login = nullptr;
+    bed.With(0, [&] {
+        login = bed[0].world->CreateGameObject("VNTools")->AddComponent<VNLogin>();
+        login->SetNetwork(bed[0].connection.get(), bed[0].matchMaker.get());
+        login->ConnectAndPlayOffline();
+    });
+    ASSERT_TRUE(bed.StepUntil([&] { return bed[0].client().currentRoom() != nullptr; }));
+    bed.With(0, [&] {
+        auto* room = bed[0].client().currentRoom();
+        EXPECT_EQ(room->name(), "Offline");
+        EXPECT_TRUE(bed[0].connection->IsOffline());
+        EXPECT_EQ(Varnel::Games::TrucoRoom::GetGameMode(room->customProperties()), GameMode::TUTORIAL);
+        EXPECT_EQ(Varnel::Games::TrucoRoom::GetTrucoMode(room->customProperties()), TrucoMode::PAULISTA_SUJO);
+        EXPECT_TRUE(
+            Varnel::Games::NetPlayerExtensions::GetPlayerData(bed[0].client().localPlayer()).has_value());
+    });
 }
 
 }  // namespace
