@@ -143,6 +143,21 @@ TEST_F(Creation, TakenNumberDrawsAgain) {
     EXPECT_EQ(f.StoredAt("PlayersID/" + first + "/AccountUid"), Json("someone"));
 }
 
+TEST_F(Creation, DrawsAreBoundedAndThenTheCreationFails) {
+    auto predict = f.world().random();
+    std::map<std::string, Json> taken;
+    for (int i = 0; i < VNLogin::kMaxDraws; ++i)
+        taken[std::to_string(Draw(predict)) + "/AccountUid"] = "someone";
+    f.Store(taken, "PlayersID/");
+    int failures = 0;
+    f.login->onCreationFailed = [&] { ++failures; };
+    f.login->WriteNewID();
+    f.Settle(60);
+    EXPECT_EQ(f.login->draws(), VNLogin::kMaxDraws);
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(f.Stored().is_null());
+}
+
 TEST_F(Creation, NumberTakenBetweenCheckAndWriteIsRefusedWholeAndDrawnAgain) {
     auto predict = f.world().random();
     auto first = std::to_string(Draw(predict));

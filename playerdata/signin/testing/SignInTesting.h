@@ -65,6 +65,12 @@ struct SignInFixture : records_testing::RecordsFixture {
         login->SetServices(s);
     }
 
+    // The hub goes before the profile it points at.
+    ~SignInFixture() {
+        platform::engine::World::Scope scope(world());
+        if (auto* hub = world().Find("VNTools")) world().DestroyImmediate(hub);
+    }
+
     // Runs frames until the sign-in has settled: no read in flight and nothing queued.
     void Settle(int frames = 30) { backend.world.RunFrames(frames); }
     platform::backend::Json StoredAt(const std::string& path) {
