@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "framework/hub/VNTools.h"
 #include "platform/engine/Log.h"
 #include "playerdata/catalogue/TrophyRoadTable.h"
 
@@ -49,9 +50,14 @@ const std::array<VNDefinitions::PlayerTrophyLevelsDef, 35> kCharacterLevels = {{
 }  // namespace
 
 void VNDefinitions::Awake() {
+    VNTools::Register<VNDefinitions>(this);
     classImagesDic.clear();
     for (auto& sprite : classSprites)
         if (sprite) classImagesDic.emplace(ClassKey(sprite->name), sprite);
+}
+
+void VNDefinitions::OnDestroy() {
+    VNTools::Unregister<VNDefinitions>(this);
 }
 
 std::string VNDefinitions::ClassKey(const std::string& name) {

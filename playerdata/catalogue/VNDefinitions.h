@@ -75,6 +75,7 @@ class VNDefinitions : public platform::engine::Component {
     static constexpr std::array<int, 8> playerClassLevels = {0, 5, 10, 15, 20, 25, 30, 35};
 
     void Awake() override;
+    void OnDestroy() override;
 
     static std::string GetRarityName(EnumRarity rarity);
     static std::string GetPlayerStatus(PlayerStatus status);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/hub/VNTools.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
@@ -126,7 +127,12 @@ TEST(DefinitionTables, RarityAndPresenceTexts) {
 TEST(DefinitionTables, ClassPicturesByTrimmedLowerCaseName) {
     TestWorld world;
     platform::engine::World::Scope scope(world);
-    auto* definitions = world.CreateGameObject("VNTools")->AddComponent<VNDefinitions>();
+    auto* hub = world.CreateGameObject("VNTools");
+    hub->AddComponent<VNTools>();
+    auto* definitions = hub->AddComponent<VNDefinitions>();
+    auto* experience = hub->AddComponent<VNPlayerExperience>();
+    EXPECT_EQ(VNTools::Get<VNDefinitions>(), definitions);
+    EXPECT_EQ(VNTools::Get<VNPlayerExperience>(), experience);
     auto sprite = platform::render::Sprite::Create(platform::render::Texture::Create(4, 4));
     sprite->name = "  ClassLevel_3 ";
     definitions->classSprites = {sprite, nullptr};

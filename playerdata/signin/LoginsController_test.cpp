@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/hub/VNTools.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/testing/TestWorld.h"
@@ -46,8 +47,13 @@ TEST(LoginsController, OnePressStartsOneSignInUntilAFailureClearsTheMark) {
 TEST(VNUsers, EmptyCacheFindsNobodyAndAnAccountIsHeldOnce) {
     TestWorld world;
     platform::engine::World::Scope scope(world);
-    auto* users = world.CreateGameObject("VNTools")->AddComponent<VNUsers>();
+    auto* hub = world.CreateGameObject("VNTools");
+    hub->AddComponent<VNTools>();
+    auto* users = hub->AddComponent<VNUsers>();
+    auto* login = hub->AddComponent<VNLogin>();
     world.RunFrames(1);
+    EXPECT_EQ(VNTools::Get<VNUsers>(), users);
+    EXPECT_EQ(VNTools::Get<VNLogin>(), login);
     EXPECT_EQ(users->GetUser("a"), nullptr);
     User first;
     first.AccountUid = "a";

@@ -1,5 +1,6 @@
 #include "playerdata/signin/VNLogin.h"
 
+#include "framework/hub/VNTools.h"
 #include "framework/settings/VNGameController.h"
 #include "match/net/NetPlayerExtensions.h"
 #include "match/net/TrucoRoom.h"
@@ -22,6 +23,10 @@ std::string PlayerPath(const std::string& uid) {
     return std::string(RecordWriter::kUsersRoot) + "/" + uid;
 }
 }  // namespace
+
+void VNLogin::Awake() {
+    VNTools::Register<VNLogin>(this);
+}
 
 void VNLogin::Start() {
     if (services_.database) services_.database->ClearFirstInterstitial();
@@ -426,6 +431,7 @@ void VNLogin::ResetPlayerLocal() {
 }
 
 void VNLogin::OnDestroy() {
+    VNTools::Unregister<VNLogin>(this);
     *alive_ = false;
     if (!world().shuttingDown() || !services_.profile || !services_.scenes) return;
     if (auto* user = services_.profile->User(); user && services_.scenes->ActiveSceneIndex() > 1)

@@ -20,6 +20,7 @@ class VNLogin : public platform::engine::Component {
 
     void SetServices(SignInServices services) { services_ = std::move(services); }
 
+    void Awake() override;
     void Start() override;
     // On quit in the menu, the match or the developer scene, the player shows as offline.
     void OnDestroy() override;

@@ -1,5 +1,15 @@
 #include "playerdata/signin/VNUsers.h"
 
+#include "framework/hub/VNTools.h"
+
+void VNUsers::Awake() {
+    VNTools::Register<VNUsers>(this);
+}
+
+void VNUsers::OnDestroy() {
+    VNTools::Unregister<VNUsers>(this);
+}
+
 void VNUsers::AddUser(const User& user) {
     for (auto& held : _users)
         if (held.AccountUid == user.AccountUid) {

@@ -9,7 +9,9 @@
 // profile view reads the other player from the database.
 class VNUsers : public platform::engine::Component {
   public:
+    void Awake() override;
     void Start() override { _users.clear(); }
+    void OnDestroy() override;
 
     // Replaces the entry of the same account, else appends.
     void AddUser(const User& user);
