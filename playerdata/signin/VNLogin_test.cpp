@@ -182,6 +182,7 @@ TEST_F(Load, SeasonTwoEndTimeFix) {
 
 TEST_F(Load, RecordsWithoutAReadableUserAreNeverRecreated) {
     StoreReturningPlayer({{"User", "not a record"}, {"Currencies/Coins", 900}});
+    f.SetGate(0);
     LogCapture log;
     f.login->LoadUser();
     f.Settle();
@@ -190,6 +191,7 @@ TEST_F(Load, RecordsWithoutAReadableUserAreNeverRecreated) {
     EXPECT_EQ(f.Stored("Currencies/Coins"), Json(900));
     EXPECT_EQ(f.Stored("User"), Json("not a record"));
     EXPECT_TRUE(log.Contains("no readable User"));
+    EXPECT_EQ(f.world().prefs().GetInt("CanSaveData", 0), 0);  // the gate opens only on success
 }
 
 TEST_F(Load, HostileTreeLoadsWithFallbacksAndWritesNothing) {
