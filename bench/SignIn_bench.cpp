@@ -1,0 +1,146 @@
+// The sign-in's two database trips: loading a full returning player (the whole-node read, the
+// twelve readers and the profile fill) and creating a new player through the product's write.
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "framework/settings/VNGameController.h"
+#include "platform/engine/GameObject.h"
+#include "playerdata/records/testing/RecordTesting.h"
+#include "playerdata/signin/NewPlayerTree.h"
+#include "playerdata/signin/VNLogin.h"
+
+namespace {
+using platform::backend::Json;
+
+struct NoScenes : ISignInScenes {
+    void Load(TrucoScene, LoadingType) override {}
+    void AddLoadingPercent(float) override {}
+    void FakeLoading(LoadingType) override {}
+    void HideFakeAnim() override {}
+    void HideLoadingView() override {}
+    int ActiveSceneIndex() const override { return 0; }
+};
+
+struct Holder : ISignInDatabaseHolder {
+    int seasonId = 1;
+    void SetSeasonID(int id) override { seasonId = id; }
+    int SeasonID() const override { return seasonId; }
+    void ClearFirstInterstitial() override {}
+};
+
+struct Setup {
+    records_testing::RecordsFixture f;
+    platform::engine::World::Scope scope{f.world()};
+    VNLogin* login = nullptr;
+
+    Setup() {
+        f.SignIn();
+        auto* hub = f.world().CreateGameObject("VNTools");
+        login = hub->AddComponent<VNLogin>();
+        SignInServices s;
+        s.profile = f.profile.get();
+        s.settings = hub->AddComponent<VNGameController>();
+        s.onlineTime = f.time;
+        s.scenes = std::make_shared<NoScenes>();
+        s.database = std::make_shared<Holder>();
+        login->SetServices(s);
+    }
+    bool Store(const platform::backend::UpdateMap& update, benchmark::State& state) {
+        auto task = f.Backend().localDatabase().UpdateAs(platform::backend::Identity::Operator(), {}, update);
+        f.backend.Await(task);
+        if (!task.IsCompleted())
+            state.SkipWithError(task.IsFailed() ? task.Failure().message.c_str() : "not done");
+        return task.IsCompleted();
+    }
+};
+
+// Every character with all its rewards, skins and voices, 36 avatars, 40 decks, 21 table levels,
+// 130 world levels and 3 seasons of 42 steps.
+platform::backend::UpdateMap FullPlayer(const std::string& uid) {
+    std::map<std::string, Json> leaves;
+    NewPlayerTree::Inputs in;
+    in.uid = uid;
+    in.number = "12345678";
+    in.nickName = "Ana";
+    for (auto& [path, value] : NewPlayerTree::Build(in)) leaves[path] = value;
+    auto set = [&](const std::string& path, Json value) { leaves[path] = std::move(value); };
+    const std::string p = "Players/" + uid + "/";
+    for (int id = 110; id <= 210; id += 10) {
+        std::string c = p + "Radivuriri/" + EnumKey(static_cast<RadivuririEnum>(id)) + "/";
+        set(c + "TruqueiroID", id);
+        set(c + "Level", 35);
+        for (int skin = 1; skin <= 3; ++skin)
+            set(c + "RadivurirIkins/" + std::to_string(skin) + "/SkinIndex", skin);
+        for (int r = 0; r < 35; ++r) {
+            set(c + "TruqueiroRewards/" + std::to_string(r) + "/Index", r);
+            set(c + "TruqueiroRewards/" + std::to_string(r) + "/Collected", true);
+        }
+        for (const char* kind : {"TrucoThree", "TrucoSix", "TrucoNine", "TrucoTwelve", "Decline", "Accept",
+                                 "Team", "Rival", "War"})
+            for (int v = 0; v < 7; ++v)
+                set(c + "TruqueiroVoices/" + kind + "/" + std::to_string(v) + "/VoiceIndex", v);
+    }
+    for (int a = 1; a <= 36; ++a) {
+        set(p + "Avatar/" + std::to_string(a) + "/AvatarID", a);
+        set(p + "Avatar/" + std::to_string(a) + "/HaveItem", true);
+    }
+    for (int d = 1; d <= 20; ++d) {
+        set(p + "DeckFront/" + EnumKey(static_cast<FrontCardEnum>(d)) + "/DeckID", d);
+        set(p + "DeckBack/" + EnumKey(static_cast<BackCardEnum>(d)) + "/DeckID", d);
+    }
+    for (int l = 1; l <= 21; ++l) set(p + "GameLevels/" + std::to_string(l) + "/LevelID", l);
+    for (int w = 1; w <= 130; ++w) {
+        set(p + "WorldLevels/" + std::to_string(w) + "/LevelSelected", w);
+        set(p + "WorldLevels/" + std::to_string(w) + "/LevelStatusEnum", 3);
+    }
+    for (int s = 1; s <= 3; ++s) {
+        std::string season = p + "Season/" + std::to_string(s) + "/";
+        set(season + "SeasonID", s);
+        set(season + "SeasonEndTime", 1);
+        for (int step = 0; step < 42; ++step) {
+            set(season + "SeasonRewards/" + std::to_string(step) + "/Index", step);
+            set(season + "SeasonRewards/" + std::to_string(step) + "/FreeCollected", true);
+        }
+    }
+    return platform::backend::UpdateMap(leaves.begin(), leaves.end());
+}
+
+void BM_LoadFullPlayerRecord(benchmark::State& state) {
+    Setup s;
+    if (!s.Store(FullPlayer(s.f.uid), state)) return;
+    for (auto _ : state) {
+        bool done = false;
+        s.login->GetUserData(s.f.uid, [&](CallbackGetUserDataMessage& m) {
+            s.login->OnGetUserDataComplete(m);
+            done = true;
+        });
+        while (!done) s.f.backend.world.RunFrames(1);
+    }
+    state.counters["characters"] = static_cast<double>(s.f.profile->Radivuriri()->size());
+    state.counters["worldLevels"] = static_cast<double>(s.f.profile->WorldLevels()->size());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LoadFullPlayerRecord)->Name("load a full player record")->Unit(benchmark::kMillisecond);
+
+void BM_CreateNewPlayer(benchmark::State& state) {
+    Setup s;
+    int number = 10'000'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.f.SignIn();  // a fresh account: the player number and the player are written once
+        state.ResumeTiming();
+        s.login->WriteNewUser(std::to_string(number++));
+        // The write's completion starts the reload; the creation ends there.
+        while (!s.login->loading()) s.f.backend.world.RunFrames(1);
+        state.PauseTiming();
+        while (s.login->loading()) s.f.backend.world.RunFrames(1);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CreateNewPlayer)->Name("create a new player")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
