@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "framework/sceneflow/TrucoScene.h"
 #include "platform/engine/Enum.h"
 #include "playerdata/records/RecordServices.h"
 
@@ -11,8 +12,6 @@ class VNGameController;
 // services; tests use the doubles of testing/SignInTesting.h.
 
 VN_ENUM(CallBackLoginEnum, std::int32_t, failed = 0, succees = 1, notFound = 2)
-VN_ENUM(TrucoScene, std::int32_t, SPLASH = 0, LOGIN = 1, MENU = 2, GAME = 3, MASTER = 4)
-VN_ENUM(LoadingType, std::int32_t, fadeLoading = 0, trucoLoading = 1, awakeLoading = 2)
 
 // The scene flow and the splash bar.
 class ISignInScenes {
