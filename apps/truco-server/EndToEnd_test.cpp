@@ -12,6 +12,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
+#include "platform/engine/testing/WaitUntil.h"
 #include "platform/rooms/Client.h"
 
 extern char** environ;
@@ -42,6 +43,7 @@ class ServerProcess {
     }
     ~ServerProcess() {
         Stop();
+        if (drain_.joinable()) drain_.join();
         if (out_) fclose(out_);
     }
     // The port from the start-up line; 0 when the server did not start.
@@ -52,7 +54,14 @@ class ServerProcess {
         while (fgets(line, sizeof line, out_)) {
             std::string s(line);
             auto at = s.find(marker);
-            if (at != std::string::npos) return std::stoi(s.substr(at + marker.size()));
+            if (at == std::string::npos) continue;
+            // The server's later log is read and dropped: were the pipe left full, the server would stall.
+            drain_ = std::thread([f = out_] {
+                char buffer[4096];
+                while (fread(buffer, 1, sizeof buffer, f) > 0) {
+                }
+            });
+            return std::stoi(s.substr(at + marker.size()));
         }
         return 0;
     }
@@ -68,6 +77,7 @@ class ServerProcess {
   private:
     pid_t pid_ = -1;
     FILE* out_ = nullptr;
+    std::thread drain_;
 };
 
 struct Log : ClientCallbacks {
@@ -137,14 +147,12 @@ class SilentPeer {
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error); }
-    bool Until(const std::function<bool()>& pred, double seconds = 3) {
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
+    // Runs the clients' frames until the condition holds, with a bound a loaded machine never reaches.
+    bool Until(const std::function<bool()>& pred) {
+        return platform::engine::testing::WaitUntil([&] {
             for (auto& c : clients) c->world.RunFrames(1);
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
+            return pred();
+        });
     }
     std::vector<std::unique_ptr<RealClient>> clients;
 };
@@ -207,7 +215,7 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
     // Counted from its last word, not from when a slow test thread notices it, so load cannot shorten it.
     auto frozeAt = Clock::now();
     ASSERT_TRUE(Until([&] { return a.log.Has("entered 4"); }));
-    ASSERT_TRUE(Until([&] { return a.log.Has("left 4") && b.log.Has("left 4") && c.log.Has("left 4"); }, 4));
+    ASSERT_TRUE(Until([&] { return a.log.Has("left 4") && b.log.Has("left 4") && c.log.Has("left 4"); }));
     auto waited = std::chrono::duration<double>(Clock::now() - frozeAt).count();
     EXPECT_GT(waited, 0.7);
     EXPECT_EQ(a.client->currentRoom()->playerCount(), 3);

@@ -8,25 +8,17 @@
 #include <thread>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/testing/WaitUntil.h"
 
 namespace platform::rooms {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using engine::testing::WaitUntil;
 
 std::size_t OpenDescriptors() {
     std::size_t n = 0;
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
     return n;
-}
-
-bool Until(const std::function<bool()>& pred, double seconds) {
-    auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pred();
 }
 
 class TcpServerFixture : public ::testing::Test {
@@ -64,7 +56,7 @@ TEST_F(TcpServerFixture, ClosingConnectionWhosePeerStopsReadingIsReleased) {
     peer.set_option(asio::socket_base::receive_buffer_size(4096));
     auto before = OpenDescriptors();  // everything but the server's end of this connection
     peer.connect(endpoint());
-    ASSERT_TRUE(Until([&] { return OpenDescriptors() == before + 1; }, 3));
+    ASSERT_TRUE(WaitUntil([&] { return OpenDescriptors() == before + 1; }));
     // Enough pings that their answers cannot all fit in the socket buffers: a write stays pending.
     auto ping = EncodeFrame(static_cast<std::uint8_t>(proto::Op::Ping), proto::EncodeBody(proto::Ping{1}));
     Bytes burst;
@@ -72,7 +64,7 @@ TEST_F(TcpServerFixture, ClosingConnectionWhosePeerStopsReadingIsReleased) {
     for (int i = 0; i < 40; ++i) asio::write(peer, asio::buffer(burst));
     asio::write(peer, asio::buffer(EncodeFrame(200, Bytes{})));  // unknown opcode: the core drops it
 
-    EXPECT_TRUE(Until([&] { return OpenDescriptors() == before; }, 3)) << "the server end is still open";
+    EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors() == before; })) << "the server end is still open";
     peer.close();
 }
 
