@@ -211,9 +211,10 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
     EXPECT_EQ(a.client->currentRoom()->customProperties().at("GameRunning"), Value(std::int16_t(1)));
 
     // A fourth connection joins and freezes: after the keep-alive time-out it is gone for everyone.
-    SilentPeer silent(port, "e2e-room");
-    // Counted from its last word, not from when a slow test thread notices it, so load cannot shorten it.
+    // Taken before its last word, so its silence cannot have begun earlier: a test thread held up
+    // after the peer's writes cannot make the time-out look short.
     auto frozeAt = Clock::now();
+    SilentPeer silent(port, "e2e-room");
     ASSERT_TRUE(Until([&] { return a.log.Has("entered 4"); }));
     ASSERT_TRUE(Until([&] { return a.log.Has("left 4") && b.log.Has("left 4") && c.log.Has("left 4"); }));
     auto waited = std::chrono::duration<double>(Clock::now() - frozeAt).count();
