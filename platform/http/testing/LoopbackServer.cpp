@@ -43,7 +43,8 @@ LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server) : server
         server_->listen_after_bind();
         ended_ = true;
     });
-    // The server's stop() does nothing before its thread listens, so nobody gets the server before.
+    // The server's stop() does nothing until its thread listens: wait for that, so the server can be
+    // stopped from the moment the constructor returns.
     if (!engine::testing::WaitUntil([this] { return server_->is_running() || ended_; }) || ended_) {
         Shutdown();
         throw std::runtime_error("the loopback server did not start listening");
@@ -94,8 +95,10 @@ int ClosedPort() {
         addr.sin_port = 0;
         socklen_t len = sizeof addr;
         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            if (fd >= 0) ::close(fd);
             throw std::runtime_error("no port to hold closed on 127.0.0.1");
+        }
         return static_cast<int>(ntohs(addr.sin_port));
     }();
     return port;
