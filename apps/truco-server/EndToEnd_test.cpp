@@ -7,6 +7,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
+#include "platform/engine/testing/WaitUntil.h"
 #include "platform/rooms/Client.h"
 #include "testing/ServerProcess.h"
 
@@ -84,14 +85,12 @@ class SilentPeer {
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error); }
-    bool Until(const std::function<bool()>& pred, double seconds = 3) {
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
+    // Runs the clients' frames until the condition holds, with a bound a loaded machine never reaches.
+    bool Until(const std::function<bool()>& pred) {
+        return platform::engine::testing::WaitUntil([&] {
             for (auto& c : clients) c->world.RunFrames(1);
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
+            return pred();
+        });
     }
     std::vector<std::unique_ptr<RealClient>> clients;
 };
@@ -150,11 +149,12 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
     EXPECT_EQ(a.client->currentRoom()->customProperties().at("GameRunning"), Value(std::int16_t(1)));
 
     // A fourth connection joins and freezes: after the keep-alive time-out it is gone for everyone.
-    SilentPeer silent(port, "e2e-room");
-    // Counted from its last word, not from when a slow test thread notices it, so load cannot shorten it.
+    // Taken before its last word, so its silence cannot have begun earlier: a test thread held up
+    // after the peer's writes cannot make the time-out look short.
     auto frozeAt = Clock::now();
+    SilentPeer silent(port, "e2e-room");
     ASSERT_TRUE(Until([&] { return a.log.Has("entered 4"); }));
-    ASSERT_TRUE(Until([&] { return a.log.Has("left 4") && b.log.Has("left 4") && c.log.Has("left 4"); }, 4));
+    ASSERT_TRUE(Until([&] { return a.log.Has("left 4") && b.log.Has("left 4") && c.log.Has("left 4"); }));
     auto waited = std::chrono::duration<double>(Clock::now() - frozeAt).count();
     EXPECT_GT(waited, 0.7);
     EXPECT_EQ(a.client->currentRoom()->playerCount(), 3);

@@ -28,6 +28,7 @@ class Component : public Object {
     void setEnabled(bool value);
     bool isActiveAndEnabled() const { return enabledCalled_; }
 
+    // Defined in GameObject.h, which this header includes at its end.
     template <class T>
     T* GetComponent() const;
 
@@ -80,3 +81,7 @@ class Component : public Object {
 };
 
 }  // namespace platform::engine
+
+// GetComponent needs the whole GameObject, which needs the whole Component: it comes in last, so
+// every file that sees the declaration also sees the definition.
+#include "platform/engine/GameObject.h"

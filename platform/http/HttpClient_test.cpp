@@ -2,32 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
+#include "platform/engine/testing/WaitUntil.h"
 #include "platform/http/testing/LoopbackServer.h"
 
 using namespace platform::http;
 using platform::engine::World;
 using platform::engine::testing::TestWorld;
+using platform::engine::testing::WaitUntil;
 using platform::http::testing::ClosedPort;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::WaitForWorkers;
 
 namespace {
-
-bool SpinUntil(const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 class HttpClientTest : public ::testing::Test {
   protected:
@@ -121,7 +113,7 @@ TEST_F(HttpClientTest, FailuresAreReportedNeverAsSuccess) {
 TEST_F(HttpClientTest, TimeOutCountsOnTheWorldClock) {
     int calls = 0;
     auto request = client.Get(server.Url("/stall"), 20, [&](const HttpResponse&) { ++calls; });
-    ASSERT_TRUE(SpinUntil([&] { return server.stalled() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.stalled() == 1; }));
     world.RunFor(19.9f);
     EXPECT_FALSE(request->isDone());
     world.RunFor(0.2f);
@@ -139,7 +131,7 @@ TEST_F(HttpClientTest, TimeOutCountsOnTheWorldClock) {
 TEST_F(HttpClientTest, CancelDropsTheAnswer) {
     int calls = 0;
     auto request = client.Get(server.Url("/stall"), 0, [&](const HttpResponse&) { ++calls; });
-    ASSERT_TRUE(SpinUntil([&] { return server.stalled() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.stalled() == 1; }));
     request->Cancel();
     EXPECT_EQ(request->response().outcome, HttpOutcome::Cancelled);
     EXPECT_TRUE(WaitForWorkers(client));
@@ -149,9 +141,9 @@ TEST_F(HttpClientTest, CancelDropsTheAnswer) {
 
 TEST_F(HttpClientTest, RequestsRunSideBySide) {
     auto slow = client.Get(server.Url("/stall"), 0);
-    ASSERT_TRUE(SpinUntil([&] { return server.stalled() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.stalled() == 1; }));
     auto fast = client.Get(server.Url("/date"), 5);
-    ASSERT_TRUE(SpinUntil([&] { return client.RunningWorkers() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.RunningWorkers() == 1; }));
     world.RunFrames(1);
     EXPECT_TRUE(fast->isDone());
     EXPECT_FALSE(slow->isDone());
@@ -160,12 +152,15 @@ TEST_F(HttpClientTest, RequestsRunSideBySide) {
     EXPECT_EQ(r.body, "late");
 }
 
-TEST_F(HttpClientTest, LocalAnswersArriveAtTheNextFrame) {
+// Needs no server, so starts none.
+TEST(HttpClientLocal, LocalAnswersArriveAtTheNextFrame) {
+    TestWorld world;
     HttpResponse answer;
     answer.outcome = HttpOutcome::Success;
     answer.status = 200;
     bool called = false;
-    auto request = client.AnswerLocally("local", answer, [&](const HttpResponse&) { called = true; });
+    auto request = world.Service<HttpClient>().AnswerLocally("local", answer,
+                                                             [&](const HttpResponse&) { called = true; });
     EXPECT_FALSE(called);
     EXPECT_FALSE(request->isDone());
     world.RunFrames(1);
@@ -183,7 +178,7 @@ TEST(HttpClientWorldEnd, RunningRequestsAreCancelledNotCompleted) {
         auto& client = world.Service<HttpClient>();
         stalled = client.Get(server.Url("/stall"), 0, [&](const HttpResponse&) { ++calls; });
         answered = client.Get(server.Url("/date"), 0, [&](const HttpResponse&) { ++calls; });
-        ASSERT_TRUE(SpinUntil([&] { return server.stalled() == 1 && client.RunningWorkers() == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return server.stalled() == 1 && client.RunningWorkers() == 1; }));
         // The world goes away while the server still holds the first request.
     }
     EXPECT_EQ(calls, 0);

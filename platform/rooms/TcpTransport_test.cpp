@@ -8,25 +8,22 @@
 #include <thread>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/testing/WaitUntil.h"
 
 namespace platform::rooms {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using engine::testing::WaitUntil;
 
-std::size_t OpenDescriptors() {
+// Sockets only: a file that another thread (the sanitizer's or the C library's) holds open for a
+// moment must not shift the count.
+std::size_t OpenSockets() {
     std::size_t n = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-    return n;
-}
-
-bool Until(const std::function<bool()>& pred, double seconds) {
-    auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec).string().starts_with("socket:")) ++n;
     }
-    return pred();
+    return n;
 }
 
 class TcpServerFixture : public ::testing::Test {
@@ -54,17 +51,18 @@ class TcpServerFixture : public ::testing::Test {
 // transport must not keep its socket and unsent frames for as long as the peer keeps it open.
 TEST_F(TcpServerFixture, ClosingConnectionWhosePeerStopsReadingIsReleased) {
     TcpServerSettings tcp;
-    tcp.pingInterval = 0.1;
-    tcp.silenceTimeout = 0.5;
+    // The peer must not be silent this long before its bad message, even on a loaded machine.
+    tcp.pingInterval = 1;
+    tcp.silenceTimeout = 5;
     tcp.maxQueuedBytes = 256 * 1024 * 1024;  // the slow-reader cap is not what this is about
     Start(tcp);
     asio::io_context io;
     asio::ip::tcp::socket peer(io);
     peer.open(asio::ip::tcp::v4());
     peer.set_option(asio::socket_base::receive_buffer_size(4096));
-    auto before = OpenDescriptors();  // everything but the server's end of this connection
+    auto before = OpenSockets();  // everything but the server's end of this connection
     peer.connect(endpoint());
-    ASSERT_TRUE(Until([&] { return OpenDescriptors() == before + 1; }, 3));
+    ASSERT_TRUE(WaitUntil([&] { return OpenSockets() == before + 1; }));
     // Enough pings that their answers cannot all fit in the socket buffers: a write stays pending.
     auto ping = EncodeFrame(static_cast<std::uint8_t>(proto::Op::Ping), proto::EncodeBody(proto::Ping{1}));
     Bytes burst;
@@ -72,7 +70,7 @@ TEST_F(TcpServerFixture, ClosingConnectionWhosePeerStopsReadingIsReleased) {
     for (int i = 0; i < 40; ++i) asio::write(peer, asio::buffer(burst));
     asio::write(peer, asio::buffer(EncodeFrame(200, Bytes{})));  // unknown opcode: the core drops it
 
-    EXPECT_TRUE(Until([&] { return OpenDescriptors() == before; }, 3)) << "the server end is still open";
+    EXPECT_TRUE(WaitUntil([&] { return OpenSockets() == before; })) << "the server end is still open";
     peer.close();
 }
 

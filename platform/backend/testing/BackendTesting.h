@@ -1,11 +1,10 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "platform/backend/Backend.h"
 #include "platform/engine/testing/TestWorld.h"
+#include "platform/engine/testing/WaitUntil.h"
 
 namespace platform::backend::testing {
 
@@ -28,12 +27,10 @@ struct BackendFixture {
     // on real time too, with a generous bound.
     template <class T>
     bool Await(const Task<T>& task) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!task.IsDone() && std::chrono::steady_clock::now() < deadline) {
-            world.RunFrames(1);
-            if (!task.IsDone()) std::this_thread::yield();
-        }
-        return task.IsDone();
+        return task.IsDone() || engine::testing::WaitUntil([&] {
+                   world.RunFrames(1);
+                   return task.IsDone();
+               });
     }
 
     std::int64_t now = 1'700'000'000;

@@ -4,7 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <stdexcept>
 #include <string>
+
+#include "platform/engine/testing/WaitUntil.h"
 
 namespace platform::http::testing {
 
@@ -35,12 +38,30 @@ LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server) : server
         res.set_content("late", "text/plain");
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    if (port_ <= 0) throw std::runtime_error("the loopback server found no free port on 127.0.0.1");
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        ended_ = true;
+    });
+    // The server's stop() does nothing until its thread listens: wait for that, so the server can be
+    // stopped from the moment the constructor returns.
+    if (!engine::testing::WaitUntil([this] { return server_->is_running() || ended_; }) || ended_) {
+        Shutdown();
+        throw std::runtime_error("the loopback server did not start listening");
+    }
 }
 
 LoopbackServer::~LoopbackServer() {
+    Shutdown();
+}
+
+void LoopbackServer::Shutdown() {
     Release();
-    server_->stop();
+    // stop() only acts on a running server; repeated until the listening thread has returned.
+    while (!ended_) {
+        server_->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     thread_.join();
 }
 
@@ -59,26 +80,28 @@ int LoopbackServer::stalled() const {
     return stalled_;
 }
 
-bool WaitForWorkers(const HttpClient& client, std::chrono::seconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (client.RunningWorkers() > 0) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::yield();
-    }
-    return true;
+bool WaitForWorkers(const HttpClient& client, std::chrono::milliseconds limit) {
+    return engine::testing::WaitUntil([&] { return client.RunningWorkers() == 0; }, limit);
 }
 
 int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);  // bound but never listening: connections to it are refused
-    return ntohs(addr.sin_port);
+    // Bound and never listening, so connections to it are refused. The socket stays open until the
+    // process ends: a port given back could be taken at once by a server of a test running beside.
+    static const int port = [] {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        socklen_t len = sizeof addr;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            if (fd >= 0) ::close(fd);
+            throw std::runtime_error("no port to hold closed on 127.0.0.1");
+        }
+        return static_cast<int>(ntohs(addr.sin_port));
+    }();
+    return port;
 }
 
 }  // namespace platform::http::testing

@@ -1,6 +1,7 @@
 #pragma once
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -8,11 +9,13 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/testing/WaitUntil.h"
 #include "platform/http/HttpClient.h"
 
 namespace platform::http::testing {
 
-// An HTTP server on 127.0.0.1 at a free port for client tests, with a few fixed pages:
+// An HTTP server on 127.0.0.1 at a free port for client tests. It listens once constructed and may be
+// destroyed at any moment. A few fixed pages:
 //   /date      200, a Date header and the body "hello"
 //   /form      POST: echoes the decoded fields as "name=value;" lines
 //   /status/N  answers with status N
@@ -31,7 +34,10 @@ class LoopbackServer {
     int stalled() const;
 
   private:
+    void Shutdown();
+
     std::unique_ptr<httplib::Server> server_;
+    std::atomic<bool> ended_ = false;  // the listening thread has returned
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
@@ -42,9 +48,10 @@ class LoopbackServer {
 
 // Blocks (without advancing the world's clock) until the client's workers have all posted their
 // answers, so the next frame delivers them. False when it took longer than the limit.
-bool WaitForWorkers(const HttpClient& client, std::chrono::seconds limit = std::chrono::seconds(10));
+bool WaitForWorkers(const HttpClient& client,
+                    std::chrono::milliseconds limit = engine::testing::kGenerousWait);
 
-// A port on 127.0.0.1 where nothing listens.
+// A port on 127.0.0.1 where nothing listens, the same one for the whole test program.
 int ClosedPort();
 
 }  // namespace platform::http::testing
