@@ -74,5 +74,10 @@ MatchClient::MatchClient(platform::engine::World& w, const MatchConfig& config, 
     roomObject->SetActive(true);
     for (auto* seat : seats) seat->gameObject().SetActive(true);
 }
+void MatchClient::Destroy() {
+    for (auto* seat : seats) world.DestroyImmediate(&seat->gameObject());
+    world.DestroyImmediate(&room->gameObject());
+    world.DestroyImmediate(&turn->gameObject());
+}
 
 }  // namespace Varnel::Games::harness

@@ -44,6 +44,8 @@ class MatchClient {
 
     // Builds in `world`, which must be the current world.
     MatchClient(platform::engine::World& world, const MatchConfig& config, LocalSeat local = LocalSeat::Bot);
+    // Takes the scene's objects down at once, as leaving the match scene does.
+    void Destroy();
     int SeatCount() const { return config_.teamSize > 1 ? 4 : 2; }
 
     platform::engine::World& world;
