@@ -51,8 +51,11 @@ bool IsTeam(GameTeam team) {
 }  // namespace
 
 void GameRoomManager::Constructor(PlayerManager& players, MatchManager& match) {
+    // The scene's container may inject what the scene's builder already gave.
+    if (auto* old = _completeSource.Get()) old->OnMatchComplete.Remove(_completeToken);
     _players = &players;
     _match = &match;
+    _completeSource = &match;
     _completeToken = match.OnMatchComplete.Add([this](GameTeam) {
         if (!_joinedGame) {
             LeaveRoom();
@@ -82,7 +85,7 @@ void GameRoomManager::Awake() {
 void GameRoomManager::OnDestroy() {
     if (_registered)
         if (auto* client = RoomClient()) client->RemoveCallbacks(this);
-    if (_match) _match->OnMatchComplete.Remove(_completeToken);
+    if (auto* match = _completeSource.Get()) match->OnMatchComplete.Remove(_completeToken);
     NetworkedBehaviour::OnDestroy();
 }
 
@@ -91,6 +94,7 @@ void GameRoomManager::Start() {
     auto* room = CurrentRoom();
     if (!room) {
         Log::Error("the match scene started outside a room");
+        NetRoom::SetMessageQueueRunning(true);
         return;
     }
     const auto& props = room->customProperties();

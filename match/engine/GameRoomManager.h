@@ -7,6 +7,7 @@
 #include "match/net/UserData.h"
 #include "match/rules/MatchEnums.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/rooms/ClientCallbacks.h"
 
@@ -122,6 +123,8 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
     // This client asked to leave (pause, no seat): the leave is no lost connection.
     bool _leaving = false;
     bool _registered = false;
+    // The match may go first when the scene is torn down.
+    platform::engine::Ref<MatchManager> _completeSource;
     platform::engine::Event<GameTeam>::Token _completeToken = 0;
 };
 
