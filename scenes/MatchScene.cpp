@@ -1,9 +1,11 @@
 #include "scenes/MatchScene.h"
 
-#include "match/engine/GameManager.h"
+#include <tuple>
+
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/MatchManager.h"
 #include "match/engine/PlayerManager.h"
+#include "match/engine/harness/HeadlessTable.h"
 #include "match/engine/harness/MatchClient.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
@@ -37,10 +39,11 @@ MatchScene& MatchScene::Build(platform::engine::World& world) {
     auto& m = *scene->match;
     m.room->SetServices(nullptr, &scene->screens);
     if (quick)
-        m.match->OnMatchComplete.Add([quick, game = m.game](GameTeam winner) {
+        m.match->OnMatchComplete.Add([quick, table = m.table](GameTeam winner) {
             quick->winner = winner;
-            quick->team1 = game->TeamPoints(GameTeam::TEAM_1);
-            quick->team2 = game->TeamPoints(GameTeam::TEAM_2);
+            // The score as the table last showed it.
+            const auto& scores = table->Log().scores;
+            if (!scores.empty()) std::tie(quick->team1, quick->team2) = scores.back();
         });
     auto* starter = root->AddComponent<MatchStarter>();
     starter->room = m.room;

@@ -54,10 +54,13 @@ void QuickMatch::JoinOrCreate(Varnel::BaseNetworking::NetMatchMaker& matchMaker)
     if (asked_ || matchMaker.InRoom()) return;
     asked_ = true;
     PublishPlayer();
-    matchMaker.JoinRoom(options.room, {}, [this, &matchMaker](std::int16_t code, const std::string& message) {
+    auto joined = [this] { Log::Info("in room {}", options.room); };
+    auto create = [this, &matchMaker, joined](std::int16_t code, const std::string& message) {
         Log::Info("room {} not joined ({} {}): creating it", options.room, code, message);
-        matchMaker.CreateRoom(options.room, RoomOptions(), {}, [this](std::int16_t c, const std::string& m) {
-            Log::Error("room {} could not be created: {} {}", options.room, c, m);
-        });
-    });
+        matchMaker.CreateRoom(options.room, RoomOptions(), joined,
+                              [this](std::int16_t c, const std::string& m) {
+                                  Log::Error("room {} could not be created: {} {}", options.room, c, m);
+                              });
+    };
+    matchMaker.JoinRoom(options.room, joined, create);
 }

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -30,6 +32,12 @@ using namespace platform::engine;
 using Varnel::Games::GameTeam;
 
 namespace {
+
+// SIGUSR1 does what F9 does, for a window-less app (the end-to-end tests pause a master this way).
+std::atomic<bool> pauseToggle{false};
+void OnPauseSignal(int) {
+    pauseToggle = true;
+}
 
 // Two apps on one data folder would overwrite each other's preferences and records: the folder is
 // held for as long as the app runs (released by the system when the process ends).
@@ -146,6 +154,7 @@ int main(int argc, char** argv) {
     auto* match = quick.enabled && !demo ? &world.Service<QuickMatch>() : nullptr;
     if (match) match->options = quick;
     bool matchBegun = false;
+    std::signal(SIGUSR1, OnPauseSignal);
     // Developer keys: F9 pauses and resumes the app as a phone's suspension does; Enter asks the
     // master to start the match with bots in the free seats.
     renderer.sdlEvents.Add([&](const SDL_Event& e) {
@@ -166,6 +175,7 @@ int main(int argc, char** argv) {
                 shotOk = image && image->SavePng(screenshot, &error);
                 if (!shotOk) Log::Error("screenshot: {}", error);
             });
+        if (pauseToggle.exchange(false)) world.SetApplicationPaused(!world.applicationPaused());
         world.Frame(std::min(dt, 1.0f / 3.0f));
         if (renderer.quitRequested()) break;
         // Once the splash has built the hub, the command line's match takes the menus' place.

@@ -511,6 +511,8 @@ platform::engine::Routine GameRoomManager::WaitAndRejoinGame() {
         auto mine = _playerData.find(actor);
         if (mine != _playerData.end() && mine->second.Team == info.Team() &&
             mine->second.SlotIndex == info.SeatIndex()) {
+            Log::Info("back in seat {} of team {}: joining the running match", info.SeatIndex(),
+                      static_cast<int>(info.Team()));
             _isTryingToRejoin = false;
             ClearRejoinInfo();
             JoinRunningGame();
