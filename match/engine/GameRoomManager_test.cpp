@@ -109,7 +109,7 @@ class RoomBed {
     }
     void Build(size_t i) {
         bed.With(i, [&] {
-            clients[i] = std::make_unique<MatchClient>(*bed[i].world, config);
+            clients[i] = std::make_unique<MatchClient>(*bed[i].world, config, local);
             clients[i]->room->SetServices(&records[i], &screens[i]);
             actors[i] = NetRoom::LocalActor();
         });
@@ -136,6 +136,7 @@ class RoomBed {
 
     NetTestBed bed;
     MatchConfig config;
+    MatchClient::LocalSeat local = MatchClient::LocalSeat::Bot;
     platform::rooms::RoomOptions options;
     std::vector<std::unique_ptr<MatchClient>> clients;
     std::vector<FakeRecords> records;
@@ -454,7 +455,7 @@ TEST_F(MatchRoom, AMasterLeavingTheWaitingRoomTakesTheFakeUsersWithIt) {
 
 TEST_F(MatchRoom, TheMastersSeatGoesToABotAndTheNewMasterGoesOn) {
     RoomBed room(3, 2);
-    room.config.shuffleSeconds = 0.5f;
+    room.local = MatchClient::LocalSeat::Scripted;
     ASSERT_TRUE(room.connected && room.Enter(0) && room.Enter(1) && room.Enter(2));
     room.On(0, [&] { room.Room(0).ForceStart(); });
     ASSERT_TRUE(room.bed.StepUntil([&] { return room.Started(); }));
@@ -462,12 +463,18 @@ TEST_F(MatchRoom, TheMastersSeatGoesToABotAndTheNewMasterGoesOn) {
     int recovered[3] = {0, 0, 0};
     for (size_t i = 1; i < 3; ++i)
         room.clients[i]->match->OnRecoverMatch.Add([&recovered, i] { ++recovered[i]; });
+    int cleared[3] = {0, 0, 0};
+    for (size_t i = 1; i < 3; ++i)
+        for (auto* s : room.clients[i]->scripted) cleared[i] -= s ? s->counts->cleared : 0;
     room.clients[0].reset();
     room.bed.Remove(0);
     room.bed.Step(4);
     for (size_t i = 1; i < 3; ++i) {
         SCOPED_TRACE(i);
         auto& c = *room.clients[i];
+        // Every client dropped what its seat was asked before the switch.
+        for (auto* s : c.scripted) cleared[i] += s ? s->counts->cleared : 0;
+        EXPECT_GT(cleared[i], 0);
         // The old master's seat (T1,0) shows a bot now.
         EXPECT_TRUE(c.players->Players()[0]->Data.IsBot);
         EXPECT_FALSE(c.room->PlayerData().count(room.actors[0]));
@@ -517,6 +524,39 @@ TEST_F(MatchRoom, APausedMasterRejoinsItsSeatAndPlaysOnToTheEnd) {
         400000));
     EXPECT_EQ(room.clients[0]->table->Log().matchWinner, room.clients[1]->table->Log().matchWinner);
     EXPECT_EQ(room.screens[0].connectionLost, 0);
+}
+
+TEST_F(MatchRoom, ALateJoinerIsSetUpInOrderAndSeesTheFakeUserAsOthersDo) {
+    RoomBed room(3, 2);
+    ASSERT_TRUE(room.connected && room.Enter(0) && room.Enter(1));
+    room.On(0, [&] { room.Room(0).TryGetFakeSlot(GameTeam::TEAM_2, 0, 7); });
+    room.bed.Step(4);
+    room.On(0, [&] { room.Room(0).ForceStart(); });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.Started(); }));
+    ASSERT_TRUE(room.Enter(2));
+    // It entered the free seat (T2,1) where a bot plays.
+    EXPECT_EQ(room.SeatOf(0, room.actors[2]), (Seat{GameTeam::TEAM_2, 1}));
+    room.On(2, [&] { room.Room(2).JoinRunningGame(); });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.Room(2).JoinedGame(); }));
+    room.bed.Step(4);
+    auto& joiner = *room.clients[2];
+    // Its own seat was known before any seat was set up, and it took that seat on every client.
+    EXPECT_EQ(joiner.players->LocalPlayerIndex(), 3);
+    EXPECT_EQ(joiner.players->LocalPlayer()->Controller(), static_cast<IPlayerController*>(joiner.localSeat));
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& seats = room.clients[i]->players->Players();
+        EXPECT_EQ(seats[1]->fakeBotID, 7);
+        room.On(i, [&] { EXPECT_EQ(seats[3]->OwnerActor(), room.actors[2]); });
+    }
+    EXPECT_EQ(room.Room(0).PlayerData().at(room.actors[2]).Status, PlayerLobbyStatus::PLAYING);
+    // It was brought up to date with the running match once.
+    EXPECT_EQ(joiner.table->Log().recoveries, 1);
+    platform::engine::LogCapture capture;
+    room.On(2, [&] { room.Room(2).JoinRunningGame(); });
+    room.bed.Step(6);
+    EXPECT_TRUE(capture.Contains("already seated"));
+    EXPECT_EQ(joiner.table->Log().recoveries, 1);
 }
 
 TEST_F(MatchRoom, ASeatPollThatIsRefusedEndsWithoutJoining) {
