@@ -567,12 +567,13 @@ void GameRoomManager::RPC_PlayerJoinGame(NetMessageInfo info) {
 }
 
 void GameRoomManager::OnLeftRoom() {
-    if (_leaving || _isTryingToRejoin) return;
+    // The offline room has no connection to lose: its leaves are always asked for.
+    if (_leaving || _isTryingToRejoin || NetRoom::IsOffline()) return;
     if (_screens && _screens->InMatchScene()) _screens->ShowConnectionLost();
 }
 
 void GameRoomManager::OnDisconnected(platform::rooms::DisconnectCause) {
-    if (_leaving) return;
+    if (_leaving || NetRoom::IsOffline()) return;
     if (_screens && _screens->InMatchScene()) _screens->ShowConnectionLost();
 }
 

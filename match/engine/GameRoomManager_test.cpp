@@ -559,6 +559,32 @@ TEST_F(MatchRoom, ALateJoinerIsSetUpInOrderAndSeesTheFakeUserAsOthersDo) {
     EXPECT_EQ(joiner.table->Log().recoveries, 1);
 }
 
+TEST_F(MatchRoom, ALeaveTheRoomManagerDidNotAskForShowsTheConnectionNotice) {
+    RoomBed room(2, 1);
+    ASSERT_TRUE(room.connected && room.Enter(0) && room.Enter(1));
+    room.On(1, [&] { room.bed[1].client().LeaveRoom(); });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return !room.bed[1].client().inRoom(); }));
+    room.bed.Step(2);
+    EXPECT_EQ(room.screens[1].connectionLost, 1);
+    EXPECT_EQ(room.screens[0].connectionLost, 0);
+
+    // Offline nothing is lost.
+    platform::engine::testing::TestWorld world;
+    platform::engine::World::Scope scope(world);
+    auto& client = world.Service<platform::rooms::Client>();
+    client.setOffline(true);
+    client.CreateRoom("Offline",
+                      TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
+                                               GameLevel::BAR, false, 0, 0, false, ""));
+    MatchClient mc(world, MatchConfig{});
+    FakeScreens screens;
+    mc.room->SetServices(nullptr, &screens);
+    world.RunFrames(1);
+    client.LeaveRoom();
+    world.RunFrames(1);
+    EXPECT_EQ(screens.connectionLost, 0);
+}
+
 TEST_F(MatchRoom, ASeatPollThatIsRefusedEndsWithoutJoining) {
     RoomBed room(2, 1);
     ASSERT_TRUE(room.connected && room.Enter(0));
