@@ -479,13 +479,28 @@ platform::engine::Routine GameRoomManager::Rejoin() {
     co_await platform::engine::WaitForSeconds{1};
     auto* client = RoomClient();
     if (client && client->JoinRoom(name)) {
-        _leaving = false;
+        _rejoining = true;
+        _rejoinName = name;
         co_return;
     }
+    RoomNotFound(name);
+}
+
+void GameRoomManager::RoomNotFound(const std::string& name) {
+    ClearRejoinInfo();
     if (_screens) {
         _screens->ShowToast("Não foi possível encontrar a sala: " + name);
         _screens->LoadMenu();
     }
+}
+
+// A room that is gone by the time the join reaches the server ends the rejoin as a refusal does,
+// rather than leaving the player on a table outside any room.
+void GameRoomManager::OnJoinRoomFailed(std::int16_t code, const std::string& message) {
+    if (!_rejoining) return;
+    _rejoining = false;
+    Log::Warning("rejoin refused: {} {}", code, message);
+    RoomNotFound(_rejoinName);
 }
 
 void GameRoomManager::ClearRejoinInfo() {

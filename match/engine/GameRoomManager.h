@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "match/net/NetworkedBehaviour.h"
@@ -73,6 +74,7 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
     void OnPlayerLeftRoom(platform::rooms::Player& player) override;
     void OnMasterClientSwitched(platform::rooms::Player& newMaster) override;
     void OnLeftRoom() override;
+    void OnJoinRoomFailed(std::int16_t code, const std::string& message) override;
     void OnDisconnected(platform::rooms::DisconnectCause cause) override;
 
   protected:
@@ -94,6 +96,7 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
     void NoSeat();
     bool Running() const;
     platform::engine::Routine Rejoin();
+    void RoomNotFound(const std::string& name);
     platform::engine::Routine WaitAndRejoinGame();
 
     void RPC_TryGetSlot(GameTeam team, std::int32_t index, NetMessageInfo info);
@@ -122,6 +125,9 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
     std::int32_t countActors = 0;
     // This client asked to leave (pause, no seat): the leave is no lost connection.
     bool _leaving = false;
+    // The rejoin's join request is on its way.
+    bool _rejoining = false;
+    std::string _rejoinName;
     bool _registered = false;
     // The match may go first when the scene is torn down.
     platform::engine::Ref<MatchManager> _completeSource;

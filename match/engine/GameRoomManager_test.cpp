@@ -585,6 +585,25 @@ TEST_F(MatchRoom, ALeaveTheRoomManagerDidNotAskForShowsTheConnectionNotice) {
     EXPECT_EQ(screens.connectionLost, 0);
 }
 
+TEST_F(MatchRoom, ARejoinToARoomThatIsGoneEndsOnTheMenu) {
+    RoomBed room(2, 1);
+    ASSERT_TRUE(room.connected && room.Enter(0) && room.Enter(1));
+    room.On(0, [&] { room.Room(0).ForceStart(); });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.Started(); }));
+    room.bed[0].world->SetApplicationPaused(true);
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.bed[1].client().isMasterClient(); }));
+    // The last player goes too: the room closes.
+    room.On(1, [&] { room.bed[1].matchMaker->LeaveRoom(); });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return !room.bed[1].client().inRoom(); }));
+    room.bed.Step(4);
+    room.bed[0].world->SetApplicationPaused(false);
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.screens[0].menus > 0; }, 600));
+    EXPECT_EQ(room.screens[0].toasts, (std::vector<std::string>{"Reconectando na sala mesa",
+                                                                "Não foi possível encontrar a sala: mesa"}));
+    EXPECT_FALSE(room.bed[0].client().inRoom());
+    room.On(0, [&] { EXPECT_FALSE(room.bed[0].world->Service<RejoinStore>().info.has_value()); });
+}
+
 TEST_F(MatchRoom, ASeatPollThatIsRefusedEndsWithoutJoining) {
     RoomBed room(2, 1);
     ASSERT_TRUE(room.connected && room.Enter(0));
