@@ -2,11 +2,13 @@
 
 #include <string>
 
-#include "platform/rooms/Client.h"
+#include "platform/di/Container.h"
+#include "platform/di/Scopes.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
 #include "scenes/DeveloperPanel.h"
+#include "scenes/MatchScene.h"
 #include "scenes/UiLayout.h"
 
 using namespace platform;
@@ -25,6 +27,10 @@ const UiRow kShellLayout[] = {
 void ShellScene::Register(engine::World& world, TrucoScene scene) {
     world.scenes().Register(static_cast<int>(scene), std::string(engine::EnumName(scene)),
                             [scene](engine::World& w) { Build(w, scene); });
+    if (scene == TrucoScene::GAME)
+        di::Scopes::Of(world).AddSceneInstaller(static_cast<int>(scene), [&world](di::Container& container) {
+            MatchScene::InstallBindings(world, container);
+        });
 }
 
 ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
@@ -37,10 +43,6 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     auto layout = UiLayout::Build(world, *canvasObject, kShellLayout);
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
     DeveloperPanel::Build(world, *canvasObject, scene);
+    if (scene == TrucoScene::GAME) MatchScene::Build(world);
     return *shell;
-}
-
-void ShellScene::Start() {
-    if (scene != TrucoScene::GAME) return;
-    if (auto* client = world().FindService<rooms::Client>()) client->setMessageQueueRunning(true);
 }

@@ -9,8 +9,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     auto& t = o.tcp;
     auto& c = o.core;
     c.appIds = {"truco"};
-    // The room manager's join and seat requests come from players who own none of its views.
-    c.openRpcs = {"RPC_TryGetSlot", "RPC_PlayerJoinGame"};
+    // The room manager (view 2 of the match scene) takes seat and join requests from players who own
+    // none of its views.
+    c.openRpcs = {"2:RPC_TryGetSlot", "2:RPC_PlayerJoinGame"};
     bool permissive = false;
     int maxPlayers = c.maxPlayersPerRoom;
 

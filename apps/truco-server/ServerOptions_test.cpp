@@ -56,7 +56,7 @@ TEST(ServerOptions, DefaultsAreStrictWithTheRoomManagersOpenCalls) {
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->core.strict);
     EXPECT_EQ(o->core.appVersions, (std::vector<std::string>{"4.0"}));
-    EXPECT_EQ(o->core.openRpcs, (std::vector<std::string>{"RPC_TryGetSlot", "RPC_PlayerJoinGame"}));
+    EXPECT_EQ(o->core.openRpcs, (std::vector<std::string>{"2:RPC_TryGetSlot", "2:RPC_PlayerJoinGame"}));
     EXPECT_EQ(o->tcp.port, 5055);
 }
 

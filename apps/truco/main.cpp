@@ -1,12 +1,23 @@
 #include <CLI/CLI.hpp>
 
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <thread>
 
 #include "framework/hub/VNTools.h"
+#include "match/net/NetConnection.h"
+#include "match/net/NetMatchMaker.h"
 #include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -14,9 +25,36 @@
 #include "platform/rooms/Client.h"
 #include "scenes/AppInstaller.h"
 #include "scenes/DemoScene.h"
+#include "scenes/QuickMatch.h"
 #include "scenes/TrucoScenes.h"
 
 using namespace platform::engine;
+using Varnel::Games::GameTeam;
+
+namespace {
+
+// SIGUSR1 does what F9 does, for a window-less app (the end-to-end tests pause a master this way).
+std::atomic<bool> pauseToggle{false};
+void OnPauseSignal(int) {
+    pauseToggle = true;
+}
+
+// Two apps on one data folder would overwrite each other's preferences and records: the folder is
+// held for as long as the app runs (released by the system when the process ends).
+bool LockDataFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto path = folder / "truco.lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Truco: Paulista sujo, Paulista limpo and Mineiro against bots or people."};
@@ -33,7 +71,54 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot,
                    "Write frame N (--frames, default 1) to this PNG file and exit");
     cli.add_flag("--demo", demo, "Open the engine's demo scene instead of the game");
+    float timeScale = 1;
+    cli.add_option("--time-scale", timeScale, "Game time runs this many times faster than real time (tests)")
+        ->check(CLI::Range(0.1f, 100.0f));
+
+    QuickMatch::Options quick;
+    bool quickMatch = false;
+    bool autoplay = false;
+    std::string variant = "sujo", level = "bar", mode = "trofeu", tutorial;
+    int team = 1;
+    cli.add_flag("--quick-match", quickMatch, "Go straight to an offline match against bots");
+    cli.add_option("--variant", variant, "Rule variant: sujo, limpo or mineiro")
+        ->check(CLI::IsMember({"sujo", "limpo", "mineiro"}))
+        ->capture_default_str();
+    cli.add_option("--team", team, "Players per team: 1 or 2")
+        ->check(CLI::Range(1, 2))
+        ->capture_default_str();
+    cli.add_option("--level", level, "Table scenery")->check(CLI::IsMember({"bar"}))->capture_default_str();
+    cli.add_option("--mode", mode, "Match mode: trofeu or blackout")
+        ->check(CLI::IsMember({"trofeu", "blackout"}))
+        ->capture_default_str();
+    cli.add_option("--tutorial", tutorial, "Play the tutorial: first, sujo, limpo or mineiro")
+        ->check(CLI::IsMember({"first", "sujo", "limpo", "mineiro"}));
+    cli.add_flag("--autoplay", autoplay,
+                 "A bot plays the local seat (the only choice until the table exists)");
+    cli.add_option("--server", quick.server, "Play online through this truco-server (host:port)");
+    cli.add_option("--room", quick.room, "With --server: the room to join, created when it does not exist")
+        ->default_str("mesa1");
+    cli.add_option("--name", quick.name, "With --server: the player's name at the table");
     CLI11_PARSE(cli, argc, argv);
+    if (quick.room.empty()) quick.room = "mesa1";
+    quick.enabled = quickMatch || !quick.server.empty();
+    quick.headless = headless;
+    quick.teamSize = team;
+    quick.variant =
+        std::map<std::string, Varnel::Games::TrucoMode>{{"sujo", Varnel::Games::TrucoMode::PAULISTA_SUJO},
+                                                        {"limpo", Varnel::Games::TrucoMode::PAULISTA_LIMPO},
+                                                        {"mineiro", Varnel::Games::TrucoMode::MINEIRO}}
+            .at(variant);
+    quick.level = Varnel::Games::GameLevel::BAR;
+    quick.mode = mode == "blackout" ? Varnel::Games::GameMode::BLACKOUT : Varnel::Games::GameMode::TROFEU;
+    if (!tutorial.empty())
+        quick.tutorial =
+            std::map<std::string, Varnel::Games::KindOfTutorial>{
+                {"first", Varnel::Games::KindOfTutorial::firstTutorial},
+                {"sujo", Varnel::Games::KindOfTutorial::paulistaDirtyTutorial},
+                {"limpo", Varnel::Games::KindOfTutorial::paulistaCleanTutorial},
+                {"mineiro", Varnel::Games::KindOfTutorial::mineiroTutorial}}
+                .at(tutorial);
 
     WorldOptions options;
     options.clock = Clock::Source::Real;
@@ -42,7 +127,13 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     World world(options);
     World::Scope scope(world);
+    world.clock().setTimeScale(timeScale);
     Log::Info("data folder: {}", world.persistentDataPath().string());
+    if (!LockDataFolder(world.persistentDataPath())) {
+        std::fprintf(stderr, "A pasta de dados %s já está em uso por outro truco.\n",
+                     world.persistentDataPath().string().c_str());
+        return 2;
+    }
 
     auto& renderer = world.Service<platform::render::Renderer>();
     if (!screenshot.empty() && frames <= 0) frames = 1;
@@ -60,6 +151,17 @@ int main(int argc, char** argv) {
     }
     // The splash scene (or the demo) has build index 0.
     world.scenes().LoadScene(0);
+    auto* match = quick.enabled && !demo ? &world.Service<QuickMatch>() : nullptr;
+    if (match) match->options = quick;
+    bool matchBegun = false;
+    std::signal(SIGUSR1, OnPauseSignal);
+    // Developer keys: F9 pauses and resumes the app as a phone's suspension does; Enter asks the
+    // master to start the match with bots in the free seats.
+    renderer.sdlEvents.Add([&](const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+        if (e.key.keysym.sym == SDLK_F9) world.SetApplicationPaused(!world.applicationPaused());
+        if (e.key.keysym.sym == SDLK_RETURN && match) match->startRequested = true;
+    });
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -73,8 +175,22 @@ int main(int argc, char** argv) {
                 shotOk = image && image->SavePng(screenshot, &error);
                 if (!shotOk) Log::Error("screenshot: {}", error);
             });
+        if (pauseToggle.exchange(false)) world.SetApplicationPaused(!world.applicationPaused());
         world.Frame(std::min(dt, 1.0f / 3.0f));
         if (renderer.quitRequested()) break;
+        // Once the splash has built the hub, the command line's match takes the menus' place.
+        if (match && !matchBegun && VNTools::Scene()) {
+            matchBegun = true;
+            auto& app = scopes.app();
+            match->Begin(app.Resolve<Varnel::BaseNetworking::NetConnection>(),
+                         app.Resolve<Varnel::BaseNetworking::NetMatchMaker>());
+        }
+        if (match && headless && match->winner) {
+            std::printf("%s venceu: %d x %d\n", std::string(EnumName(*match->winner)).c_str(), match->team1,
+                        match->team2);
+            std::fflush(stdout);
+            break;
+        }
         if (world.targetFrameRate > 0) {
             auto next = now + std::chrono::microseconds(1000000 / world.targetFrameRate);
             std::this_thread::sleep_until(next);

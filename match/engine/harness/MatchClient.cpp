@@ -4,12 +4,13 @@
 
 #include "match/engine/BotController.h"
 #include "match/engine/GameManager.h"
+#include "match/engine/GameRoomManager.h"
 #include "match/engine/MatchManager.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
-#include "match/engine/harness/HarnessRoom.h"
 #include "match/engine/harness/HeadlessTable.h"
+#include "match/engine/harness/LocalSeatController.h"
 #include "match/engine/harness/ScriptedController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -37,7 +38,7 @@ MatchClient::MatchClient(platform::engine::World& w, const MatchConfig& config, 
 
     auto* roomObject = world.CreateGameObject("RoomManager");
     roomObject->SetActive(false);
-    room = roomObject->AddComponent<HarnessRoom>();
+    room = roomObject->AddComponent<GameRoomManager>();
     room->SetViewId(kRoomView);
     players = roomObject->AddComponent<PlayerManager>();
 
@@ -62,7 +63,10 @@ MatchClient::MatchClient(platform::engine::World& w, const MatchConfig& config, 
     players->SetScene(seats, figures);
     players->SetTable(table);
     match->SetPlayerManager(players);
-    room->Attach(players, match);
+    localSeat = roomObject->AddComponent<LocalSeatController>();
+    localSeat->Setup(seats, localControllers);
+    players->SetUIController(localSeat);
+    room->Constructor(*players, *match);
     table->Attach(turn, game, match, players);
     room->OnStartGame.Add([t = table] { t->OnStartGame(); });
 
@@ -70,10 +74,10 @@ MatchClient::MatchClient(platform::engine::World& w, const MatchConfig& config, 
     roomObject->SetActive(true);
     for (auto* seat : seats) seat->gameObject().SetActive(true);
 }
-
-void MatchClient::InitMatch() {
-    players->Init(config_.teamSize);
-    match->Init(config_.mode, config_.bestOfThree);
+void MatchClient::Destroy() {
+    for (auto* seat : seats) world.DestroyImmediate(&seat->gameObject());
+    world.DestroyImmediate(&room->gameObject());
+    world.DestroyImmediate(&turn->gameObject());
 }
 
 }  // namespace Varnel::Games::harness

@@ -12,6 +12,7 @@ class World;
 namespace Varnel::Games {
 class BotController;
 class GameManager;
+class GameRoomManager;
 class IPlayerController;
 class MatchManager;
 class NetTrucoPlayer;
@@ -21,8 +22,8 @@ class TurnManager;
 
 namespace Varnel::Games::harness {
 
-class HarnessRoom;
 class HeadlessTable;
+class LocalSeatController;
 class ScriptedController;
 
 struct MatchConfig {
@@ -34,17 +35,17 @@ struct MatchConfig {
 };
 
 // One client's match scene, headless: the engines on one object, the four seats, the player
-// manager, the table stand-in and the room manager stand-in. The local seat is decided by a bot
-// or by a scripted controller.
+// manager, the room manager and the table stand-in. The local seat is decided by a bot or by a
+// scripted controller. Build it once the client is in the room: the room manager sets the match up
+// and resumes the room's traffic when the scene starts (the first frame after).
 class MatchClient {
   public:
     enum class LocalSeat { Bot, Scripted };
 
     // Builds in `world`, which must be the current world.
     MatchClient(platform::engine::World& world, const MatchConfig& config, LocalSeat local = LocalSeat::Bot);
-
-    // Every client, once it is in the room: the table and the match are set up.
-    void InitMatch();
+    // Takes the scene's objects down at once, as leaving the match scene does.
+    void Destroy();
     int SeatCount() const { return config_.teamSize > 1 ? 4 : 2; }
 
     platform::engine::World& world;
@@ -54,11 +55,12 @@ class MatchClient {
     MatchManager* match = nullptr;
     PlayerManager* players = nullptr;
     HeadlessTable* table = nullptr;
-    HarnessRoom* room = nullptr;
+    GameRoomManager* room = nullptr;
     std::array<NetTrucoPlayer*, 4> seats{};
     // The local seat's decider (one per seat object, used when that seat is this client's).
     std::array<IPlayerController*, 4> localControllers{};
     std::array<ScriptedController*, 4> scripted{};
+    LocalSeatController* localSeat = nullptr;
 };
 
 }  // namespace Varnel::Games::harness

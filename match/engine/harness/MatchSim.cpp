@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "match/engine/GameManager.h"
+#include "match/engine/GameRoomManager.h"
 #include "match/engine/MatchRandom.h"
 #include "match/engine/MoveAnswerRoomProp.h"
 #include "match/engine/TurnManager.h"
-#include "match/engine/harness/HarnessRoom.h"
 #include "match/engine/harness/HeadlessTable.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
@@ -56,11 +56,11 @@ SimResult RunOffline(const SimOptions& o) {
     client.CreateRoom("Offline", RoomOptionsFor(o.config));
     MatchClient mc(world, o.config,
                    o.scriptedSeats ? MatchClient::LocalSeat::Scripted : MatchClient::LocalSeat::Bot);
+    // The scene starts: the room manager seats the master.
     world.RunFrames(1);
-    mc.InitMatch();
     std::vector<MatchClient*> all{&mc};
     if (o.setup) o.setup(all);
-    mc.room->ForceStart({NetRoom::LocalActor(), 0, 0, 0}, mc.SeatCount());
+    mc.room->ForceStart();
     while (!mc.table->Log().matchWinner && world.clock().timeAsDouble() < o.timeLimitSeconds)
         world.RunFrames(1);
     Finish(r, mc, world.clock().timeAsDouble());
@@ -71,17 +71,11 @@ SimResult RunOffline(const SimOptions& o) {
 
 constexpr const char* kRoomName = "Partida";
 
-// Peers 0 to n - 1 meet in the match room; any further peer stays in the lobby.
-bool MeetInRoom(Varnel::Games::testing::NetTestBed& bed, size_t n,
-                const platform::rooms::RoomOptions& options) {
-    bed.With(0, [&] { bed[0].matchMaker->CreateRoom(kRoomName, options); });
-    if (!bed.StepUntil([&] { return bed[0].client().inRoom(); })) return false;
-    for (size_t i = 1; i < n; ++i) {
-        bed.With(i, [&] { bed[i].matchMaker->JoinRoom(kRoomName); });
-        if (!bed.StepUntil([&] { return bed[i].client().inRoom(); })) return false;
-    }
-    bed.Step(3);
-    return true;
+// Whether the seat record of `actor` in c's table holds the seat (team, index).
+bool Seated(const MatchClient& c, std::int32_t actor, GameTeam team, std::int32_t index) {
+    const auto& table = c.room->PlayerData();
+    auto it = table.find(actor);
+    return it != table.end() && it->second.Team == team && it->second.SlotIndex == index;
 }
 
 SimResult RunLoopback(const SimOptions& o) {
@@ -92,14 +86,12 @@ SimResult RunLoopback(const SimOptions& o) {
     const int total = n + (o.joinWhen ? 1 : 0);
     const auto at = [](int i) { return static_cast<size_t>(i); };
     auto settings = NetTestBed::DefaultSettings();
-    // As the room server is set up: a player who is not seated yet may ask for the late join.
-    settings.openRpcs = {"RPC_PlayerJoinGame"};
+    // As the room server is set up: players ask the room manager for seats and the late join.
+    settings.openRpcs = {"2:RPC_TryGetSlot", "2:RPC_PlayerJoinGame"};
     NetTestBed bed(total, settings, o.latencyFrames);
-    if (!bed.ConnectAll() || !MeetInRoom(bed, at(n), RoomOptionsFor(o.config))) return r;
     std::vector<std::unique_ptr<MatchClient>> clients(at(total));
     std::vector<TableLog> logs(at(total));
     std::vector<bool> left(at(total), false);
-    std::array<std::int32_t, 4> actors{};
     auto build = [&](int i) {
         auto& world = *bed[at(i)].world;
         world.Service<MatchRandom>().Seed(o.seed * 131 + static_cast<std::uint64_t>(i));
@@ -107,19 +99,38 @@ SimResult RunLoopback(const SimOptions& o) {
             world, o.config,
             o.scriptedSeats ? MatchClient::LocalSeat::Scripted : MatchClient::LocalSeat::Bot);
     };
-    for (int i = 0; i < n; ++i)
+    if (!bed.ConnectAll()) return r;
+    // Peers 0 to n - 1 come into the room one after the other, each opening its match scene as the
+    // app does (the room's traffic held until the scene is up), and ask for seat i: (i % 2, i / 2).
+    // Any further peer stays in the lobby.
+    for (int i = 0; i < n; ++i) {
+        bed.With(at(i), [&] {
+            bed[at(i)].client().setMessageQueueRunning(false);
+            if (i == 0)
+                bed[0].matchMaker->CreateRoom(kRoomName, RoomOptionsFor(o.config));
+            else
+                bed[at(i)].matchMaker->JoinRoom(kRoomName);
+        });
+        if (!bed.StepUntil([&] { return bed[at(i)].client().inRoom(); })) return r;
+        std::int32_t actor = 0;
         bed.With(at(i), [&] {
             build(i);
-            if (i < 4) actors[at(i)] = NetRoom::LocalActor();
+            actor = NetRoom::LocalActor();
         });
+        auto& c = *clients[at(i)];
+        if (!bed.StepUntil([&] { return c.room->PlayerData().count(actor) > 0; })) return r;
+        const auto team = i % 2 == 0 ? GameTeam::TEAM_1 : GameTeam::TEAM_2;
+        const auto index = static_cast<std::int32_t>(i / 2);
+        bed.With(at(i), [&] { c.room->TryGetSlot(team, index); });
+        if (!bed.StepUntil(
+                [&] { return Seated(*clients[0], actor, team, index) && Seated(c, actor, team, index); }))
+            return r;
+    }
     bed.Step(2);
-    for (int i = 0; i < n; ++i) bed.With(at(i), [&] { clients[at(i)]->InitMatch(); });
     std::vector<MatchClient*> all;
     for (int i = 0; i < n; ++i) all.push_back(clients[at(i)].get());
     if (o.setup) o.setup(all);
-    const int seats = clients[0]->SeatCount();
-    for (int s = n; s < 4; ++s) actors[at(s)] = 0;
-    bed.With(0, [&] { clients[0]->room->ForceStart(actors, seats); });
+    bed.With(0, [&] { clients[0]->room->ForceStart(); });
 
     // A client takes part once its match objects exist, until it leaves.
     auto present = [&](int i) { return !left[at(i)] && clients[at(i)]; };
@@ -146,12 +157,10 @@ SimResult RunLoopback(const SimOptions& o) {
         bed.Step(1);
         now += o.frameSeconds;
         if (join == Join::Entering && bed[at(joiner)].client().inRoom()) {
-            // The match scene of the joiner: built, set up, then the room's traffic flows again and
-            // it asks the master for a seat.
+            // The match scene of the joiner opens on the running match: it asks the master for the
+            // seat it was given when it entered.
             bed.With(at(joiner), [&] {
                 build(joiner);
-                clients[at(joiner)]->InitMatch();
-                bed[at(joiner)].client().setMessageQueueRunning(true);
                 clients[at(joiner)]->room->JoinRunningGame();
             });
             join = Join::Joined;

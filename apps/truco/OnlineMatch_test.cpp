@@ -1,0 +1,169 @@
+// Real processes on 127.0.0.1: a truco-server and two headless games that meet in one room and play
+// a whole match through it. Every wait is on a condition, bounded generously for a loaded machine.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A child process whose output goes to a file.
+class Process {
+  public:
+    Process(const std::string& binary, std::vector<std::string> args, const fs::path& output)
+        : output_(output) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        args.insert(args.begin(), binary);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Process() {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+        Wait();
+    }
+    bool Running() const { return pid_ > 0; }
+    void Signal(int signal) const {
+        if (pid_ > 0) kill(pid_, signal);
+    }
+    // The exit code, -1 when it did not exit normally.
+    int Wait() {
+        if (pid_ <= 0) return exit_;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exit_;
+    }
+    bool Exited() {
+        if (pid_ <= 0) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+    std::string Output() const {
+        std::ifstream in(output_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool Says(const std::string& text) const { return Output().find(text) != std::string::npos; }
+
+  private:
+    fs::path output_;
+    pid_t pid_ = -1;
+    int exit_ = -1;
+};
+
+bool WaitFor(const std::function<bool()>& condition, double seconds = 120) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// The last "X venceu: a x b" line.
+std::string Result(const Process& p) {
+    auto out = p.Output();
+    auto at = out.rfind("venceu: ");
+    if (at == std::string::npos) return "";
+    auto start = out.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    return out.substr(start, out.find('\n', at) - start);
+}
+
+class OnlineMatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("truco-online-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        server = std::make_unique<Process>(TRUCO_SERVER_BINARY,
+                                           std::vector<std::string>{"--bind", "127.0.0.1", "--port", "0"},
+                                           dir / "server.log");
+        ASSERT_TRUE(WaitFor([&] { return server->Says("listening on 127.0.0.1:"); }, 60)) << server->Output();
+        auto out = server->Output();
+        const std::string marker = "listening on 127.0.0.1:";
+        port = std::stoi(out.substr(out.find(marker) + marker.size()));
+    }
+    void TearDown() override {
+        players.clear();
+        server.reset();
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    Process& Player(const std::string& name) {
+        players.push_back(std::make_unique<Process>(
+            TRUCO_BINARY,
+            std::vector<std::string>{"--headless", "--autoplay", "--time-scale", "20", "--seed", "7",
+                                     "--server", "127.0.0.1:" + std::to_string(port), "--room", "mesa1",
+                                     "--name", name, "--data-dir", (dir / name).string()},
+            dir / (name + ".log")));
+        return *players.back();
+    }
+
+    fs::path dir;
+    int port = 0;
+    std::unique_ptr<Process> server;
+    std::vector<std::unique_ptr<Process>> players;
+};
+
+TEST_F(OnlineMatch, TwoPlayersMeetInARoomThatStartsOnItsOwnAndPlayItToTheEnd) {
+    auto& ana = Player("Ana");
+    ASSERT_TRUE(WaitFor([&] { return ana.Says("in room mesa1"); })) << ana.Output();
+    auto& bia = Player("Bia");
+    ASSERT_TRUE(WaitFor([&] { return ana.Exited() && bia.Exited(); }, 300)) << ana.Output() << bia.Output();
+    EXPECT_EQ(ana.Wait(), 0);
+    EXPECT_EQ(bia.Wait(), 0);
+    EXPECT_TRUE(ana.Says("starting the match with 2 players"));
+    EXPECT_FALSE(Result(ana).empty()) << ana.Output();
+    EXPECT_EQ(Result(ana), Result(bia));
+}
+
+TEST_F(OnlineMatch, APausedMasterLeavesAndRejoinsItsSeatAndBothPlayOn) {
+    auto& ana = Player("Ana");
+    ASSERT_TRUE(WaitFor([&] { return ana.Says("in room mesa1"); })) << ana.Output();
+    auto& bia = Player("Bia");
+    ASSERT_TRUE(WaitFor([&] { return ana.Says("starting the match"); })) << ana.Output();
+    // Mid-hand: the first cards are on the table.
+    ASSERT_TRUE(WaitFor([&] { return ana.Says("BeginPlayerMove"); })) << ana.Output();
+    ana.Signal(SIGUSR1);
+    // The other player is master now and resumes the hand with a bot in the old seat.
+    ASSERT_TRUE(WaitFor([&] { return bia.Says("Recovering at point"); })) << bia.Output();
+    ana.Signal(SIGUSR1);
+    ASSERT_TRUE(WaitFor([&] { return ana.Says("back in seat 0 of team 0"); })) << ana.Output();
+    ASSERT_TRUE(WaitFor([&] { return ana.Exited() && bia.Exited(); }, 300)) << ana.Output() << bia.Output();
+    EXPECT_EQ(ana.Wait(), 0);
+    EXPECT_EQ(bia.Wait(), 0);
+    EXPECT_FALSE(Result(bia).empty()) << bia.Output();
+    EXPECT_EQ(Result(ana), Result(bia));
+}
+
+}  // namespace
