@@ -92,15 +92,6 @@ Client::~Client() {
     transport_.reset();
 }
 
-template <class F>
-void Client::Emit(F&& f) {
-    ++emitting_;
-    auto count = targets_.size();
-    for (std::size_t i = 0; i < count && i < targets_.size(); ++i)
-        if (!targets_[i].removed) f(*targets_[i].callbacks);
-    if (--emitting_ == 0) std::erase_if(targets_, [](const Target& t) { return t.removed; });
-}
-
 void Client::AddCallbacks(ClientCallbacks* target) {
     if (!target) return;
     for (auto& t : targets_)
@@ -327,11 +318,6 @@ void Client::LeaveOfflineRoom(bool announce) {
 }
 
 // ---- sending ----
-
-template <class M>
-void Client::SendMessage(Op op, const M& m) {
-    SendFrame(proto::MakeMessage(op, m));
-}
 
 void Client::SendFrame(SharedFrame frame) {
     if (transport_) transport_->Send(std::move(frame));

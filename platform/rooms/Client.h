@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -125,8 +126,15 @@ class Client {
         bool removed;
     };
 
+    // Over a snapshot of the count: a callback may add or remove callbacks.
     template <class F>
-    void Emit(F&& f);
+    void Emit(F&& f) {
+        ++emitting_;
+        auto count = targets_.size();
+        for (std::size_t i = 0; i < count && i < targets_.size(); ++i)
+            if (!targets_[i].removed) f(*targets_[i].callbacks);
+        if (--emitting_ == 0) std::erase_if(targets_, [](const Target& t) { return t.removed; });
+    }
     void StartConnect();
     void DropTransport();
     void Dispatch(Incoming& in);
@@ -140,7 +148,9 @@ class Client {
     void LeaveOfflineRoom(bool announce);
     void ResetRoom();
     template <class M>
-    void SendMessage(proto::Op op, const M& m);
+    void SendMessage(proto::Op op, const M& m) {
+        SendFrame(proto::MakeMessage(op, m));
+    }
     void SendFrame(SharedFrame frame);
     std::string AddressOf(const std::string& region) const;
 
