@@ -57,4 +57,11 @@ std::optional<Frame> FrameDecoder::Next() {
     return f;
 }
 
+Bytes FrameDecoder::TakeBuffered() {
+    Bytes rest(buffer_.begin() + static_cast<std::ptrdiff_t>(start_), buffer_.end());
+    buffer_.clear();
+    start_ = 0;
+    return rest;
+}
+
 }  // namespace platform::rooms

@@ -36,6 +36,9 @@ class FrameDecoder {
     std::optional<Frame> Next();
     bool failed() const { return failed_; }
     std::size_t buffered() const { return buffer_.size() - start_; }
+    // The bytes received but not yet cut into frames, leaving the decoder empty (a connection that
+    // moves to another thread carries them along).
+    Bytes TakeBuffered();
 
   private:
     bool CheckHeader();

@@ -26,7 +26,6 @@ struct RoomServer::Partition {
     std::map<std::string, std::unique_ptr<Room>, std::less<>> rooms;
     std::set<ConnectionId> lobby;
     std::set<std::string> dirty;
-    std::int32_t online = 0;
 };
 
 struct RoomServer::Conn {
@@ -72,6 +71,29 @@ proto::Error ErrorOf(ErrorCode code, const char* message, Op op) {
     return e;
 }
 
+// Encoded size of what a room shows in the lobby, with `changes` applied when given.
+std::size_t ListedBytes(const std::vector<std::string>& keys, const Table& props, const Table* changes,
+                        bool deleteNull) {
+    std::size_t bytes = 0;
+    for (auto& key : keys) {
+        const Value* v = nullptr;
+        if (changes) {
+            auto c = changes->find(key);
+            if (c != changes->end()) {
+                if (c->second.isNull() && deleteNull) continue;
+                v = &c->second;
+            }
+        }
+        if (!v) {
+            auto it = props.find(key);
+            if (it == props.end()) continue;
+            v = &it->second;
+        }
+        bytes += 2 + key.size() + EncodedSize(*v);
+    }
+    return bytes;
+}
+
 bool SameSecret(const std::string& a, const std::string& b) {
     // Length and content compared without an early exit on the first difference.
     std::size_t diff = a.size() ^ b.size();
@@ -83,7 +105,19 @@ bool SameSecret(const std::string& a, const std::string& b) {
 }  // namespace
 
 RoomServer::RoomServer(ServerSettings settings, ServerSink& sink)
-    : settings_(std::move(settings)), sink_(sink) {
+    : settings_(std::move(settings)),
+      sink_(sink),
+      ownLobby_(std::make_unique<LobbyDirectory>()),
+      lobby_(*ownLobby_) {
+    ParseOpenRpcs();
+}
+
+RoomServer::RoomServer(ServerSettings settings, ServerSink& sink, LobbyDirectory& lobby)
+    : settings_(std::move(settings)), sink_(sink), lobby_(lobby) {
+    ParseOpenRpcs();
+}
+
+void RoomServer::ParseOpenRpcs() {
     for (auto& entry : settings_.openRpcs) {
         auto colon = entry.find(':');
         if (colon == std::string::npos) {
@@ -98,7 +132,25 @@ RoomServer::RoomServer(ServerSettings settings, ServerSink& sink)
     }
 }
 
-RoomServer::~RoomServer() = default;
+RoomServer::~RoomServer() {
+    // Other cores may go on sharing the directory: take this one's rooms and players out of it.
+    for (auto& [key, part] : partitions_) {
+        std::vector<RoomInfo> gone;
+        for (auto& [name, room] : part->rooms) {
+            RoomInfo info;
+            info.name = name;
+            info.removedFromList = true;
+            gone.push_back(std::move(info));
+        }
+        lobby_.Publish(KeyOf(*part), gone);
+    }
+    for (auto& [id, c] : conns_)
+        if (c->hello) lobby_.AddOnline(KeyOf(*c->part), -1);
+}
+
+LobbyDirectory::Key RoomServer::KeyOf(const Partition& part) {
+    return {part.appId, part.appVersion};
+}
 
 std::size_t RoomServer::roomCount() const {
     std::size_t n = 0;
@@ -132,9 +184,10 @@ void RoomServer::OnDisconnected(ConnectionId id) {
 
 void RoomServer::Forget(Conn& c) {
     if (c.room) RemoveMember(c);
+    cursors_.erase(c.id);
     if (c.part) {
         c.part->lobby.erase(c.id);
-        if (c.hello) --c.part->online;
+        if (c.hello) lobby_.AddOnline(KeyOf(*c.part), -1);
     }
     auto a = perAddress_.find(c.address);
     if (a != perAddress_.end() && --a->second == 0) perAddress_.erase(a);
@@ -189,14 +242,17 @@ void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
             if (c.inLobby) {
                 c.inLobby = false;
                 c.part->lobby.erase(c.id);
+                cursors_.erase(c.id);
             }
             return Send(c.id, proto::MakeEmptyMessage(Op::LobbyLeft));
         case Op::CreateRoom: {
             auto m = proto::DecodeBody<proto::CreateRoom>(body);
+            if (HandOff(c, m.name)) return;
             return OnCreate(c, m);
         }
         case Op::JoinRoom: {
             auto m = proto::DecodeBody<proto::JoinRoom>(body);
+            if (HandOff(c, m.name)) return;
             return OnJoin(c, m);
         }
         case Op::LeaveRoom:
@@ -231,17 +287,48 @@ void RoomServer::OnHello(Conn& c, const proto::Hello& m) {
             settings_.appVersions.end())
         return Refuse(c, DisconnectCause::VersionMismatch, "unsupported application version");
     if (m.userId.size() > settings_.maxUserIdLength) return Drop(c.id, "user id too long");
-    auto& part = partitions_[{m.appId, m.appVersion}];
+    auto* part = &PartitionOf(m.appId, m.appVersion);
+    c.hello = true;
+    c.part = part;
+    c.userId = m.userId;
+    lobby_.AddOnline(KeyOf(*part), 1);
+    Send(c.id, proto::MakeMessage(Op::Welcome, proto::Welcome{lobby_.Online(KeyOf(*part))}));
+}
+
+RoomServer::Partition& RoomServer::PartitionOf(const std::string& appId, const std::string& appVersion) {
+    auto& part = partitions_[{appId, appVersion}];
     if (!part) {
         part = std::make_unique<Partition>();
-        part->appId = m.appId;
-        part->appVersion = m.appVersion;
+        part->appId = appId;
+        part->appVersion = appVersion;
     }
+    return *part;
+}
+
+bool RoomServer::HandOff(Conn& c, const std::string& room) {
+    if (c.room || !sink_.IsElsewhere(c.part->appId, c.part->appVersion, room)) return false;
+    ConnectionState state{c.address, c.part->appId, c.part->appVersion, c.userId,
+                          c.tokens,  c.refilled,    c.rateWarned};
+    auto id = c.id;
+    Forget(c);
+    sink_.HandOff(id, std::move(state));
+    return true;
+}
+
+void RoomServer::Adopt(ConnectionId id, ConnectionState state) {
+    auto conn = std::make_unique<Conn>();
+    auto& c = *conn;
+    c.id = id;
+    c.address = std::move(state.address);
     c.hello = true;
-    c.part = part.get();
-    c.userId = m.userId;
-    ++part->online;
-    Send(c.id, proto::MakeMessage(Op::Welcome, proto::Welcome{part->online}));
+    c.part = &PartitionOf(state.appId, state.appVersion);
+    c.userId = std::move(state.userId);
+    c.tokens = state.tokens;
+    c.refilled = state.refilled;
+    c.rateWarned = state.rateWarned;
+    ++perAddress_[c.address];
+    lobby_.AddOnline(KeyOf(*c.part), 1);
+    conns_[id] = std::move(conn);
 }
 
 RoomInfo RoomServer::InfoOf(const Room& room) const {
@@ -259,27 +346,56 @@ RoomInfo RoomServer::InfoOf(const Room& room) const {
     return info;
 }
 
-void RoomServer::SendList(Partition& part, const std::vector<RoomInfo>& entries, bool full,
-                          const std::set<ConnectionId>& to) {
-    // Long lists go out in several frames so none passes the clients' frame cap; only the first of a
-    // full list says so.
-    std::size_t i = 0;
-    do {
-        ByteWriter items;
-        std::uint32_t count = 0;
-        while (i < entries.size() && (count == 0 || items.size() < settings_.listChunkBytes)) {
-            proto::WriteRoomInfo(items, entries[i++]);
-            ++count;
+void RoomServer::SendListPiece(Conn& c, bool full, const LobbyDirectory::Page& page) {
+    ByteWriter w;
+    w.bytes().reserve(kFrameHeaderSize + 16 + page.items.size());
+    proto::BeginFrame(w, Op::RoomList);
+    w.Bool(full);
+    w.ArrayHeader(page.count);
+    w.Raw(page.items);
+    w.Int32(lobby_.Online(KeyOf(*c.part)));
+    Send(c.id, proto::EndFrame(w));
+}
+
+void RoomServer::StartList(Conn& c) {
+    auto& cursor = cursors_[c.id];
+    cursor = ListCursor{};
+    cursor.seen = lobby_.Version(KeyOf(*c.part));
+}
+
+void RoomServer::Pump(ConnectionId id) {
+    // One piece at a time while the receiver keeps up: a long list never sits whole in its queue.
+    for (;;) {
+        auto cit = cursors_.find(id);
+        auto it = conns_.find(id);
+        if (cit == cursors_.end() || it == conns_.end()) return;
+        if (sink_.Backlog(id) >= settings_.listChunkBytes) return;
+        auto& c = *it->second;
+        auto& cursor = cit->second;
+        auto key = KeyOf(*c.part);
+        if (cursor.full) {
+            auto page = lobby_.Listed(key, cursor.after, settings_.listChunkBytes);
+            bool first = !cursor.started;
+            cursor.started = true;
+            cursor.after = page.last;
+            cursor.full = page.more;
+            if (page.count > 0 || first) SendListPiece(c, first, page);
+            continue;
         }
-        ByteWriter w;
-        w.Bool(full);
-        w.ArrayHeader(count);
-        w.Raw(items.bytes());
-        w.Int32(part.online);
-        auto frame = MakeSharedFrame(static_cast<std::uint8_t>(Op::RoomList), w.bytes());
-        for (auto id : to) Send(id, frame);
-        full = false;
-    } while (i < entries.size());
+        auto page = lobby_.Changes(key, cursor.seen, settings_.listChunkBytes);
+        if (!page) {
+            // Behind past what the directory remembers: start over with a full list.
+            StartList(c);
+            continue;
+        }
+        if (page->count == 0) return;
+        cursor.seen = page->version;
+        SendListPiece(c, false, *page);
+    }
+}
+
+void RoomServer::OnDrained(ConnectionId id) {
+    if (cursors_.count(id)) Pump(id);
 }
 
 void RoomServer::OnJoinLobby(Conn& c) {
@@ -287,35 +403,39 @@ void RoomServer::OnJoinLobby(Conn& c) {
     c.inLobby = true;
     c.part->lobby.insert(c.id);
     Send(c.id, proto::MakeEmptyMessage(Op::LobbyJoined));
-    std::vector<RoomInfo> entries;
-    for (auto& [name, room] : c.part->rooms)
-        if (room->options.isVisible) entries.push_back(InfoOf(*room));
-    SendList(*c.part, entries, true, {c.id});
+    PublishDirty(*c.part);  // the list shows this core's latest changes
+    StartList(c);
+    Pump(c.id);
 }
 
 void RoomServer::MarkDirty(Room& room) {
     room.part->dirty.insert(room.name);
 }
 
+void RoomServer::PublishDirty(Partition& part) {
+    if (part.dirty.empty()) return;
+    std::vector<RoomInfo> entries;
+    for (auto& name : part.dirty) {
+        auto it = part.rooms.find(name);
+        if (it != part.rooms.end() && it->second->options.isVisible) {
+            entries.push_back(InfoOf(*it->second));
+        } else {
+            RoomInfo gone;
+            gone.name = name;
+            gone.removedFromList = true;
+            entries.push_back(std::move(gone));
+        }
+    }
+    part.dirty.clear();
+    lobby_.Publish(KeyOf(part), entries);
+}
+
 void RoomServer::FlushLobby() {
     for (auto& [key, part] : partitions_) {
-        if (part->dirty.empty()) continue;
-        if (!part->lobby.empty()) {
-            std::vector<RoomInfo> entries;
-            for (auto& name : part->dirty) {
-                auto it = part->rooms.find(name);
-                if (it != part->rooms.end() && it->second->options.isVisible) {
-                    entries.push_back(InfoOf(*it->second));
-                } else {
-                    RoomInfo gone;
-                    gone.name = name;
-                    gone.removedFromList = true;
-                    entries.push_back(std::move(gone));
-                }
-            }
-            SendList(*part, entries, false, part->lobby);
-        }
-        part->dirty.clear();
+        PublishDirty(*part);
+        // Changes of other cores arrive through the directory too.
+        std::vector<ConnectionId> members(part->lobby.begin(), part->lobby.end());
+        for (auto id : members) Pump(id);
     }
 }
 
@@ -358,6 +478,7 @@ void RoomServer::AddMember(Conn& c, Room& room, Table props, std::size_t propsBy
     if (c.inLobby) {
         c.inLobby = false;
         c.part->lobby.erase(c.id);
+        cursors_.erase(c.id);
     }
     if (room.members.empty()) room.master = m.actor;
     proto::PlayerRecord joined{m.actor, room.options.publishUserId ? m.userId : "", m.props};
@@ -409,6 +530,8 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
     auto playerBytes = EncodedSize(playerProps);
     if (propsBytes > settings_.maxRoomPropsBytes || playerBytes > settings_.maxPlayerPropsBytes)
         return fail(ErrorCode::PropertiesTooLarge, "properties too large");
+    if (ListedBytes(o.lobbyKeys, props, nullptr, false) > settings_.maxLobbyPropsBytes)
+        return fail(ErrorCode::PropertiesTooLarge, "lobby properties too large");
     if (c.part->rooms.count(m.name)) return fail(ErrorCode::RoomNameTaken, "a room of that name exists");
     if (roomCount() >= settings_.maxRooms) return fail(ErrorCode::ServerLimit, "too many rooms");
 
@@ -494,6 +617,9 @@ void RoomServer::OnSetRoomProps(Conn& c, proto::SetRoomProps& m) {
     auto bytes = SizeAfter(room.props, room.propsBytes, m.props, room.options.deleteNullProperties);
     if (bytes > settings_.maxRoomPropsBytes)
         return refuse(ErrorCode::PropertiesTooLarge, "room properties too large");
+    if (ListedBytes(room.options.lobbyKeys, room.props, &m.props, room.options.deleteNullProperties) >
+        settings_.maxLobbyPropsBytes)
+        return refuse(ErrorCode::PropertiesTooLarge, "lobby properties too large");
     Apply(room.props, m.props, room.options.deleteNullProperties);
     room.propsBytes = bytes;
     bool listed = (m.isOpen && *m.isOpen != room.options.isOpen) ||

@@ -10,6 +10,7 @@
 
 #include "platform/rooms/Errors.h"
 #include "platform/rooms/Frame.h"
+#include "platform/rooms/LobbyDirectory.h"
 #include "platform/rooms/Protocol.h"
 
 namespace platform::rooms {
@@ -33,6 +34,9 @@ struct ServerSettings {
     std::size_t maxPasswordLength = 128;
     std::size_t maxLobbyKeys = 64;
     std::size_t maxRoomPropsBytes = 32 * 1024;
+    // What one room may show in the lobby (its listed properties, encoded): every lobby member gets
+    // every room's entry, so this bounds the list.
+    std::size_t maxLobbyPropsBytes = 1024;
     std::size_t maxPlayerPropsBytes = 8 * 1024;
     std::size_t maxViewsPerRoom = 1024;
     // Room operations (creates, joins, calls, property writes, transfers) per connection.
@@ -42,6 +46,15 @@ struct ServerSettings {
     std::size_t listChunkBytes = 32 * 1024;
 };
 
+// What a connection takes along when it moves from one core to another (before it is in a room).
+struct ConnectionState {
+    std::string address;
+    std::string appId, appVersion, userId;
+    double tokens = 0;
+    double refilled = 0;
+    bool rateWarned = false;
+};
+
 // What the server core needs from its transport.
 class ServerSink {
   public:
@@ -49,6 +62,17 @@ class ServerSink {
     virtual void Send(ConnectionId connection, const SharedFrame& frame) = 0;
     // Closes after what was sent so far has gone out. The core has already forgotten the connection.
     virtual void Close(ConnectionId connection) = 0;
+    // Bytes sent to the connection and not yet written out. Room lists go out a piece at a time
+    // while this stays small; the transport calls RoomServer::OnDrained when it has written.
+    virtual std::size_t Backlog(ConnectionId) const { return 0; }
+    // With several cores (one per thread), true when the room of that name lives on another core.
+    virtual bool IsElsewhere(const std::string& /*appId*/, const std::string& /*appVersion*/,
+                             const std::string& /*room*/) const {
+        return false;
+    }
+    // The core has let the connection go (after IsElsewhere said so): the transport moves it, with
+    // the frame being handled and everything after it, to the room's core, which Adopts it.
+    virtual void HandOff(ConnectionId, ConnectionState) {}
 };
 
 // The room server's logic without any transport: lobby, rooms, actors, master election, properties,
@@ -57,6 +81,8 @@ class ServerSink {
 class RoomServer {
   public:
     RoomServer(ServerSettings settings, ServerSink& sink);
+    // One of several cores that share one lobby.
+    RoomServer(ServerSettings settings, ServerSink& sink, LobbyDirectory& lobby);
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
@@ -65,6 +91,10 @@ class RoomServer {
     bool OnConnected(ConnectionId connection, const std::string& address);
     void OnFrame(ConnectionId connection, std::uint8_t opcode, std::span<const std::uint8_t> body);
     void OnDisconnected(ConnectionId connection);
+    // The transport has written what was pending for the connection: more of a room list may go.
+    void OnDrained(ConnectionId connection);
+    // Takes over a connection handed off by another core; the transport replays its frames next.
+    void Adopt(ConnectionId connection, ConnectionState state);
     // Moves the server's clock (seconds, any origin): rate limits and coalesced lobby updates.
     void Advance(double now);
 
@@ -84,6 +114,7 @@ class RoomServer {
         std::size_t propsBytes = 0;
     };
 
+    void ParseOpenRpcs();
     void Handle(Conn& c, proto::Op op, std::span<const std::uint8_t> body);
     void OnHello(Conn& c, const proto::Hello& m);
     void OnJoinLobby(Conn& c);
@@ -111,12 +142,27 @@ class RoomServer {
     void Broadcast(const Room& room, const SharedFrame& frame, std::int32_t exceptActor);
     void MarkDirty(Room& room);
     RoomInfo InfoOf(const Room& room) const;
-    void SendList(Partition& part, const std::vector<RoomInfo>& entries, bool full,
-                  const std::set<ConnectionId>& to);
+    // Lobby members get the list from the shared directory, a piece at a time as they read.
+    struct ListCursor {
+        bool full = true;        // a full list is still going out
+        bool started = false;    // its first piece (the one that says "full") has gone
+        std::string after;       // last name sent of the full list
+        std::uint64_t seen = 0;  // directory changes seen
+    };
+    static LobbyDirectory::Key KeyOf(const Partition& part);
+    void StartList(Conn& c);
+    void Pump(ConnectionId id);
+    void SendListPiece(Conn& c, bool full, const LobbyDirectory::Page& page);
+    void PublishDirty(Partition& part);
     void FlushLobby();
+    Partition& PartitionOf(const std::string& appId, const std::string& appVersion);
+    bool HandOff(Conn& c, const std::string& room);
 
     ServerSettings settings_;
     ServerSink& sink_;
+    std::unique_ptr<LobbyDirectory> ownLobby_;
+    LobbyDirectory& lobby_;
+    std::unordered_map<ConnectionId, ListCursor> cursors_;
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Partition>> partitions_;
     std::unordered_map<ConnectionId, std::unique_ptr<Conn>> conns_;
     std::unordered_map<std::string, std::size_t> perAddress_;
