@@ -311,7 +311,7 @@ bool RoomServer::HandOff(Conn& c, const std::string& room) {
                           c.tokens,  c.refilled,    c.rateWarned};
     auto id = c.id;
     Forget(c);
-    sink_.HandOff(id, std::move(state));
+    sink_.HandOff(id, room, std::move(state));
     return true;
 }
 

@@ -72,7 +72,7 @@ class ServerSink {
     }
     // The core has let the connection go (after IsElsewhere said so): the transport moves it, with
     // the frame being handled and everything after it, to the room's core, which Adopts it.
-    virtual void HandOff(ConnectionId, ConnectionState) {}
+    virtual void HandOff(ConnectionId, const std::string& /*room*/, ConnectionState) {}
 };
 
 // The room server's logic without any transport: lobby, rooms, actors, master election, properties,
