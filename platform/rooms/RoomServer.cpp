@@ -180,6 +180,7 @@ void RoomServer::OnDisconnected(ConnectionId id) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;  // already dropped by the core
     Forget(*it->second);
+    PublishChanges();
 }
 
 void RoomServer::Forget(Conn& c) {
@@ -213,12 +214,22 @@ void RoomServer::OnFrame(ConnectionId id, std::uint8_t opcode, std::span<const s
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
     auto op = engine::EnumFromInt<Op>(opcode);
-    if (!op) return Drop(id, "unknown opcode");
-    try {
-        Handle(*it->second, *op, body);
-    } catch (const CodecError& e) {
-        Drop(id, e.what());
+    if (!op) {
+        Drop(id, "unknown opcode");
+    } else {
+        try {
+            Handle(*it->second, *op, body);
+        } catch (const CodecError& e) {
+            Drop(id, e.what());
+        }
     }
+    PublishChanges();
+}
+
+void RoomServer::PublishChanges() {
+    // The directory is always current, so a full list on any core shows every room at once; lobby
+    // members still get the changes gathered per interval.
+    for (auto& [key, part] : partitions_) PublishDirty(*part);
 }
 
 void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
@@ -403,7 +414,6 @@ void RoomServer::OnJoinLobby(Conn& c) {
     c.inLobby = true;
     c.part->lobby.insert(c.id);
     Send(c.id, proto::MakeEmptyMessage(Op::LobbyJoined));
-    PublishDirty(*c.part);  // the list shows this core's latest changes
     StartList(c);
     Pump(c.id);
 }

@@ -154,6 +154,7 @@ class RoomServer {
     void Pump(ConnectionId id);
     void SendListPiece(Conn& c, bool full, const LobbyDirectory::Page& page);
     void PublishDirty(Partition& part);
+    void PublishChanges();
     void FlushLobby();
     Partition& PartitionOf(const std::string& appId, const std::string& appVersion);
     bool HandOff(Conn& c, const std::string& room);

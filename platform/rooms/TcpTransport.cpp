@@ -646,7 +646,10 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
                 Kill(s, true);
                 break;
             case KeepAlive::Action::Ping:
-                if (s->welcomed) Enqueue(s, PingFrame());
+                // A peer heard from within the interval is alive; pinging every connection each
+                // interval would cost a burst of writes that stalls the whole loop.
+                if (s->welcomed && now - s->keepAlive.lastHeard() >= owner.cfg.pingInterval)
+                    Enqueue(s, PingFrame());
                 break;
             case KeepAlive::Action::None:
                 break;
