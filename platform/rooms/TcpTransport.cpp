@@ -5,6 +5,7 @@
 #include <array>
 #include <asio.hpp>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -329,8 +330,11 @@ struct Moving {
 };
 
 bool OutOfResources(const std::error_code& ec) {
-    return ec == std::errc::too_many_files_open || ec == std::errc::too_many_files_open_in_system ||
-           ec == std::errc::no_buffer_space || ec == std::errc::not_enough_memory;
+    // Asio reports these in its own category, which does not compare equal to std::errc.
+    if (ec.category() != asio::error::get_system_category() && ec.category() != std::system_category())
+        return false;
+    auto v = ec.value();
+    return v == EMFILE || v == ENFILE || v == ENOBUFS || v == ENOMEM;
 }
 
 }  // namespace
