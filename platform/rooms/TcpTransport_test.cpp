@@ -309,6 +309,10 @@ TEST_P(TcpServerFixture, OutputThatDoesNotMoveClosesTheConnection) {
 
 // Out of descriptors, accepting failed at once, again and again, at full CPU.
 TEST_P(TcpServerFixture, OutOfDescriptorsAcceptingWaitsAndOpenConnectionsAreServed) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime opens descriptors of its own to check memory, and fails without them.
+    GTEST_SKIP() << "not with the sanitizers";
+#endif
     TcpServerSettings tcp;
     tcp.helloTimeout = 60;
     Start(tcp);
