@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -32,6 +34,9 @@ class LobbyDirectory {
     // Upserts each entry, or marks it removed when `removedFromList` is set.
     void Publish(const Key& key, const std::vector<RoomInfo>& entries);
     void AddOnline(const Key& key, std::int32_t delta);
+    // Rooms of every core and application, for the server's room limit.
+    void AddRooms(std::int64_t delta) { rooms_ += delta; }
+    std::size_t Rooms() const { return static_cast<std::size_t>(std::max<std::int64_t>(0, rooms_.load())); }
     std::int32_t Online(const Key& key) const;
     // Number of the latest change; a reader that has seen it has seen everything.
     std::uint64_t Version(const Key& key) const;
@@ -63,6 +68,7 @@ class LobbyDirectory {
     mutable std::mutex mutex_;
     std::map<Key, Partition> partitions_;
     std::size_t maxRemovals_ = 4096;
+    std::atomic<std::int64_t> rooms_{0};
 };
 
 }  // namespace platform::rooms

@@ -143,6 +143,7 @@ RoomServer::~RoomServer() {
             gone.push_back(std::move(info));
         }
         lobby_.Publish(KeyOf(*part), gone);
+        lobby_.AddRooms(-static_cast<std::int64_t>(part->rooms.size()));
     }
     for (auto& [id, c] : conns_)
         if (c->hello) lobby_.AddOnline(KeyOf(*c->part), -1);
@@ -506,6 +507,7 @@ void RoomServer::RemoveMember(Conn& c) {
     MarkDirty(room);
     if (room.members.empty()) {
         c.part->rooms.erase(room.name);  // empty-room time to live is 0
+        lobby_.AddRooms(-1);
         return;
     }
     std::int32_t newMaster = 0;
@@ -543,7 +545,8 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
     if (ListedBytes(o.lobbyKeys, props, nullptr, false) > settings_.maxLobbyPropsBytes)
         return fail(ErrorCode::PropertiesTooLarge, "lobby properties too large");
     if (c.part->rooms.count(m.name)) return fail(ErrorCode::RoomNameTaken, "a room of that name exists");
-    if (roomCount() >= settings_.maxRooms) return fail(ErrorCode::ServerLimit, "too many rooms");
+    // Counted over every core of the process.
+    if (lobby_.Rooms() >= settings_.maxRooms) return fail(ErrorCode::ServerLimit, "too many rooms");
 
     auto room = std::make_unique<Room>();
     room->name = m.name;
@@ -553,6 +556,7 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
     room->propsBytes = propsBytes;
     auto& r = *room;
     c.part->rooms.emplace(r.name, std::move(room));
+    lobby_.AddRooms(1);
     AddMember(c, r, std::move(playerProps), playerBytes);
     Send(c.id, proto::MakeEmptyMessage(Op::RoomCreated));
     SendSnapshot(c, r);

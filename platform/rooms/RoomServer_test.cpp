@@ -625,5 +625,23 @@ TEST_F(ServerFixture, LobbyPropertiesAreCapped) {
     EXPECT_EQ(inbox[p].size(), 1u);
 }
 
+// The room limit is the server's, whichever core each room is on.
+TEST_F(ServerFixture, RoomLimitCountsEveryCore) {
+    settings.maxRooms = 3;
+    settings.maxConnectionsPerAddress = 100;
+    std::vector<ConnectionId> masters;
+    for (int i = 0; i < 3; ++i) masters.push_back(Create("room" + std::to_string(i)));
+    auto late = Connect();
+    for (int i = 3; i < 9; ++i) {
+        Post(late, Op::CreateRoom, proto::CreateRoom{"room" + std::to_string(i), RoomOptions{}, {}});
+        EXPECT_EQ(TakeAs<proto::Failed>(late, Op::CreateFailed).code,
+                  static_cast<std::int16_t>(ErrorCode::ServerLimit));
+    }
+    server().OnDisconnected(masters[0]);
+    Post(late, Op::CreateRoom, proto::CreateRoom{"room9", RoomOptions{}, {}});
+    EXPECT_EQ(Take(late).op, Op::RoomCreated);
+    EXPECT_EQ(server().roomCount(), 3u);
+}
+
 }  // namespace
 }  // namespace platform::rooms
