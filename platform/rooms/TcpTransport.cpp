@@ -294,6 +294,7 @@ struct Session {
     std::array<std::uint8_t, 16384> buffer{};
     std::deque<SharedFrame> queued;
     std::vector<SharedFrame> inFlight;
+    std::vector<asio::const_buffer> buffers;  // of inFlight, kept for the next write
     std::size_t queuedBytes = 0;
     double helloBy = 0;     // a connection that has not said hello by then is closed
     double progressAt = 0;  // last time its pending output moved (or began to wait)
@@ -430,26 +431,28 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
 
     void FlushDirty() {
         flushPosted = false;
-        auto list = std::move(dirty);
-        dirty.clear();
-        for (auto& s : list) {
+        flushing.swap(dirty);  // both keep their capacity from turn to turn
+        for (auto& s : flushing) {
             s->dirty = false;
             if (!s->dead && !s->writing && s->moveTo < 0 && !s->queued.empty()) Write(s);
         }
+        flushing.clear();
     }
 
     void Write(const std::shared_ptr<Session>& s) {
         s->writing = true;
-        std::vector<asio::const_buffer> buffers;
+        s->buffers.clear();
         std::size_t bytes = 0;
         while (!s->queued.empty() && s->inFlight.size() < kMaxGather &&
                (bytes == 0 || bytes + s->queued.front()->size() <= kMaxGatherBytes)) {
             bytes += s->queued.front()->size();
             s->inFlight.push_back(std::move(s->queued.front()));
             s->queued.pop_front();
-            buffers.emplace_back(asio::buffer(*s->inFlight.back()));
+            s->buffers.emplace_back(asio::buffer(*s->inFlight.back()));
         }
-        asio::async_write(s->socket, buffers, [this, s](std::error_code ec, std::size_t n) {
+        // A view of the session's own list, which outlives the write: no copy of it per write.
+        std::span<const asio::const_buffer> view(s->buffers);
+        asio::async_write(s->socket, view, [this, s](std::error_code ec, std::size_t n) {
             s->writing = false;
             s->inFlight.clear();
             s->queuedBytes -= std::min(s->queuedBytes, n);
@@ -517,7 +520,7 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
     void Consume(const std::shared_ptr<Session>& s, double now) {
         bool heard = false;
         while (!s->dead && !s->closing && !s->doomed && s->moveTo < 0) {
-            auto f = s->decoder.Next();
+            auto f = s->decoder.NextView();
             if (!f) break;
             // Only whole frames are a sign of life: a trickle of bytes does not hold a connection.
             heard = true;
@@ -666,7 +669,7 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
     asio::steady_timer timer;
     RoomServer core;
     std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions;
-    std::vector<std::shared_ptr<Session>> dirty;
+    std::vector<std::shared_ptr<Session>> dirty, flushing;
     bool flushPosted = false;
 };
 
@@ -732,6 +735,7 @@ TcpRoomServer::~TcpRoomServer() {
     for (auto& s : d.shards) {
         s->sessions.clear();
         s->dirty.clear();
+        s->flushing.clear();
     }
 }
 
