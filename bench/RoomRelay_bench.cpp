@@ -4,8 +4,10 @@
 // that forward each frame to the other three sockets of its room, nothing else) runs under the same
 // clients and rates in the same run: what the server adds is the difference between the two.
 // Arguments: relay (0 bare, 1 room server), its threads, offered relayed messages per second in
-// thousands. The relay's threads are pinned to the first cores and the load clients' threads to
-// the next ones, so the load generator never competes with what it measures.
+// thousands. The relay's threads are kept to the first half of the cores and the load clients'
+// threads to the other half, so the load generator never competes with what it measures (each
+// thread may move within its half: on a shared machine a thread tied to one busy core would
+// measure that core's other work).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
@@ -41,12 +43,17 @@ int Cores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Pins the calling thread to cores [first, first + count), wrapped round the machine.
+// Keeps the calling thread to cores [first, first + count), wrapped round the machine.
 void PinTo(int first, int count) {
     cpu_set_t set;
     CPU_ZERO(&set);
     for (int i = 0; i < count; ++i) CPU_SET((first + i) % Cores(), &set);
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+// The relay's share of the cores: half, and never fewer than its threads.
+int RelayCores(int threads) {
+    return std::min(Cores(), std::max(threads, Cores() / 2));
 }
 
 struct Stats {
@@ -94,7 +101,7 @@ class BareRelay {
     void Run() {
         for (auto& l : loops_)
             threads_.emplace_back([&io = l->io, n = static_cast<int>(loops_.size())] {
-                PinTo(0, n);
+                PinTo(0, RelayCores(n));
                 pthread_setname_np(pthread_self(), "relay");
                 io.run();
             });
@@ -325,7 +332,7 @@ struct Harness {
             server->Start();
             port = server->port();
             serverThread = std::thread([this, threads] {
-                PinTo(0, threads);  // the server's other threads start from here and inherit it
+                PinTo(0, RelayCores(threads));  // the server's other threads start here and inherit it
                 pthread_setname_np(pthread_self(), "relay");  // for profilers
                 server->Run();
             });
@@ -358,8 +365,8 @@ struct Harness {
         for (auto& g : groups) {
             for (auto& c : g->clients) g->Read(*c);
             g->Pace();
-            g->thread = std::thread([&io = g->io, threads, groupCount] {
-                PinTo(threads, std::min(groupCount, std::max(1, Cores() - threads)));
+            g->thread = std::thread([&io = g->io, threads] {
+                PinTo(RelayCores(threads), std::max(1, Cores() - RelayCores(threads)));
                 io.run();
             });
         }
