@@ -16,6 +16,8 @@
 #include <asio.hpp>
 #include <atomic>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -49,6 +51,23 @@ void PinTo(int first, int count) {
     CPU_ZERO(&set);
     for (int i = 0; i < count; ++i) CPU_SET((first + i) % Cores(), &set);
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+// CPU time so far of the relay's threads (named "relay"; the server's own threads inherit the
+// name), in seconds: what relaying costs, whatever else the machine is doing.
+double RelayCpuSeconds() {
+    double total = 0;
+    for (auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != "relay") continue;
+        std::ifstream stat(task.path() / "schedstat");
+        double ns = 0;
+        stat >> ns;
+        total += ns / 1e9;
+    }
+    return total;
 }
 
 // The relay's share of the cores: half, and never fewer than its threads.
@@ -427,8 +446,10 @@ void BM_RoomRelay(benchmark::State& state) {
                 g.measuring = true;
             });
         auto start = std::chrono::steady_clock::now();
+        auto cpuStart = RelayCpuSeconds();
         std::this_thread::sleep_for(std::chrono::seconds(3));
         for (auto& g : h.groups) g->measuring = false;
+        auto cpu = RelayCpuSeconds() - cpuStart;
         auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SetRate(h, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drain
@@ -445,6 +466,9 @@ void BM_RoomRelay(benchmark::State& state) {
         state.counters["relayed_per_s"] = static_cast<double>(all.received) / seconds;
         state.counters["p50_ms"] = all.PercentileUs(0.50) / 1000;
         state.counters["p99_ms"] = all.PercentileUs(0.99) / 1000;
+        // Relay CPU per relayed message, and the share of its threads' time it was busy.
+        state.counters["cpu_us_per_msg"] = all.received ? cpu * 1e6 / static_cast<double>(all.received) : 0;
+        state.counters["busy"] = cpu / seconds / threads;
     }
 }
 
