@@ -53,19 +53,25 @@ void PinTo(int first, int count) {
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
-// CPU time so far of the relay's threads (named "relay"; the server's own threads inherit the
-// name), in seconds: what relaying costs, whatever else the machine is doing.
-double RelayCpuSeconds() {
-    double total = 0;
+// Times so far of the threads of that name ("relay": the relay's, whose own threads inherit the
+// name; "load": the load clients'), in seconds: what relaying costs, whatever else the machine does,
+// and how long they waited for a CPU.
+struct ThreadTimes {
+    double running = 0;  // on a CPU
+    double waiting = 0;  // ready to run, waiting for a CPU the machine's other work holds
+};
+ThreadTimes TimesOf(const std::string& thread) {
+    ThreadTimes total;
     for (auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string name;
         std::getline(comm, name);
-        if (name != "relay") continue;
+        if (name != thread) continue;
         std::ifstream stat(task.path() / "schedstat");
-        double ns = 0;
-        stat >> ns;
-        total += ns / 1e9;
+        double running = 0, waiting = 0;
+        stat >> running >> waiting;
+        total.running += running / 1e9;
+        total.waiting += waiting / 1e9;
     }
     return total;
 }
@@ -386,6 +392,7 @@ struct Harness {
             g->Pace();
             g->thread = std::thread([&io = g->io, threads] {
                 PinTo(RelayCores(threads), std::max(1, Cores() - RelayCores(threads)));
+                pthread_setname_np(pthread_self(), "load");
                 io.run();
             });
         }
@@ -446,10 +453,14 @@ void BM_RoomRelay(benchmark::State& state) {
                 g.measuring = true;
             });
         auto start = std::chrono::steady_clock::now();
-        auto cpuStart = RelayCpuSeconds();
+        auto relayStart = TimesOf("relay");
+        auto loadStart = TimesOf("load");
         std::this_thread::sleep_for(std::chrono::seconds(3));
         for (auto& g : h.groups) g->measuring = false;
-        auto cpu = RelayCpuSeconds() - cpuStart;
+        auto relayEnd = TimesOf("relay");
+        auto cpu = relayEnd.running - relayStart.running;
+        auto waited = relayEnd.waiting - relayStart.waiting;
+        auto load = TimesOf("load").running - loadStart.running;
         auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SetRate(h, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drain
@@ -469,6 +480,10 @@ void BM_RoomRelay(benchmark::State& state) {
         // Relay CPU per relayed message, and the share of its threads' time it was busy.
         state.counters["cpu_us_per_msg"] = all.received ? cpu * 1e6 / static_cast<double>(all.received) : 0;
         state.counters["busy"] = cpu / seconds / threads;
+        // Share of the relay threads' time spent ready but without a CPU: the machine's other load.
+        state.counters["cpu_wait"] = waited / seconds / threads;
+        // The same for the load clients: near 1, they and not the relay set the pace.
+        state.counters["load_busy"] = load / seconds / static_cast<double>(h.groups.size());
     }
 }
 
