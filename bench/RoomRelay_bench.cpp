@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "platform/engine/Log.h"
@@ -60,8 +61,10 @@ struct ThreadTimes {
     double running = 0;  // on a CPU
     double waiting = 0;  // ready to run, waiting for a CPU the machine's other work holds
 };
-ThreadTimes TimesOf(const std::string& thread) {
-    ThreadTimes total;
+using TaskTimes = std::map<std::string, ThreadTimes>;  // by thread id
+
+TaskTimes TimesOf(const std::string& thread) {
+    TaskTimes times;
     for (auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string name;
@@ -70,10 +73,21 @@ ThreadTimes TimesOf(const std::string& thread) {
         std::ifstream stat(task.path() / "schedstat");
         double running = 0, waiting = 0;
         stat >> running >> waiting;
-        total.running += running / 1e9;
-        total.waiting += waiting / 1e9;
+        times[task.path().filename().string()] = {running / 1e9, waiting / 1e9};
     }
-    return total;
+    return times;
+}
+
+// What the threads present at both times did in between.
+ThreadTimes Between(const TaskTimes& from, const TaskTimes& to) {
+    ThreadTimes d;
+    for (auto& [tid, t] : to) {
+        auto it = from.find(tid);
+        if (it == from.end()) continue;
+        d.running += t.running - it->second.running;
+        d.waiting += t.waiting - it->second.waiting;
+    }
+    return d;
 }
 
 // The relay's share of the cores: half, and never fewer than its threads.
@@ -457,10 +471,10 @@ void BM_RoomRelay(benchmark::State& state) {
         auto loadStart = TimesOf("load");
         std::this_thread::sleep_for(std::chrono::seconds(3));
         for (auto& g : h.groups) g->measuring = false;
-        auto relayEnd = TimesOf("relay");
-        auto cpu = relayEnd.running - relayStart.running;
-        auto waited = relayEnd.waiting - relayStart.waiting;
-        auto load = TimesOf("load").running - loadStart.running;
+        auto relay = Between(relayStart, TimesOf("relay"));
+        auto cpu = relay.running;
+        auto waited = relay.waiting;
+        auto load = Between(loadStart, TimesOf("load")).running;
         auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SetRate(h, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drain
