@@ -35,8 +35,9 @@ struct ServerSettings {
     std::size_t maxLobbyKeys = 64;
     std::size_t maxRoomPropsBytes = 32 * 1024;
     // What one room may show in the lobby (its listed properties, encoded): every lobby member gets
-    // every room's entry, so this bounds the list.
-    std::size_t maxLobbyPropsBytes = 1024;
+    // every room's entry, so this bounds the list. The game lists its seat table, about 1.1 KB of
+    // JSON for four seats; this leaves room for long names.
+    std::size_t maxLobbyPropsBytes = 4096;
     std::size_t maxPlayerPropsBytes = 8 * 1024;
     std::size_t maxViewsPerRoom = 1024;
     // Room operations (creates, joins, calls, property writes, transfers) per connection.
