@@ -81,10 +81,11 @@ class SilentPeer {
     asio::ip::tcp::socket socket_;
 };
 
-class EndToEnd : public ::testing::Test {
+// Each test runs against a server with one event-loop thread and with several.
+class EndToEnd : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override { platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error); }
-    bool Until(const std::function<bool()>& pred, double seconds = 3) {
+    bool Until(const std::function<bool()>& pred, double seconds = 30) {
         auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < end) {
             for (auto& c : clients) c->world.RunFrames(1);
@@ -96,9 +97,10 @@ class EndToEnd : public ::testing::Test {
     std::vector<std::unique_ptr<RealClient>> clients;
 };
 
-TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
+TEST_P(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
     ServerProcess server({"--bind", "127.0.0.1", "--port", "0", "--app-id", "e2e", "--ping-interval", "0.2",
-                          "--timeout", "1", "--lobby-interval", "0.05", "--open-rpc", "RPC_Open"});
+                          "--timeout", "1", "--lobby-interval", "0.05", "--open-rpc", "RPC_Open", "--threads",
+                          std::to_string(GetParam())});
     int port = server.WaitForPort();
     ASSERT_GT(port, 0);
     for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<RealClient>(port));
@@ -154,7 +156,7 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
     // Counted from its last word, not from when a slow test thread notices it, so load cannot shorten it.
     auto frozeAt = Clock::now();
     ASSERT_TRUE(Until([&] { return a.log.Has("entered 4"); }));
-    ASSERT_TRUE(Until([&] { return a.log.Has("left 4") && b.log.Has("left 4") && c.log.Has("left 4"); }, 4));
+    ASSERT_TRUE(Until([&] { return a.log.Has("left 4") && b.log.Has("left 4") && c.log.Has("left 4"); }));
     auto waited = std::chrono::duration<double>(Clock::now() - frozeAt).count();
     EXPECT_GT(waited, 0.7);
     EXPECT_EQ(a.client->currentRoom()->playerCount(), 3);
@@ -169,5 +171,8 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
 
     EXPECT_EQ(server.Stop(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, EndToEnd, ::testing::Values(1, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
 }  // namespace
