@@ -616,6 +616,57 @@ TEST_F(ServerFixture, RateBucketsOutliveTheConnection) {
     EXPECT_EQ(JoinFailure(again, "missing"), limited);
 }
 
+// With several cores most creates and joins move the connection to its room's core: the move is
+// charged once, as if the connection had stayed, and the connection counts once for its address
+// until it closes, wherever it is by then.
+TEST_F(ServerFixture, HandedOverConnectionsAreChargedAndCountedOnce) {
+    settings.maxConnectionsPerAddress = 6;
+    settings.opsPerSecond = 0.001;
+    settings.opsBurst = 9;
+    const auto limited = static_cast<std::int16_t>(ErrorCode::RateLimited);
+    const std::string from = "10.0.0.7";
+    server().Advance(0);
+    std::vector<ConnectionId> conns;
+    for (int i = 0; i < 6; ++i) conns.push_back(Connect(from));
+    auto create = [&](ConnectionId id, const std::string& name) {
+        RoomOptions o;
+        o.maxPlayers = 4;
+        Post(id, Op::CreateRoom, proto::CreateRoom{name, o, {}});
+        auto r = Take(id);
+        if (r.op == Op::CreateFailed) return proto::DecodeBody<proto::Failed>(r.body).code;
+        EXPECT_EQ(r.op, Op::RoomCreated) << name;
+        EXPECT_EQ(Take(id).op, Op::RoomJoined) << name;
+        return std::int16_t{0};
+    };
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(create(conns[i], "room-" + std::to_string(i)), 0) << i;
+    // A seventh connection finds all six still counted.
+    auto refused = ++nextId;
+    EXPECT_FALSE(server().OnConnected(refused, from));
+    EXPECT_TRUE(closed.count(refused));
+
+    // Six operations so far: a join and a create more fit, the next is refused wherever it goes.
+    Post(conns[0], Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(Take(conns[0]).op, Op::RoomLeft);
+    EXPECT_EQ(Join(conns[0], "room-1").localActor, 2);
+    Post(conns[2], Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(Take(conns[2]).op, Op::RoomLeft);
+    EXPECT_EQ(create(conns[2], "room-x"), 0);
+    Post(conns[3], Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(Take(conns[3]).op, Op::RoomLeft);
+    std::vector<std::int16_t> late;
+    for (auto* name : {"room-y", "room-z", "room-w"}) late.push_back(create(conns[3], name));
+    EXPECT_EQ(late, (std::vector<std::int16_t>{0, limited, limited}));
+    EXPECT_EQ(JoinFailure(conns[3], "room-4"), limited);
+
+    // Closing moved connections gives each one place back, once.
+    server().OnDisconnected(conns[0]);
+    server().OnDisconnected(conns[2]);
+    EXPECT_TRUE(server().OnConnected(++nextId, from));
+    EXPECT_TRUE(server().OnConnected(++nextId, from));
+    EXPECT_FALSE(server().OnConnected(++nextId, from));
+    EXPECT_EQ(server().connectionCount(), 6u);
+}
+
 // Wrong passwords per address and room: a first typo is retried at once, then each try waits
 // longer, and five wrong ones in a minute refuse every try, the right one too, until the oldest is
 // a minute old. Other addresses and rooms are not held up.

@@ -382,6 +382,41 @@ TEST_P(TcpServerFixture, LongRoomListReachesASlowLobbyReader) {
     }
 }
 
+// Connections of one address count together over every thread, and one that has moved to its
+// room's thread gives its place back when it closes, once.
+TEST_P(TcpServerFixture, ConnectionsPerAddressCountOverEveryThread) {
+    ServerSettings core;
+    core.maxConnectionsPerAddress = 4;
+    Start({}, core);
+    const auto welcome = static_cast<std::uint8_t>(proto::Op::Welcome);
+    auto greeted = [&] {
+        auto p = std::make_unique<Peer>(endpoint());
+        p->Say(proto::Op::Hello, proto::Hello{proto::kProtocolVersion, "app", "4.0", "sa", ""});
+        return p->Next().opcode == welcome ? std::move(p) : nullptr;
+    };
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < 4; ++i) {
+        auto& p = peers.emplace_back(greeted());
+        ASSERT_TRUE(p) << i;
+        RoomOptions o;
+        o.maxPlayers = 4;
+        p->Say(proto::Op::CreateRoom, proto::CreateRoom{"room-" + std::to_string(i), o, {}});
+        EXPECT_EQ(p->Next().opcode, static_cast<std::uint8_t>(proto::Op::RoomCreated));
+        EXPECT_EQ(p->Next().opcode, static_cast<std::uint8_t>(proto::Op::RoomJoined));
+    }
+    EXPECT_FALSE(greeted());
+    peers[0].reset();
+    peers[1].reset();
+    std::vector<std::unique_ptr<Peer>> later;
+    EXPECT_TRUE(Until(
+        [&] {
+            if (auto p = greeted()) later.push_back(std::move(p));
+            return later.size() == 2;
+        },
+        30));
+    EXPECT_FALSE(greeted());
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, TcpServerFixture, ::testing::Values(1, 3),
                          [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
