@@ -282,6 +282,10 @@ namespace {
 // A gather write carries at most this much, so a peer that reads at all shows progress within the
 // time-out, and one that does not is found out.
 constexpr std::size_t kMaxGatherBytes = 256 * 1024;
+// The kernel's send buffer per connection (it doubles what is asked). Left to grow on its own it
+// takes megabytes, which a peer that never reads keeps full, and while it takes writes the server
+// sees progress where there is none. This still carries over a megabyte a second at 100 ms.
+constexpr int kSocketSendBuffer = 64 * 1024;
 
 struct Session {
     Session(tcp::socket s, ConnectionId i, std::size_t maxFrame, KeepAlive k)
@@ -490,6 +494,7 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
                                            KeepAlive(owner.cfg.pingInterval, owner.cfg.silenceTimeout, now));
         std::error_code e;
         s->socket.set_option(tcp::no_delay(true), e);
+        s->socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
         auto endpoint = s->socket.remote_endpoint(e);
         s->address = e ? std::string("?") : endpoint.address().to_string();
         s->helloBy = now + owner.cfg.helloTimeout;
