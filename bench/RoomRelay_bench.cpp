@@ -1,14 +1,25 @@
 // Relayed remote calls per second through the TCP room server, and the relay latency, with 1,000
-// clients in 250 rooms of four on 127.0.0.1. The server runs on one thread (one core); the load
-// comes from four client threads. Each call goes to all (three recipients); a relayed message is
-// one delivery to one recipient. Argument: offered relayed messages per second, in thousands.
+// clients in 250 rooms of four on 127.0.0.1. Each call goes to all (three recipients); a relayed
+// message is one delivery to one recipient. Beside the server, a bare relay (a few lines of Asio
+// that forward each frame to the other three sockets of its room, nothing else) runs under the same
+// clients and rates in the same run: what the server adds is the difference between the two.
+// Arguments: relay (0 bare, 1 room server), its threads, offered relayed messages per second in
+// thousands. The relay's threads are kept to the first half of the cores and the load clients'
+// threads to the other half, so the load generator never competes with what it measures (each
+// thread may move within its half: on a shared machine a thread tied to one busy core would
+// measure that core's other work).
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <array>
 #include <asio.hpp>
 #include <atomic>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "platform/engine/Log.h"
@@ -22,7 +33,6 @@ using asio::ip::tcp;
 
 constexpr int kClients = 1000;
 constexpr int kRoomSize = 4;
-constexpr int kGroups = 4;
 constexpr double kBucketUs = 10;
 constexpr int kBuckets = 20000;  // up to 200 ms
 
@@ -30,6 +40,59 @@ std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+int Cores() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Keeps the calling thread to cores [first, first + count), wrapped round the machine.
+void PinTo(int first, int count) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int i = 0; i < count; ++i) CPU_SET((first + i) % Cores(), &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+// Times so far of the threads of that name ("relay": the relay's, whose own threads inherit the
+// name; "load": the load clients'), in seconds: what relaying costs, whatever else the machine does,
+// and how long they waited for a CPU.
+struct ThreadTimes {
+    double running = 0;  // on a CPU
+    double waiting = 0;  // ready to run, waiting for a CPU the machine's other work holds
+};
+using TaskTimes = std::map<std::string, ThreadTimes>;  // by thread id
+
+TaskTimes TimesOf(const std::string& thread) {
+    TaskTimes times;
+    for (auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != thread) continue;
+        std::ifstream stat(task.path() / "schedstat");
+        double running = 0, waiting = 0;
+        stat >> running >> waiting;
+        times[task.path().filename().string()] = {running / 1e9, waiting / 1e9};
+    }
+    return times;
+}
+
+// What the threads present at both times did in between.
+ThreadTimes Between(const TaskTimes& from, const TaskTimes& to) {
+    ThreadTimes d;
+    for (auto& [tid, t] : to) {
+        auto it = from.find(tid);
+        if (it == from.end()) continue;
+        d.running += t.running - it->second.running;
+        d.waiting += t.waiting - it->second.waiting;
+    }
+    return d;
+}
+
+// The relay's share of the cores: half, and never fewer than its threads.
+int RelayCores(int threads) {
+    return std::min(Cores(), std::max(threads, Cores() / 2));
 }
 
 struct Stats {
@@ -54,6 +117,132 @@ struct Stats {
     }
 };
 
+// ---- the bare relay: frames in, the same frames out to the room's three others ----
+
+class BareRelay {
+  public:
+    explicit BareRelay(int threads) {
+        for (int i = 0; i < threads; ++i) {
+            loops_.push_back(std::make_unique<Loop>());
+        }
+        acceptor_.emplace(loops_[0]->io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        rooms_.resize(kClients / kRoomSize);
+        Accept();
+    }
+    ~BareRelay() {
+        for (auto& l : loops_) l->io.stop();
+        for (auto& t : threads_) t.join();
+        acceptor_.reset();
+        rooms_.clear();
+    }
+    std::uint16_t port() const { return acceptor_->local_endpoint().port(); }
+    // Runs the loops on threads pinned to the first cores.
+    void Run() {
+        for (auto& l : loops_)
+            threads_.emplace_back([&io = l->io, n = static_cast<int>(loops_.size())] {
+                PinTo(0, RelayCores(n));
+                pthread_setname_np(pthread_self(), "relay");
+                io.run();
+            });
+    }
+
+  private:
+    struct Conn;
+    // One thread's loop; what its handlers queue is written once they have all run, as one write
+    // per socket (a write per frame and recipient would measure system calls, not relaying).
+    struct Loop {
+        asio::io_context io{1};
+        asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+        std::vector<std::shared_ptr<Conn>> dirty;
+        bool flushPosted = false;
+    };
+    struct Conn {
+        explicit Conn(tcp::socket s) : socket(std::move(s)) {}
+        tcp::socket socket;
+        std::array<std::uint8_t, 16384> buffer{};
+        FrameDecoder decoder{1024 * 1024};
+        std::deque<SharedFrame> queued;
+        std::vector<SharedFrame> inFlight;
+        bool writing = false;
+        bool dirty = false;
+        std::size_t room = 0;
+        Loop* loop = nullptr;
+    };
+
+    // Connections come in order, four to a room; a room lives on one loop.
+    void Accept() {
+        auto room = accepted_ / kRoomSize;
+        auto& loop = *loops_[room % loops_.size()];
+        acceptor_->async_accept(loop.io, [this, room, &loop](std::error_code ec, tcp::socket socket) {
+            if (ec) return;
+            ++accepted_;
+            auto c = std::make_shared<Conn>(std::move(socket));
+            c->socket.set_option(tcp::no_delay(true));
+            c->room = room;
+            c->loop = &loop;
+            asio::post(c->socket.get_executor(), [this, c] {
+                rooms_[c->room].push_back(c);
+                Read(c);
+            });
+            if (accepted_ < kClients) Accept();
+        });
+    }
+    void Read(const std::shared_ptr<Conn>& c) {
+        c->socket.async_read_some(asio::buffer(c->buffer), [this, c](std::error_code ec, std::size_t n) {
+            if (ec) return;
+            c->decoder.Feed(std::span(c->buffer.data(), n));
+            while (auto f = c->decoder.Next()) {
+                auto frame = MakeSharedFrame(f->opcode, f->body);
+                for (auto& other : rooms_[c->room]) {
+                    if (other == c) continue;
+                    other->queued.push_back(frame);
+                    Later(other);
+                }
+            }
+            Read(c);
+        });
+    }
+    void Later(const std::shared_ptr<Conn>& c) {
+        if (c->writing || c->dirty) return;
+        c->dirty = true;
+        auto& loop = *c->loop;
+        loop.dirty.push_back(c);
+        if (loop.flushPosted) return;
+        loop.flushPosted = true;
+        asio::post(loop.io, [this, &loop] {
+            loop.flushPosted = false;
+            auto list = std::move(loop.dirty);
+            loop.dirty.clear();
+            for (auto& d : list) {
+                d->dirty = false;
+                if (!d->writing && !d->queued.empty()) Write(d);
+            }
+        });
+    }
+    void Write(const std::shared_ptr<Conn>& c) {
+        c->writing = true;
+        std::vector<asio::const_buffer> buffers;
+        while (!c->queued.empty()) {
+            c->inFlight.push_back(std::move(c->queued.front()));
+            c->queued.pop_front();
+            buffers.emplace_back(asio::buffer(*c->inFlight.back()));
+        }
+        asio::async_write(c->socket, buffers, [this, c](std::error_code ec, std::size_t) {
+            c->writing = false;
+            c->inFlight.clear();
+            if (!ec && !c->queued.empty()) Write(c);
+        });
+    }
+
+    std::vector<std::unique_ptr<Loop>> loops_;
+    std::optional<tcp::acceptor> acceptor_;
+    std::vector<std::vector<std::shared_ptr<Conn>>> rooms_;
+    std::vector<std::thread> threads_;
+    std::size_t accepted_ = 0;
+};
+
+// ---- the load clients ----
+
 struct BenchClient {
     explicit BenchClient(asio::io_context& io) : socket(io) {}
     tcp::socket socket;
@@ -66,7 +255,7 @@ struct BenchClient {
 
 // One client thread: its connections, its send pacing and its latency record.
 struct Group {
-    asio::io_context io;
+    asio::io_context io{1};
     std::vector<std::unique_ptr<BenchClient>> clients;
     asio::steady_timer timer{io};
     std::thread thread;
@@ -83,11 +272,20 @@ struct Group {
             c.decoder.Feed(std::span(c.buffer.data(), n));
             auto now = NowNs();
             while (auto f = c.decoder.Next()) {
-                if (f->opcode != static_cast<std::uint8_t>(proto::Op::RpcEvent) || !measuring) continue;
+                if (!measuring) continue;
                 ByteReader r(f->body);
-                r.Int32();
-                r.Int32();
-                r.String();
+                if (f->opcode == static_cast<std::uint8_t>(proto::Op::RpcEvent)) {
+                    r.Int32();  // sender
+                    r.Int32();  // view
+                    r.String();
+                } else if (f->opcode == static_cast<std::uint8_t>(proto::Op::Rpc)) {
+                    r.Int32();  // view
+                    r.String();
+                    r.Byte();   // target
+                    r.Int32();  // actor
+                } else {
+                    continue;
+                }
                 r.ArrayHeader();
                 stats.Add(now - r.Int64());
             }
@@ -111,7 +309,7 @@ struct Group {
     }
 
     void Pace() {
-        timer.expires_after(std::chrono::milliseconds(1));
+        timer.expires_after(std::chrono::microseconds(250));
         timer.async_wait([this](std::error_code ec) {
             if (ec) return;
             if (sendsPerSecond > 0) {
@@ -148,49 +346,71 @@ void Say(BenchClient& c, proto::Op op, const M& m) {
 }
 
 struct Harness {
-    Harness() {
+    Harness(bool bare, int threads) : bare(bare), threads(threads) {
         platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
-        TcpServerSettings tcp;
-        tcp.bindAddress = "127.0.0.1";
-        tcp.port = 0;
-        tcp.silenceTimeout = 3600;  // the load clients do not answer pings
-        tcp.maxQueuedBytes = 64 * 1024 * 1024;
-        ServerSettings core;
-        core.appIds = {"bench"};
-        core.openRpcs = {"RPC_Bench"};  // strict rules stay on; every member may call this one
-        core.maxConnectionsPerAddress = kClients + 10;
-        core.opsPerSecond = 1e9;
-        core.opsBurst = 1e9;
-        core.bytesPerSecond = 1e15;  // every client comes from 127.0.0.1
-        core.bytesBurst = 1e15;
-        server = std::make_unique<TcpRoomServer>(tcp, core);
-        server->Start();
-        serverThread = std::thread([this] { server->Run(); });
+        std::uint16_t port = 0;
+        if (bare) {
+            relay = std::make_unique<BareRelay>(threads);
+            port = relay->port();
+            relay->Run();
+        } else {
+            TcpServerSettings tcp;
+            tcp.bindAddress = "127.0.0.1";
+            tcp.port = 0;
+            tcp.threads = threads;
+            tcp.silenceTimeout = 3600;  // the load clients do not answer pings
+            tcp.helloTimeout = 3600;
+            tcp.maxQueuedBytes = 64 * 1024 * 1024;
+            ServerSettings core;
+            core.appIds = {"bench"};
+            core.openRpcs = {"RPC_Bench"};  // strict rules stay on; every member may call this one
+            core.maxConnectionsPerAddress = kClients + 10;
+            core.opsPerSecond = 1e9;
+            core.opsBurst = 1e9;
+            core.bytesPerSecond = 1e15;  // every client comes from 127.0.0.1
+            core.bytesBurst = 1e15;
+            server = std::make_unique<TcpRoomServer>(tcp, core);
+            server->Start();
+            port = server->port();
+            serverThread = std::thread([this, threads] {
+                PinTo(0, RelayCores(threads));  // the server's other threads start here and inherit it
+                pthread_setname_np(pthread_self(), "relay");  // for profilers
+                server->Run();
+            });
+        }
 
-        tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server->port());
-        for (int g = 0; g < kGroups; ++g) groups.push_back(std::make_unique<Group>());
+        // Two load threads per relay thread (at least four), on the cores after the relay's.
+        int groupCount = std::max(4, 2 * threads);
+        tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+        for (int g = 0; g < groupCount; ++g) groups.push_back(std::make_unique<Group>());
         for (int i = 0; i < kClients; ++i) {
-            auto& group = *groups[i % kGroups];
+            auto& group = *groups[i % groupCount];
             auto c = std::make_unique<BenchClient>(group.io);
             c->socket.connect(endpoint);
             c->socket.set_option(tcp::no_delay(true));
-            Say(*c, proto::Op::Hello, proto::Hello{proto::kProtocolVersion, "bench", "4.0", "sa", ""});
-            Expect(*c, proto::Op::Welcome);
-            auto room = "room-" + std::to_string(i / kRoomSize);
-            if (i % kRoomSize == 0) {
-                RoomOptions o;
-                o.maxPlayers = kRoomSize;
-                Say(*c, proto::Op::CreateRoom, proto::CreateRoom{room, o, {}});
-            } else {
-                Say(*c, proto::Op::JoinRoom, proto::JoinRoom{room, "", {}});
+            if (!bare) {
+                Say(*c, proto::Op::Hello, proto::Hello{proto::kProtocolVersion, "bench", "4.0", "sa", ""});
+                Expect(*c, proto::Op::Welcome);
+                auto room = "room-" + std::to_string(i / kRoomSize);
+                if (i % kRoomSize == 0) {
+                    RoomOptions o;
+                    o.maxPlayers = kRoomSize;
+                    Say(*c, proto::Op::CreateRoom, proto::CreateRoom{room, o, {}});
+                } else {
+                    Say(*c, proto::Op::JoinRoom, proto::JoinRoom{room, "", {}});
+                }
+                Expect(*c, proto::Op::RoomJoined);
             }
-            Expect(*c, proto::Op::RoomJoined);
             group.clients.push_back(std::move(c));
         }
         for (auto& g : groups) {
             for (auto& c : g->clients) g->Read(*c);
             g->Pace();
-            g->thread = std::thread([&io = g->io] { io.run(); });
+            g->thread = std::thread([&io = g->io, threads] {
+                PinTo(RelayCores(threads), std::max(1, Cores() - RelayCores(threads)));
+                pthread_setname_np(pthread_self(), "load");
+                io.run();
+            });
         }
     }
     ~Harness() {
@@ -198,24 +418,37 @@ struct Harness {
             g->io.stop();
             g->thread.join();
         }
-        server->Stop();
-        serverThread.join();
+        groups.clear();
+        if (server) {
+            server->Stop();
+            serverThread.join();
+        }
+        relay.reset();
     }
 
+    bool bare;
+    int threads;
+    std::unique_ptr<BareRelay> relay;
     std::unique_ptr<TcpRoomServer> server;
     std::thread serverThread;
     std::vector<std::unique_ptr<Group>> groups;
 };
 
-Harness& TheHarness() {
-    static Harness harness;
-    return harness;
+// One set of clients and one relay at a time: consecutive runs of the same relay share them.
+Harness& HarnessFor(bool bare, int threads) {
+    static std::unique_ptr<Harness> harness;
+    if (!harness || harness->bare != bare || harness->threads != threads) {
+        harness.reset();
+        harness = std::make_unique<Harness>(bare, threads);
+    }
+    return *harness;
 }
 
 void SetRate(Harness& h, double relayedPerSecond) {
+    auto groups = static_cast<double>(h.groups.size());
     for (auto& g : h.groups) {
-        asio::post(g->io, [&g = *g, relayedPerSecond] {
-            g.sendsPerSecond = relayedPerSecond / (kRoomSize - 1) / kGroups;
+        asio::post(g->io, [&g = *g, relayedPerSecond, groups] {
+            g.sendsPerSecond = relayedPerSecond / (kRoomSize - 1) / groups;
             g.pacedFrom = NowNs();
             g.sent = 0;
         });
@@ -223,8 +456,10 @@ void SetRate(Harness& h, double relayedPerSecond) {
 }
 
 void BM_RoomRelay(benchmark::State& state) {
-    auto& h = TheHarness();
-    double offered = static_cast<double>(state.range(0)) * 1000;
+    bool bare = state.range(0) == 0;
+    auto threads = static_cast<int>(state.range(1));
+    auto& h = HarnessFor(bare, threads);
+    double offered = static_cast<double>(state.range(2)) * 1000;
     for (auto _ : state) {
         SetRate(h, offered);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm up at this rate
@@ -234,8 +469,14 @@ void BM_RoomRelay(benchmark::State& state) {
                 g.measuring = true;
             });
         auto start = std::chrono::steady_clock::now();
+        auto relayStart = TimesOf("relay");
+        auto loadStart = TimesOf("load");
         std::this_thread::sleep_for(std::chrono::seconds(3));
         for (auto& g : h.groups) g->measuring = false;
+        auto relay = Between(relayStart, TimesOf("relay"));
+        auto cpu = relay.running;
+        auto waited = relay.waiting;
+        auto load = Between(loadStart, TimesOf("load")).running;
         auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SetRate(h, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drain
@@ -252,16 +493,31 @@ void BM_RoomRelay(benchmark::State& state) {
         state.counters["relayed_per_s"] = static_cast<double>(all.received) / seconds;
         state.counters["p50_ms"] = all.PercentileUs(0.50) / 1000;
         state.counters["p99_ms"] = all.PercentileUs(0.99) / 1000;
+        // Relay CPU per relayed message, and the share of its threads' time it was busy.
+        state.counters["cpu_us_per_msg"] = all.received ? cpu * 1e6 / static_cast<double>(all.received) : 0;
+        state.counters["busy"] = cpu / seconds / threads;
+        // Share of the relay threads' time spent ready but without a CPU: the machine's other load.
+        state.counters["cpu_wait"] = waited / seconds / threads;
+        // The same for the load clients: near 1, they and not the relay set the pace.
+        state.counters["load_busy"] = load / seconds / static_cast<double>(h.groups.size());
     }
 }
+
+// Each thread count: the bare relay, then the server, at the same rates; the rates go up to
+// 200k/s per thread and past it, to show where each one stops keeping up.
+void Rates(benchmark::internal::Benchmark* b) {
+    for (int threads : {1, 2, 4}) {
+        std::vector<int> rates = {20, 100, 200};
+        for (int k : {300, 400, 600, 800, 1000})
+            if (k <= 250 * threads + 100) rates.push_back(k);
+        for (int relay : {0, 1})
+            for (int rate : rates) b->Args({relay, threads, rate});
+    }
+}
+
 BENCHMARK(BM_RoomRelay)
-    ->ArgName("offered_k_per_s")
-    ->Arg(20)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(300)
-    ->Arg(400)
-    ->Arg(600)
+    ->ArgNames({"server", "threads", "offered_k_per_s"})
+    ->Apply(Rates)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

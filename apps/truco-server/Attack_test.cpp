@@ -3,13 +3,16 @@
 // bounded time. A careful client measures its round trip through a room all along; the server must
 // keep it short, never crash and never hang. Each attack is one row of the table below.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "platform/engine/Log.h"
@@ -532,6 +535,148 @@ void SameUserId(Attack& a) {
     EXPECT_TRUE(c->WaitFor(Op::Error, 20));  // a non-master's call on the master's view
 }
 
+// Rooms that publish a lot to the lobby do not shut it: a client joining it gets the whole list,
+// and clients in it stay while every room changes what it publishes at once.
+void HeavyLobby(Attack& a) {
+    const std::string big(32753, 'L');  // the room property cap, encoded
+    auto watcher = a.Greeted(a.NewAddress());
+    watcher->SendFrame(Op::JoinLobby, {});
+    ASSERT_TRUE(watcher->WaitFor(Op::LobbyJoined, 20));
+    std::vector<std::unique_ptr<RawConnection>> masters;
+    int created = 0;
+    std::string from;
+    for (int i = 0; i < 160; ++i) {
+        if (i % 10 == 0) from = a.NewAddress();  // ten a piece keeps each address under its byte rate
+        RoomOptions o;
+        o.maxPlayers = 4;
+        o.customRoomProperties = {{"Big", Value(big)}};
+        o.lobbyKeys = {"Big"};
+        auto c = a.Greeted(from);
+        c->SendMessage(Op::CreateRoom, proto::CreateRoom{a.Name("heavy"), o, {}});
+        auto r = c->WaitFor(
+            [](const Frame& f) { return IsOp(f, Op::RoomJoined) || IsOp(f, Op::CreateFailed); }, 20);
+        if (r && IsOp(*r, Op::RoomJoined)) ++created;
+        masters.push_back(std::move(c));
+        watcher->Poll();
+    }
+    auto joiner = a.Greeted(a.NewAddress());
+    joiner->SendFrame(Op::JoinLobby, {});
+    std::size_t listed = 0;
+    auto start = Clock::now();
+    while (listed < static_cast<std::size_t>(created) && Since(start) < 20) {
+        auto f = joiner->WaitFor(Op::RoomList, 1);
+        if (f) listed += proto::DecodeBody<proto::RoomList>(f->body).entries.size();
+        if (joiner->closed()) break;
+    }
+    EXPECT_FALSE(joiner->closed()) << "the lobby dropped a client joining it";
+    EXPECT_GE(listed, static_cast<std::size_t>(created));
+
+    for (auto& m : masters)
+        m->SendMessage(
+            Op::SetRoomProps,
+            proto::SetRoomProps{{{"Big", Value(std::string(big.size(), 'M'))}}, std::nullopt, std::nullopt});
+    for (auto* c : {watcher.get(), joiner.get()}) {
+        c->SendMessage(Op::Ping, proto::Ping{7});
+        EXPECT_TRUE(c->WaitFor(Op::Pong, 20)) << "the lobby dropped a client in it";
+    }
+}
+
+// Pings before Hello are no way to stay: the server wants Hello within a few seconds.
+void PingsWithoutHello(Attack& a) {
+    auto c = a.Open(a.NewAddress());
+    auto start = Clock::now();
+    bool closed = false;
+    while (!closed && Since(start) < 12) {
+        c->SendMessage(Op::Ping, proto::Ping{1});
+        closed = c->ClosedWithin(0.5);
+    }
+    EXPECT_TRUE(closed);
+}
+
+// One byte now and then is no sign of life: only whole frames are.
+void OneByteAtATime(Attack& a) {
+    auto c = a.Greeted(a.NewAddress());
+    c->AnswerPings(false);  // an answer would be a whole frame, and would break the one being sent
+    auto frame =
+        EncodeFrame(static_cast<std::uint8_t>(Op::SetPlayerProps),
+                    proto::EncodeBody(proto::SetPlayerProps{{{"k", Value(std::string(1000, 'x'))}}}));
+    auto start = Clock::now();
+    bool closed = false;
+    for (std::size_t at = 0; !closed && at < frame.size() && Since(start) < 15; ++at) {
+        c->Send(std::span(&frame[at], 1));
+        closed = c->ClosedWithin(0.5);
+    }
+    EXPECT_TRUE(closed);
+}
+
+// A member that sends whole frames but reads nothing while the room talks to it: its pending
+// output makes no progress, and it is closed after the silence time-out, long before the queue cap.
+void StalledReader(Attack& a) {
+    auto room = a.Name("stall");
+    auto master = a.InRoom(a.NewAddress(), room, true);
+    auto stalled = std::make_unique<RawConnection>(a.port, a.NewAddress(), 2048);
+    ASSERT_TRUE(stalled->Hello(kApp, "stalled"));
+    stalled->SendMessage(Op::JoinRoom, proto::JoinRoom{room, "", {}});
+    ASSERT_TRUE(stalled->WaitFor(Op::RoomJoined, 20));
+    stalled->AnswerPings(false);
+    auto start = Clock::now();
+    bool gone = false;
+    for (int i = 0; !gone && Since(start) < 15; ++i) {
+        // About 160 KB a second: under the master's byte rate, 25 s from the 4 MB cap.
+        master->SendMessage(
+            Op::SetRoomProps,
+            proto::SetRoomProps{
+                {{"Blob", Value(std::string(16000, char('a' + i % 26)))}}, std::nullopt, std::nullopt});
+        master->Poll();
+        if (i % 5 == 0) gone = !stalled->SendMessage(Op::Ping, proto::Ping{i});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gone);
+}
+
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Out of file descriptors, a server of its own backs off instead of spinning, keeps serving the
+// connections it has, and accepts again once some are gone.
+void OutOfFileDescriptors(Attack& a) {
+    // Each event-loop thread takes descriptors of its own: with one per core, a many-core machine
+    // would leave none of the 128 for connections.
+    ServerProcess low({"--bind", "127.0.0.1", "--port", "0", "--app-id", kApp, "--ping-interval", "0.5",
+                       "--timeout", "5", "--open-rpc", "RPC_Probe", "--threads", "2"},
+                      128);
+    int port = low.WaitForPort();
+    ASSERT_GT(port, 0);
+    EXPECT_NE(low.Output().find("open-file limit is 128"), std::string::npos) << low.Output();
+    Prober careful(port);
+    ASSERT_TRUE(careful.Start());
+    std::vector<std::unique_ptr<RawConnection>> hold;
+    // More than the limit leaves, whatever the server's own threads and files take of it.
+    for (int i = 0; i < 200; ++i) hold.push_back(std::make_unique<RawConnection>(port, a.NewAddress()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto cpu = CpuSeconds(low.pid());
+    auto wall = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT((CpuSeconds(low.pid()) - cpu) / Since(wall), 0.5) << "the accept loop spins";
+    EXPECT_FALSE(careful.TakeSamples().empty());
+    EXPECT_FALSE(careful.failed());
+    hold.clear();
+    RawConnection late(port, a.NewAddress());
+    EXPECT_TRUE(late.Hello(kApp, "late"));
+    careful.Stop();
+    EXPECT_EQ(low.Stop(), 0);
+}
+
 struct Scenario {
     const char* name;
     std::function<void(Attack&)> run;
@@ -556,6 +701,11 @@ const std::vector<Scenario>& Scenarios() {
         {"password guessing", PasswordGuessing},
         {"log forging", LogForging},
         {"same user id", SameUserId, false},
+        {"heavy lobby", HeavyLobby, false},
+        {"pings without hello", PingsWithoutHello, false},
+        {"one byte at a time", OneByteAtATime, false},
+        {"stalled reader", StalledReader, false},
+        {"out of file descriptors", OutOfFileDescriptors, false},
     };
     return all;
 }

@@ -82,7 +82,8 @@ class SilentPeer {
     asio::ip::tcp::socket socket_;
 };
 
-class EndToEnd : public ::testing::Test {
+// Each test runs against a server with one event-loop thread and with several.
+class EndToEnd : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override { platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error); }
     // Runs the clients' frames until the condition holds, with a bound a loaded machine never reaches.
@@ -95,9 +96,10 @@ class EndToEnd : public ::testing::Test {
     std::vector<std::unique_ptr<RealClient>> clients;
 };
 
-TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
+TEST_P(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
     ServerProcess server({"--bind", "127.0.0.1", "--port", "0", "--app-id", "e2e", "--ping-interval", "0.2",
-                          "--timeout", "1", "--lobby-interval", "0.05", "--open-rpc", "RPC_Open"});
+                          "--timeout", "1", "--lobby-interval", "0.05", "--open-rpc", "RPC_Open", "--threads",
+                          std::to_string(GetParam())});
     int port = server.WaitForPort();
     ASSERT_GT(port, 0);
     for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<RealClient>(port));
@@ -169,5 +171,8 @@ TEST_F(EndToEnd, ThreeClientsPlayThroughTheRealServer) {
 
     EXPECT_EQ(server.Stop(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, EndToEnd, ::testing::Values(1, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
 }  // namespace

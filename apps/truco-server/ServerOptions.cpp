@@ -1,7 +1,9 @@
 #include "ServerOptions.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <sstream>
+#include <thread>
 
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, int& exitCode,
                                                 std::string& output) {
@@ -14,6 +16,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     c.openRpcs = {"2:RPC_TryGetSlot", "2:RPC_PlayerJoinGame"};
     bool permissive = false;
     int maxPlayers = c.maxPlayersPerRoom;
+    t.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     CLI::App cli{
         "truco-server: the room server of Truco. Clients connect over TCP with length-prefixed frames; "
@@ -34,7 +37,13 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--open-rpc", c.openRpcs,
                    "Call a non-master may send on views it does not own: Method, or viewId:Method (repeat)")
         ->capture_default_str();
-    cli.add_option("--max-connections", c.maxConnections, "Most connections at once")->capture_default_str();
+    cli.add_option("--threads", t.threads,
+                   "Event-loop threads; rooms are spread over them (default: the number of cores)")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    cli.add_option("--max-connections", c.maxConnections,
+                   "Most connections at once (lowered at start to what the open-file limit allows)")
+        ->capture_default_str();
     cli.add_option("--max-connections-per-ip", c.maxConnectionsPerAddress,
                    "Most connections from one address")
         ->capture_default_str();
@@ -45,6 +54,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--max-frame", t.maxFrame, "Largest frame a client may send, in bytes")
         ->capture_default_str();
     cli.add_option("--max-room-props", c.maxRoomPropsBytes, "Largest encoded room property table, in bytes")
+        ->capture_default_str();
+    cli.add_option("--max-lobby-props", c.maxLobbyPropsBytes,
+                   "Largest encoded set of properties one room shows in the lobby, in bytes")
         ->capture_default_str();
     cli.add_option("--max-player-props", c.maxPlayerPropsBytes,
                    "Largest encoded player property table, in bytes")
@@ -94,4 +106,21 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     c.maxPlayersPerRoom = static_cast<std::uint8_t>(maxPlayers);
     exitCode = 0;
     return o;
+}
+
+std::optional<std::string> FitToFileLimit(ServerOptions& options, std::uint64_t fileLimit) {
+    // Descriptors the process needs besides connections: standard streams, the listening socket,
+    // and each event loop's own (epoll, wake-up and timer descriptors).
+    const std::uint64_t reserve = 16 + 4 * static_cast<std::uint64_t>(std::max(1, options.tcp.threads));
+    auto& max = options.core.maxConnections;
+    if (fileLimit >= reserve && fileLimit - reserve >= max) return std::nullopt;
+    if (fileLimit <= reserve) {
+        max = 0;
+        return fmt::format("the open-file limit ({}) leaves no descriptor for connections", fileLimit);
+    }
+    auto lowered = static_cast<std::size_t>(fileLimit - reserve);
+    auto message = fmt::format("--max-connections lowered from {} to {}: the open-file limit is {}", max,
+                               lowered, fileLimit);
+    max = lowered;
+    return message;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(ServerOptions, ParsesEveryGroupOfSettings) {
@@ -31,7 +33,11 @@ TEST(ServerOptions, ParsesEveryGroupOfSettings) {
                                  "--timeout",
                                  "2",
                                  "--open-rpc",
-                                 "3:RPC_X"},
+                                 "3:RPC_X",
+                                 "--threads",
+                                 "3",
+                                 "--max-lobby-props",
+                                 "300"},
                                 code, out);
     ASSERT_TRUE(o) << out;
     EXPECT_EQ(code, 0);
@@ -47,6 +53,8 @@ TEST(ServerOptions, ParsesEveryGroupOfSettings) {
     EXPECT_EQ(o->tcp.pingInterval, 0.5);
     EXPECT_EQ(o->tcp.silenceTimeout, 2);
     EXPECT_EQ(o->core.openRpcs, (std::vector<std::string>{"3:RPC_X"}));
+    EXPECT_EQ(o->tcp.threads, 3);
+    EXPECT_EQ(o->core.maxLobbyPropsBytes, 300u);
 }
 
 TEST(ServerOptions, DefaultsAreStrictWithTheRoomManagersOpenCalls) {
@@ -58,6 +66,7 @@ TEST(ServerOptions, DefaultsAreStrictWithTheRoomManagersOpenCalls) {
     EXPECT_EQ(o->core.appVersions, (std::vector<std::string>{"4.0"}));
     EXPECT_EQ(o->core.openRpcs, (std::vector<std::string>{"2:RPC_TryGetSlot", "2:RPC_PlayerJoinGame"}));
     EXPECT_EQ(o->tcp.port, 5055);
+    EXPECT_EQ(o->tcp.threads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 TEST(ServerOptions, HelpAndErrors) {
@@ -72,6 +81,7 @@ TEST(ServerOptions, HelpAndErrors) {
         {{"--max-players", "0"}, 2, "max-players"},
         {{"--ping-interval", "2", "--timeout", "1"}, 2, "--timeout"},
         {{"--bogus"}, 2, "bogus"},
+        {{"--threads", "0"}, 2, "threads"},
     };
     for (auto& c : cases) {
         int code = -1;
@@ -84,8 +94,9 @@ TEST(ServerOptions, HelpAndErrors) {
     int code = -1;
     std::string help;
     ParseServerOptions({"--help"}, code, help);
-    for (auto* word : {"--port", "--app-id", "--app-version", "--permissive", "--max-connections-per-ip",
-                       "--max-frame", "--max-room-props", "--ops-per-second", "--ping-interval", "--timeout"})
+    for (auto* word :
+         {"--port", "--app-id", "--app-version", "--permissive", "--max-connections-per-ip", "--max-frame",
+          "--max-room-props", "--ops-per-second", "--ping-interval", "--timeout", "--threads"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
@@ -104,6 +115,32 @@ TEST(ServerOptions, AbuseLimitsReachTheCore) {
     auto limits = o->core.addressLimits();
     EXPECT_EQ(limits.bytesBurst, 5000);
     EXPECT_EQ(limits.passwordTries, 3u);
+}
+
+// More connections than open descriptors would make the server fail to accept at full load.
+TEST(ServerOptions, ConnectionLimitFitsTheOpenFileLimit) {
+    struct Case {
+        std::size_t maxConnections;
+        std::uint64_t fileLimit;
+        std::size_t expected;
+        bool told;
+    };
+    // One thread reserves 20 descriptors.
+    std::vector<Case> cases = {
+        {10000, 1024, 1004, true}, {1000, 1020, 1000, false}, {1000, 1019, 999, true},
+        {1000, 20, 0, true},       {1000, 5, 0, true},
+    };
+    for (auto& k : cases) {
+        ServerOptions o;
+        o.tcp.threads = 1;
+        o.core.maxConnections = k.maxConnections;
+        auto message = FitToFileLimit(o, k.fileLimit);
+        EXPECT_EQ(o.core.maxConnections, k.expected) << k.fileLimit;
+        EXPECT_EQ(message.has_value(), k.told) << k.fileLimit;
+        if (message) {
+            EXPECT_NE(message->find(std::to_string(k.fileLimit)), std::string::npos) << *message;
+        }
+    }
 }
 
 }  // namespace

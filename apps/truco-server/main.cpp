@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -13,11 +15,28 @@ int main(int argc, char** argv) {
         std::fputs(output.c_str(), exitCode == 0 ? stdout : stderr);
         return exitCode;
     }
+    // The descriptors the connections need: raise the soft limit as far as allowed, then fit to it.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        auto wanted = static_cast<rlim_t>(options->core.maxConnections + 64 + 4 * options->tcp.threads);
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted) {
+            rlimit raised = files;
+            raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
+            if (setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+        }
+        if (files.rlim_cur != RLIM_INFINITY) {
+            if (auto message = FitToFileLimit(*options, files.rlim_cur)) {
+                platform::engine::Log::Warning("truco-server: {}", *message);
+                if (options->core.maxConnections == 0) return 1;
+            }
+        }
+    }
     try {
         platform::rooms::TcpRoomServer server(options->tcp, options->core);
         server.Start();
         server.StopOnSignals();
-        std::printf("truco-server listening on %s:%u\n", options->tcp.bindAddress.c_str(), server.port());
+        std::printf("truco-server listening on %s:%u with %zu threads\n", options->tcp.bindAddress.c_str(),
+                    server.port(), server.threadCount());
         std::fflush(stdout);
         server.Run();
     } catch (const std::exception& e) {

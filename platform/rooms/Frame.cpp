@@ -43,18 +43,29 @@ bool FrameDecoder::CheckHeader() {
 }
 
 std::optional<Frame> FrameDecoder::Next() {
+    auto v = NextView();
+    if (!v) return std::nullopt;
+    return Frame{v->opcode, Bytes(v->body.begin(), v->body.end())};
+}
+
+std::optional<FrameView> FrameDecoder::NextView() {
     if (failed_ || buffered() < kFrameHeaderSize) return std::nullopt;
     if (!CheckHeader()) return std::nullopt;
     const auto* p = buffer_.data() + start_;
     std::uint32_t len =
         (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
     if (buffered() < 4 + static_cast<std::size_t>(len)) return std::nullopt;
-    Frame f;
-    f.opcode = p[4];
-    f.body.assign(p + 5, p + 4 + len);
+    FrameView f{p[4], std::span(p + 5, len - 1)};
     start_ += 4 + len;
     CheckHeader();  // an oversized next header fails the stream now, before its bytes pile up
     return f;
+}
+
+Bytes FrameDecoder::TakeBuffered() {
+    Bytes rest(buffer_.begin() + static_cast<std::ptrdiff_t>(start_), buffer_.end());
+    buffer_.clear();
+    start_ = 0;
+    return rest;
 }
 
 }  // namespace platform::rooms

@@ -15,6 +15,12 @@ struct Frame {
     Bytes body;
 };
 
+// A frame inside a decoder's buffer, valid until the decoder is next used.
+struct FrameView {
+    std::uint8_t opcode = 0;
+    std::span<const std::uint8_t> body;
+};
+
 // An encoded frame shared by every recipient of a broadcast.
 using SharedFrame = std::shared_ptr<const Bytes>;
 
@@ -34,8 +40,13 @@ class FrameDecoder {
     bool Feed(std::span<const std::uint8_t> data);
     // The next complete frame, if any.
     std::optional<Frame> Next();
+    // The same without copying the body out.
+    std::optional<FrameView> NextView();
     bool failed() const { return failed_; }
     std::size_t buffered() const { return buffer_.size() - start_; }
+    // The bytes received but not yet cut into frames, leaving the decoder empty (a connection that
+    // moves to another thread carries them along).
+    Bytes TakeBuffered();
 
   private:
     bool CheckHeader();

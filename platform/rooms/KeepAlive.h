@@ -12,6 +12,7 @@ class KeepAlive {
         : interval_(interval), timeout_(timeout), lastHeard_(now), lastPing_(now) {}
 
     void Heard(double now) { lastHeard_ = now; }
+    double lastHeard() const { return lastHeard_; }
     Action Poll(double now) {
         if (now - lastHeard_ >= timeout_) return Action::TimedOut;
         if (now - lastPing_ >= interval_) {

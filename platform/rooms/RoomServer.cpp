@@ -1,6 +1,7 @@
 #include "platform/rooms/RoomServer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/rooms/PeerText.h"
@@ -27,7 +28,6 @@ struct RoomServer::Partition {
     std::map<std::string, std::unique_ptr<Room>, std::less<>> rooms;
     std::set<ConnectionId> lobby;
     std::set<std::string> dirty;
-    std::int32_t online = 0;
 };
 
 struct RoomServer::Conn {
@@ -40,6 +40,7 @@ struct RoomServer::Conn {
     Room* room = nullptr;
     std::int32_t actor = 0;
     bool rateWarned = false;
+    bool paid = false;  // the create or join replayed after a hand-off was charged before it
 };
 
 namespace {
@@ -71,6 +72,29 @@ proto::Error ErrorOf(ErrorCode code, const char* message, Op op) {
     return e;
 }
 
+// Encoded size of what a room shows in the lobby, with `changes` applied when given.
+std::size_t ListedBytes(const std::vector<std::string>& keys, const Table& props, const Table* changes,
+                        bool deleteNull) {
+    std::size_t bytes = 0;
+    for (auto& key : keys) {
+        const Value* v = nullptr;
+        if (changes) {
+            auto c = changes->find(key);
+            if (c != changes->end()) {
+                if (c->second.isNull() && deleteNull) continue;
+                v = &c->second;
+            }
+        }
+        if (!v) {
+            auto it = props.find(key);
+            if (it == props.end()) continue;
+            v = &it->second;
+        }
+        bytes += 2 + key.size() + EncodedSize(*v);
+    }
+    return bytes;
+}
+
 bool SameSecret(const std::string& a, const std::string& b) {
     // Length and content compared without an early exit on the first difference.
     std::size_t diff = a.size() ^ b.size();
@@ -98,13 +122,16 @@ AddressLimitSettings ServerSettings::addressLimits() const {
 RoomServer::RoomServer(ServerSettings settings, ServerSink& sink)
     : settings_(std::move(settings)),
       sink_(sink),
+      ownLobby_(std::make_unique<LobbyDirectory>()),
+      lobby_(*ownLobby_),
       ownLimits_(std::make_unique<AddressLimits>(settings_.addressLimits())),
       limits_(*ownLimits_) {
     ReadOpenRpcs();
 }
 
-RoomServer::RoomServer(ServerSettings settings, ServerSink& sink, AddressLimits& limits)
-    : settings_(std::move(settings)), sink_(sink), limits_(limits) {
+RoomServer::RoomServer(ServerSettings settings, ServerSink& sink, LobbyDirectory& lobby,
+                       AddressLimits& limits)
+    : settings_(std::move(settings)), sink_(sink), lobby_(lobby), limits_(limits) {
     ReadOpenRpcs();
 }
 
@@ -123,7 +150,26 @@ void RoomServer::ReadOpenRpcs() {
     }
 }
 
-RoomServer::~RoomServer() = default;
+RoomServer::~RoomServer() {
+    // Other cores may go on sharing the directory: take this one's rooms and players out of it.
+    for (auto& [key, part] : partitions_) {
+        std::vector<RoomInfo> gone;
+        for (auto& [name, room] : part->rooms) {
+            RoomInfo info;
+            info.name = name;
+            info.removedFromList = true;
+            gone.push_back(std::move(info));
+        }
+        lobby_.Publish(KeyOf(*part), gone);
+        lobby_.AddRooms(-static_cast<std::int64_t>(part->rooms.size()));
+    }
+    for (auto& [id, c] : conns_)
+        if (c->hello) lobby_.AddOnline(KeyOf(*c->part), -1);
+}
+
+LobbyDirectory::Key RoomServer::KeyOf(const Partition& part) {
+    return {part.appId, part.appVersion};
+}
 
 std::size_t RoomServer::roomCount() const {
     std::size_t n = 0;
@@ -152,13 +198,15 @@ void RoomServer::OnDisconnected(ConnectionId id) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;  // already dropped by the core
     Forget(*it->second);
+    PublishChanges();
 }
 
 void RoomServer::Forget(Conn& c) {
     if (c.room) RemoveMember(c);
+    cursors_.erase(c.id);
     if (c.part) {
         c.part->lobby.erase(c.id);
-        if (c.hello) --c.part->online;
+        if (c.hello) lobby_.AddOnline(KeyOf(*c.part), -1);
     }
     if (!c.address.empty()) limits_.RemoveConnection(c.address);
     conns_.erase(c.id);
@@ -184,12 +232,22 @@ void RoomServer::OnFrame(ConnectionId id, std::uint8_t opcode, std::span<const s
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
     auto op = engine::EnumFromInt<Op>(opcode);
-    if (!op) return Drop(id, "unknown opcode");
-    try {
-        Handle(*it->second, *op, body);
-    } catch (const CodecError& e) {
-        Drop(id, e.what());
+    if (!op) {
+        Drop(id, "unknown opcode");
+    } else {
+        try {
+            Handle(*it->second, *op, body);
+        } catch (const CodecError& e) {
+            Drop(id, e.what());
+        }
     }
+    PublishChanges();
+}
+
+void RoomServer::PublishChanges() {
+    // The directory is always current, so a full list on any core shows every room at once; lobby
+    // members still get the changes gathered per interval.
+    for (auto& [key, part] : partitions_) PublishDirty(*part);
 }
 
 void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
@@ -213,15 +271,22 @@ void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
             if (c.inLobby) {
                 c.inLobby = false;
                 c.part->lobby.erase(c.id);
+                cursors_.erase(c.id);
             }
             return Send(c.id, proto::MakeEmptyMessage(Op::LobbyLeft));
         case Op::CreateRoom: {
             auto m = proto::DecodeBody<proto::CreateRoom>(body);
-            return OnCreate(c, m, body.size());
+            if (!Paid(c, body.size()))
+                return Failed(c, Op::CreateFailed, ErrorCode::RateLimited, "too many operations");
+            if (HandOff(c, m.name)) return;
+            return OnCreate(c, m);
         }
         case Op::JoinRoom: {
             auto m = proto::DecodeBody<proto::JoinRoom>(body);
-            return OnJoin(c, m, body.size());
+            if (!Paid(c, body.size()))
+                return Failed(c, Op::JoinFailed, ErrorCode::RateLimited, "too many operations");
+            if (HandOff(c, m.name)) return;
+            return OnJoin(c, m);
         }
         case Op::LeaveRoom:
             proto::DecodeBody<proto::LeaveRoom>(body);
@@ -255,17 +320,48 @@ void RoomServer::OnHello(Conn& c, const proto::Hello& m) {
             settings_.appVersions.end())
         return Refuse(c, DisconnectCause::VersionMismatch, "unsupported application version");
     if (m.userId.size() > settings_.maxUserIdLength) return Drop(c.id, "user id too long");
-    auto& part = partitions_[{m.appId, m.appVersion}];
+    auto* part = &PartitionOf(m.appId, m.appVersion);
+    c.hello = true;
+    c.part = part;
+    c.userId = m.userId;
+    lobby_.AddOnline(KeyOf(*part), 1);
+    Send(c.id, proto::MakeMessage(Op::Welcome, proto::Welcome{lobby_.Online(KeyOf(*part))}));
+}
+
+RoomServer::Partition& RoomServer::PartitionOf(const std::string& appId, const std::string& appVersion) {
+    auto& part = partitions_[{appId, appVersion}];
     if (!part) {
         part = std::make_unique<Partition>();
-        part->appId = m.appId;
-        part->appVersion = m.appVersion;
+        part->appId = appId;
+        part->appVersion = appVersion;
     }
+    return *part;
+}
+
+bool RoomServer::HandOff(Conn& c, const std::string& room) {
+    if (c.room || !sink_.IsElsewhere(c.part->appId, c.part->appVersion, room)) return false;
+    ConnectionState state{c.address, c.part->appId, c.part->appVersion, c.userId, c.rateWarned, true};
+    auto id = c.id;
+    // The connection stays open, so it stays counted for its address; the room's core takes the
+    // count over and gives it back when the connection closes.
+    c.address.clear();
+    Forget(c);
+    sink_.HandOff(id, room, std::move(state));
+    return true;
+}
+
+void RoomServer::Adopt(ConnectionId id, ConnectionState state) {
+    auto conn = std::make_unique<Conn>();
+    auto& c = *conn;
+    c.id = id;
+    c.address = std::move(state.address);
     c.hello = true;
-    c.part = part.get();
-    c.userId = m.userId;
-    ++part->online;
-    Send(c.id, proto::MakeMessage(Op::Welcome, proto::Welcome{part->online}));
+    c.part = &PartitionOf(state.appId, state.appVersion);
+    c.userId = std::move(state.userId);
+    c.rateWarned = state.rateWarned;
+    c.paid = state.paid;
+    lobby_.AddOnline(KeyOf(*c.part), 1);
+    conns_[id] = std::move(conn);
 }
 
 RoomInfo RoomServer::InfoOf(const Room& room) const {
@@ -283,27 +379,56 @@ RoomInfo RoomServer::InfoOf(const Room& room) const {
     return info;
 }
 
-void RoomServer::SendList(Partition& part, const std::vector<RoomInfo>& entries, bool full,
-                          const std::set<ConnectionId>& to) {
-    // Long lists go out in several frames so none passes the clients' frame cap; only the first of a
-    // full list says so.
-    std::size_t i = 0;
-    do {
-        ByteWriter items;
-        std::uint32_t count = 0;
-        while (i < entries.size() && (count == 0 || items.size() < settings_.listChunkBytes)) {
-            proto::WriteRoomInfo(items, entries[i++]);
-            ++count;
+void RoomServer::SendListPiece(Conn& c, bool full, const LobbyDirectory::Page& page) {
+    ByteWriter w;
+    w.bytes().reserve(kFrameHeaderSize + 16 + page.items.size());
+    proto::BeginFrame(w, Op::RoomList);
+    w.Bool(full);
+    w.ArrayHeader(page.count);
+    w.Raw(page.items);
+    w.Int32(lobby_.Online(KeyOf(*c.part)));
+    Send(c.id, proto::EndFrame(w));
+}
+
+void RoomServer::StartList(Conn& c) {
+    auto& cursor = cursors_[c.id];
+    cursor = ListCursor{};
+    cursor.seen = lobby_.Version(KeyOf(*c.part));
+}
+
+void RoomServer::Pump(ConnectionId id) {
+    // One piece at a time while the receiver keeps up: a long list never sits whole in its queue.
+    for (;;) {
+        auto cit = cursors_.find(id);
+        auto it = conns_.find(id);
+        if (cit == cursors_.end() || it == conns_.end()) return;
+        if (sink_.Backlog(id) >= settings_.listChunkBytes) return;
+        auto& c = *it->second;
+        auto& cursor = cit->second;
+        auto key = KeyOf(*c.part);
+        if (cursor.full) {
+            auto page = lobby_.Listed(key, cursor.after, settings_.listChunkBytes);
+            bool first = !cursor.started;
+            cursor.started = true;
+            cursor.after = page.last;
+            cursor.full = page.more;
+            if (page.count > 0 || first) SendListPiece(c, first, page);
+            continue;
         }
-        ByteWriter w;
-        w.Bool(full);
-        w.ArrayHeader(count);
-        w.Raw(items.bytes());
-        w.Int32(part.online);
-        auto frame = MakeSharedFrame(static_cast<std::uint8_t>(Op::RoomList), w.bytes());
-        for (auto id : to) Send(id, frame);
-        full = false;
-    } while (i < entries.size());
+        auto page = lobby_.Changes(key, cursor.seen, settings_.listChunkBytes);
+        if (!page) {
+            // Behind past what the directory remembers: start over with a full list.
+            StartList(c);
+            continue;
+        }
+        if (page->count == 0) return;
+        cursor.seen = page->version;
+        SendListPiece(c, false, *page);
+    }
+}
+
+void RoomServer::OnDrained(ConnectionId id) {
+    if (cursors_.count(id)) Pump(id);
 }
 
 void RoomServer::OnJoinLobby(Conn& c) {
@@ -311,35 +436,38 @@ void RoomServer::OnJoinLobby(Conn& c) {
     c.inLobby = true;
     c.part->lobby.insert(c.id);
     Send(c.id, proto::MakeEmptyMessage(Op::LobbyJoined));
-    std::vector<RoomInfo> entries;
-    for (auto& [name, room] : c.part->rooms)
-        if (room->options.isVisible) entries.push_back(InfoOf(*room));
-    SendList(*c.part, entries, true, {c.id});
+    StartList(c);
+    Pump(c.id);
 }
 
 void RoomServer::MarkDirty(Room& room) {
     room.part->dirty.insert(room.name);
 }
 
+void RoomServer::PublishDirty(Partition& part) {
+    if (part.dirty.empty()) return;
+    std::vector<RoomInfo> entries;
+    for (auto& name : part.dirty) {
+        auto it = part.rooms.find(name);
+        if (it != part.rooms.end() && it->second->options.isVisible) {
+            entries.push_back(InfoOf(*it->second));
+        } else {
+            RoomInfo gone;
+            gone.name = name;
+            gone.removedFromList = true;
+            entries.push_back(std::move(gone));
+        }
+    }
+    part.dirty.clear();
+    lobby_.Publish(KeyOf(part), entries);
+}
+
 void RoomServer::FlushLobby() {
     for (auto& [key, part] : partitions_) {
-        if (part->dirty.empty()) continue;
-        if (!part->lobby.empty()) {
-            std::vector<RoomInfo> entries;
-            for (auto& name : part->dirty) {
-                auto it = part->rooms.find(name);
-                if (it != part->rooms.end() && it->second->options.isVisible) {
-                    entries.push_back(InfoOf(*it->second));
-                } else {
-                    RoomInfo gone;
-                    gone.name = name;
-                    gone.removedFromList = true;
-                    entries.push_back(std::move(gone));
-                }
-            }
-            SendList(*part, entries, false, part->lobby);
-        }
-        part->dirty.clear();
+        PublishDirty(*part);
+        // Changes of other cores arrive through the directory too.
+        std::vector<ConnectionId> members(part->lobby.begin(), part->lobby.end());
+        for (auto id : members) Pump(id);
     }
 }
 
@@ -382,6 +510,7 @@ void RoomServer::AddMember(Conn& c, Room& room, Table props, std::size_t propsBy
     if (c.inLobby) {
         c.inLobby = false;
         c.part->lobby.erase(c.id);
+        cursors_.erase(c.id);
     }
     if (room.members.empty()) room.master = m.actor;
     proto::PlayerRecord joined{m.actor, room.options.publishUserId ? m.userId : "", m.props};
@@ -399,6 +528,7 @@ void RoomServer::RemoveMember(Conn& c) {
     MarkDirty(room);
     if (room.members.empty()) {
         c.part->rooms.erase(room.name);  // empty-room time to live is 0
+        lobby_.AddRooms(-1);
         return;
     }
     std::int32_t newMaster = 0;
@@ -409,12 +539,19 @@ void RoomServer::RemoveMember(Conn& c) {
     Broadcast(room, proto::MakeMessage(Op::PlayerLeft, proto::PlayerLeft{actor, newMaster}), actor);
 }
 
-void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m, std::size_t received) {
-    auto fail = [&](ErrorCode code, const char* message) {
-        Send(c.id,
-             proto::MakeMessage(Op::CreateFailed, proto::Failed{static_cast<std::int16_t>(code), message}));
-    };
-    if (!Charge(c, received, 1)) return fail(ErrorCode::RateLimited, "too many operations");
+void RoomServer::Failed(Conn& c, Op op, ErrorCode code, const char* message) {
+    Send(c.id, proto::MakeMessage(op, proto::Failed{static_cast<std::int16_t>(code), message}));
+}
+
+bool RoomServer::Paid(Conn& c, std::size_t received) {
+    // Charged on the core that has the connection when the frame comes in, and only there: a join
+    // handed to the room's core is not charged twice, and one over the rate is not moved.
+    if (std::exchange(c.paid, false)) return true;
+    return Charge(c, received, 1);
+}
+
+void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
+    auto fail = [&](ErrorCode code, const char* message) { Failed(c, Op::CreateFailed, code, message); };
     if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
     if (m.name.empty() || m.name.size() > settings_.maxRoomNameLength)
         return fail(ErrorCode::InvalidRoomName, "invalid room name");
@@ -433,8 +570,11 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m, std::size_t received) {
     auto playerBytes = EncodedSize(playerProps);
     if (propsBytes > settings_.maxRoomPropsBytes || playerBytes > settings_.maxPlayerPropsBytes)
         return fail(ErrorCode::PropertiesTooLarge, "properties too large");
+    if (ListedBytes(o.lobbyKeys, props, nullptr, false) > settings_.maxLobbyPropsBytes)
+        return fail(ErrorCode::PropertiesTooLarge, "lobby properties too large");
     if (c.part->rooms.count(m.name)) return fail(ErrorCode::RoomNameTaken, "a room of that name exists");
-    if (roomCount() >= settings_.maxRooms) return fail(ErrorCode::ServerLimit, "too many rooms");
+    // Counted over every core of the process.
+    if (lobby_.Rooms() >= settings_.maxRooms) return fail(ErrorCode::ServerLimit, "too many rooms");
 
     auto room = std::make_unique<Room>();
     room->name = m.name;
@@ -444,17 +584,14 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m, std::size_t received) {
     room->propsBytes = propsBytes;
     auto& r = *room;
     c.part->rooms.emplace(r.name, std::move(room));
+    lobby_.AddRooms(1);
     AddMember(c, r, std::move(playerProps), playerBytes);
     Send(c.id, proto::MakeEmptyMessage(Op::RoomCreated));
     SendSnapshot(c, r);
 }
 
-void RoomServer::OnJoin(Conn& c, proto::JoinRoom& m, std::size_t received) {
-    auto fail = [&](ErrorCode code, const char* message) {
-        Send(c.id,
-             proto::MakeMessage(Op::JoinFailed, proto::Failed{static_cast<std::int16_t>(code), message}));
-    };
-    if (!Charge(c, received, 1)) return fail(ErrorCode::RateLimited, "too many operations");
+void RoomServer::OnJoin(Conn& c, proto::JoinRoom& m) {
+    auto fail = [&](ErrorCode code, const char* message) { Failed(c, Op::JoinFailed, code, message); };
     if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
     auto it = c.part->rooms.find(m.name);
     if (it == c.part->rooms.end()) return fail(ErrorCode::RoomDoesNotExist, "room does not exist");
@@ -532,6 +669,9 @@ void RoomServer::OnSetRoomProps(Conn& c, proto::SetRoomProps& m, std::size_t rec
     auto bytes = SizeAfter(room.props, room.propsBytes, m.props, room.options.deleteNullProperties);
     if (bytes > settings_.maxRoomPropsBytes)
         return refuse(ErrorCode::PropertiesTooLarge, "room properties too large");
+    if (ListedBytes(room.options.lobbyKeys, room.props, &m.props, room.options.deleteNullProperties) >
+        settings_.maxLobbyPropsBytes)
+        return refuse(ErrorCode::PropertiesTooLarge, "lobby properties too large");
     Apply(room.props, m.props, room.options.deleteNullProperties);
     room.propsBytes = bytes;
     bool listed = (m.isOpen && *m.isOpen != room.options.isOpen) ||

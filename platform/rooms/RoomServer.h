@@ -11,6 +11,7 @@
 #include "platform/rooms/AddressLimits.h"
 #include "platform/rooms/Errors.h"
 #include "platform/rooms/Frame.h"
+#include "platform/rooms/LobbyDirectory.h"
 #include "platform/rooms/Protocol.h"
 
 namespace platform::rooms {
@@ -34,6 +35,10 @@ struct ServerSettings {
     std::size_t maxPasswordLength = 128;
     std::size_t maxLobbyKeys = 64;
     std::size_t maxRoomPropsBytes = 32 * 1024;
+    // What one room may show in the lobby (its listed properties, encoded): every lobby member gets
+    // every room's entry, so this bounds the list. The game lists its seat table, about 1.1 KB of
+    // JSON for four seats; this leaves room for long names.
+    std::size_t maxLobbyPropsBytes = 4096;
     std::size_t maxPlayerPropsBytes = 8 * 1024;
     std::size_t maxViewsPerRoom = 1024;
     // A call's method name and encoded arguments. The game's largest call carries about 150 bytes of
@@ -59,6 +64,15 @@ struct ServerSettings {
     AddressLimitSettings addressLimits() const;
 };
 
+// What a connection takes along when it moves from one core to another (before it is in a room).
+// Its counts and buckets stay in the shared AddressLimits, kept by address, and need not move.
+struct ConnectionState {
+    std::string address;
+    std::string appId, appVersion, userId;
+    bool rateWarned = false;
+    bool paid = false;  // the create or join it is moved with has been charged
+};
+
 // What the server core needs from its transport.
 class ServerSink {
   public:
@@ -66,6 +80,17 @@ class ServerSink {
     virtual void Send(ConnectionId connection, const SharedFrame& frame) = 0;
     // Closes after what was sent so far has gone out. The core has already forgotten the connection.
     virtual void Close(ConnectionId connection) = 0;
+    // Bytes sent to the connection and not yet written out. Room lists go out a piece at a time
+    // while this stays small; the transport calls RoomServer::OnDrained when it has written.
+    virtual std::size_t Backlog(ConnectionId) const { return 0; }
+    // With several cores (one per thread), true when the room of that name lives on another core.
+    virtual bool IsElsewhere(const std::string& /*appId*/, const std::string& /*appVersion*/,
+                             const std::string& /*room*/) const {
+        return false;
+    }
+    // The core has let the connection go (after IsElsewhere said so): the transport moves it, with
+    // the frame being handled and everything after it, to the room's core, which Adopts it.
+    virtual void HandOff(ConnectionId, const std::string& /*room*/, ConnectionState) {}
 };
 
 // The room server's logic without any transport: lobby, rooms, actors, master election, properties,
@@ -74,8 +99,9 @@ class ServerSink {
 class RoomServer {
   public:
     RoomServer(ServerSettings settings, ServerSink& sink);
-    // Shares the per-address limits with other cores (one per thread); `limits` outlives this core.
-    RoomServer(ServerSettings settings, ServerSink& sink, AddressLimits& limits);
+    // One of several cores (one per thread) that share one lobby and the per-address limits; both
+    // outlive this core.
+    RoomServer(ServerSettings settings, ServerSink& sink, LobbyDirectory& lobby, AddressLimits& limits);
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
@@ -84,12 +110,19 @@ class RoomServer {
     bool OnConnected(ConnectionId connection, const std::string& address);
     void OnFrame(ConnectionId connection, std::uint8_t opcode, std::span<const std::uint8_t> body);
     void OnDisconnected(ConnectionId connection);
+    // The transport has written what was pending for the connection: more of a room list may go.
+    void OnDrained(ConnectionId connection);
+    // Takes over a connection handed off by another core; the transport replays its frames next.
+    void Adopt(ConnectionId connection, ConnectionState state);
     // Moves the server's clock (seconds, any origin): rate limits and coalesced lobby updates.
     void Advance(double now);
 
     const ServerSettings& settings() const { return settings_; }
     std::size_t connectionCount() const { return conns_.size(); }
     std::size_t roomCount() const;
+    // Whether a warning about the address may be written now: a few a minute over every core that
+    // shares the limits, then a count of the rest.
+    bool MayWarn(const std::string& address);
 
   private:
     struct Room;
@@ -107,8 +140,9 @@ class RoomServer {
     void Handle(Conn& c, proto::Op op, std::span<const std::uint8_t> body);
     void OnHello(Conn& c, const proto::Hello& m);
     void OnJoinLobby(Conn& c);
-    void OnCreate(Conn& c, proto::CreateRoom& m, std::size_t bytes);
-    void OnJoin(Conn& c, proto::JoinRoom& m, std::size_t bytes);
+    void OnCreate(Conn& c, proto::CreateRoom& m);
+    void OnJoin(Conn& c, proto::JoinRoom& m);
+    void Failed(Conn& c, proto::Op op, ErrorCode code, const char* message);
     void OnLeave(Conn& c);
     void OnSetRoomProps(Conn& c, proto::SetRoomProps& m, std::size_t bytes);
     void OnSetPlayerProps(Conn& c, proto::SetPlayerProps& m, std::size_t bytes);
@@ -119,9 +153,8 @@ class RoomServer {
     // Charges one operation and `bytes` times its recipients to the sender's address. False when the
     // address is over its rate; nothing is sent to the sender about it.
     bool Charge(Conn& c, std::size_t bytes, std::size_t recipients);
-    // Whether a warning about the address is written (a few a minute; then a count of the rest).
-    bool MayWarn(const std::string& address);
-    bool CheckPassword(Conn& c, const Room& room, const std::string& password);
+    // Charges a create or join, unless it was charged before it was handed over to this core.
+    bool Paid(Conn& c, std::size_t received);
     bool RpcAllowed(const Room& room, std::int32_t actor, std::int32_t viewId,
                     const std::string& method) const;
     void AddMember(Conn& c, Room& room, Table props, std::size_t propsBytes);
@@ -134,14 +167,30 @@ class RoomServer {
     void Broadcast(const Room& room, const SharedFrame& frame, std::int32_t exceptActor);
     void MarkDirty(Room& room);
     RoomInfo InfoOf(const Room& room) const;
-    void SendList(Partition& part, const std::vector<RoomInfo>& entries, bool full,
-                  const std::set<ConnectionId>& to);
+    // Lobby members get the list from the shared directory, a piece at a time as they read.
+    struct ListCursor {
+        bool full = true;        // a full list is still going out
+        bool started = false;    // its first piece (the one that says "full") has gone
+        std::string after;       // last name sent of the full list
+        std::uint64_t seen = 0;  // directory changes seen
+    };
+    static LobbyDirectory::Key KeyOf(const Partition& part);
+    void StartList(Conn& c);
+    void Pump(ConnectionId id);
+    void SendListPiece(Conn& c, bool full, const LobbyDirectory::Page& page);
+    void PublishDirty(Partition& part);
+    void PublishChanges();
     void FlushLobby();
+    Partition& PartitionOf(const std::string& appId, const std::string& appVersion);
+    bool HandOff(Conn& c, const std::string& room);
 
     ServerSettings settings_;
     ServerSink& sink_;
+    std::unique_ptr<LobbyDirectory> ownLobby_;
+    LobbyDirectory& lobby_;
     std::unique_ptr<AddressLimits> ownLimits_;
     AddressLimits& limits_;
+    std::unordered_map<ConnectionId, ListCursor> cursors_;
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Partition>> partitions_;
     std::unordered_map<ConnectionId, std::unique_ptr<Conn>> conns_;
     std::set<std::string> openMethods_;

@@ -2,12 +2,98 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/engine/Log.h"
 
 namespace platform::rooms {
 namespace {
 
 using proto::Op;
+
+// The cores of one server process, as the TCP host runs them (one per thread): they share one
+// lobby directory and one set of per-address limits, connections are dealt to them in turn (so one
+// address has connections on several), and a connection is handed to the core of its room when it
+// creates or joins. TRUCO_ROOM_CORES sets how many; every test of the core runs the same with one
+// and with several.
+class Cores {
+  public:
+    Cores(std::size_t n, const ServerSettings& settings, ServerSink& out)
+        : limits_(settings.addressLimits()) {
+        for (std::size_t i = 0; i < n; ++i) {
+            links_.push_back(std::make_unique<Link>(*this, i, out));
+            cores_.push_back(std::make_unique<RoomServer>(settings, *links_.back(), lobby_, limits_));
+        }
+    }
+    static std::size_t FromEnvironment() {
+        auto* text = std::getenv("TRUCO_ROOM_CORES");
+        auto n = text ? std::atoi(text) : 1;
+        return n < 1 ? 1 : static_cast<std::size_t>(n);
+    }
+
+    bool OnConnected(ConnectionId id, const std::string& address) {
+        where_[id] = next_++ % cores_.size();
+        return cores_[where_[id]]->OnConnected(id, address);
+    }
+    void OnFrame(ConnectionId id, std::uint8_t opcode, std::span<const std::uint8_t> body) {
+        auto& core = *cores_[where_[id]];
+        core.OnFrame(id, opcode, body);
+        if (!moved_) return;
+        auto move = std::move(*moved_);
+        moved_.reset();
+        // What the transport does: the room's core takes the connection and the frame over.
+        where_[id] = move.to;
+        cores_[move.to]->Adopt(id, std::move(move.state));
+        cores_[move.to]->OnFrame(id, opcode, body);
+    }
+    void OnDisconnected(ConnectionId id) { cores_[where_[id]]->OnDisconnected(id); }
+    void OnDrained(ConnectionId id) { cores_[where_[id]]->OnDrained(id); }
+    void Advance(double now) {
+        for (auto& c : cores_) c->Advance(now);
+    }
+    std::size_t roomCount() const {
+        std::size_t n = 0;
+        for (auto& c : cores_) n += c->roomCount();
+        return n;
+    }
+    std::size_t connectionCount() const {
+        std::size_t n = 0;
+        for (auto& c : cores_) n += c->connectionCount();
+        return n;
+    }
+
+  private:
+    struct Move {
+        std::size_t to;
+        ConnectionState state;
+    };
+    struct Link : ServerSink {
+        Link(Cores& c, std::size_t i, ServerSink& o) : cores(c), index(i), out(o) {}
+        void Send(ConnectionId id, const SharedFrame& frame) override { out.Send(id, frame); }
+        void Close(ConnectionId id) override { out.Close(id); }
+        std::size_t Backlog(ConnectionId id) const override { return out.Backlog(id); }
+        bool IsElsewhere(const std::string&, const std::string&, const std::string& room) const override {
+            return cores.HomeOf(room) != index;
+        }
+        void HandOff(ConnectionId, const std::string& room, ConnectionState state) override {
+            cores.moved_ = Move{cores.HomeOf(room), std::move(state)};
+        }
+        Cores& cores;
+        std::size_t index;
+        ServerSink& out;
+    };
+    std::size_t HomeOf(const std::string& room) const {
+        return std::hash<std::string>{}(room) % cores_.size();
+    }
+
+    LobbyDirectory lobby_;
+    AddressLimits limits_;
+    std::vector<std::unique_ptr<Link>> links_;
+    std::vector<std::unique_ptr<RoomServer>> cores_;
+    std::map<ConnectionId, std::size_t> where_;
+    std::optional<Move> moved_;
+    std::size_t next_ = 0;
+};
 
 // Records what the core sends, per connection, and lets a test speak for each connection.
 class ServerFixture : public ::testing::Test, public ServerSink {
@@ -20,6 +106,7 @@ class ServerFixture : public ::testing::Test, public ServerSink {
     void SetUp() override { engine::Log::SetConsoleLevel(engine::LogLevel::Error); }
 
     void Send(ConnectionId id, const SharedFrame& frame) override {
+        if (auto it = backlog.find(id); it != backlog.end()) it->second += frame->size();
         FrameDecoder d;
         ASSERT_TRUE(d.Feed(*frame));
         auto f = d.Next();
@@ -27,9 +114,13 @@ class ServerFixture : public ::testing::Test, public ServerSink {
         inbox[id].push_back({static_cast<Op>(f->opcode), f->body});
     }
     void Close(ConnectionId id) override { closed.insert(id); }
+    std::size_t Backlog(ConnectionId id) const override {
+        auto it = backlog.find(id);
+        return it == backlog.end() ? 0 : it->second;
+    }
 
-    RoomServer& server() {
-        if (!server_) server_ = std::make_unique<RoomServer>(settings, *this);
+    Cores& server() {
+        if (!server_) server_ = std::make_unique<Cores>(Cores::FromEnvironment(), settings, *this);
         return *server_;
     }
 
@@ -95,8 +186,9 @@ class ServerFixture : public ::testing::Test, public ServerSink {
         s.appIds = {"app"};
         return s;
     }();
-    std::unique_ptr<RoomServer> server_;
+    std::unique_ptr<Cores> server_;
     std::map<ConnectionId, std::vector<Received>> inbox;
+    std::map<ConnectionId, std::size_t> backlog;  // what each connection has yet to read
     std::set<ConnectionId> closed;
     ConnectionId nextId = 0;
 };
@@ -524,6 +616,57 @@ TEST_F(ServerFixture, RateBucketsOutliveTheConnection) {
     EXPECT_EQ(JoinFailure(again, "missing"), limited);
 }
 
+// With several cores most creates and joins move the connection to its room's core: the move is
+// charged once, as if the connection had stayed, and the connection counts once for its address
+// until it closes, wherever it is by then.
+TEST_F(ServerFixture, HandedOverConnectionsAreChargedAndCountedOnce) {
+    settings.maxConnectionsPerAddress = 6;
+    settings.opsPerSecond = 0.001;
+    settings.opsBurst = 9;
+    const auto limited = static_cast<std::int16_t>(ErrorCode::RateLimited);
+    const std::string from = "10.0.0.7";
+    server().Advance(0);
+    std::vector<ConnectionId> conns;
+    for (int i = 0; i < 6; ++i) conns.push_back(Connect(from));
+    auto create = [&](ConnectionId id, const std::string& name) {
+        RoomOptions o;
+        o.maxPlayers = 4;
+        Post(id, Op::CreateRoom, proto::CreateRoom{name, o, {}});
+        auto r = Take(id);
+        if (r.op == Op::CreateFailed) return proto::DecodeBody<proto::Failed>(r.body).code;
+        EXPECT_EQ(r.op, Op::RoomCreated) << name;
+        EXPECT_EQ(Take(id).op, Op::RoomJoined) << name;
+        return std::int16_t{0};
+    };
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(create(conns[i], "room-" + std::to_string(i)), 0) << i;
+    // A seventh connection finds all six still counted.
+    auto refused = ++nextId;
+    EXPECT_FALSE(server().OnConnected(refused, from));
+    EXPECT_TRUE(closed.count(refused));
+
+    // Six operations so far: a join and a create more fit, the next is refused wherever it goes.
+    Post(conns[0], Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(Take(conns[0]).op, Op::RoomLeft);
+    EXPECT_EQ(Join(conns[0], "room-1").localActor, 2);
+    Post(conns[2], Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(Take(conns[2]).op, Op::RoomLeft);
+    EXPECT_EQ(create(conns[2], "room-x"), 0);
+    Post(conns[3], Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(Take(conns[3]).op, Op::RoomLeft);
+    std::vector<std::int16_t> late;
+    for (auto* name : {"room-y", "room-z", "room-w"}) late.push_back(create(conns[3], name));
+    EXPECT_EQ(late, (std::vector<std::int16_t>{0, limited, limited}));
+    EXPECT_EQ(JoinFailure(conns[3], "room-4"), limited);
+
+    // Closing moved connections gives each one place back, once.
+    server().OnDisconnected(conns[0]);
+    server().OnDisconnected(conns[2]);
+    EXPECT_TRUE(server().OnConnected(++nextId, from));
+    EXPECT_TRUE(server().OnConnected(++nextId, from));
+    EXPECT_FALSE(server().OnConnected(++nextId, from));
+    EXPECT_EQ(server().connectionCount(), 6u);
+}
+
 // Wrong passwords per address and room: a first typo is retried at once, then each try waits
 // longer, and five wrong ones in a minute refuse every try, the right one too, until the oldest is
 // a minute old. Other addresses and rooms are not held up.
@@ -631,6 +774,111 @@ TEST_F(ServerFixture, ASecondConnectionWithTheSameUserIdGetsNothingOfTheFirst) {
     EXPECT_EQ(Take(m).op, Op::PlayerLeft);
     EXPECT_EQ(Take(m).op, Op::PlayerJoined);
     EXPECT_TRUE(inbox[m].empty());  // the refused call reached nobody
+}
+
+// A list longer than what a slow reader may have queued went out whole and got every lobby member
+// dropped: it goes a piece at a time, each once the receiver has read the one before.
+TEST_F(ServerFixture, RoomListsGoOutAsTheReceiverReads) {
+    settings.listChunkBytes = 200;
+    settings.maxConnectionsPerAddress = 100;
+    RoomOptions o;
+    o.lobbyKeys = {"Listed"};
+    std::vector<ConnectionId> masters;
+    for (int i = 0; i < 20; ++i) masters.push_back(Create("room" + std::to_string(i), o));
+    auto lobby = Connect();
+    backlog[lobby] = 0;
+    auto drain = [&] {
+        // Frames the receiver has read; it reads no more until the next drain.
+        std::vector<proto::RoomList> lists;
+        while (!inbox[lobby].empty()) {
+            auto r = Take(lobby);
+            if (r.op == Op::RoomList) lists.push_back(proto::DecodeBody<proto::RoomList>(r.body));
+        }
+        backlog[lobby] = 0;
+        server().OnDrained(lobby);
+        return lists;
+    };
+    PostEmpty(lobby, Op::JoinLobby);
+    std::size_t entries = 0;
+    int pieces = 0;
+    for (int turn = 0; turn < 100 && entries < 20; ++turn) {
+        auto lists = drain();
+        ASSERT_LE(lists.size(), 1u) << "more than one piece before the receiver read";
+        for (auto& l : lists) {
+            EXPECT_EQ(l.full, pieces == 0);
+            entries += l.entries.size();
+            ++pieces;
+        }
+    }
+    EXPECT_EQ(entries, 20u);
+    EXPECT_GT(pieces, 2);
+    EXPECT_TRUE(drain().empty());
+
+    // Every room changes within one gather window: the changes go out the same way.
+    for (std::size_t i = 0; i < masters.size(); ++i)
+        Post(masters[i], Op::SetRoomProps,
+             proto::SetRoomProps{
+                 {{"Listed", Value(static_cast<std::int32_t>(i))}}, std::nullopt, std::nullopt});
+    server().Advance(10);
+    entries = 0;
+    for (int turn = 0; turn < 100 && entries < 20; ++turn) {
+        auto lists = drain();
+        ASSERT_LE(lists.size(), 1u);
+        for (auto& l : lists) {
+            EXPECT_FALSE(l.full);
+            entries += l.entries.size();
+        }
+    }
+    EXPECT_EQ(entries, 20u);
+    EXPECT_FALSE(closed.count(lobby));
+}
+
+// Every lobby member gets every room's entry: what one room may put there is small.
+TEST_F(ServerFixture, LobbyPropertiesAreCapped) {
+    settings.maxLobbyPropsBytes = 100;
+    auto big = Value(std::string(200, 'x'));
+    const auto tooLarge = static_cast<std::int16_t>(ErrorCode::PropertiesTooLarge);
+    RoomOptions o;
+    o.maxPlayers = 4;
+    o.lobbyKeys = {"Listed"};
+    o.customRoomProperties = {{"Listed", big}};
+    auto a = Connect();
+    Post(a, Op::CreateRoom, proto::CreateRoom{"big", o, {}});
+    EXPECT_EQ(TakeAs<proto::Failed>(a, Op::CreateFailed).code, tooLarge);
+
+    // The same value under a key the lobby does not show is fine, and so is a small listed one.
+    o.customRoomProperties = {{"Unlisted", big}, {"Listed", Value(std::int16_t(1))}};
+    auto m = Create("room", o);
+    auto p = Connect();
+    Join(p, "room");
+    inbox.clear();
+    Post(m, Op::SetRoomProps, proto::SetRoomProps{{{"Listed", big}}, std::nullopt, std::nullopt});
+    auto e = TakeAs<proto::Error>(m, Op::Error);
+    EXPECT_EQ(e.code, tooLarge);
+    EXPECT_EQ(e.restore, (Table{{"Listed", Value(std::int16_t(1))}}));
+    EXPECT_TRUE(inbox[p].empty());
+    Post(m, Op::SetRoomProps,
+         proto::SetRoomProps{{{"Unlisted", Value(std::string(300, 'y'))}}, std::nullopt, std::nullopt});
+    EXPECT_TRUE(inbox[m].empty());
+    EXPECT_EQ(inbox[p].size(), 1u);
+}
+
+// The room limit is the server's, whichever core each room is on.
+TEST_F(ServerFixture, RoomLimitCountsEveryCore) {
+    settings.maxRooms = 3;
+    settings.maxConnectionsPerAddress = 100;
+    std::vector<ConnectionId> masters;
+    for (int i = 0; i < 3; ++i) masters.push_back(Create("room" + std::to_string(i)));
+    auto late = Connect();
+    for (int i = 3; i < 9; ++i) {
+        Post(late, Op::CreateRoom, proto::CreateRoom{"room" + std::to_string(i), RoomOptions{}, {}});
+        EXPECT_EQ(TakeAs<proto::Failed>(late, Op::CreateFailed).code,
+                  static_cast<std::int16_t>(ErrorCode::ServerLimit));
+    }
+    server().OnDisconnected(masters[0]);
+    Post(late, Op::CreateRoom, proto::CreateRoom{"room9", RoomOptions{}, {}});
+    EXPECT_EQ(Take(late).op, Op::RoomCreated);
+    EXPECT_EQ(server().roomCount(), 3u);
 }
 
 }  // namespace

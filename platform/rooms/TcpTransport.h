@@ -46,11 +46,16 @@ struct TcpServerSettings {
     double silenceTimeout = 12;
     std::size_t maxFrame = kDefaultMaxFrame;
     std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // a client that reads slower than this is dropped
+    double helloTimeout = 5;                       // seconds a new connection has to say hello
+    int threads = 1;                               // event-loop threads, each with its own rooms
 };
 
-// The room server core on TCP: one I/O thread (the one calling Run) serves every connection, so each
-// room is one sequential stream. Frames are length-prefixed; keep-alive pings run here; a malformed
-// or oversized frame, or silence past the time-out, closes the connection.
+// The room server on TCP, over `threads` event-loop threads. Each thread has its own core and serves
+// its rooms and their members' connections, so each room is one sequential stream; a connection
+// moves to its room's thread when it creates or joins, and the lobby list is shared by all. Frames
+// are length-prefixed; keep-alive pings run here; a malformed or oversized frame, no hello in time,
+// silence past the time-out, or pending output that does not move for that long closes the
+// connection.
 class TcpRoomServer {
   public:
     TcpRoomServer(TcpServerSettings tcp, ServerSettings core);
@@ -61,7 +66,9 @@ class TcpRoomServer {
     // Binds and listens; throws std::system_error when the address cannot be bound.
     void Start();
     std::uint16_t port() const;
-    // Serves until Stop (from any thread) or, after StopOnSignals, SIGINT/SIGTERM.
+    std::size_t threadCount() const;
+    // Serves (on the calling thread and threadCount() - 1 more) until Stop (from any thread) or, after
+    // StopOnSignals, SIGINT/SIGTERM.
     void Run();
     void Stop();
     void StopOnSignals();

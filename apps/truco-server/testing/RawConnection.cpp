@@ -16,10 +16,11 @@ namespace truco_server_testing {
 using Clock = std::chrono::steady_clock;
 using platform::rooms::proto::Op;
 
-RawConnection::RawConnection(int port, const std::string& from) {
+RawConnection::RawConnection(int port, const std::string& from, int receiveBuffer) {
     // Close-on-exec: a server started later must not hold this connection open.
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
+    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     inet_pton(AF_INET, from.c_str(), &local.sin_addr);
@@ -88,7 +89,7 @@ bool RawConnection::ReadSome(int timeoutMs) {
         return false;
     }
     while (auto f = decoder_.Next()) {
-        if (f->opcode == static_cast<std::uint8_t>(Op::Ping))
+        if (answerPings_ && f->opcode == static_cast<std::uint8_t>(Op::Ping))
             SendFrame(Op::Pong, f->body);
         else
             ready_.push_back(std::move(*f));

@@ -19,7 +19,8 @@ class RawConnection {
     using Frame = platform::rooms::Frame;
     using Op = platform::rooms::proto::Op;
 
-    RawConnection(int port, const std::string& from);
+    // `receiveBuffer` (bytes, 0: the system's) set small makes a reader that the server cannot fill.
+    RawConnection(int port, const std::string& from, int receiveBuffer = 0);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
@@ -44,6 +45,8 @@ class RawConnection {
     // Reads what has arrived, without waiting.
     void Poll();
     bool closed() const { return closed_; }
+    // Off: pings are kept like any frame, so nothing is written but what the test sends.
+    void AnswerPings(bool answer) { answerPings_ = answer; }
     void Close();
 
   private:
@@ -51,6 +54,7 @@ class RawConnection {
 
     int fd_ = -1;
     bool closed_ = false;
+    bool answerPings_ = true;
     platform::rooms::FrameDecoder decoder_{16 * 1024 * 1024};
     std::vector<Frame> ready_;
 };

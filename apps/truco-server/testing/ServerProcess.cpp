@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -17,7 +19,7 @@ namespace {
 constexpr std::size_t kKeptOutput = 8 * 1024 * 1024;
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> args) {
+ServerProcess::ServerProcess(std::vector<std::string> args, unsigned maxFiles) {
     // Close-on-exec, so no later child inherits this pipe; the dup2 below makes the child's own copies.
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -30,7 +32,24 @@ ServerProcess::ServerProcess(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, TRUCO_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (maxFiles > 0) {
+        // Set in the child alone, the hard limit too so that the server cannot raise it again:
+        // lowering this process's own limit, even for a moment, could fail another thread's socket.
+        // Between fork and exec only async-signal-safe calls.
+        rlimit own{};
+        getrlimit(RLIMIT_NOFILE, &own);
+        rlimit low{std::min<rlim_t>(maxFiles, own.rlim_max), std::min<rlim_t>(maxFiles, own.rlim_max)};
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            dup2(fds[1], STDERR_FILENO);
+            setrlimit(RLIMIT_NOFILE, &low);
+            execve(TRUCO_SERVER_BINARY, argv.data(), environ);
+            _exit(127);
+        }
+    } else if (posix_spawn(&pid_, TRUCO_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+        pid_ = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     out_ = fdopen(fds[0], "r");

@@ -14,7 +14,8 @@ namespace truco_server_testing {
 // pipe; the text is kept for tests that check the log.
 class ServerProcess {
   public:
-    explicit ServerProcess(std::vector<std::string> args);
+    // `maxFiles` (0: as this process) is the child's open-file limit, soft and hard.
+    explicit ServerProcess(std::vector<std::string> args, unsigned maxFiles = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

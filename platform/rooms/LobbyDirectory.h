@@ -1,0 +1,74 @@
+#pragma once
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rooms/RoomOptions.h"
+#include "platform/rooms/Value.h"
+
+namespace platform::rooms {
+
+// The lobby's list of rooms, shared by every server core of one process: each core publishes the
+// entries of its own rooms and reads everyone's, so a lobby member sees the rooms of every thread.
+// Entries are kept encoded, ordered by name for full lists and by change for deltas. Thread-safe.
+class LobbyDirectory {
+  public:
+    using Key = std::pair<std::string, std::string>;  // application id and version
+
+    // Some encoded entries (RoomInfo as on the wire), at most about `budget` bytes (always at least
+    // one when there is one).
+    struct Page {
+        Bytes items;
+        std::uint32_t count = 0;
+        bool more = false;          // entries are left past this page
+        std::string last;           // name of the last entry of a full-list page
+        std::uint64_t version = 0;  // change number of the last entry of a delta page
+    };
+
+    // Upserts each entry, or marks it removed when `removedFromList` is set.
+    void Publish(const Key& key, const std::vector<RoomInfo>& entries);
+    void AddOnline(const Key& key, std::int32_t delta);
+    // Rooms of every core and application, for the server's room limit.
+    void AddRooms(std::int64_t delta) { rooms_ += delta; }
+    std::size_t Rooms() const { return static_cast<std::size_t>(std::max<std::int64_t>(0, rooms_.load())); }
+    std::int32_t Online(const Key& key) const;
+    // Number of the latest change; a reader that has seen it has seen everything.
+    std::uint64_t Version(const Key& key) const;
+    // Listed rooms whose name comes after `after` (from the first when empty).
+    Page Listed(const Key& key, const std::string& after, std::size_t budget) const;
+    // Changes made after `since`, oldest first, removals included. Nothing when removals that old
+    // have been forgotten: the reader starts over with a full list.
+    std::optional<Page> Changes(const Key& key, std::uint64_t since, std::size_t budget) const;
+
+    // Removal marks are kept for readers that are behind, up to this many per application.
+    void setMaxRemovals(std::size_t n) { maxRemovals_ = n; }
+
+  private:
+    struct Entry {
+        Bytes encoded;
+        std::uint64_t version = 0;
+        bool removed = false;
+    };
+    struct Partition {
+        std::map<std::string, Entry, std::less<>> entries;
+        std::map<std::uint64_t, std::string> byVersion;
+        std::uint64_t version = 0;
+        std::uint64_t forgotten = 0;  // removals up to this change are gone
+        std::size_t removals = 0;
+        std::int32_t online = 0;
+    };
+    void Prune(Partition& p);
+
+    mutable std::mutex mutex_;
+    std::map<Key, Partition> partitions_;
+    std::size_t maxRemovals_ = 4096;
+    std::atomic<std::int64_t> rooms_{0};
+};
+
+}  // namespace platform::rooms
