@@ -1,0 +1,231 @@
+#include "platform/backend/DatabaseCore.h"
+
+#include <algorithm>
+
+#include "platform/backend/QueryEval.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
+
+namespace platform::backend {
+
+struct DatabaseCore::Listener {
+    ListenerHandle id;
+    std::uint64_t owner;
+    IdentitySource identity;
+    QuerySpec query;
+    ListenerKind kind;
+    Sink sink;
+    bool removed = false;
+    Json lastValue;                  // value listeners: the last value reported
+    std::vector<std::string> keys;   // child listeners: children in range
+    Json children = Json::object();  // and their last values
+};
+
+DatabaseCore::DatabaseCore(std::filesystem::path file) : file_(std::move(file)) {}
+
+DatabaseCore::~DatabaseCore() {
+    for (auto& [id, l] : listeners_) l->removed = true;
+}
+
+bool DatabaseCore::Open(std::string* error) {
+    if (!store_) {
+        try {
+            engine::Paths::EnsureDirectory(file_.parent_path());
+            store_ = std::make_unique<JsonStore>(file_);
+            openError_.clear();
+        } catch (const std::exception& e) {
+            openError_ = std::string("database unavailable: ") + e.what();
+            engine::Log::Error("backend: {}", openError_);
+        }
+    }
+    if (!store_ && error) *error = openError_;
+    return store_ != nullptr;
+}
+
+std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* error) {
+    if (!Open(error)) return std::nullopt;
+    try {
+        return store_->Read(path);
+    } catch (const std::exception& e) {
+        *error = std::string("database read failed: ") + e.what();
+        engine::Log::Error("backend: {}", *error);
+        return std::nullopt;
+    }
+}
+
+std::optional<Snapshot> DatabaseCore::Get(const Identity& who, const QuerySpec& query, std::string* error) {
+    if (!query.pathError.empty()) {
+        *error = query.pathError;
+        return std::nullopt;
+    }
+    if (!AccessRules::CanRead(who, query.path)) {
+        *error = AccessRules::kDenied;
+        return std::nullopt;
+    }
+    auto node = ReadNode(query.path, error);
+    if (!node) return std::nullopt;
+    return MakeSnapshot(query, *node);
+}
+
+std::optional<std::string> DatabaseCore::PrepareUpdate(const QuerySpec& base, const UpdateMap& values,
+                                                       std::vector<DbWrite>& out) {
+    if (!base.pathError.empty()) return base.pathError;
+    if (base.IsQuery()) return std::string("a query cannot be written");
+    out.reserve(values.size());
+    for (auto& [text, value] : values) {
+        std::string error;
+        auto relative = DbPath::Parse(text, &error);
+        if (!relative || relative->IsRoot())
+            return "invalid update path '" + text + "': " + (relative ? std::string("empty") : error);
+        auto path = base.path.Join(*relative);
+        if (!path) return "update path too deep: " + text;
+        if (auto e = json_tree::Validate(value, DbPath::kMaxDepth - path->Depth()))
+            return "invalid value at " + text + ": " + *e;
+        out.push_back({std::move(*path), json_tree::Normalize(value)});
+    }
+    // Overlapping paths would make the result depend on their order.
+    std::vector<const DbPath*> sorted;
+    for (auto& w : out) sorted.push_back(&w.path);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return *a < *b; });
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i - 1]->IsAncestorOrSelf(*sorted[i]))
+            return "overlapping update paths: " + sorted[i - 1]->ToString() + " and " + sorted[i]->ToString();
+    return std::nullopt;
+}
+
+std::optional<std::string> DatabaseCore::PrepareSet(const QuerySpec& at, const Json& value,
+                                                    std::vector<DbWrite>& out) {
+    if (!at.pathError.empty()) return at.pathError;
+    if (at.IsQuery()) return std::string("a query cannot be written");
+    if (auto e = json_tree::Validate(value, DbPath::kMaxDepth - at.path.Depth()))
+        return "invalid value: " + *e;
+    out.push_back({at.path, json_tree::Normalize(value)});
+    return std::nullopt;
+}
+
+std::optional<std::string> DatabaseCore::PrepareRemove(const QuerySpec& at, std::vector<DbWrite>& out) {
+    if (!at.pathError.empty()) return at.pathError;
+    if (at.IsQuery()) return std::string("a query cannot be written");
+    out.push_back({at.path, Json()});
+    return std::nullopt;
+}
+
+std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::vector<DbWrite>& writes) {
+    if (writes.empty()) return std::nullopt;
+    if (auto denied = AccessRules::CheckWritePaths(who, writes)) return denied;
+    std::string error;
+    if (!Open(&error)) return error;
+    std::optional<std::string> failure;
+    try {
+        auto guarded = AccessRules::GuardedNodes(who, writes);
+        failure =
+            store_->Apply(writes, guarded, [&who](const DbPath& node, const Json& before, const Json& after) {
+                return AccessRules::CheckGuarded(who, node, before, after);
+            });
+    } catch (const std::exception& e) {
+        failure = std::string("database write failed: ") + e.what();
+        engine::Log::Error("backend: {}", *failure);
+    }
+    if (failure) return failure;
+    Notify(writes);
+    return std::nullopt;
+}
+
+ListenerHandle DatabaseCore::Listen(std::uint64_t owner, IdentitySource identity, const QuerySpec& query,
+                                    ListenerKind kind, Sink sink) {
+    auto listener = std::make_shared<Listener>();
+    listener->id = nextHandle_++;
+    listener->owner = owner;
+    listener->identity = std::move(identity);
+    listener->query = query;
+    listener->kind = kind;
+    listener->sink = std::move(sink);
+    if (!query.pathError.empty()) {
+        listener->sink({Snapshot(), query.pathError});
+        return listener->id;
+    }
+    listeners_[listener->id] = listener;
+    Refresh(listener, true);
+    return listener->id;
+}
+
+bool DatabaseCore::Off(ListenerHandle handle) {
+    auto it = listeners_.find(handle);
+    if (it == listeners_.end()) return false;
+    it->second->removed = true;
+    listeners_.erase(it);
+    return true;
+}
+
+void DatabaseCore::Recheck(std::uint64_t owner) {
+    std::vector<std::shared_ptr<Listener>> mine;
+    for (auto& [id, l] : listeners_)
+        if (l->owner == owner) mine.push_back(l);
+    for (auto& l : mine)
+        if (!l->removed) Refresh(l, false);
+}
+
+void DatabaseCore::RemoveOwner(std::uint64_t owner) {
+    for (auto it = listeners_.begin(); it != listeners_.end();) {
+        if (it->second->owner == owner) {
+            it->second->removed = true;
+            it = listeners_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+size_t DatabaseCore::ListenerCount(std::uint64_t owner) const {
+    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                             [owner](auto& e) { return e.second->owner == owner; }));
+}
+
+void DatabaseCore::Notify(const std::vector<DbWrite>& writes) {
+    std::vector<std::shared_ptr<Listener>> touched;
+    for (auto& [id, l] : listeners_)
+        for (auto& w : writes)
+            if (l->query.path.Overlaps(w.path)) {
+                touched.push_back(l);
+                break;
+            }
+    // A sink may take listeners off while others are still to be refreshed.
+    for (auto& l : touched)
+        if (!l->removed) Refresh(l, false);
+}
+
+// Reads the listener's node again and reports what changed since its last report.
+void DatabaseCore::Refresh(const std::shared_ptr<Listener>& l, bool initial) {
+    std::string error;
+    std::optional<Json> node;
+    if (!AccessRules::CanRead(l->identity(), l->query.path))
+        error = AccessRules::kDenied;
+    else
+        node = ReadNode(l->query.path, &error);
+    if (!node) {
+        // A listener that cannot read is cancelled after its one error report.
+        l->removed = true;
+        listeners_.erase(l->id);
+        l->sink({Snapshot(), error});
+        return;
+    }
+    if (l->kind == ListenerKind::Value) {
+        Snapshot snapshot = MakeSnapshot(l->query, *node);
+        if (!initial && snapshot.Value() == l->lastValue) return;
+        l->lastValue = snapshot.Value();
+        l->sink({std::move(snapshot), {}});
+        return;
+    }
+    QueryResult now = EvaluateQuery(l->query, *node);
+    if (l->kind == ListenerKind::ChildAdded) {
+        for (auto& key : now.keys)
+            if (initial || !l->children.contains(key)) l->sink({Snapshot(key, now.children[key]), {}});
+    } else {
+        for (auto& key : l->keys)
+            if (!now.children.contains(key)) l->sink({Snapshot(key, l->children[key]), {}});
+    }
+    l->keys = std::move(now.keys);
+    l->children = std::move(now.children);
+}
+
+}  // namespace platform::backend
