@@ -21,7 +21,8 @@ struct DatabaseCore::Listener {
     Json children = Json::object();  // and their last values
 };
 
-DatabaseCore::DatabaseCore(std::filesystem::path file) : file_(std::move(file)) {}
+DatabaseCore::DatabaseCore(std::filesystem::path file, bool durable)
+    : file_(std::move(file)), durable_(durable) {}
 
 DatabaseCore::~DatabaseCore() {
     for (auto& [id, l] : listeners_) l->removed = true;
@@ -31,7 +32,7 @@ bool DatabaseCore::Open(std::string* error) {
     if (!store_) {
         try {
             engine::Paths::EnsureDirectory(file_.parent_path());
-            store_ = std::make_unique<JsonStore>(file_);
+            store_ = std::make_unique<JsonStore>(file_, durable_);
             openError_.clear();
         } catch (const std::exception& e) {
             openError_ = std::string("database unavailable: ") + e.what();

@@ -25,7 +25,8 @@ class DatabaseCore {
     using Sink = std::function<void(const DbEvent&)>;
     using ListenerKind = Database::ListenerKind;
 
-    explicit DatabaseCore(std::filesystem::path file);
+    // `durable`: every commit is on disk before Apply returns.
+    explicit DatabaseCore(std::filesystem::path file, bool durable = false);
     ~DatabaseCore();
     DatabaseCore(const DatabaseCore&) = delete;
     DatabaseCore& operator=(const DatabaseCore&) = delete;
@@ -68,6 +69,7 @@ class DatabaseCore {
     std::optional<Json> ReadNode(const DbPath& path, std::string* error);
 
     std::filesystem::path file_;
+    bool durable_;
     std::unique_ptr<JsonStore> store_;
     std::string openError_;
     std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;

@@ -71,13 +71,13 @@ class TransactionGuard {
 
 }  // namespace
 
-JsonStore::JsonStore(const std::filesystem::path& file) : file_(file) {
+JsonStore::JsonStore(const std::filesystem::path& file, bool durable) : file_(file) {
     db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db_->setBusyTimeout(5000);
     db_->exec("PRAGMA journal_mode=WAL");
     // WAL keeps every commit atomic across crashes; NORMAL may give back the last commits after a
     // power loss, but never a half-applied one.
-    db_->exec("PRAGMA synchronous=NORMAL");
+    db_->exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     db_->exec(
         "CREATE TABLE IF NOT EXISTS node (path TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT "
         "ROWID");

@@ -26,8 +26,9 @@ struct DbWrite {
 // parameters only. Not thread-safe; one store per thread or process.
 class JsonStore {
   public:
-    // Opens or creates the file; throws SQLite::Exception when it cannot.
-    explicit JsonStore(const std::filesystem::path& file);
+    // Opens or creates the file; throws SQLite::Exception when it cannot. `durable`: each commit
+    // is on disk before it returns (a server that acknowledges writes).
+    explicit JsonStore(const std::filesystem::path& file, bool durable = false);
     ~JsonStore();
     JsonStore(const JsonStore&) = delete;
     JsonStore& operator=(const JsonStore&) = delete;
