@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/BackendTcpServer.h"
 #include "platform/rooms/RoomServer.h"
 #include "platform/rooms/TcpTransport.h"
 
 struct ServerOptions {
     platform::rooms::TcpServerSettings tcp;
     platform::rooms::ServerSettings core;
+    // The database and accounts service, on when --backend-port is given.
+    bool backend = false;
+    platform::backend::BackendTcpSettings backendTcp;
+    platform::backend::BackendServerSettings backendCore;
 };
 
 // Parses the command line. On --help or an error it returns nothing and sets `exitCode` and

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "ServerOptions.h"
 #include "platform/engine/Log.h"
@@ -15,11 +16,22 @@ int main(int argc, char** argv) {
     }
     try {
         platform::rooms::TcpRoomServer server(options->tcp, options->core);
+        std::unique_ptr<platform::backend::BackendTcpServer> backend;
+        if (options->backend) {
+            backend = std::make_unique<platform::backend::BackendTcpServer>(options->backendTcp,
+                                                                            options->backendCore);
+            backend->Start();
+        }
         server.Start();
         server.StopOnSignals();
         std::printf("truco-server listening on %s:%u\n", options->tcp.bindAddress.c_str(), server.port());
+        if (backend)
+            std::printf("truco-server backend listening on %s:%u\n", options->backendTcp.bindAddress.c_str(),
+                        backend->port());
         std::fflush(stdout);
         server.Run();
+        // The signal ends the rooms' loop; the backend finishes its running request and closes its stores.
+        if (backend) backend->Stop();
     } catch (const std::exception& e) {
         platform::engine::Log::Error("truco-server: {}", e.what());
         return 1;
