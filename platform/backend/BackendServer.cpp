@@ -62,6 +62,7 @@ bool BackendServer::Open(std::string* error) {
         return false;
     }
     database_ = std::make_unique<DatabaseCore>(settings_.dataDir / "database.sqlite", true);
+    database_->SetPlayerLeafQuota(settings_.maxPlayerLeaves);
     if (!database_->Open(error)) return false;
     AuthCoreOptions options;
     options.accountsFile = settings_.dataDir / "accounts.sqlite";

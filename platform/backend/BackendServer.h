@@ -27,6 +27,7 @@ struct BackendServerSettings {
     std::size_t maxListeners = 64;  // per connection
     std::size_t maxUpdatePaths = 512;
     std::size_t maxUpdateBytes = 64 * 1024;  // of the values of one write, as JSON text
+    std::size_t maxPlayerLeaves = 50000;     // under one player's node (a quota)
     std::size_t maxQueuedRequests = 256;     // waiting behind a password check
 };
 

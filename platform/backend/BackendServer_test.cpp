@@ -38,6 +38,7 @@ struct ServerTest : ::testing::Test {
         s.maxListeners = 3;
         s.maxUpdatePaths = 4;
         s.maxUpdateBytes = 100;
+        s.maxPlayerLeaves = 3;
         BackendServer::Outlet outlet;
         outlet.send = [this](Id id, rooms::SharedFrame frame) {
             rooms::FrameDecoder decoder(wire::kMaxFrame);
@@ -304,6 +305,24 @@ TEST_F(ServerTest, OperatorWritesReachListenersAndPasswordSignInsWaitTheirTurn) 
     EXPECT_EQ(
         CodeOf(Ask(b, {{"op", "SignInWithEmail"}, {"email", "ana@example.com"}, {"password", "errada1"}})),
         static_cast<int>(AuthError::WrongPassword));
+}
+
+TEST_F(ServerTest, APlayersNodeHoldsNoMoreLeavesThanItsQuota) {
+    Id a = Connect(1);
+    std::string me = "Players/" + SignIn(a);
+    auto update = [&](Json values) {
+        return Ask(a, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", std::move(values)}});
+    };
+    ASSERT_EQ(update({{"User/Level", 1}, {"User/Experience", 2}, {"User/AvatarID", 3}}).first, wire::kOk);
+    auto over = update({{"User/NickColorID", 4}});
+    EXPECT_NE(MessageOf(over).find("quota exceeded"), std::string::npos) << over.second.dump();
+    // Replacing a value or removing one stays possible; the refused write changed nothing.
+    EXPECT_EQ(update({{"User/Level", 5}, {"User/AvatarID", nullptr}}).first, wire::kOk);
+    EXPECT_EQ(update({{"User/NickColorID", 4}}).first, wire::kOk);
+    auto read = Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User"}}}});
+    EXPECT_EQ(read.second["value"]["value"], Json::parse(R"({"Level":5,"Experience":2,"NickColorID":4})"));
+    // The operators' tools are not held to it.
+    EXPECT_EQ(server->OperatorUpdate({{me + "/User/AvatarID", 9}}), std::nullopt);
 }
 
 }  // namespace

@@ -1,12 +1,22 @@
 #include "platform/backend/DatabaseCore.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/backend/QueryEval.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 
 namespace platform::backend {
+namespace {
+size_t CountLeaves(const Json& node) {
+    if (node.is_null()) return 0;
+    if (!node.is_object()) return 1;
+    size_t n = 0;
+    for (auto& child : node) n += CountLeaves(child);
+    return n;
+}
+}  // namespace
 
 struct DatabaseCore::Listener {
     ListenerHandle id;
@@ -119,9 +129,24 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
     std::optional<std::string> failure;
     try {
         auto guarded = AccessRules::GuardedNodes(who, writes);
+        size_t ruled = guarded.size();
+        if (playerLeafQuota_ > 0 && !who.operatorAccess)
+            for (auto& w : writes) {
+                auto& s = w.path.Segments();
+                if (s.size() < 2 || s[0] != "Players") continue;
+                auto node = DbPath::Parse(s[0] + "/" + s[1]);
+                if (node && std::find(guarded.begin() + static_cast<std::ptrdiff_t>(ruled), guarded.end(),
+                                      *node) == guarded.end())
+                    guarded.push_back(std::move(*node));
+            }
+        std::set<DbPath> quotaNodes(guarded.begin() + static_cast<std::ptrdiff_t>(ruled), guarded.end());
         failure =
-            store_->Apply(writes, guarded, [&who](const DbPath& node, const Json& before, const Json& after) {
-                return AccessRules::CheckGuarded(who, node, before, after);
+            store_->Apply(writes, guarded, [&](const DbPath& node, const Json& before, const Json& after) {
+                if (!quotaNodes.count(node)) return AccessRules::CheckGuarded(who, node, before, after);
+                if (CountLeaves(after) <= playerLeafQuota_) return std::optional<std::string>();
+                return std::optional<std::string>("quota exceeded: at most " +
+                                                  std::to_string(playerLeafQuota_) + " values under " +
+                                                  node.ToString());
             });
     } catch (const std::exception& e) {
         failure = std::string("database write failed: ") + e.what();

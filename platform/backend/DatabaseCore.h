@@ -31,6 +31,10 @@ class DatabaseCore {
     DatabaseCore(const DatabaseCore&) = delete;
     DatabaseCore& operator=(const DatabaseCore&) = delete;
 
+    // At most this many leaves under one player's node Players/{uid} (0: no limit), checked inside
+    // each write's transaction; operators are not limited.
+    void SetPlayerLeafQuota(std::size_t leaves) { playerLeafQuota_ = leaves; }
+
     // Opens the store if needed; false (with the reason) when it cannot be opened.
     bool Open(std::string* error = nullptr);
 
@@ -70,6 +74,7 @@ class DatabaseCore {
 
     std::filesystem::path file_;
     bool durable_;
+    std::size_t playerLeafQuota_ = 0;
     std::unique_ptr<JsonStore> store_;
     std::string openError_;
     std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;
