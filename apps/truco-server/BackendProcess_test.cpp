@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/backend/BackendProtocol.h"
+#include "platform/backend/BackendTcpServer.h"
 #include "testing/RawConnection.h"
 #include "testing/ServerProcess.h"
 
@@ -121,6 +122,60 @@ TEST(BackendProcess, StartsBesideTheRoomsKeepsEverythingOverARestartAndStopsOnSi
     EXPECT_FALSE(other["ok"]);
     EXPECT_EQ(other["message"], "Permission denied");
     EXPECT_EQ(again.Stop(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// The exit status of `truco-server ARGS`, which ends by itself.
+int RunOnce(std::vector<std::string> args, std::string* output) {
+    ServerProcess tool(std::move(args));
+    tool.WaitForPort();  // reads everything up to its exit
+    int status = tool.Stop();
+    *output = tool.Output();
+    return status;
+}
+
+TEST(BackendProcess, OperatorWritesComeThroughTheUnixSocketAndReachListeners) {
+    auto dir = FreshDir("admin");
+    std::string output;
+    EXPECT_EQ(RunOnce({"--backend-data", dir.string(), "--admin-update", "Players/x/Violations/Banned=true"},
+                      &output),
+              1);
+    EXPECT_NE(output.find("no backend server answers"), std::string::npos) << output;
+
+    ServerProcess server(Args(dir));
+    ASSERT_GT(server.WaitForPort(), 0) << server.Output();
+    int port = BackendPort(server);
+    ASSERT_GT(port, 0);
+    auto socket = dir / platform::backend::BackendTcpServer::kAdminSocket;
+    EXPECT_EQ(std::filesystem::status(socket).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    BackendClient a(port);
+    ASSERT_TRUE(a.Hello());
+    auto signIn = a.Ask({{"op", "SignInAnonymously"}});
+    ASSERT_TRUE(signIn["ok"]);
+    std::string uid = signIn["value"]["user"]["uid"];
+    std::string violations = "Players/" + uid + "/Violations";
+    // The player himself may not write his violations.
+    EXPECT_FALSE(
+        a.Ask({{"op", "Set"}, {"query", {{"path", violations + "/Banned"}}}, {"value", false}})["ok"]);
+    auto listen = a.Ask({{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", violations}}}});
+    ASSERT_TRUE(listen["ok"]) << listen.dump();
+
+    ASSERT_EQ(
+        RunOnce({"--backend-data", dir.string(), "--admin-update", violations + "/Banned=true"}, &output), 0)
+        << output;
+    auto event = a.raw.WaitFor(
+        [](auto& f) {
+            auto body = wire::ParseBody(f.body);
+            return f.opcode == wire::kEvent && body && body->contains("snapshot") &&
+                   (*body)["snapshot"]["value"] == Json::parse(R"({"Banned":true})");
+        },
+        30);
+    EXPECT_TRUE(event.has_value());
+    EXPECT_NE(RunOnce({"--backend-data", dir.string(), "--admin-update", "no-equals-sign"}, &output), 0);
+    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(socket));
     std::filesystem::remove_all(dir);
 }
 

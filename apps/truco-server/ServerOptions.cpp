@@ -96,6 +96,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--backend-max-listeners", bc.maxListeners,
                    "Most database listeners per backend connection")
         ->capture_default_str();
+    std::vector<std::string> adminUpdates;
+    cli.add_option("--admin-update", adminUpdates,
+                   "PATH=JSON: write the value at the path as the operator, through the Unix socket of the "
+                   "server running on --backend-data (repeat for one update of several paths), then exit");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -110,6 +114,26 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         exitCode = 2;
         output = "--timeout must be longer than --ping-interval, and both positive\n";
         return std::nullopt;
+    }
+    for (auto& item : adminUpdates) {
+        auto eq = item.find('=');
+        auto value = eq == std::string::npos
+                         ? platform::backend::Json()
+                         : platform::backend::Json::parse(item.substr(eq + 1), nullptr, false);
+        if (eq == std::string::npos || eq == 0 || value.is_discarded()) {
+            exitCode = 2;
+            output = "--admin-update takes PATH=JSON, for example Players/UID/Violations/Banned=true\n";
+            return std::nullopt;
+        }
+        o.adminUpdate.emplace_back(item.substr(0, eq), std::move(value));
+    }
+    if (!o.adminUpdate.empty()) {
+        if (backendData.empty()) {
+            exitCode = 2;
+            output = "--admin-update needs --backend-data DIR of the running server\n";
+            return std::nullopt;
+        }
+        bc.dataDir = backendData;
     }
     if (backendPort->count() > 0) {
         o.backend = true;

@@ -14,6 +14,8 @@ struct ServerOptions {
     bool backend = false;
     platform::backend::BackendTcpSettings backendTcp;
     platform::backend::BackendServerSettings backendCore;
+    // --admin-update: the process only sends these writes to the server running on --backend-data.
+    platform::backend::UpdateMap adminUpdate;
 };
 
 // Parses the command line. On --help or an error it returns nothing and sets `exitCode` and

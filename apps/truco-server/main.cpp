@@ -14,6 +14,16 @@ int main(int argc, char** argv) {
         std::fputs(output.c_str(), exitCode == 0 ? stdout : stderr);
         return exitCode;
     }
+    if (!options->adminUpdate.empty()) {
+        auto error = platform::backend::BackendTcpServer::SendAdminUpdate(options->backendCore.dataDir,
+                                                                          options->adminUpdate);
+        if (error) {
+            std::fprintf(stderr, "truco-server: %s\n", error->c_str());
+            return 1;
+        }
+        std::printf("truco-server: update applied\n");
+        return 0;
+    }
     try {
         platform::rooms::TcpRoomServer server(options->tcp, options->core);
         std::unique_ptr<platform::backend::BackendTcpServer> backend;

@@ -64,6 +64,7 @@ class BackendServer {
         return auth_->IdTokenUid(token);
     }
 
+    const std::filesystem::path& dataDir() const { return settings_.dataDir; }
     AuthCore& auth() { return *auth_; }
     DatabaseCore& database() { return *database_; }
     std::size_t connectionCount() const { return connections_.size(); }

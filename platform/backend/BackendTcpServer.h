@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend/BackendServer.h"
@@ -34,6 +36,14 @@ class BackendTcpServer {
     void Stop();
 
     static bool IsLoopback(const std::string& address);
+
+    // The operators' door: a Unix socket in the data folder, user-only and never on the network.
+    // Its writes run as the operator in the running server, so listeners hear them.
+    static constexpr const char* kAdminSocket = "admin.sock";
+    // Sends one update (paths from the root) to the server running on `dataDir`; nullopt when it
+    // was applied, else why not.
+    static std::optional<std::string> SendAdminUpdate(const std::filesystem::path& dataDir,
+                                                      const UpdateMap& values);
 
     struct Impl;
 
