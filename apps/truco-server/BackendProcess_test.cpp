@@ -179,6 +179,42 @@ TEST(BackendProcess, OperatorWritesComeThroughTheUnixSocketAndReachListeners) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(BackendProcess, AFloodOfRequestsIsServedInTurnAndEveryOneAnswered) {
+    auto dir = FreshDir("flood");
+    ServerProcess server(Args(dir));
+    ASSERT_GT(server.WaitForPort(), 0) << server.Output();
+    int port = BackendPort(server);
+    ASSERT_GT(port, 0);
+    BackendClient a(port);
+    ASSERT_TRUE(a.Hello());
+    // More than the server holds unread at once, sent without waiting for any answer.
+    constexpr int kRequests = 6000;
+    std::vector<std::uint8_t> all;
+    for (int i = 1; i <= kRequests; ++i) {
+        Json request = {
+            {"id", i}, {"op", "Get"}, {"query", {{"path", "Ranking/x"}}}, {"pad", std::string(1000, 'p')}};
+        std::string text = request.dump();
+        auto frame = platform::rooms::EncodeFrame(
+            wire::kRequest, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        all.insert(all.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(a.raw.Send(all));
+    int answered = 0, last = 0;
+    bool inOrder = true;
+    while (answered < kRequests) {
+        auto f = a.raw.WaitFor([](auto& f) { return f.opcode == wire::kOk || f.opcode == wire::kFail; }, 30);
+        if (!f) break;
+        int id = (*wire::ParseBody(f->body))["id"];
+        inOrder = inOrder && id == last + 1;
+        last = id;
+        ++answered;
+    }
+    EXPECT_EQ(answered, kRequests);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(server.Stop(), 0);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(BackendProcess, RefusesToServeBeyondLoopbackWithoutTls) {
     auto dir = FreshDir("bind");
     auto args = Args(dir);

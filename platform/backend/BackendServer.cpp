@@ -455,8 +455,12 @@ void BackendServer::HandleAuth(const ConnPtr& c, std::uint64_t id, const std::st
     if (op == "Delete") {
         if (auto e = auth_->CheckDelete(uid); e != AuthError::None) return SendAuthFail(*c, id, e);
         auth_->Delete(uid);
-        c->sessionHash.clear();
-        SetIdentity(c, "");
+        // Every connection of the deleted account is nobody from now on, not only this one.
+        for (auto& [other, conn] : connections_)
+            if (conn->uid == uid) {
+                conn->sessionHash.clear();
+                SetIdentity(conn, "");
+            }
         return SendOk(*c, id);
     }
     if (op == "Reload") {

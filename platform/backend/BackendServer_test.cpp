@@ -325,5 +325,22 @@ TEST_F(ServerTest, APlayersNodeHoldsNoMoreLeavesThanItsQuota) {
     EXPECT_EQ(server->OperatorUpdate({{me + "/User/AvatarID", 9}}), std::nullopt);
 }
 
+TEST_F(ServerTest, ADeletedAccountIsNobodyOnEveryConnection) {
+    Id a = Connect(1), b = Connect(2);
+    auto [op, reply] = Ask(a, {{"op", "SignInAnonymously"}});
+    ASSERT_EQ(op, wire::kOk);
+    std::string me = "Players/" + reply["value"]["user"]["uid"].get<std::string>();
+    ASSERT_EQ(Ask(b, {{"op", "Resume"}, {"session", reply["value"]["session"]}}).first, wire::kOk);
+    ASSERT_EQ(Ask(b, {{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", me}}}}).first, wire::kOk);
+    Take(b);
+    ASSERT_EQ(Ask(a, {{"op", "Delete"}}).first, wire::kOk);
+    auto cancelled = Take(b);
+    ASSERT_EQ(cancelled.first, wire::kEvent);
+    EXPECT_EQ(cancelled.second["error"], AccessRules::kDenied);
+    auto write = Ask(b, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", {{"User/Level", 1}}}});
+    EXPECT_EQ(MessageOf(write).rfind(AccessRules::kDenied, 0), 0u);
+    EXPECT_EQ(CodeOf(Ask(b, {{"op", "GetIdToken"}})), static_cast<int>(AuthError::NoSignedInUser));
+}
+
 }  // namespace
 }  // namespace platform::backend

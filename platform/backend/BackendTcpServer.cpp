@@ -20,6 +20,7 @@ namespace {
 using asio::ip::tcp;
 using engine::Log;
 using ConnectionId = BackendServer::ConnectionId;
+constexpr std::size_t kMaxUnhandledBytes = 4 * 1024 * 1024;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -38,6 +39,8 @@ struct Session {
     std::vector<rooms::SharedFrame> inFlight;
     std::size_t queuedBytes = 0;
     bool writing = false;
+    std::size_t unhandledBytes = 0;  // handed to the store thread and not yet taken
+    bool paused = false;             // reading waits until the store thread catches up
     bool closing = false;
     bool dead = false;
 };
@@ -155,13 +158,23 @@ struct BackendTcpServer::Impl {
                     Enqueue(s, wire::MakeFrame(wire::kPong, Json::object()));
                     if (s->dead) return;
                 } else if (f->opcode != wire::kPong) {
-                    store->Run(
-                        [this, id = s->id, f = std::move(*f)] { core->Received(id, f.opcode, f.body); });
+                    std::size_t size = f->body.size() + rooms::kFrameHeaderSize;
+                    s->unhandledBytes += size;
+                    store->Run([this, id = s->id, size, f = std::move(*f)] {
+                        core->Received(id, f.opcode, f.body);
+                        asio::post(io, [this, id, size] { Handled(id, size); });
+                    });
                 }
             }
             if (s->decoder.failed()) {
                 Log::Warning("backend server closes connection {} ({}): oversized frame", s->id, s->address);
                 return Kill(s);
+            }
+            // A client that sends faster than the store thread serves it waits, instead of piling
+            // up its requests in memory.
+            if (s->unhandledBytes > kMaxUnhandledBytes) {
+                s->paused = true;
+                return;
             }
             Read(s);
         });
@@ -223,6 +236,17 @@ struct BackendTcpServer::Impl {
                 });
             });
         });
+    }
+
+    void Handled(ConnectionId id, std::size_t size) {
+        auto it = sessions.find(id);
+        if (it == sessions.end()) return;
+        auto s = it->second;
+        s->unhandledBytes -= std::min(s->unhandledBytes, size);
+        if (s->paused && !s->dead && !s->closing && s->unhandledBytes <= kMaxUnhandledBytes) {
+            s->paused = false;
+            Read(s);
+        }
     }
 
     void Tick() {
