@@ -42,14 +42,6 @@ rooms::SharedFrame MakeFrame(Opcode opcode, const Json& body) {
                                   std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-Json EncodeQuery(const QuerySpec& query) {
-    Json out = {{"path", query.path.ToString()}};
-    if (query.orderByChild) out["orderByChild"] = *query.orderByChild;
-    if (query.startAt) out["startAt"] = *query.startAt;
-    if (query.limitToLast) out["limitToLast"] = *query.limitToLast;
-    return out;
-}
-
 QuerySpec DecodeQuery(const Json& query) {
     QuerySpec spec;
     if (!query.is_object() || !query.contains("path") || !query["path"].is_string()) {
@@ -88,17 +80,6 @@ Json EncodeSnapshot(const Snapshot& snapshot) {
         out["order"] = std::move(order);
     }
     return out;
-}
-
-Snapshot DecodeSnapshot(const Json& snapshot) {
-    if (!snapshot.is_object()) return Snapshot();
-    std::string key = snapshot.value("key", Json("")).is_string() ? snapshot.value("key", "") : "";
-    Json value = snapshot.contains("value") ? snapshot["value"] : Json();
-    std::vector<std::string> order;
-    if (auto it = snapshot.find("order"); it != snapshot.end() && it->is_array())
-        for (auto& k : *it)
-            if (k.is_string()) order.push_back(k.get<std::string>());
-    return Snapshot(std::move(key), std::move(value), std::move(order));
 }
 
 Json EncodeFailure(const TaskFailure& failure) {

@@ -33,13 +33,11 @@ enum Opcode : std::uint8_t {
 std::optional<Json> ParseBody(std::span<const std::uint8_t> body);
 rooms::SharedFrame MakeFrame(Opcode opcode, const Json& body);
 
-Json EncodeQuery(const QuerySpec& query);
 // A query as a request names it; an invalid one keeps its error in pathError.
 QuerySpec DecodeQuery(const Json& query);
 
 // A snapshot's key, value and (for a query result) the order of its children.
 Json EncodeSnapshot(const Snapshot& snapshot);
-Snapshot DecodeSnapshot(const Json& snapshot);
 
 Json EncodeFailure(const TaskFailure& failure);
 TaskFailure DecodeFailure(const Json& fail);

@@ -329,7 +329,10 @@ void BackendServer::OffThread(const ConnPtr& c, std::function<Json()> job,
             if (alive.expired()) return;
             auto conn = weak.lock();
             // A finished check always reaches the core, so that it stops counting it as under way.
-            if (!conn) conn = std::make_shared<Connection>(), conn->closed = true;
+            if (!conn) {
+                conn = std::make_shared<Connection>();
+                conn->closed = true;
+            }
             try {
                 then(conn, result);
             } catch (const std::exception& e) {
