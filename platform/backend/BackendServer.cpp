@@ -63,6 +63,12 @@ bool BackendServer::Open(std::string* error) {
     }
     database_ = std::make_unique<DatabaseCore>(settings_.dataDir / "database.sqlite", true);
     database_->SetPlayerLeafQuota(settings_.maxPlayerLeaves);
+    database_->SetEconomyAudit([this] {
+        if (settings_.nowSeconds) return settings_.nowSeconds();
+        return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count());
+    });
     if (!database_->Open(error)) return false;
     AuthCoreOptions options;
     options.accountsFile = settings_.dataDir / "accounts.sqlite";

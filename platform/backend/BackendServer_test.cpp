@@ -1,5 +1,7 @@
 #include "platform/backend/BackendServer.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -340,6 +342,36 @@ TEST_F(ServerTest, ADeletedAccountIsNobodyOnEveryConnection) {
     auto write = Ask(b, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", {{"User/Level", 1}}}});
     EXPECT_EQ(MessageOf(write).rfind(AccessRules::kDenied, 0), 0u);
     EXPECT_EQ(CodeOf(Ask(b, {{"op", "GetIdToken"}})), static_cast<int>(AuthError::NoSignedInUser));
+}
+
+TEST_F(ServerTest, EveryBalanceIncreaseIsAuditedInItsWritesTransaction) {
+    Id a = Connect(1);
+    std::string uid = SignIn(a);
+    std::string me = "Players/" + uid;
+    auto update = [&](Json values) {
+        return Ask(a, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", std::move(values)}}).first;
+    };
+    ASSERT_EQ(update({{"Currencies/Coins", 0}, {"Currencies/Beans", 5}}), wire::kOk);
+    ASSERT_EQ(update({{"Currencies/Coins", 3}, {"Currencies/Beans", 2}}), wire::kOk);
+    // A write of the whole subtree counts too; it also removes Coins and Beans.
+    ASSERT_EQ(update({{"Currencies", {{"TokensDouble", 1}}}}), wire::kOk);
+    // Refused by the content rules: no audit row survives the rollback.
+    ASSERT_EQ(update({{"Currencies/Coins", 50}, {"Currencies/Beans", "many"}}), wire::kFail);
+    ASSERT_EQ(server->OperatorUpdate({{me + "/Currencies/Coins", 7}}), std::nullopt);
+
+    SQLite::Database db((world.persistentDataPath() / "server" / "database.sqlite").string(),
+                        SQLite::OPEN_READONLY);
+    SQLite::Statement rows(db, "SELECT account, leaf, old, new, at FROM audit ORDER BY id");
+    std::vector<std::string> seen;
+    while (rows.executeStep())
+        seen.push_back(rows.getColumn(0).getString() + " " + rows.getColumn(1).getString() + " " +
+                       rows.getColumn(2).getString() + "->" + rows.getColumn(3).getString() + " @" +
+                       std::to_string(rows.getColumn(4).getInt64()));
+    const std::string at = " @" + std::to_string(now);
+    EXPECT_EQ(seen, (std::vector<std::string>{uid + " " + me + "/Currencies/Beans null->5" + at,
+                                              uid + " " + me + "/Currencies/Coins 0->3" + at,
+                                              uid + " " + me + "/Currencies/TokensDouble null->1" + at,
+                                              "(operator) " + me + "/Currencies/Coins null->7" + at}));
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ bool DatabaseCore::Open(std::string* error) {
         try {
             engine::Paths::EnsureDirectory(file_.parent_path());
             store_ = std::make_unique<JsonStore>(file_, durable_);
+            if (auditClock_) store_->EnableAudit();
             openError_.clear();
         } catch (const std::exception& e) {
             openError_ = std::string("database unavailable: ") + e.what();
@@ -140,8 +141,29 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
                     guarded.push_back(std::move(*node));
             }
         std::set<DbPath> quotaNodes(guarded.begin() + static_cast<std::ptrdiff_t>(ruled), guarded.end());
+        // The balances the audit watches, where the update may change them.
+        std::set<DbPath> audited;
+        if (auditClock_)
+            for (auto& w : writes) {
+                auto& s = w.path.Segments();
+                if (s.size() < 2 || s[0] != "Players") continue;
+                for (const char* leaf : {"Coins", "Beans", "TokensDouble"}) {
+                    auto path = DbPath::Parse(s[0] + "/" + s[1] + "/Currencies/" + leaf);
+                    if (path && w.path.Overlaps(*path) && audited.insert(*path).second &&
+                        std::find(guarded.begin(), guarded.end(), *path) == guarded.end())
+                        guarded.push_back(*path);
+                }
+            }
         failure =
             store_->Apply(writes, guarded, [&](const DbPath& node, const Json& before, const Json& after) {
+                if (audited.count(node)) {
+                    // An absent balance counts as zero.
+                    const Json old = before.is_null() ? Json(0) : before;
+                    if (old.is_number() && after.is_number() && json_tree::CompareValues(after, old) > 0)
+                        store_->AppendAudit(who.operatorAccess ? "(operator)" : who.uid, node, before, after,
+                                            auditClock_());
+                    if (!quotaNodes.count(node)) return std::optional<std::string>();
+                }
                 if (!quotaNodes.count(node)) return AccessRules::CheckGuarded(who, node, before, after);
                 if (CountLeaves(after) <= playerLeafQuota_) return std::optional<std::string>();
                 return std::optional<std::string>("quota exceeded: at most " +

@@ -35,6 +35,10 @@ class DatabaseCore {
     // each write's transaction; operators are not limited.
     void SetPlayerLeafQuota(std::size_t leaves) { playerLeafQuota_ = leaves; }
 
+    // Records every increase of a player's Coins, Beans or TokensDouble (writer, leaf, old and new
+    // value, time) in the store's audit table, in the transaction of the write.
+    void SetEconomyAudit(std::function<std::int64_t()> nowSeconds) { auditClock_ = std::move(nowSeconds); }
+
     // Opens the store if needed; false (with the reason) when it cannot be opened.
     bool Open(std::string* error = nullptr);
 
@@ -75,6 +79,7 @@ class DatabaseCore {
     std::filesystem::path file_;
     bool durable_;
     std::size_t playerLeafQuota_ = 0;
+    std::function<std::int64_t()> auditClock_;
     std::unique_ptr<JsonStore> store_;
     std::string openError_;
     std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;

@@ -194,4 +194,23 @@ std::optional<std::string> JsonStore::Apply(const std::vector<DbWrite>& writes,
     return std::nullopt;
 }
 
+void JsonStore::EnableAudit() {
+    db_->exec(
+        "CREATE TABLE IF NOT EXISTS audit (id INTEGER PRIMARY KEY, account TEXT NOT NULL, leaf TEXT NOT "
+        "NULL, "
+        "old TEXT NOT NULL, new TEXT NOT NULL, at INTEGER NOT NULL)");
+}
+
+void JsonStore::AppendAudit(const std::string& account, const DbPath& leaf, const Json& before,
+                            const Json& after, std::int64_t at) {
+    SQLite::Statement insert(*db_,
+                             "INSERT INTO audit (account, leaf, old, new, at) VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(1, account);
+    insert.bind(2, leaf.ToString());
+    insert.bind(3, before.dump());
+    insert.bind(4, after.dump());
+    insert.bind(5, static_cast<std::int64_t>(at));
+    insert.exec();
+}
+
 }  // namespace platform::backend

@@ -46,6 +46,12 @@ class JsonStore {
     std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
                                      const std::vector<DbPath>& guarded = {}, const Check& check = {});
 
+    // The operators' record of balance increases, in this file: created by EnableAudit, appended
+    // to (inside an update's check, so in its transaction) by AppendAudit.
+    void EnableAudit();
+    void AppendAudit(const std::string& account, const DbPath& leaf, const Json& before, const Json& after,
+                     std::int64_t at);
+
     const std::filesystem::path& file() const { return file_; }
 
   private:
