@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -213,6 +214,30 @@ TEST(BackendProcess, AFloodOfRequestsIsServedInTurnAndEveryOneAnswered) {
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(server.Stop(), 0);
     std::filesystem::remove_all(dir);
+}
+
+TEST(BackendProcess, TheTimePageAnswersWithADateHeader) {
+    ServerProcess server({"--bind", "127.0.0.1", "--port", "0", "--http-port", "0"});
+    ASSERT_GT(server.WaitForPort(), 0) << server.Output();
+    const std::string marker = "time page listening on 127.0.0.1:";
+    int port = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (port == 0 && std::chrono::steady_clock::now() < deadline) {
+        auto out = server.Output();
+        if (auto at = out.find(marker); at != std::string::npos)
+            port = std::stoi(out.substr(at + marker.size()));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GT(port, 0) << server.Output();
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(30);
+    client.set_read_timeout(30);
+    auto time = client.Get("/time");
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->status, 200);
+    EXPECT_TRUE(time->has_header("Date"));
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST(BackendProcess, RefusesToServeBeyondLoopbackWithoutTls) {

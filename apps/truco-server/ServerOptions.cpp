@@ -96,6 +96,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--backend-max-listeners", bc.maxListeners,
                    "Most database listeners per backend connection")
         ->capture_default_str();
+    auto* httpPort =
+        cli.add_option("--http-port", o.httpPort,
+                       "Port of the time page (GET /time answers 200 with a Date header) on --bind, "
+                       "for the app's connectivity probe; 0 picks a free port (printed at start)");
     std::vector<std::string> adminUpdates;
     cli.add_option("--admin-update", adminUpdates,
                    "PATH=JSON: write the value at the path as the operator, through the Unix socket of the "
@@ -157,6 +161,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         }
         bc.opsBurst = std::max(bc.opsBurst, bc.opsPerSecond);
     }
+    o.timePage = httpPort->count() > 0;
     c.strict = !permissive;
     c.maxPlayersPerRoom = static_cast<std::uint8_t>(maxPlayers);
     exitCode = 0;

@@ -16,6 +16,9 @@ struct ServerOptions {
     platform::backend::BackendServerSettings backendCore;
     // --admin-update: the process only sends these writes to the server running on --backend-data.
     platform::backend::UpdateMap adminUpdate;
+    // --http-port: the time page on the rooms' address.
+    bool timePage = false;
+    std::uint16_t httpPort = 0;
 };
 
 // Parses the command line. On --help or an error it returns nothing and sets `exitCode` and

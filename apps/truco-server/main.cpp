@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ServerOptions.h"
+#include "platform/backend/TimePage.h"
 #include "platform/engine/Log.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
         if (backend)
             std::printf("truco-server backend listening on %s:%u\n", options->backendTcp.bindAddress.c_str(),
                         backend->port());
+        platform::backend::TimePage timePage;
+        if (options->timePage) {
+            timePage.Start(options->tcp.bindAddress, options->httpPort);
+            std::printf("truco-server time page listening on %s:%u\n", options->tcp.bindAddress.c_str(),
+                        timePage.port());
+        }
         std::fflush(stdout);
         server.Run();
         // The signal ends the rooms' loop; the backend finishes its running request and closes its stores.
