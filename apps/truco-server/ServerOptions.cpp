@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
@@ -87,6 +88,35 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--lobby-interval", c.lobbyInterval,
                    "Seconds over which lobby changes are gathered per room")
         ->capture_default_str();
+    auto& b = o.backendTcp;
+    auto& bc = o.backendCore;
+    std::string backendBind, backendData;
+    auto* backendPort = cli.add_option("--backend-port", b.port,
+                                       "TCP port of the database and accounts service; 0 picks a free port "
+                                       "(printed at start). Without it the process serves rooms only");
+    cli.add_option("--backend-bind", backendBind,
+                   "Address the backend listens on (default: --bind); only a loopback address, since it runs "
+                   "without TLS");
+    cli.add_option("--backend-data", backendData,
+                   "Folder of the backend's database, accounts and outbox (created user-only)");
+    cli.add_option("--backend-max-connections", b.maxConnections, "Most backend connections at once")
+        ->capture_default_str();
+    cli.add_option("--backend-max-connections-per-ip", b.maxConnectionsPerAddress,
+                   "Most backend connections from one address")
+        ->capture_default_str();
+    cli.add_option("--backend-ops-per-second", bc.opsPerSecond, "Backend requests per second and connection")
+        ->capture_default_str();
+    cli.add_option("--backend-max-listeners", bc.maxListeners,
+                   "Most database listeners per backend connection")
+        ->capture_default_str();
+    auto* httpPort =
+        cli.add_option("--http-port", o.httpPort,
+                       "Port of the time page (GET /time answers 200 with a Date header) on --bind, "
+                       "for the app's connectivity probe; 0 picks a free port (printed at start)");
+    std::vector<std::string> adminUpdates;
+    cli.add_option("--admin-update", adminUpdates,
+                   "PATH=JSON: write the value at the path as the operator, through the Unix socket of the "
+                   "server running on --backend-data (repeat for one update of several paths), then exit");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -102,6 +132,49 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         output = "--timeout must be longer than --ping-interval, and both positive\n";
         return std::nullopt;
     }
+    for (auto& item : adminUpdates) {
+        auto eq = item.find('=');
+        auto value = eq == std::string::npos
+                         ? platform::backend::Json()
+                         : platform::backend::Json::parse(item.substr(eq + 1), nullptr, false);
+        if (eq == std::string::npos || eq == 0 || value.is_discarded()) {
+            exitCode = 2;
+            output = "--admin-update takes PATH=JSON, for example Players/UID/Violations/Banned=true\n";
+            return std::nullopt;
+        }
+        o.adminUpdate.emplace_back(item.substr(0, eq), std::move(value));
+    }
+    if (!o.adminUpdate.empty()) {
+        if (backendData.empty()) {
+            exitCode = 2;
+            output = "--admin-update needs --backend-data DIR of the running server\n";
+            return std::nullopt;
+        }
+        bc.dataDir = backendData;
+    }
+    if (backendPort->count() > 0) {
+        o.backend = true;
+        b.bindAddress = backendBind.empty() ? t.bindAddress : backendBind;
+        bc.dataDir = backendData;
+        if (backendData.empty()) {
+            exitCode = 2;
+            output = "--backend-port needs --backend-data DIR\n";
+            return std::nullopt;
+        }
+        if (!platform::backend::BackendTcpServer::IsLoopback(b.bindAddress)) {
+            exitCode = 2;
+            output = "the backend runs without TLS, so it listens only on a loopback address; " +
+                     b.bindAddress + " is not one (give --backend-bind 127.0.0.1)\n";
+            return std::nullopt;
+        }
+        if (bc.opsPerSecond <= 0 || bc.maxListeners == 0) {
+            exitCode = 2;
+            output = "--backend-ops-per-second and --backend-max-listeners must be positive\n";
+            return std::nullopt;
+        }
+        bc.opsBurst = std::max(bc.opsBurst, bc.opsPerSecond);
+    }
+    o.timePage = httpPort->count() > 0;
     c.strict = !permissive;
     c.maxPlayersPerRoom = static_cast<std::uint8_t>(maxPlayers);
     exitCode = 0;

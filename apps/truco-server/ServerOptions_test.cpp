@@ -143,4 +143,46 @@ TEST(ServerOptions, ConnectionLimitFitsTheOpenFileLimit) {
     }
 }
 
+TEST(ServerOptions, TheBackendStartsOnlyWithAPortAndADataFolderOnLoopback) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        bool backend;
+        std::string bind;
+    };
+    const Case cases[] = {
+        {{"--bind", "127.0.0.1"}, 0, false, ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d"}, 0, true, "127.0.0.1"},
+        {{"--backend-port", "0", "--backend-data", "/tmp/d", "--backend-bind", "::1"}, 0, true, "::1"},
+        {{"--bind", "127.0.0.1", "--backend-port", "0"}, 2, false, ""},
+        // The rooms' default address is every interface, which the backend may not use without TLS.
+        {{"--backend-port", "0", "--backend-data", "/tmp/d"}, 2, false, ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d", "--backend-bind",
+          "10.0.0.2"},
+         2,
+         false,
+         ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
+          "--backend-ops-per-second", "0"},
+         2,
+         false,
+         ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        int code = -1;
+        std::string out;
+        auto o = ParseServerOptions(c.args, code, out);
+        EXPECT_EQ(code, c.exitCode) << out;
+        ASSERT_EQ(o.has_value(), c.exitCode == 0);
+        if (!o) continue;
+        EXPECT_EQ(o->backend, c.backend);
+        if (c.backend) {
+            EXPECT_EQ(o->backendTcp.bindAddress, c.bind);
+            EXPECT_EQ(o->backendTcp.port, 0);
+            EXPECT_EQ(o->backendCore.dataDir, "/tmp/d");
+        }
+    }
+}
+
 }  // namespace

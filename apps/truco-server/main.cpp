@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "ServerOptions.h"
+#include "platform/backend/TimePage.h"
 #include "platform/engine/Log.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +16,16 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fputs(output.c_str(), exitCode == 0 ? stdout : stderr);
         return exitCode;
+    }
+    if (!options->adminUpdate.empty()) {
+        auto error = platform::backend::BackendTcpServer::SendAdminUpdate(options->backendCore.dataDir,
+                                                                          options->adminUpdate);
+        if (error) {
+            std::fprintf(stderr, "truco-server: %s\n", error->c_str());
+            return 1;
+        }
+        std::printf("truco-server: update applied\n");
+        return 0;
     }
     // The descriptors the connections need: raise the soft limit as far as allowed, then fit to it.
     rlimit files{};
@@ -33,12 +45,29 @@ int main(int argc, char** argv) {
     }
     try {
         platform::rooms::TcpRoomServer server(options->tcp, options->core);
+        std::unique_ptr<platform::backend::BackendTcpServer> backend;
+        if (options->backend) {
+            backend = std::make_unique<platform::backend::BackendTcpServer>(options->backendTcp,
+                                                                            options->backendCore);
+            backend->Start();
+        }
         server.Start();
         server.StopOnSignals();
         std::printf("truco-server listening on %s:%u with %zu threads\n", options->tcp.bindAddress.c_str(),
                     server.port(), server.threadCount());
+        if (backend)
+            std::printf("truco-server backend listening on %s:%u\n", options->backendTcp.bindAddress.c_str(),
+                        backend->port());
+        platform::backend::TimePage timePage;
+        if (options->timePage) {
+            timePage.Start(options->tcp.bindAddress, options->httpPort);
+            std::printf("truco-server time page listening on %s:%u\n", options->tcp.bindAddress.c_str(),
+                        timePage.port());
+        }
         std::fflush(stdout);
         server.Run();
+        // The signal ends the rooms' loop; the backend finishes its running request and closes its stores.
+        if (backend) backend->Stop();
     } catch (const std::exception& e) {
         platform::engine::Log::Error("truco-server: {}", e.what());
         return 1;

@@ -71,13 +71,13 @@ class TransactionGuard {
 
 }  // namespace
 
-JsonStore::JsonStore(const std::filesystem::path& file) : file_(file) {
+JsonStore::JsonStore(const std::filesystem::path& file, bool durable) : file_(file) {
     db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db_->setBusyTimeout(5000);
     db_->exec("PRAGMA journal_mode=WAL");
     // WAL keeps every commit atomic across crashes; NORMAL may give back the last commits after a
     // power loss, but never a half-applied one.
-    db_->exec("PRAGMA synchronous=NORMAL");
+    db_->exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     db_->exec(
         "CREATE TABLE IF NOT EXISTS node (path TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT "
         "ROWID");
@@ -192,6 +192,25 @@ std::optional<std::string> JsonStore::Apply(const std::vector<DbWrite>& writes,
     }
     transaction.Commit();
     return std::nullopt;
+}
+
+void JsonStore::EnableAudit() {
+    db_->exec(
+        "CREATE TABLE IF NOT EXISTS audit (id INTEGER PRIMARY KEY, account TEXT NOT NULL, leaf TEXT NOT "
+        "NULL, "
+        "old TEXT NOT NULL, new TEXT NOT NULL, at INTEGER NOT NULL)");
+}
+
+void JsonStore::AppendAudit(const std::string& account, const DbPath& leaf, const Json& before,
+                            const Json& after, std::int64_t at) {
+    SQLite::Statement insert(*db_,
+                             "INSERT INTO audit (account, leaf, old, new, at) VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(1, account);
+    insert.bind(2, leaf.ToString());
+    insert.bind(3, before.dump());
+    insert.bind(4, after.dump());
+    insert.bind(5, static_cast<std::int64_t>(at));
+    insert.exec();
 }
 
 }  // namespace platform::backend

@@ -26,8 +26,9 @@ struct DbWrite {
 // parameters only. Not thread-safe; one store per thread or process.
 class JsonStore {
   public:
-    // Opens or creates the file; throws SQLite::Exception when it cannot.
-    explicit JsonStore(const std::filesystem::path& file);
+    // Opens or creates the file; throws SQLite::Exception when it cannot. `durable`: each commit
+    // is on disk before it returns (a server that acknowledges writes).
+    explicit JsonStore(const std::filesystem::path& file, bool durable = false);
     ~JsonStore();
     JsonStore(const JsonStore&) = delete;
     JsonStore& operator=(const JsonStore&) = delete;
@@ -44,6 +45,12 @@ class JsonStore {
     // committed.
     std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
                                      const std::vector<DbPath>& guarded = {}, const Check& check = {});
+
+    // The operators' record of balance increases, in this file: created by EnableAudit, appended
+    // to (inside an update's check, so in its transaction) by AppendAudit.
+    void EnableAudit();
+    void AppendAudit(const std::string& account, const DbPath& leaf, const Json& before, const Json& after,
+                     std::int64_t at);
 
     const std::filesystem::path& file() const { return file_; }
 

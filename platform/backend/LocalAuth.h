@@ -8,6 +8,7 @@
 
 #include "platform/backend/AccountStore.h"
 #include "platform/backend/Auth.h"
+#include "platform/backend/AuthCore.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/Secrets.h"
 
@@ -23,11 +24,11 @@ struct LocalAuthOptions {
     std::int64_t idTokenLifetimeSeconds = 3600;
 };
 
-// The on-device accounts: anonymous and e-mail accounts in SQLite with argon2id password hashes,
-// a session that survives restarts (a random token in the data folder, only its hash in the
-// store), and mails written to the outbox folder. Password checks run on a worker thread; their
-// cost is the same whether or not the address has an account, and wrong passwords are limited
-// per address. No password, token or mail text is logged.
+// The on-device accounts: the accounts core over the data folder, asked as the device's signed-in
+// account, with a session that survives restarts (a random token in the data folder, only its
+// hash in the store). Password checks run on a worker thread; their cost is the same whether or
+// not the address has an account, and wrong passwords are limited per address. No password,
+// token or mail text is logged.
 class LocalAuth : public Auth {
   public:
     using Options = LocalAuthOptions;
@@ -70,10 +71,6 @@ class LocalAuth : public Auth {
     static std::string NormalizeEmail(const std::string& email);
 
   private:
-    struct Failures {
-        std::int32_t count = 0;
-        std::int64_t since = 0;
-    };
     struct StateListener {
         Listener fn;
         bool reported = false;
@@ -81,17 +78,16 @@ class LocalAuth : public Auth {
     };
     LocalAuth(DispatcherPtr dispatcher, Options options);
     void Start();
-    std::int64_t Now() const;
+    std::int64_t Now() const { return core_->Now(); }
 
     template <class T>
     Task<T> Fail(AuthError code) {
         return Task<T>::FromFailure(dispatcher_, Failure(code));
     }
     bool IsCurrent(const AuthUser& user) const { return current_ && current_->Uid() == user.Uid(); }
-    UserInfo InfoOf(const AccountRecord& record) const;
+    bool IsCurrent(const std::string& uid) const { return current_ && current_->Uid() == uid; }
     void BeginSession(const AccountRecord& record);
     void EndSession();
-    void SetCurrent(AuthUserPtr user);
     void NotifyState();
     void NotifyToken();
     void PostStateReport(ListenerHandle handle);
@@ -99,15 +95,9 @@ class LocalAuth : public Auth {
     void IssueIdToken();
     void WriteSessionFile(const std::string& uid, const std::string& token);
     void RestoreSession();
-    bool IsRateLimited(const std::string& email, const std::optional<AccountRecord>& record);
-    void RecordFailure(const std::string& email, std::optional<AccountRecord>& record);
-    void ClearFailures(const std::string& email, AccountRecord& record);
-    bool WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
-                   const std::string& body);
-    // Checks `password` against `hash` ("" when the address has no account) on the worker, then
-    // calls `then` on the main thread if this service still exists. Until then the check counts
-    // against the address's wrong-password limit.
-    void VerifyAsync(const std::string& email, std::string hash, std::string password,
+    // Checks `password` on the worker, then calls `then` on the main thread if this service still
+    // exists. Until then the check counts against the address's wrong-password limit.
+    void VerifyAsync(AuthCore::PasswordCheck check, std::string password,
                      std::function<void(LocalAuth&, bool)> then);
     void HashAsync(std::string password, std::function<void(LocalAuth&, const std::string&)> then);
 
@@ -115,8 +105,7 @@ class LocalAuth : public Auth {
     Options options_;
     std::filesystem::path backendDir_;
     std::filesystem::path outboxDir_;
-    std::unique_ptr<AccountStore> store_;
-    std::string storeError_;
+    std::shared_ptr<AuthCore> core_;
     AuthUserPtr current_;
     std::string sessionTokenHash_;
     std::string idToken_;
@@ -124,10 +113,6 @@ class LocalAuth : public Auth {
     std::map<ListenerHandle, StateListener> stateListeners_;
     std::map<ListenerHandle, Listener> tokenListeners_;
     ListenerHandle nextHandle_ = 1;
-    std::map<std::string, Failures> unknownAddressFailures_;
-    std::map<std::string, std::int32_t> pendingChecks_;  // password checks under way, by address
-    std::shared_ptr<std::string> dummyHash_ = std::make_shared<std::string>();  // worker thread only
-    std::uint64_t mailCounter_ = 0;
     std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
 };
 

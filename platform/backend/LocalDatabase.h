@@ -7,13 +7,13 @@
 
 #include "platform/backend/AccessRules.h"
 #include "platform/backend/Database.h"
-#include "platform/backend/JsonStore.h"
+#include "platform/backend/DatabaseCore.h"
 
 namespace platform::backend {
 
-// The on-device database: the JSON tree in SQLite in the data folder, the access rules of the
-// signed-in account, and listeners matched by path after each commit. Writes apply at once;
-// their completions and every listener report go through the dispatcher.
+// The on-device database: the database core over the SQLite file in the data folder, asked as the
+// signed-in account. Writes apply at once; their completions and every listener report go through
+// the dispatcher.
 class LocalDatabase : public Database {
   public:
     using IdentitySource = std::function<Identity()>;
@@ -38,20 +38,11 @@ class LocalDatabase : public Database {
   private:
     struct Listener;
     Task<void> Write(const Identity& who, std::vector<DbWrite> writes);
-    std::optional<std::string> Prepare(const QuerySpec& base, const UpdateMap& values,
-                                       std::vector<DbWrite>& out);
-    void Notify(const std::vector<DbWrite>& writes);
-    void Refresh(const std::shared_ptr<Listener>& listener, bool initial);
-    void Deliver(const std::shared_ptr<Listener>& listener, DbEvent event);
-    std::optional<Json> ReadNode(const DbPath& path, std::string* error);
 
     DispatcherPtr dispatcher_;
-    std::filesystem::path file_;
     IdentitySource identity_;
-    std::unique_ptr<JsonStore> store_;
-    std::string openError_;
+    DatabaseCore core_;
     std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;
-    ListenerHandle nextHandle_ = 1;
 };
 
 }  // namespace platform::backend

@@ -1,0 +1,138 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/backend/AccountStore.h"
+#include "platform/backend/Auth.h"
+#include "platform/backend/Secrets.h"
+
+namespace platform::backend {
+
+struct AuthCoreOptions {
+    std::filesystem::path accountsFile;
+    std::filesystem::path outboxDir;           // verification and reset mails
+    std::function<std::int64_t()> nowSeconds;  // unix seconds; empty: the system clock
+    std::shared_ptr<PasswordHasher> hasher;    // empty: argon2id at interactive strength
+    std::int64_t recentLoginSeconds = 300;     // password, e-mail and deletion need a sign-in this recent
+    int maxFailedAttempts = 5;                 // wrong passwords per address within the window
+    std::int64_t failureWindowSeconds = 900;
+    std::int64_t idTokenLifetimeSeconds = 3600;
+};
+
+// The accounts without a transport: the account store, sessions (only token hashes are kept), ID
+// tokens, the wrong-password limit and the mail outbox. Every operation names the account that
+// asks; hosts (the device, the server) decide who that is. Password checks come in two halves
+// around the costly hash, which runs wherever the host likes (VerifyPassword and HashPassword are
+// thread-safe); everything else runs on one thread. No password, token or mail text is logged.
+class AuthCore {
+  public:
+    explicit AuthCore(AuthCoreOptions options);
+
+    // The account store opened; false with the reason otherwise.
+    bool available(std::string* error = nullptr) const;
+    std::int64_t Now() const;
+    const AuthCoreOptions& options() const { return options_; }
+
+    static std::string NormalizeEmail(const std::string& email);
+    static UserInfo InfoOf(const AccountRecord& record);
+
+    // An account, or the error that kept it.
+    struct Outcome {
+        AuthError error = AuthError::None;
+        std::optional<AccountRecord> record;
+        bool ok() const { return error == AuthError::None; }
+    };
+
+    Outcome CreateAnonymous();
+
+    // A password check under way: the address and the hash it is checked against ("" when the
+    // address has no account). Until finished it counts against the address's limit.
+    struct PasswordCheck {
+        std::string email;
+        std::string hash;
+    };
+    AuthError BeginPasswordCheck(const std::string& email, const std::string& password, PasswordCheck& out);
+    // Any thread. An address without an account costs one verification too.
+    bool VerifyPassword(const PasswordCheck& check, std::string password) const;
+    // Any thread; "" when hashing failed.
+    std::string HashPassword(std::string password) const;
+    Outcome FinishSignIn(const PasswordCheck& check, bool verified);
+    // `uid` is the account re-authenticating; `stillSignedIn` whether it still is.
+    AuthError FinishReauthenticate(const PasswordCheck& check, bool verified, const std::string& uid,
+                                   bool stillSignedIn);
+
+    AuthError CheckLink(const std::string& uid, const EmailCredential& credential);
+    Outcome FinishLink(const std::string& uid, const std::string& email, const std::string& hash);
+    AuthError CheckPasswordUpdate(const std::string& uid, const std::string& password);
+    // Other sessions of the account than `keepSessionHash` end.
+    AuthError FinishPasswordUpdate(const std::string& uid, const std::string& hash,
+                                   const std::string& keepSessionHash);
+    AuthError CheckEmailUpdate(const std::string& uid, const std::string& email);
+    Outcome UpdateEmail(const std::string& uid, const std::string& email);
+    AuthError SendVerification(const std::string& uid);
+    AuthError CheckPasswordReset(const std::string& email);
+    // Writes the mail only when the address has an account.
+    void SendPasswordReset(const std::string& email);
+    AuthError CheckDelete(const std::string& uid);
+    void Delete(const std::string& uid);
+    // The account as stored now; disabled or gone is an error.
+    Outcome Reload(const std::string& uid);
+
+    // Sessions: a random token for the client, its hash for the store. A new one replaces
+    // `replacedHash` when that is not empty.
+    struct Session {
+        std::string token;
+        std::string tokenHash;
+    };
+    Session StartSession(const std::string& uid, const std::string& replacedHash);
+    void EndSession(const std::string& tokenHash);
+    // The enabled account of a session token (and, when given, only if it is `expectedUid`'s).
+    std::optional<AccountRecord> ResumeSession(const std::string& token, const std::string* expectedUid,
+                                               std::string* tokenHash);
+
+    // ID tokens: random, kept hashed, valid for the lifetime.
+    std::string IssueIdToken(const std::string& uid);
+    std::optional<std::string> IdTokenUid(const std::string& token) const;
+    void RevokeIdToken(const std::string& token);
+
+    // Developer switches; false when no account has the address.
+    bool MarkEmailVerified(const std::string& email);
+    bool SetDisabled(const std::string& email, bool disabled);
+
+    AccountStore* store() { return store_.get(); }
+
+  private:
+    struct Failures {
+        std::int32_t count = 0;
+        std::int64_t since = 0;
+    };
+    struct IdToken {
+        std::string uid;
+        std::int64_t expiresAt = 0;
+    };
+    void EndCheck(const std::string& email);
+    bool IsRateLimited(const std::string& email, const std::optional<AccountRecord>& record);
+    void RecordFailure(const std::string& email, std::optional<AccountRecord>& record);
+    void ClearFailures(const std::string& email, AccountRecord& record);
+    bool WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
+                   const std::string& body);
+    AuthError CheckRecentPasswordAccount(const std::string& uid);
+
+    AuthCoreOptions options_;
+    std::unique_ptr<AccountStore> store_;
+    std::string storeError_;
+    std::map<std::string, Failures> unknownAddressFailures_;
+    std::map<std::string, std::int32_t> pendingChecks_;  // password checks under way, by address
+    std::map<std::string, IdToken> idTokens_;            // by token hash
+    mutable std::once_flag dummyOnce_;
+    mutable std::string dummyHash_;
+    std::uint64_t mailCounter_ = 0;
+};
+
+}  // namespace platform::backend

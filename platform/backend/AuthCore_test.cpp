@@ -1,0 +1,88 @@
+#include "platform/backend/AuthCore.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/testing/TestWorld.h"
+
+namespace platform::backend {
+namespace {
+
+// The core as a server uses it: many accounts at once, identities proven only by its own tokens.
+struct AuthCoreTest : ::testing::Test {
+    engine::testing::TestWorld world;
+    std::int64_t now = 1'700'000'000;
+    AuthCore core{[this] {
+        AuthCoreOptions o;
+        o.accountsFile = world.persistentDataPath() / "accounts.sqlite";
+        o.outboxDir = world.persistentDataPath() / "outbox";
+        o.nowSeconds = [this] { return now; };
+        o.hasher = std::make_shared<PasswordHasher>(PasswordHasher::Strength::Minimal);
+        return o;
+    }()};
+
+    AccountRecord Anonymous() {
+        auto created = core.CreateAnonymous();
+        EXPECT_TRUE(created.ok());
+        return *created.record;
+    }
+};
+
+TEST_F(AuthCoreTest, ASessionTokenResumesOnlyItsOwnAccount) {
+    auto a = Anonymous();
+    auto b = Anonymous();
+    auto sa = core.StartSession(a.uid, "");
+    auto sb = core.StartSession(b.uid, "");
+    std::string hash;
+    auto resumed = core.ResumeSession(sa.token, nullptr, &hash);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->uid, a.uid);
+    EXPECT_EQ(hash, sa.tokenHash);
+    // A token is not its hash, and naming another account does not borrow it.
+    EXPECT_FALSE(core.ResumeSession(sa.tokenHash, nullptr, nullptr));
+    EXPECT_FALSE(core.ResumeSession(sa.token, &b.uid, nullptr));
+    EXPECT_FALSE(core.ResumeSession("", nullptr, nullptr));
+    core.EndSession(sa.tokenHash);
+    EXPECT_FALSE(core.ResumeSession(sa.token, nullptr, nullptr));
+    EXPECT_TRUE(core.ResumeSession(sb.token, nullptr, nullptr));
+}
+
+TEST_F(AuthCoreTest, IdTokensNameTheirAccountUntilTheyExpireOrAreRevoked) {
+    auto a = Anonymous();
+    auto b = Anonymous();
+    auto ta = core.IssueIdToken(a.uid);
+    auto tb = core.IssueIdToken(b.uid);
+    EXPECT_EQ(core.IdTokenUid(ta), a.uid);
+    EXPECT_EQ(core.IdTokenUid(tb), b.uid);
+    EXPECT_EQ(core.IdTokenUid("0123"), std::nullopt);
+    core.RevokeIdToken(tb);
+    EXPECT_EQ(core.IdTokenUid(tb), std::nullopt);
+    now += 3599;
+    EXPECT_EQ(core.IdTokenUid(ta), a.uid);
+    now += 1;
+    EXPECT_EQ(core.IdTokenUid(ta), std::nullopt);
+}
+
+TEST_F(AuthCoreTest, WrongPasswordsAreLimitedPerAddressCountingChecksUnderWay) {
+    auto a = Anonymous();
+    ASSERT_EQ(core.CheckLink(a.uid, {"ana@example.com", "segredo1"}), AuthError::None);
+    ASSERT_TRUE(core.FinishLink(a.uid, "Ana@Example.com", core.HashPassword("segredo1")).ok());
+
+    std::vector<AuthCore::PasswordCheck> underWay(5);
+    for (auto& check : underWay)
+        ASSERT_EQ(core.BeginPasswordCheck("ana@example.com", "errada", check), AuthError::None);
+    AuthCore::PasswordCheck more;
+    EXPECT_EQ(core.BeginPasswordCheck("ANA@example.com", "segredo1", more), AuthError::TooManyRequests);
+    for (auto& check : underWay) {
+        EXPECT_FALSE(core.VerifyPassword(check, "errada"));
+        EXPECT_EQ(core.FinishSignIn(check, false).error, AuthError::WrongPassword);
+    }
+    EXPECT_EQ(core.BeginPasswordCheck("ana@example.com", "segredo1", more), AuthError::TooManyRequests);
+    now += 900;
+    ASSERT_EQ(core.BeginPasswordCheck("ana@example.com", "segredo1", more), AuthError::None);
+    auto signedIn = core.FinishSignIn(more, core.VerifyPassword(more, "segredo1"));
+    ASSERT_TRUE(signedIn.ok());
+    EXPECT_EQ(signedIn.record->uid, a.uid);
+}
+
+}  // namespace
+}  // namespace platform::backend

@@ -1,0 +1,104 @@
+#include "platform/backend/BackendProtocol.h"
+
+namespace platform::backend::wire {
+namespace {
+
+// The parser recurses once per level, so a hostile body nested a million deep is refused before
+// it is parsed.
+bool NestingWithin(std::span<const std::uint8_t> text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (auto c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Json> ParseBody(std::span<const std::uint8_t> body) {
+    if (!NestingWithin(body, kMaxNesting)) return std::nullopt;
+    Json value = Json::parse(body.begin(), body.end(), nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    return value;
+}
+
+rooms::SharedFrame MakeFrame(Opcode opcode, const Json& body) {
+    std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return rooms::MakeSharedFrame(opcode,
+                                  std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+QuerySpec DecodeQuery(const Json& query) {
+    QuerySpec spec;
+    if (!query.is_object() || !query.contains("path") || !query["path"].is_string()) {
+        spec.pathError = "invalid query";
+        return spec;
+    }
+    if (auto path = DbPath::Parse(query["path"].get<std::string>(), &spec.pathError)) spec.path = *path;
+    if (auto it = query.find("orderByChild"); it != query.end()) {
+        std::string error;
+        if (!it->is_string() || !DbPath::Parse(it->get<std::string>(), &error) ||
+            it->get<std::string>().empty())
+            spec.pathError = "invalid query child";
+        else
+            spec.orderByChild = it->get<std::string>();
+    }
+    if (auto it = query.find("startAt"); it != query.end()) {
+        if (it->is_object() || it->is_array())
+            spec.pathError = "invalid query start";
+        else
+            spec.startAt = *it;
+    }
+    if (auto it = query.find("limitToLast"); it != query.end()) {
+        if (!it->is_number_unsigned())
+            spec.pathError = "invalid query limit";
+        else
+            spec.limitToLast = it->get<std::uint64_t>();
+    }
+    return spec;
+}
+
+Json EncodeSnapshot(const Snapshot& snapshot) {
+    Json out = {{"key", snapshot.Key()}, {"value", snapshot.Value()}};
+    if (snapshot.HasChildren()) {
+        Json order = Json::array();
+        for (auto& child : snapshot.Children()) order.push_back(child.Key());
+        out["order"] = std::move(order);
+    }
+    return out;
+}
+
+Json EncodeFailure(const TaskFailure& failure) {
+    Json errors = Json::array();
+    for (auto& e : failure.errors) errors.push_back({{"code", e.code}, {"message", e.message}});
+    return {{"message", failure.message}, {"errors", std::move(errors)}};
+}
+
+TaskFailure DecodeFailure(const Json& fail) {
+    TaskFailure failure;
+    if (auto it = fail.find("message"); it != fail.end() && it->is_string()) failure.message = *it;
+    if (auto it = fail.find("errors"); it != fail.end() && it->is_array())
+        for (auto& e : *it)
+            if (e.is_object() && e.contains("code") && e["code"].is_number_integer())
+                failure.errors.push_back(
+                    {e["code"].get<std::int32_t>(),
+                     e.value("message", Json("")).is_string() ? e.value("message", "") : ""});
+    if (failure.message.empty()) failure.message = "request failed";
+    return failure;
+}
+
+}  // namespace platform::backend::wire

@@ -1,0 +1,500 @@
+#include "platform/backend/BackendServer.h"
+
+#include <chrono>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
+
+namespace platform::backend {
+namespace {
+namespace fs = std::filesystem;
+using engine::Log;
+
+Json InfoJson(const UserInfo& info) {
+    return {{"uid", info.uid},
+            {"email", info.email},
+            {"anonymous", info.anonymous},
+            {"emailVerified", info.emailVerified},
+            {"providerIds", info.providerIds}};
+}
+
+std::optional<std::string> TextField(const Json& request, const char* name) {
+    auto it = request.find(name);
+    if (it == request.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+}  // namespace
+
+struct BackendServer::Connection {
+    ConnectionId id = 0;
+    std::string address;
+    bool hello = false;
+    bool closed = false;
+    std::string uid;  // "" for nobody
+    std::string sessionHash;
+    std::string idToken;
+    double tokens = 0;
+    double refilledAt = 0;
+    bool busy = false;  // a password check is under way
+    std::deque<Json> queued;
+    std::set<ListenerHandle> listeners;
+};
+
+BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
+    : settings_(std::move(settings)), outlet_(std::move(outlet)) {
+    if (!settings_.clock)
+        settings_.clock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+    worker_ = std::make_unique<BackgroundWorker>();
+}
+
+BackendServer::~BackendServer() {
+    worker_.reset();
+}
+
+bool BackendServer::Open(std::string* error) {
+    std::error_code ec;
+    fs::create_directories(settings_.dataDir, ec);
+    fs::permissions(settings_.dataDir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) {
+        *error = "cannot prepare the data folder " + settings_.dataDir.string() + ": " + ec.message();
+        return false;
+    }
+    database_ = std::make_unique<DatabaseCore>(settings_.dataDir / "database.sqlite", true);
+    database_->SetPlayerLeafQuota(settings_.maxPlayerLeaves);
+    database_->SetEconomyAudit([this] {
+        if (settings_.nowSeconds) return settings_.nowSeconds();
+        return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count());
+    });
+    if (!database_->Open(error)) return false;
+    AuthCoreOptions options;
+    options.accountsFile = settings_.dataDir / "accounts.sqlite";
+    options.outboxDir = settings_.dataDir / "outbox";
+    options.nowSeconds = settings_.nowSeconds;
+    options.hasher = settings_.hasher;
+    auth_ = std::make_unique<AuthCore>(std::move(options));
+    return auth_->available(error);
+}
+
+// --- connections ---------------------------------------------------------------------------------
+
+void BackendServer::Connected(ConnectionId id, std::string address) {
+    auto c = std::make_shared<Connection>();
+    c->id = id;
+    c->address = std::move(address);
+    c->tokens = settings_.opsBurst;
+    c->refilledAt = settings_.clock();
+    connections_[id] = std::move(c);
+}
+
+void BackendServer::Disconnected(ConnectionId id) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    it->second->closed = true;
+    database_->RemoveOwner(id);
+    auth_->RevokeIdToken(it->second->idToken);
+    connections_.erase(it);
+}
+
+void BackendServer::Drop(Connection& c, const std::string& refusal) {
+    if (c.closed) return;
+    if (!refusal.empty()) outlet_.send(c.id, wire::MakeFrame(wire::kRefuse, {{"message", refusal}}));
+    c.closed = true;
+    outlet_.close(c.id);
+}
+
+void BackendServer::Received(ConnectionId id, std::uint8_t opcode, std::span<const std::uint8_t> body) {
+    auto it = connections_.find(id);
+    if (it == connections_.end() || it->second->closed) return;
+    ConnPtr c = it->second;
+    if (opcode == wire::kPing) return outlet_.send(id, wire::MakeFrame(wire::kPong, Json::object()));
+    if (opcode == wire::kPong) return;
+    auto message = wire::ParseBody(body);
+    if (!message) return Drop(*c);
+    if (opcode == wire::kHello) {
+        if (c->hello) return Drop(*c);
+        auto protocol = message->find("protocol");
+        if (protocol == message->end() || !protocol->is_number_integer() ||
+            protocol->get<std::int64_t>() != wire::kProtocolVersion)
+            return Drop(*c, "unsupported protocol version");
+        if (!TextField(*message, "appId") || !TextField(*message, "appVersion")) return Drop(*c);
+        c->hello = true;
+        outlet_.send(id, wire::MakeFrame(wire::kWelcome, {{"protocol", wire::kProtocolVersion}}));
+        return;
+    }
+    if (opcode != wire::kRequest) return Drop(*c);
+    if (!c->hello) return Drop(*c, "Hello expected first");
+    auto rid = message->find("id");
+    if (rid == message->end() || !rid->is_number_unsigned() || !TextField(*message, "op")) return Drop(*c);
+    if (c->busy) {
+        if (c->queued.size() >= settings_.maxQueuedRequests) return Drop(*c);
+        c->queued.push_back(std::move(*message));
+        return;
+    }
+    Handle(c, *message);
+}
+
+void BackendServer::Drain(const ConnPtr& c) {
+    while (!c->closed && !c->busy && !c->queued.empty()) {
+        Json next = std::move(c->queued.front());
+        c->queued.pop_front();
+        Handle(c, next);
+    }
+}
+
+bool BackendServer::TakeToken(Connection& c) {
+    double now = settings_.clock();
+    c.tokens = std::min(settings_.opsBurst, c.tokens + (now - c.refilledAt) * settings_.opsPerSecond);
+    c.refilledAt = now;
+    if (c.tokens < 1) return false;
+    c.tokens -= 1;
+    return true;
+}
+
+// --- replies -------------------------------------------------------------------------------------
+
+void BackendServer::SendOk(Connection& c, std::uint64_t id, Json value) {
+    if (c.closed) return;
+    outlet_.send(c.id, wire::MakeFrame(wire::kOk, {{"id", id}, {"value", std::move(value)}}));
+}
+
+void BackendServer::SendFail(Connection& c, std::uint64_t id, const std::string& message, std::int32_t code) {
+    if (c.closed) return;
+    Json body = wire::EncodeFailure({message, {{code, message}}});
+    body["id"] = id;
+    outlet_.send(c.id, wire::MakeFrame(wire::kFail, body));
+}
+
+void BackendServer::SendAuthFail(Connection& c, std::uint64_t id, AuthError code) {
+    if (c.closed) return;
+    Json body = wire::EncodeFailure(Auth::Failure(code));
+    body["id"] = id;
+    outlet_.send(c.id, wire::MakeFrame(wire::kFail, body));
+}
+
+// --- requests ------------------------------------------------------------------------------------
+
+void BackendServer::Handle(const ConnPtr& c, const Json& request) {
+    std::uint64_t id = request["id"].get<std::uint64_t>();
+    std::string op = request["op"].get<std::string>();
+    if (!TakeToken(*c)) return SendAuthFail(*c, id, AuthError::TooManyRequests);
+    try {
+        static const std::set<std::string> kDatabaseOps = {"Get", "Update", "Set", "Remove", "Listen", "Off"};
+        if (kDatabaseOps.count(op))
+            HandleDatabase(c, id, op, request);
+        else
+            HandleAuth(c, id, op, request);
+    } catch (const std::exception& e) {
+        // A request whose fields have the wrong types.
+        Log::Warning("backend server: a malformed request closed its connection");
+        Drop(*c);
+    }
+}
+
+void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std::string& op,
+                                   const Json& request) {
+    Identity who = c->uid.empty() ? Identity::Nobody() : Identity::Account(c->uid);
+    if (op == "Listen") return Listen(c, id, request);
+    if (op == "Off") {
+        auto handle = request.at("handle").get<ListenerHandle>();
+        if (c->listeners.erase(handle)) database_->Off(handle);
+        return SendOk(*c, id);
+    }
+    QuerySpec query = wire::DecodeQuery(request.contains("query") ? request["query"] : request);
+    if (op == "Get") {
+        std::string error;
+        auto snapshot = database_->Get(who, query, &error);
+        if (!snapshot) return SendFail(*c, id, error);
+        return SendOk(*c, id, wire::EncodeSnapshot(*snapshot));
+    }
+    std::vector<DbWrite> writes;
+    std::optional<std::string> invalid;
+    std::size_t bytes = 0;
+    if (op == "Update") {
+        const Json& values = request.at("values");
+        if (!values.is_array() && !values.is_object()) return Drop(*c);
+        if (values.size() > settings_.maxUpdatePaths)
+            return SendFail(
+                *c, id,
+                "too many paths in one update (at most " + std::to_string(settings_.maxUpdatePaths) + ")");
+        UpdateMap map;
+        map.reserve(values.size());
+        // Either {path: value, ...} or [[path, value], ...].
+        if (values.is_object()) {
+            for (auto& [path, value] : values.items()) {
+                bytes += value.dump().size();
+                map.emplace_back(path, value);
+            }
+        } else {
+            for (auto& pair : values) {
+                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) return Drop(*c);
+                bytes += pair[1].dump().size();
+                map.emplace_back(pair[0].get<std::string>(), pair[1]);
+            }
+        }
+        if (bytes <= settings_.maxUpdateBytes) invalid = DatabaseCore::PrepareUpdate(query, map, writes);
+    } else if (op == "Set") {
+        const Json& value = request.at("value");
+        bytes = value.dump().size();
+        if (bytes <= settings_.maxUpdateBytes) invalid = DatabaseCore::PrepareSet(query, value, writes);
+    } else {
+        invalid = DatabaseCore::PrepareRemove(query, writes);
+    }
+    if (bytes > settings_.maxUpdateBytes)
+        return SendFail(*c, id,
+                        "update too large (at most " + std::to_string(settings_.maxUpdateBytes) + " bytes)");
+    if (invalid) return SendFail(*c, id, *invalid);
+    if (auto failure = database_->Apply(who, writes)) return SendFail(*c, id, *failure);
+    SendOk(*c, id);
+}
+
+void BackendServer::Listen(const ConnPtr& c, std::uint64_t id, const Json& request) {
+    static const std::map<std::string, DatabaseCore::ListenerKind> kKinds = {
+        {"value", DatabaseCore::ListenerKind::Value},
+        {"childAdded", DatabaseCore::ListenerKind::ChildAdded},
+        {"childRemoved", DatabaseCore::ListenerKind::ChildRemoved}};
+    auto kind = kKinds.find(request.at("kind").get<std::string>());
+    if (kind == kKinds.end()) return SendFail(*c, id, "unknown listener kind");
+    if (database_->ListenerCount(c->id) >= settings_.maxListeners)
+        return SendFail(*c, id,
+                        "too many listeners (at most " + std::to_string(settings_.maxListeners) + ")");
+    QuerySpec query = wire::DecodeQuery(request.at("query"));
+    // The first reports come inside Listen, before its handle is known: they wait for the answer.
+    struct Cell {
+        ListenerHandle handle = 0;
+        std::vector<Json> early;
+    };
+    auto cell = std::make_shared<Cell>();
+    std::weak_ptr<Connection> weak = c;
+    auto send = [this, weak, cell](const DbEvent& event) {
+        auto conn = weak.lock();
+        if (!conn || conn->closed) return;
+        Json body = event.failed() ? Json{{"error", event.error}}
+                                   : Json{{"snapshot", wire::EncodeSnapshot(event.snapshot)}};
+        if (cell->handle == 0) return cell->early.push_back(std::move(body));
+        body["handle"] = cell->handle;
+        outlet_.send(conn->id, wire::MakeFrame(wire::kEvent, body));
+    };
+    auto identity = [weak] {
+        auto conn = weak.lock();
+        return conn && !conn->uid.empty() ? Identity::Account(conn->uid) : Identity::Nobody();
+    };
+    ListenerHandle handle = database_->Listen(c->id, identity, query, kind->second, send);
+    cell->handle = handle;
+    c->listeners.insert(handle);
+    SendOk(*c, id, handle);
+    for (auto& body : cell->early) {
+        body["handle"] = handle;
+        if (!c->closed) outlet_.send(c->id, wire::MakeFrame(wire::kEvent, body));
+    }
+    cell->early.clear();
+}
+
+// --- accounts ------------------------------------------------------------------------------------
+
+Json BackendServer::UserReply(const Connection& c, const AccountRecord& record,
+                              const std::string& sessionToken) {
+    Json reply = {{"user", InfoJson(AuthCore::InfoOf(record))}, {"idToken", c.idToken}};
+    if (!sessionToken.empty()) reply["session"] = sessionToken;
+    return reply;
+}
+
+void BackendServer::SetIdentity(const ConnPtr& c, const std::string& uid) {
+    if (c->uid == uid) return;
+    c->uid = uid;
+    auth_->RevokeIdToken(c->idToken);
+    c->idToken = uid.empty() ? "" : auth_->IssueIdToken(uid);
+    // Listeners of the old identity that the new one may not read end here.
+    database_->Recheck(c->id);
+}
+
+void BackendServer::SignedIn(const ConnPtr& c, std::uint64_t id, const AccountRecord& record) {
+    auto session = auth_->StartSession(record.uid, c->sessionHash);
+    c->sessionHash = session.tokenHash;
+    std::string previous = c->uid;
+    SetIdentity(c, record.uid);
+    if (previous == record.uid) {
+        auth_->RevokeIdToken(c->idToken);
+        c->idToken = auth_->IssueIdToken(record.uid);
+    }
+    SendOk(*c, id, UserReply(*c, record, session.token));
+}
+
+void BackendServer::OffThread(const ConnPtr& c, std::function<Json()> job,
+                              std::function<void(const ConnPtr&, Json)> then) {
+    c->busy = true;
+    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<Connection> weak = c;
+    auto post = outlet_.post;
+    worker_->Run([this, alive, weak, post, job = std::move(job), then = std::move(then)]() mutable {
+        Json result = job();
+        post([this, alive, weak, then = std::move(then), result = std::move(result)] {
+            if (alive.expired()) return;
+            auto conn = weak.lock();
+            // A finished check always reaches the core, so that it stops counting it as under way.
+            if (!conn) {
+                conn = std::make_shared<Connection>();
+                conn->closed = true;
+            }
+            try {
+                then(conn, result);
+            } catch (const std::exception& e) {
+                Log::Error("backend server: account operation failed: {}", e.what());
+            }
+            conn->busy = false;
+            Drain(conn);
+        });
+    });
+}
+
+void BackendServer::HandleAuth(const ConnPtr& c, std::uint64_t id, const std::string& op,
+                               const Json& request) {
+    static const std::set<std::string> kAuthOps = {"SignInAnonymously",
+                                                   "SignInWithEmail",
+                                                   "Resume",
+                                                   "SignOut",
+                                                   "Link",
+                                                   "Reauthenticate",
+                                                   "UpdatePassword",
+                                                   "UpdateEmail",
+                                                   "SendVerification",
+                                                   "SendPasswordReset",
+                                                   "Delete",
+                                                   "Reload",
+                                                   "GetIdToken"};
+    if (!kAuthOps.count(op)) return SendFail(*c, id, "unknown request");
+    if (op == "SignInAnonymously") {
+        if (!c->uid.empty()) {
+            auto current = auth_->Reload(c->uid);
+            if (current.ok() && current.record->anonymous)
+                return SendOk(*c, id, UserReply(*c, *current.record, ""));
+        }
+        auto created = auth_->CreateAnonymous();
+        if (!created.ok()) return SendAuthFail(*c, id, created.error);
+        return SignedIn(c, id, *created.record);
+    }
+    if (op == "Resume") {
+        std::string token = request.at("session").get<std::string>();
+        std::string hash;
+        auto record = auth_->ResumeSession(token, nullptr, &hash);
+        if (!record) return SendAuthFail(*c, id, AuthError::InvalidUserToken);
+        c->sessionHash = hash;
+        SetIdentity(c, record->uid);
+        return SendOk(*c, id, UserReply(*c, *record, ""));
+    }
+    if (op == "SignInWithEmail" || op == "Reauthenticate") {
+        std::string email = request.at("email").get<std::string>();
+        std::string password = request.at("password").get<std::string>();
+        bool reauth = op == "Reauthenticate";
+        if (reauth && c->uid.empty()) return SendAuthFail(*c, id, AuthError::NoSignedInUser);
+        AuthCore::PasswordCheck check;
+        if (auto e = auth_->BeginPasswordCheck(email, password, check); e != AuthError::None)
+            return SendAuthFail(*c, id, e);
+        std::string uid = c->uid;
+        auto job = [core = auth_.get(), check, password]() mutable {
+            return Json(core->VerifyPassword(check, std::move(password)));
+        };
+        auto then = [this, id, check, reauth, uid](const ConnPtr& conn, Json verified) {
+            if (reauth) {
+                auto e = auth_->FinishReauthenticate(check, verified.get<bool>(), uid, conn->uid == uid);
+                if (e != AuthError::None) return SendAuthFail(*conn, id, e);
+                return SendOk(*conn, id);
+            }
+            auto outcome = auth_->FinishSignIn(check, verified.get<bool>());
+            if (conn->closed) return;
+            if (!outcome.ok()) return SendAuthFail(*conn, id, outcome.error);
+            SignedIn(conn, id, *outcome.record);
+        };
+        return OffThread(c, std::move(job), std::move(then));
+    }
+    if (op == "SendPasswordReset") {
+        std::string email = request.at("email").get<std::string>();
+        if (auto e = auth_->CheckPasswordReset(email); e != AuthError::None) return SendAuthFail(*c, id, e);
+        auth_->SendPasswordReset(email);
+        return SendOk(*c, id);
+    }
+    if (c->uid.empty()) return SendAuthFail(*c, id, AuthError::NoSignedInUser);
+    std::string uid = c->uid;
+    if (op == "SignOut") {
+        auth_->EndSession(c->sessionHash);
+        c->sessionHash.clear();
+        SetIdentity(c, "");
+        return SendOk(*c, id);
+    }
+    if (op == "Link" || op == "UpdatePassword") {
+        bool link = op == "Link";
+        EmailCredential credential{link ? request.at("email").get<std::string>() : "",
+                                   request.at("password").get<std::string>()};
+        auto e =
+            link ? auth_->CheckLink(uid, credential) : auth_->CheckPasswordUpdate(uid, credential.password);
+        if (e != AuthError::None) return SendAuthFail(*c, id, e);
+        auto job = [core = auth_.get(), password = credential.password]() mutable {
+            return Json(core->HashPassword(std::move(password)));
+        };
+        auto then = [this, id, uid, link, email = credential.email](const ConnPtr& conn, Json hash) {
+            if (conn->closed) return;
+            if (conn->uid != uid) return SendAuthFail(*conn, id, AuthError::NoSignedInUser);
+            if (link) {
+                auto outcome = auth_->FinishLink(uid, email, hash.get<std::string>());
+                if (!outcome.ok()) return SendAuthFail(*conn, id, outcome.error);
+                return SendOk(*conn, id, UserReply(*conn, *outcome.record, ""));
+            }
+            auto error = auth_->FinishPasswordUpdate(uid, hash.get<std::string>(), conn->sessionHash);
+            if (error != AuthError::None) return SendAuthFail(*conn, id, error);
+            SendOk(*conn, id);
+        };
+        return OffThread(c, std::move(job), std::move(then));
+    }
+    if (op == "UpdateEmail") {
+        std::string email = request.at("email").get<std::string>();
+        if (auto e = auth_->CheckEmailUpdate(uid, email); e != AuthError::None)
+            return SendAuthFail(*c, id, e);
+        auto outcome = auth_->UpdateEmail(uid, email);
+        if (!outcome.ok()) return SendAuthFail(*c, id, outcome.error);
+        return SendOk(*c, id, UserReply(*c, *outcome.record, ""));
+    }
+    if (op == "SendVerification") {
+        auto e = auth_->SendVerification(uid);
+        if (e != AuthError::None) return SendAuthFail(*c, id, e);
+        return SendOk(*c, id);
+    }
+    if (op == "Delete") {
+        if (auto e = auth_->CheckDelete(uid); e != AuthError::None) return SendAuthFail(*c, id, e);
+        auth_->Delete(uid);
+        // Every connection of the deleted account is nobody from now on, not only this one.
+        for (auto& [other, conn] : connections_)
+            if (conn->uid == uid) {
+                conn->sessionHash.clear();
+                SetIdentity(conn, "");
+            }
+        return SendOk(*c, id);
+    }
+    if (op == "Reload") {
+        auto outcome = auth_->Reload(uid);
+        if (!outcome.ok()) {
+            auth_->EndSession(c->sessionHash);
+            c->sessionHash.clear();
+            SetIdentity(c, "");
+            return SendAuthFail(*c, id, outcome.error);
+        }
+        return SendOk(*c, id, UserReply(*c, *outcome.record, ""));
+    }
+    if (op == "GetIdToken") {
+        if (request.value("forceRefresh", false) || !auth_->IdTokenUid(c->idToken)) {
+            auth_->RevokeIdToken(c->idToken);
+            c->idToken = auth_->IssueIdToken(uid);
+        }
+        return SendOk(*c, id, c->idToken);
+    }
+}
+
+std::optional<std::string> BackendServer::OperatorUpdate(const UpdateMap& values) {
+    std::vector<DbWrite> writes;
+    if (auto e = DatabaseCore::PrepareUpdate({}, values, writes)) return e;
+    return database_->Apply(Identity::Operator(), writes);
+}
+
+}  // namespace platform::backend

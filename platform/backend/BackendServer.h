@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+
+#include "platform/backend/AuthCore.h"
+#include "platform/backend/BackendProtocol.h"
+#include "platform/backend/BackgroundWorker.h"
+#include "platform/backend/DatabaseCore.h"
+
+namespace platform::backend {
+
+struct BackendServerSettings {
+    std::filesystem::path dataDir;             // database.sqlite, accounts.sqlite, outbox/
+    std::function<double()> clock;             // seconds on any steady clock; empty: steady_clock
+    std::function<std::int64_t()> nowSeconds;  // unix seconds; empty: the system clock
+    std::shared_ptr<PasswordHasher> hasher;    // empty: argon2id at interactive strength
+    double opsPerSecond = 50;                  // requests per connection, refilled continuously
+    double opsBurst = 100;
+    std::size_t maxListeners = 64;  // per connection
+    std::size_t maxUpdatePaths = 512;
+    std::size_t maxUpdateBytes = 64 * 1024;  // of the values of one write, as JSON text
+    std::size_t maxPlayerLeaves = 50000;     // under one player's node (a quota)
+    std::size_t maxQueuedRequests = 256;     // waiting behind a password check
+};
+
+// The backend's network service without a transport: one Hello, then requests answered once each
+// under the connection's own identity, and listener events pushed to it. A connection is nobody
+// until it signs in or presents a session token this server issued; no request names its uid and
+// none is ever an operator. Every call runs on one thread (the store thread); password hashing
+// runs on a worker whose results come back through `post`.
+class BackendServer {
+  public:
+    using ConnectionId = std::uint64_t;
+    struct Outlet {
+        std::function<void(ConnectionId, rooms::SharedFrame)> send;
+        std::function<void(ConnectionId)> close;          // after what was sent
+        std::function<void(std::function<void()>)> post;  // runs a job on the store thread later
+    };
+
+    BackendServer(BackendServerSettings settings, Outlet outlet);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Creates the data folder (user-only) and opens both stores; false with the reason otherwise.
+    bool Open(std::string* error);
+
+    void Connected(ConnectionId id, std::string address);
+    void Received(ConnectionId id, std::uint8_t opcode, std::span<const std::uint8_t> body);
+    void Disconnected(ConnectionId id);
+
+    // A write of the operators' tools, relative to the root; its listeners hear it like any other.
+    std::optional<std::string> OperatorUpdate(const UpdateMap& values);
+    // The account an ID token of this server names, while it is valid.
+    std::optional<std::string> UidOfIdToken(const std::string& token) const {
+        return auth_->IdTokenUid(token);
+    }
+
+    const std::filesystem::path& dataDir() const { return settings_.dataDir; }
+    AuthCore& auth() { return *auth_; }
+    DatabaseCore& database() { return *database_; }
+    std::size_t connectionCount() const { return connections_.size(); }
+
+  private:
+    struct Connection;
+    using ConnPtr = std::shared_ptr<Connection>;
+
+    void Handle(const ConnPtr& c, const Json& request);
+    void HandleAuth(const ConnPtr& c, std::uint64_t id, const std::string& op, const Json& request);
+    void HandleDatabase(const ConnPtr& c, std::uint64_t id, const std::string& op, const Json& request);
+    void Listen(const ConnPtr& c, std::uint64_t id, const Json& request);
+    void Drain(const ConnPtr& c);
+    bool TakeToken(Connection& c);
+
+    void SendOk(Connection& c, std::uint64_t id, Json value = Json());
+    void SendFail(Connection& c, std::uint64_t id, const std::string& message, std::int32_t code = 1);
+    void SendAuthFail(Connection& c, std::uint64_t id, AuthError code);
+    void Drop(Connection& c, const std::string& refusal = {});
+
+    // A new session (and ID token) for the connection's account, answered to request `id`.
+    void SignedIn(const ConnPtr& c, std::uint64_t id, const AccountRecord& record);
+    void SetIdentity(const ConnPtr& c, const std::string& uid);
+    Json UserReply(const Connection& c, const AccountRecord& record, const std::string& sessionToken);
+    // Runs a password job on the worker, then `then` on the store thread; the connection's other
+    // requests wait until then.
+    void OffThread(const ConnPtr& c, std::function<Json()> job,
+                   std::function<void(const ConnPtr&, Json)> then);
+
+    BackendServerSettings settings_;
+    Outlet outlet_;
+    std::unique_ptr<DatabaseCore> database_;
+    std::unique_ptr<AuthCore> auth_;
+    std::map<ConnectionId, ConnPtr> connections_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
+};
+
+}  // namespace platform::backend

@@ -1,0 +1,378 @@
+#include "platform/backend/BackendServer.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/engine/testing/TestWorld.h"
+#include "platform/rooms/Frame.h"
+
+namespace platform::backend {
+namespace {
+
+// The server over an in-process loopback: frames to a connection are kept per connection, jobs
+// from the password worker wait in a queue the test runs.
+struct ServerTest : ::testing::Test {
+    using Id = BackendServer::ConnectionId;
+    engine::testing::TestWorld world;
+    double clock = 0;
+    std::int64_t now = 1'700'000'000;
+    std::map<Id, std::deque<std::pair<std::uint8_t, Json>>> inbox;
+    std::set<Id> closed;
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<std::function<void()>> jobs;
+    std::uint64_t nextRequest = 1;
+    std::unique_ptr<BackendServer> server = Make();
+
+    std::unique_ptr<BackendServer> Make() {
+        BackendServerSettings s;
+        s.dataDir = world.persistentDataPath() / "server";
+        s.clock = [this] { return clock; };
+        s.nowSeconds = [this] { return now; };
+        s.hasher = std::make_shared<PasswordHasher>(PasswordHasher::Strength::Minimal);
+        s.opsPerSecond = 10;
+        s.opsBurst = 20;
+        s.maxListeners = 3;
+        s.maxUpdatePaths = 4;
+        s.maxUpdateBytes = 100;
+        s.maxPlayerLeaves = 3;
+        BackendServer::Outlet outlet;
+        outlet.send = [this](Id id, rooms::SharedFrame frame) {
+            rooms::FrameDecoder decoder(wire::kMaxFrame);
+            EXPECT_TRUE(decoder.Feed(*frame));
+            auto f = decoder.Next();
+            ASSERT_TRUE(f);
+            auto body = wire::ParseBody(f->body);
+            ASSERT_TRUE(body);
+            inbox[id].emplace_back(f->opcode, *body);
+        };
+        outlet.close = [this](Id id) { closed.insert(id); };
+        outlet.post = [this](std::function<void()> job) {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+            posted.notify_all();
+        };
+        auto server = std::make_unique<BackendServer>(s, outlet);
+        std::string error;
+        EXPECT_TRUE(server->Open(&error)) << error;
+        return server;
+    }
+
+    void Raw(Id id, std::uint8_t opcode, const std::string& text) {
+        server->Received(id, opcode,
+                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    Id Connect(Id id) {
+        server->Connected(id, "127.0.0.1");
+        Raw(id, wire::kHello, R"({"protocol":1,"appId":"truco","appVersion":"1.0"})");
+        EXPECT_EQ(Take(id).first, wire::kWelcome);
+        return id;
+    }
+    std::pair<std::uint8_t, Json> Take(Id id) {
+        auto& box = inbox[id];
+        if (box.empty()) return {0, Json()};
+        auto front = std::move(box.front());
+        box.pop_front();
+        return front;
+    }
+    // Sends a request and runs posted jobs until its answer has come.
+    std::pair<std::uint8_t, Json> Ask(Id id, Json request) {
+        std::uint64_t rid = nextRequest++;
+        request["id"] = rid;
+        Raw(id, wire::kRequest, request.dump());
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            for (auto it = inbox[id].begin(); it != inbox[id].end(); ++it)
+                if ((it->first == wire::kOk || it->first == wire::kFail) && it->second["id"] == rid) {
+                    auto answer = *it;
+                    inbox[id].erase(it);
+                    return answer;
+                }
+            if (closed.count(id)) return {0, Json()};
+            std::unique_lock lock(mutex);
+            if (!posted.wait_until(lock, deadline, [this] { return !jobs.empty(); })) return {0, Json()};
+            auto job = std::move(jobs.front());
+            jobs.pop_front();
+            lock.unlock();
+            job();
+        }
+    }
+    std::string SignIn(Id id) {
+        auto [op, reply] = Ask(id, {{"op", "SignInAnonymously"}});
+        EXPECT_EQ(op, wire::kOk) << reply.dump();
+        return reply["value"]["user"]["uid"];
+    }
+    static std::string MessageOf(const std::pair<std::uint8_t, Json>& answer) {
+        return answer.first == wire::kFail ? answer.second.value("message", "") : "";
+    }
+    static int CodeOf(const std::pair<std::uint8_t, Json>& answer) {
+        return answer.first == wire::kFail ? answer.second["errors"][0]["code"].get<int>() : 0;
+    }
+};
+
+TEST_F(ServerTest, BrokenFramesAndRequestsBeforeHelloCloseTheConnection) {
+    struct Case {
+        const char* name;
+        std::uint8_t opcode;
+        std::string body;
+        bool hello;
+        bool refusal;  // a Refuse frame tells why
+    };
+    const Case cases[] = {
+        {"request before Hello", wire::kRequest, R"({"id":1,"op":"Get","query":{"path":""}})", false, true},
+        {"foreign protocol", wire::kHello, R"({"protocol":99,"appId":"a","appVersion":"1"})", false, true},
+        {"second Hello", wire::kHello, R"({"protocol":1,"appId":"a","appVersion":"1"})", true, false},
+        {"not JSON", wire::kRequest, "{not json", true, false},
+        {"not an object", wire::kRequest, "[1,2]", true, false},
+        {"nested too deep", wire::kRequest, std::string(100000, '[') + std::string(100000, ']'), true, false},
+        {"bad UTF-8", wire::kRequest, "{\"id\":1,\"op\":\"\xff\"}", true, false},
+        {"unknown opcode", 77, "{}", true, false},
+        {"request without id", wire::kRequest, R"({"op":"Get"})", true, false},
+        {"wrong field type", wire::kRequest, R"({"id":1,"op":"Off","handle":"x"})", true, false},
+        {"update values not a list", wire::kRequest,
+         R"({"id":1,"op":"Update","query":{"path":""},"values":5})", true, false},
+    };
+    Id id = 100;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        if (c.hello)
+            Connect(id);
+        else
+            server->Connected(id, "127.0.0.1");
+        Raw(id, c.opcode, c.body);
+        EXPECT_TRUE(closed.count(id));
+        EXPECT_EQ(Take(id).first, c.refusal ? wire::kRefuse : 0);
+        // Nothing more is answered on a closed connection.
+        Raw(id, wire::kRequest, R"({"id":2,"op":"SignInAnonymously"})");
+        EXPECT_EQ(Take(id).first, 0);
+        server->Disconnected(id);
+    }
+    EXPECT_EQ(server->connectionCount(), 0u);
+}
+
+TEST_F(ServerTest, RequestsRunUnderTheConnectionsOwnIdentity) {
+    Id a = Connect(1), b = Connect(2);
+    // Nobody until signed in.
+    EXPECT_EQ(MessageOf(Ask(a, {{"op", "Get"}, {"query", {{"path", "Players/x"}}}})), AccessRules::kDenied);
+    std::string ua = SignIn(a), ub = SignIn(b);
+    ASSERT_NE(ua, ub);
+    auto coins = "Players/" + ua + "/Currencies/Coins";
+    EXPECT_EQ(Ask(a, {{"op", "Update"}, {"query", {{"path", ""}}}, {"values", {{coins, 7}}}}).first,
+              wire::kOk);
+    auto forged = Ask(b, {{"op", "Update"}, {"query", {{"path", ""}}}, {"values", {{coins, 9999}}}});
+    EXPECT_EQ(MessageOf(forged).rfind(AccessRules::kDenied, 0), 0u);
+    // A uid in the request changes nothing: there is no such field.
+    auto claimed = Ask(b, {{"op", "Set"}, {"uid", ua}, {"query", {{"path", coins}}}, {"value", 1}});
+    EXPECT_EQ(MessageOf(claimed).rfind(AccessRules::kDenied, 0), 0u);
+    auto read = Ask(a, {{"op", "Get"}, {"query", {{"path", coins}}}});
+    ASSERT_EQ(read.first, wire::kOk);
+    EXPECT_EQ(read.second["value"]["value"], 7);
+    EXPECT_EQ(MessageOf(Ask(b, {{"op", "Get"}, {"query", {{"path", coins}}}})), AccessRules::kDenied);
+}
+
+TEST_F(ServerTest, OversizedOverlappingAndUnknownRequestsAreRefused) {
+    Id a = Connect(1);
+    std::string me = "Players/" + SignIn(a);
+    auto update = [&](Json values) {
+        return Ask(a, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", std::move(values)}});
+    };
+    EXPECT_NE(MessageOf(update({{"A/a", 1}, {"A/b", 1}, {"A/c", 1}, {"A/d", 1}, {"A/e", 1}}))
+                  .find("too many paths"),
+              std::string::npos);
+    EXPECT_NE(MessageOf(update({{"User/NickName", std::string(200, 'x')}})).find("too large"),
+              std::string::npos);
+    EXPECT_NE(
+        MessageOf(update({{"User", Json::object({{"Level", 1}})}, {"User/Level", 2}})).find("overlapping"),
+        std::string::npos);
+    EXPECT_NE(MessageOf(Ask(a, {{"op", "Set"},
+                                {"query", {{"path", me + "/User/NickName"}}},
+                                {"value", std::string(200, 'x')}}))
+                  .find("too large"),
+              std::string::npos);
+    EXPECT_EQ(MessageOf(Ask(a, {{"op", "Launch"}})), "unknown request");
+    EXPECT_EQ(MessageOf(Ask(a, {{"op", "Get"}, {"query", {{"path", "a//b"}}}})).empty(), false);
+    EXPECT_FALSE(closed.count(a));
+}
+
+TEST_F(ServerTest, ForeignOrExpiredTokensProveNothing) {
+    Id a = Connect(1), b = Connect(2);
+    auto [op, reply] = Ask(a, {{"op", "SignInAnonymously"}});
+    ASSERT_EQ(op, wire::kOk);
+    std::string session = reply["value"]["session"], idToken = reply["value"]["idToken"];
+    std::string uid = reply["value"]["user"]["uid"];
+    EXPECT_EQ(server->UidOfIdToken(idToken), uid);
+
+    EXPECT_EQ(CodeOf(Ask(b, {{"op", "Resume"}, {"session", idToken}})),
+              static_cast<int>(AuthError::InvalidUserToken));
+    EXPECT_EQ(CodeOf(Ask(b, {{"op", "Resume"}, {"session", "00" + session.substr(2)}})),
+              static_cast<int>(AuthError::InvalidUserToken));
+    EXPECT_EQ(CodeOf(Ask(b, {{"op", "GetIdToken"}})), static_cast<int>(AuthError::NoSignedInUser));
+    // The real session token resumes the account on another connection.
+    auto resumed = Ask(b, {{"op", "Resume"}, {"session", session}});
+    ASSERT_EQ(resumed.first, wire::kOk);
+    EXPECT_EQ(resumed.second["value"]["user"]["uid"], uid);
+
+    now += 3600;
+    EXPECT_EQ(server->UidOfIdToken(idToken), std::nullopt);
+    auto fresh = Ask(a, {{"op", "GetIdToken"}});
+    ASSERT_EQ(fresh.first, wire::kOk);
+    EXPECT_NE(fresh.second["value"], idToken);
+    EXPECT_EQ(server->UidOfIdToken(fresh.second["value"]), uid);
+    // A signed-out connection's ID token ends with it, and so does its session.
+    EXPECT_EQ(Ask(a, {{"op", "SignOut"}}).first, wire::kOk);
+    EXPECT_EQ(server->UidOfIdToken(fresh.second["value"]), std::nullopt);
+    EXPECT_EQ(CodeOf(Ask(a, {{"op", "Resume"}, {"session", session}})),
+              static_cast<int>(AuthError::InvalidUserToken));
+}
+
+TEST_F(ServerTest, TheRateAndListenerLimitsAnswerErrors) {
+    Id a = Connect(1);
+    std::string me = "Players/" + SignIn(a);
+    int refused = 0;
+    for (int i = 0; i < 30; ++i)
+        if (CodeOf(Ask(a, {{"op", "Get"}, {"query", {{"path", me}}}})) ==
+            static_cast<int>(AuthError::TooManyRequests))
+            ++refused;
+    EXPECT_EQ(refused, 11);  // a burst of 20, one spent on the sign-in
+    clock += 1;              // ten more a second
+    EXPECT_EQ(Ask(a, {{"op", "Get"}, {"query", {{"path", me}}}}).first, wire::kOk);
+
+    clock += 100;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Ask(a, {{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", me}}}}).first, wire::kOk);
+    EXPECT_NE(MessageOf(Ask(a, {{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", me}}}}))
+                  .find("too many listeners"),
+              std::string::npos);
+    EXPECT_FALSE(closed.count(a));
+}
+
+TEST_F(ServerTest, ListenersHearCommitsAndEndWhenTheIdentityChanges) {
+    Id a = Connect(1);
+    std::string uid = SignIn(a);
+    std::string me = "Players/" + uid;
+    auto listen = Ask(a, {{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", me + "/Currencies"}}}});
+    ASSERT_EQ(listen.first, wire::kOk);
+    auto handle = listen.second["value"];
+    auto first = Take(a);
+    ASSERT_EQ(first.first, wire::kEvent);
+    EXPECT_EQ(first.second["handle"], handle);
+    EXPECT_TRUE(first.second["snapshot"]["value"].is_null());
+
+    ASSERT_EQ(
+        Ask(a, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", {{"Currencies/Coins", 5}}}}).first,
+        wire::kOk);
+    auto event = Take(a);
+    ASSERT_EQ(event.first, wire::kEvent);
+    EXPECT_EQ(event.second["snapshot"]["value"], Json::parse(R"({"Coins":5})"));
+
+    // A new anonymous account on this connection may not read the old node: one error, then silence.
+    ASSERT_EQ(Ask(a, {{"op", "SignOut"}}).first, wire::kOk);
+    auto cancelled = Take(a);
+    ASSERT_EQ(cancelled.first, wire::kEvent);
+    EXPECT_EQ(cancelled.second["error"], AccessRules::kDenied);
+    ASSERT_EQ(server->OperatorUpdate({{me + "/Currencies/Coins", 6}}), std::nullopt);
+    EXPECT_EQ(Take(a).first, 0);
+}
+
+TEST_F(ServerTest, OperatorWritesReachListenersAndPasswordSignInsWaitTheirTurn) {
+    Id a = Connect(1);
+    std::string uid = SignIn(a);
+    std::string me = "Players/" + uid;
+    ASSERT_EQ(Ask(a, {{"op", "Link"}, {"email", "ana@example.com"}, {"password", "segredo1"}}).first,
+              wire::kOk);
+    ASSERT_EQ(Ask(a, {{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", me + "/Violations"}}}}).first,
+              wire::kOk);
+    Take(a);
+    ASSERT_EQ(server->OperatorUpdate({{me + "/Violations/Banned", true}}), std::nullopt);
+    auto ban = Take(a);
+    ASSERT_EQ(ban.first, wire::kEvent);
+    EXPECT_EQ(ban.second["snapshot"]["value"], Json::parse(R"({"Banned":true})"));
+
+    // A request sent behind a password sign-in runs after it, as the account it signed in.
+    Id b = Connect(2);
+    Raw(b, wire::kRequest,
+        R"({"id":900,"op":"SignInWithEmail","email":"ana@example.com","password":"segredo1"})");
+    auto read = Ask(b, {{"op", "Get"}, {"query", {{"path", me + "/Violations/Banned"}}}});
+    ASSERT_EQ(read.first, wire::kOk) << read.second.dump();
+    EXPECT_EQ(read.second["value"]["value"], true);
+    auto signIn = Take(b);
+    EXPECT_EQ(signIn.second["id"], 900);
+    EXPECT_EQ(signIn.second["value"]["user"]["uid"], uid);
+    EXPECT_EQ(
+        CodeOf(Ask(b, {{"op", "SignInWithEmail"}, {"email", "ana@example.com"}, {"password", "errada1"}})),
+        static_cast<int>(AuthError::WrongPassword));
+}
+
+TEST_F(ServerTest, APlayersNodeHoldsNoMoreLeavesThanItsQuota) {
+    Id a = Connect(1);
+    std::string me = "Players/" + SignIn(a);
+    auto update = [&](Json values) {
+        return Ask(a, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", std::move(values)}});
+    };
+    ASSERT_EQ(update({{"User/Level", 1}, {"User/Experience", 2}, {"User/AvatarID", 3}}).first, wire::kOk);
+    auto over = update({{"User/NickColorID", 4}});
+    EXPECT_NE(MessageOf(over).find("quota exceeded"), std::string::npos) << over.second.dump();
+    // Replacing a value or removing one stays possible; the refused write changed nothing.
+    EXPECT_EQ(update({{"User/Level", 5}, {"User/AvatarID", nullptr}}).first, wire::kOk);
+    EXPECT_EQ(update({{"User/NickColorID", 4}}).first, wire::kOk);
+    auto read = Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User"}}}});
+    EXPECT_EQ(read.second["value"]["value"], Json::parse(R"({"Level":5,"Experience":2,"NickColorID":4})"));
+    // The operators' tools are not held to it.
+    EXPECT_EQ(server->OperatorUpdate({{me + "/User/AvatarID", 9}}), std::nullopt);
+}
+
+TEST_F(ServerTest, ADeletedAccountIsNobodyOnEveryConnection) {
+    Id a = Connect(1), b = Connect(2);
+    auto [op, reply] = Ask(a, {{"op", "SignInAnonymously"}});
+    ASSERT_EQ(op, wire::kOk);
+    std::string me = "Players/" + reply["value"]["user"]["uid"].get<std::string>();
+    ASSERT_EQ(Ask(b, {{"op", "Resume"}, {"session", reply["value"]["session"]}}).first, wire::kOk);
+    ASSERT_EQ(Ask(b, {{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", me}}}}).first, wire::kOk);
+    Take(b);
+    ASSERT_EQ(Ask(a, {{"op", "Delete"}}).first, wire::kOk);
+    auto cancelled = Take(b);
+    ASSERT_EQ(cancelled.first, wire::kEvent);
+    EXPECT_EQ(cancelled.second["error"], AccessRules::kDenied);
+    auto write = Ask(b, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", {{"User/Level", 1}}}});
+    EXPECT_EQ(MessageOf(write).rfind(AccessRules::kDenied, 0), 0u);
+    EXPECT_EQ(CodeOf(Ask(b, {{"op", "GetIdToken"}})), static_cast<int>(AuthError::NoSignedInUser));
+}
+
+TEST_F(ServerTest, EveryBalanceIncreaseIsAuditedInItsWritesTransaction) {
+    Id a = Connect(1);
+    std::string uid = SignIn(a);
+    std::string me = "Players/" + uid;
+    auto update = [&](Json values) {
+        return Ask(a, {{"op", "Update"}, {"query", {{"path", me}}}, {"values", std::move(values)}}).first;
+    };
+    ASSERT_EQ(update({{"Currencies/Coins", 0}, {"Currencies/Beans", 5}}), wire::kOk);
+    ASSERT_EQ(update({{"Currencies/Coins", 3}, {"Currencies/Beans", 2}}), wire::kOk);
+    // A write of the whole subtree counts too; it also removes Coins and Beans.
+    ASSERT_EQ(update({{"Currencies", {{"TokensDouble", 1}}}}), wire::kOk);
+    // Refused by the content rules: no audit row survives the rollback.
+    ASSERT_EQ(update({{"Currencies/Coins", 50}, {"Currencies/Beans", "many"}}), wire::kFail);
+    ASSERT_EQ(server->OperatorUpdate({{me + "/Currencies/Coins", 7}}), std::nullopt);
+
+    SQLite::Database db((world.persistentDataPath() / "server" / "database.sqlite").string(),
+                        SQLite::OPEN_READONLY);
+    SQLite::Statement rows(db, "SELECT account, leaf, old, new, at FROM audit ORDER BY id");
+    std::vector<std::string> seen;
+    while (rows.executeStep())
+        seen.push_back(rows.getColumn(0).getString() + " " + rows.getColumn(1).getString() + " " +
+                       rows.getColumn(2).getString() + "->" + rows.getColumn(3).getString() + " @" +
+                       std::to_string(rows.getColumn(4).getInt64()));
+    const std::string at = " @" + std::to_string(now);
+    EXPECT_EQ(seen, (std::vector<std::string>{uid + " " + me + "/Currencies/Beans null->5" + at,
+                                              uid + " " + me + "/Currencies/Coins 0->3" + at,
+                                              uid + " " + me + "/Currencies/TokensDouble null->1" + at,
+                                              "(operator) " + me + "/Currencies/Coins null->7" + at}));
+}
+
+}  // namespace
+}  // namespace platform::backend

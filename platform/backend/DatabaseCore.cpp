@@ -1,0 +1,279 @@
+#include "platform/backend/DatabaseCore.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/backend/QueryEval.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
+
+namespace platform::backend {
+namespace {
+size_t CountLeaves(const Json& node) {
+    if (node.is_null()) return 0;
+    if (!node.is_object()) return 1;
+    size_t n = 0;
+    for (auto& child : node) n += CountLeaves(child);
+    return n;
+}
+}  // namespace
+
+struct DatabaseCore::Listener {
+    ListenerHandle id;
+    std::uint64_t owner;
+    IdentitySource identity;
+    QuerySpec query;
+    ListenerKind kind;
+    Sink sink;
+    bool removed = false;
+    Json lastValue;                  // value listeners: the last value reported
+    std::vector<std::string> keys;   // child listeners: children in range
+    Json children = Json::object();  // and their last values
+};
+
+DatabaseCore::DatabaseCore(std::filesystem::path file, bool durable)
+    : file_(std::move(file)), durable_(durable) {}
+
+DatabaseCore::~DatabaseCore() {
+    for (auto& [id, l] : listeners_) l->removed = true;
+}
+
+bool DatabaseCore::Open(std::string* error) {
+    if (!store_) {
+        try {
+            engine::Paths::EnsureDirectory(file_.parent_path());
+            store_ = std::make_unique<JsonStore>(file_, durable_);
+            if (auditClock_) store_->EnableAudit();
+            openError_.clear();
+        } catch (const std::exception& e) {
+            openError_ = std::string("database unavailable: ") + e.what();
+            engine::Log::Error("backend: {}", openError_);
+        }
+    }
+    if (!store_ && error) *error = openError_;
+    return store_ != nullptr;
+}
+
+std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* error) {
+    if (!Open(error)) return std::nullopt;
+    try {
+        return store_->Read(path);
+    } catch (const std::exception& e) {
+        *error = std::string("database read failed: ") + e.what();
+        engine::Log::Error("backend: {}", *error);
+        return std::nullopt;
+    }
+}
+
+std::optional<Snapshot> DatabaseCore::Get(const Identity& who, const QuerySpec& query, std::string* error) {
+    if (!query.pathError.empty()) {
+        *error = query.pathError;
+        return std::nullopt;
+    }
+    if (!AccessRules::CanRead(who, query.path)) {
+        *error = AccessRules::kDenied;
+        return std::nullopt;
+    }
+    auto node = ReadNode(query.path, error);
+    if (!node) return std::nullopt;
+    return MakeSnapshot(query, *node);
+}
+
+std::optional<std::string> DatabaseCore::PrepareUpdate(const QuerySpec& base, const UpdateMap& values,
+                                                       std::vector<DbWrite>& out) {
+    if (!base.pathError.empty()) return base.pathError;
+    if (base.IsQuery()) return std::string("a query cannot be written");
+    out.reserve(values.size());
+    for (auto& [text, value] : values) {
+        std::string error;
+        auto relative = DbPath::Parse(text, &error);
+        if (!relative || relative->IsRoot())
+            return "invalid update path '" + text + "': " + (relative ? std::string("empty") : error);
+        auto path = base.path.Join(*relative);
+        if (!path) return "update path too deep: " + text;
+        if (auto e = json_tree::Validate(value, DbPath::kMaxDepth - path->Depth()))
+            return "invalid value at " + text + ": " + *e;
+        out.push_back({std::move(*path), json_tree::Normalize(value)});
+    }
+    // Overlapping paths would make the result depend on their order.
+    std::vector<const DbPath*> sorted;
+    for (auto& w : out) sorted.push_back(&w.path);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return *a < *b; });
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i - 1]->IsAncestorOrSelf(*sorted[i]))
+            return "overlapping update paths: " + sorted[i - 1]->ToString() + " and " + sorted[i]->ToString();
+    return std::nullopt;
+}
+
+std::optional<std::string> DatabaseCore::PrepareSet(const QuerySpec& at, const Json& value,
+                                                    std::vector<DbWrite>& out) {
+    if (!at.pathError.empty()) return at.pathError;
+    if (at.IsQuery()) return std::string("a query cannot be written");
+    if (auto e = json_tree::Validate(value, DbPath::kMaxDepth - at.path.Depth()))
+        return "invalid value: " + *e;
+    out.push_back({at.path, json_tree::Normalize(value)});
+    return std::nullopt;
+}
+
+std::optional<std::string> DatabaseCore::PrepareRemove(const QuerySpec& at, std::vector<DbWrite>& out) {
+    if (!at.pathError.empty()) return at.pathError;
+    if (at.IsQuery()) return std::string("a query cannot be written");
+    out.push_back({at.path, Json()});
+    return std::nullopt;
+}
+
+std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::vector<DbWrite>& writes) {
+    if (writes.empty()) return std::nullopt;
+    if (auto denied = AccessRules::CheckWritePaths(who, writes)) return denied;
+    std::string error;
+    if (!Open(&error)) return error;
+    std::optional<std::string> failure;
+    try {
+        auto guarded = AccessRules::GuardedNodes(who, writes);
+        size_t ruled = guarded.size();
+        if (playerLeafQuota_ > 0 && !who.operatorAccess)
+            for (auto& w : writes) {
+                auto& s = w.path.Segments();
+                if (s.size() < 2 || s[0] != "Players") continue;
+                auto node = DbPath::Parse(s[0] + "/" + s[1]);
+                if (node && std::find(guarded.begin() + static_cast<std::ptrdiff_t>(ruled), guarded.end(),
+                                      *node) == guarded.end())
+                    guarded.push_back(std::move(*node));
+            }
+        std::set<DbPath> quotaNodes(guarded.begin() + static_cast<std::ptrdiff_t>(ruled), guarded.end());
+        // The balances the audit watches, where the update may change them.
+        std::set<DbPath> audited;
+        if (auditClock_)
+            for (auto& w : writes) {
+                auto& s = w.path.Segments();
+                if (s.size() < 2 || s[0] != "Players") continue;
+                for (const char* leaf : {"Coins", "Beans", "TokensDouble"}) {
+                    auto path = DbPath::Parse(s[0] + "/" + s[1] + "/Currencies/" + leaf);
+                    if (path && w.path.Overlaps(*path) && audited.insert(*path).second &&
+                        std::find(guarded.begin(), guarded.end(), *path) == guarded.end())
+                        guarded.push_back(*path);
+                }
+            }
+        failure =
+            store_->Apply(writes, guarded, [&](const DbPath& node, const Json& before, const Json& after) {
+                if (audited.count(node)) {
+                    // An absent balance counts as zero.
+                    const Json old = before.is_null() ? Json(0) : before;
+                    if (old.is_number() && after.is_number() && json_tree::CompareValues(after, old) > 0)
+                        store_->AppendAudit(who.operatorAccess ? "(operator)" : who.uid, node, before, after,
+                                            auditClock_());
+                    if (!quotaNodes.count(node)) return std::optional<std::string>();
+                }
+                if (!quotaNodes.count(node)) return AccessRules::CheckGuarded(who, node, before, after);
+                if (CountLeaves(after) <= playerLeafQuota_) return std::optional<std::string>();
+                return std::optional<std::string>("quota exceeded: at most " +
+                                                  std::to_string(playerLeafQuota_) + " values under " +
+                                                  node.ToString());
+            });
+    } catch (const std::exception& e) {
+        failure = std::string("database write failed: ") + e.what();
+        engine::Log::Error("backend: {}", *failure);
+    }
+    if (failure) return failure;
+    Notify(writes);
+    return std::nullopt;
+}
+
+ListenerHandle DatabaseCore::Listen(std::uint64_t owner, IdentitySource identity, const QuerySpec& query,
+                                    ListenerKind kind, Sink sink) {
+    auto listener = std::make_shared<Listener>();
+    listener->id = nextHandle_++;
+    listener->owner = owner;
+    listener->identity = std::move(identity);
+    listener->query = query;
+    listener->kind = kind;
+    listener->sink = std::move(sink);
+    if (!query.pathError.empty()) {
+        listener->sink({Snapshot(), query.pathError});
+        return listener->id;
+    }
+    listeners_[listener->id] = listener;
+    Refresh(listener, true);
+    return listener->id;
+}
+
+bool DatabaseCore::Off(ListenerHandle handle) {
+    auto it = listeners_.find(handle);
+    if (it == listeners_.end()) return false;
+    it->second->removed = true;
+    listeners_.erase(it);
+    return true;
+}
+
+void DatabaseCore::Recheck(std::uint64_t owner) {
+    std::vector<std::shared_ptr<Listener>> mine;
+    for (auto& [id, l] : listeners_)
+        if (l->owner == owner) mine.push_back(l);
+    for (auto& l : mine)
+        if (!l->removed) Refresh(l, false);
+}
+
+void DatabaseCore::RemoveOwner(std::uint64_t owner) {
+    for (auto it = listeners_.begin(); it != listeners_.end();) {
+        if (it->second->owner == owner) {
+            it->second->removed = true;
+            it = listeners_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+size_t DatabaseCore::ListenerCount(std::uint64_t owner) const {
+    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                             [owner](auto& e) { return e.second->owner == owner; }));
+}
+
+void DatabaseCore::Notify(const std::vector<DbWrite>& writes) {
+    std::vector<std::shared_ptr<Listener>> touched;
+    for (auto& [id, l] : listeners_)
+        for (auto& w : writes)
+            if (l->query.path.Overlaps(w.path)) {
+                touched.push_back(l);
+                break;
+            }
+    // A sink may take listeners off while others are still to be refreshed.
+    for (auto& l : touched)
+        if (!l->removed) Refresh(l, false);
+}
+
+// Reads the listener's node again and reports what changed since its last report.
+void DatabaseCore::Refresh(const std::shared_ptr<Listener>& l, bool initial) {
+    std::string error;
+    std::optional<Json> node;
+    if (!AccessRules::CanRead(l->identity(), l->query.path))
+        error = AccessRules::kDenied;
+    else
+        node = ReadNode(l->query.path, &error);
+    if (!node) {
+        // A listener that cannot read is cancelled after its one error report.
+        l->removed = true;
+        listeners_.erase(l->id);
+        l->sink({Snapshot(), error});
+        return;
+    }
+    if (l->kind == ListenerKind::Value) {
+        Snapshot snapshot = MakeSnapshot(l->query, *node);
+        if (!initial && snapshot.Value() == l->lastValue) return;
+        l->lastValue = snapshot.Value();
+        l->sink({std::move(snapshot), {}});
+        return;
+    }
+    QueryResult now = EvaluateQuery(l->query, *node);
+    if (l->kind == ListenerKind::ChildAdded) {
+        for (auto& key : now.keys)
+            if (initial || !l->children.contains(key)) l->sink({Snapshot(key, now.children[key]), {}});
+    } else {
+        for (auto& key : l->keys)
+            if (!now.children.contains(key)) l->sink({Snapshot(key, l->children[key]), {}});
+    }
+    l->keys = std::move(now.keys);
+    l->children = std::move(now.children);
+}
+
+}  // namespace platform::backend

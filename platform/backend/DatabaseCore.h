@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/AccessRules.h"
+#include "platform/backend/Database.h"
+#include "platform/backend/JsonStore.h"
+
+namespace platform::backend {
+
+// The database without a transport: request validation, the access rules of an identity the
+// caller names, atomic writes with the guarded-node check, and the listener registry. Hosts (the
+// on-device database, the server) decide who asks and how reports travel. Reports reach a
+// listener's sink synchronously, inside the call that caused them. Not thread-safe: one thread
+// runs every call.
+class DatabaseCore {
+  public:
+    using IdentitySource = std::function<Identity()>;
+    using Sink = std::function<void(const DbEvent&)>;
+    using ListenerKind = Database::ListenerKind;
+
+    // `durable`: every commit is on disk before Apply returns.
+    explicit DatabaseCore(std::filesystem::path file, bool durable = false);
+    ~DatabaseCore();
+    DatabaseCore(const DatabaseCore&) = delete;
+    DatabaseCore& operator=(const DatabaseCore&) = delete;
+
+    // At most this many leaves under one player's node Players/{uid} (0: no limit), checked inside
+    // each write's transaction; operators are not limited.
+    void SetPlayerLeafQuota(std::size_t leaves) { playerLeafQuota_ = leaves; }
+
+    // Records every increase of a player's Coins, Beans or TokensDouble (writer, leaf, old and new
+    // value, time) in the store's audit table, in the transaction of the write.
+    void SetEconomyAudit(std::function<std::int64_t()> nowSeconds) { auditClock_ = std::move(nowSeconds); }
+
+    // Opens the store if needed; false (with the reason) when it cannot be opened.
+    bool Open(std::string* error = nullptr);
+
+    // The writes of an update, a set or a removal; an error text for a request that is not valid.
+    static std::optional<std::string> PrepareUpdate(const QuerySpec& base, const UpdateMap& values,
+                                                    std::vector<DbWrite>& out);
+    static std::optional<std::string> PrepareSet(const QuerySpec& at, const Json& value,
+                                                 std::vector<DbWrite>& out);
+    static std::optional<std::string> PrepareRemove(const QuerySpec& at, std::vector<DbWrite>& out);
+
+    // One read under `who`'s rules: the snapshot, or nullopt with the error text.
+    std::optional<Snapshot> Get(const Identity& who, const QuerySpec& query, std::string* error);
+
+    // Applies the writes as one transaction under `who`'s rules, then reports to the listeners
+    // they touch. nullopt when committed, else the failure text.
+    std::optional<std::string> Apply(const Identity& who, const std::vector<DbWrite>& writes);
+
+    // Registers a listener whose reads run as `identity` returns at each check. `owner` groups the
+    // listeners of one caller (a connection) for Recheck and RemoveOwner. The first report reaches
+    // the sink before this returns. A listener that cannot read gets one error report and is removed.
+    ListenerHandle Listen(std::uint64_t owner, IdentitySource identity, const QuerySpec& query,
+                          ListenerKind kind, Sink sink);
+    // False when the handle was not (or no longer) registered.
+    bool Off(ListenerHandle handle);
+    // Checks every listener of `owner` again (after its identity changed).
+    void Recheck(std::uint64_t owner);
+    void RemoveOwner(std::uint64_t owner);
+    size_t ListenerCount(std::uint64_t owner) const;
+
+    JsonStore* store() { return store_.get(); }
+
+  private:
+    struct Listener;
+    void Notify(const std::vector<DbWrite>& writes);
+    void Refresh(const std::shared_ptr<Listener>& listener, bool initial);
+    std::optional<Json> ReadNode(const DbPath& path, std::string* error);
+
+    std::filesystem::path file_;
+    bool durable_;
+    std::size_t playerLeafQuota_ = 0;
+    std::function<std::int64_t()> auditClock_;
+    std::unique_ptr<JsonStore> store_;
+    std::string openError_;
+    std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;
+    ListenerHandle nextHandle_ = 1;
+};
+
+}  // namespace platform::backend
