@@ -13,6 +13,11 @@ VNProfileController::VNProfileController(platform::engine::World& world, RecordS
 
 namespace {
 template <class T>
+void Hold(std::unique_ptr<T>& slot, T value, const RecordWriter* writer) {
+    slot = std::make_unique<T>(std::move(value));
+    slot->Attach(writer);
+}
+template <class T>
 void AttachAll(std::deque<T>& list, const RecordWriter* writer) {
     for (auto& r : list) r.Attach(writer);
 }
@@ -30,24 +35,19 @@ const T* FindFirst(const std::optional<std::deque<T>>& list, Pred pred) {
 }  // namespace
 
 void VNProfileController::SetUser(::User value) {
-    user_ = std::make_unique<::User>(std::move(value));
-    user_->Attach(&writer_);
+    Hold(user_, std::move(value), &writer_);
 }
 void VNProfileController::SetCurrencies(::Currencies value) {
-    currencies_ = std::make_unique<::Currencies>(std::move(value));
-    currencies_->Attach(&writer_);
+    Hold(currencies_, std::move(value), &writer_);
 }
 void VNProfileController::SetGameUtils(::GameUtils value) {
-    gameUtils_ = std::make_unique<::GameUtils>(std::move(value));
-    gameUtils_->Attach(&writer_);
+    Hold(gameUtils_, std::move(value), &writer_);
 }
 void VNProfileController::SetTrophyCharge(::TrophyCharge value) {
-    trophyCharge_ = std::make_unique<::TrophyCharge>(std::move(value));
-    trophyCharge_->Attach(&writer_);
+    Hold(trophyCharge_, std::move(value), &writer_);
 }
 void VNProfileController::SetWonsGameRewards(::WonsGameRewards value) {
-    wonsGameRewards_ = std::make_unique<::WonsGameRewards>(std::move(value));
-    wonsGameRewards_->Attach(&writer_);
+    Hold(wonsGameRewards_, std::move(value), &writer_);
 }
 void VNProfileController::SetDeckFront(std::deque<::DeckFront> value) {
     AttachAll(deckFront_.emplace(std::move(value)), &writer_);
