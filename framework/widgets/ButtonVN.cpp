@@ -23,26 +23,7 @@ void ButtonVN::DoStateTransition(SelectionState state, bool instant) {
         for (auto* g : target->gameObject().GetComponentsInChildren<platform::ui::Graphic>(true))
             m_graphics.emplace_back(g);
     }
-    Color c{0, 0, 0, 1};
-    switch (state) {
-        case SelectionState::Normal:
-            c = colors.normalColor;
-            break;
-        case SelectionState::Highlighted:
-            c = colors.highlightedColor;
-            break;
-        case SelectionState::Pressed:
-            c = colors.pressedColor;
-            break;
-        case SelectionState::Selected:
-            c = colors.selectedColor;
-            break;
-        case SelectionState::Disabled:
-            c = colors.disabledColor;
-            break;
-    }
-    float m = colors.colorMultiplier;
-    Color tint{c.r * m, c.g * m, c.b * m, c.a * m};
+    Color tint = TintFor(state);
     for (auto& g : m_graphics)
         if (auto* graphic = g.Get())
             graphic->CrossFadeColor(tint, instant ? 0 : colors.fadeDuration, true, true);

@@ -66,6 +66,20 @@ struct Quiet : ::testing::Test {
     void TearDown() override { platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Info); }
 };
 
+// A one-to-one trophy room at the bar, as the offline cases open it.
+platform::rooms::RoomOptions OfflineOptions(std::int32_t betValue = 0, std::int32_t betType = 0) {
+    return TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1, GameLevel::BAR,
+                                    false, betValue, betType, false, "");
+}
+
+platform::rooms::Client& OpenOfflineRoom(platform::engine::testing::TestWorld& world,
+                                         const platform::rooms::RoomOptions& options = OfflineOptions()) {
+    auto& client = world.Service<platform::rooms::Client>();
+    client.setOffline(true);
+    client.CreateRoom("Offline", options);
+    return client;
+}
+
 // Peers of one match room over the loopback server, each opening the match scene as the app does.
 class RoomBed {
   public:
@@ -249,11 +263,7 @@ TEST_F(MatchRoom, TheStakeIsTakenOnceAtTheStart) {
         platform::engine::testing::TestWorld world;
         platform::engine::World::Scope scope(world);
         world.prefs().SetInt("AlreadyDiscounted", c.alreadyDiscounted);
-        auto& client = world.Service<platform::rooms::Client>();
-        client.setOffline(true);
-        client.CreateRoom("Offline",
-                          TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
-                                                   GameLevel::BAR, false, c.bet, 1, false, ""));
+        OpenOfflineRoom(world, OfflineOptions(c.bet, 1));
         MatchClient mc(world, MatchConfig{});
         FakeRecords records;
         mc.room->SetServices(&records, nullptr);
@@ -393,11 +403,7 @@ TEST_F(MatchRoom, OnlyAnOnlineMasterWithoutBotsLeavesOnPause) {
     // Offline the pause changes nothing.
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
-    auto& client = world.Service<platform::rooms::Client>();
-    client.setOffline(true);
-    client.CreateRoom("Offline",
-                      TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
-                                               GameLevel::BAR, false, 0, 0, false, ""));
+    auto& client = OpenOfflineRoom(world);
     MatchClient mc(world, MatchConfig{});
     world.RunFrames(1);
     mc.room->ForceStart();
@@ -411,11 +417,7 @@ TEST_F(MatchRoom, OnlyAnOnlineMasterWithoutBotsLeavesOnPause) {
 TEST_F(MatchRoom, ARejoinRecordHoldsForItsRoomAndNinetySeconds) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
-    auto& client = world.Service<platform::rooms::Client>();
-    client.setOffline(true);
-    const auto options = TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
-                                                  GameLevel::BAR, false, 0, 0, false, "");
-    client.CreateRoom("Offline", options);
+    auto& client = OpenOfflineRoom(world);
     world.Service<RejoinStore>().info.emplace(GameTeam::TEAM_2, 0, *client.currentRoom());
     EXPECT_TRUE(GameRoomManager::CheckRejoinInfo(*client.currentRoom()));
     world.RunFor(89);
@@ -427,9 +429,7 @@ TEST_F(MatchRoom, ARejoinRecordHoldsForItsRoomAndNinetySeconds) {
     world.Service<RejoinStore>().info.emplace(GameTeam::TEAM_2, 0, *client.currentRoom());
     client.LeaveRoom();
     world.RunFrames(1);
-    client.CreateRoom("Offline",
-                      TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
-                                               GameLevel::BAR, false, 0, 0, false, ""));
+    client.CreateRoom("Offline", OfflineOptions());
     EXPECT_FALSE(GameRoomManager::CheckRejoinInfo(*client.currentRoom()));
     GameRoomManager::ClearRejoinInfo();
     EXPECT_FALSE(world.Service<RejoinStore>().info.has_value());
@@ -571,11 +571,7 @@ TEST_F(MatchRoom, ALeaveTheRoomManagerDidNotAskForShowsTheConnectionNotice) {
     // Offline nothing is lost.
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
-    auto& client = world.Service<platform::rooms::Client>();
-    client.setOffline(true);
-    client.CreateRoom("Offline",
-                      TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
-                                               GameLevel::BAR, false, 0, 0, false, ""));
+    auto& client = OpenOfflineRoom(world);
     MatchClient mc(world, MatchConfig{});
     FakeScreens screens;
     mc.room->SetServices(nullptr, &screens);

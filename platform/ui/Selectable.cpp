@@ -58,10 +58,7 @@ void Selectable::Refresh(bool instant) {
     DoStateTransition(next, instant);
 }
 
-void Selectable::DoStateTransition(SelectionState state, bool instant) {
-    if (transition != Transition::ColorTint) return;
-    auto* graphic = targetGraphic.Get();
-    if (!graphic) return;
+engine::Color Selectable::TintFor(SelectionState state) const {
     engine::Color c;
     switch (state) {
         case SelectionState::Normal:
@@ -81,8 +78,14 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
             break;
     }
     float m = colors.colorMultiplier;
-    graphic->CrossFadeColor({c.r * m, c.g * m, c.b * m, c.a * m}, instant ? 0 : colors.fadeDuration, true,
-                            true);
+    return {c.r * m, c.g * m, c.b * m, c.a * m};
+}
+
+void Selectable::DoStateTransition(SelectionState state, bool instant) {
+    if (transition != Transition::ColorTint) return;
+    auto* graphic = targetGraphic.Get();
+    if (!graphic) return;
+    graphic->CrossFadeColor(TintFor(state), instant ? 0 : colors.fadeDuration, true, true);
 }
 
 void Selectable::OnPointerDown(PointerEventData& data) {

@@ -51,6 +51,8 @@ class Selectable : public engine::Component,
   protected:
     // Moves the visuals to a state; `instant` skips the fade. Controls with several graphics override it.
     virtual void DoStateTransition(SelectionState state, bool instant);
+    // The state's colour from the colour block, times its multiplier.
+    engine::Color TintFor(SelectionState state) const;
     // Re-evaluates the state and transitions when it changed.
     void Refresh(bool instant);
     bool isPointerDown() const { return pointerDown_; }

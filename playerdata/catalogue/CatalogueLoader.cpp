@@ -286,20 +286,29 @@ std::optional<json> ReadFile(const std::filesystem::path& file, std::vector<std:
     return parsed;
 }
 
+// The named list of the file, or null with an error.
+std::optional<json> ReadList(const std::filesystem::path& folder, const char* fileName, const char* list,
+                             std::vector<std::string>& errors) {
+    auto parsed = ReadFile(folder / fileName, errors);
+    if (!parsed) return std::nullopt;
+    auto it = parsed->find(list);
+    if (it == parsed->end() || !it->is_array()) {
+        errors.push_back(fmt::format("{}: no \"{}\" list", fileName, list));
+        return std::nullopt;
+    }
+    return std::move(*it);
+}
+
 template <class Record>
 ProfileService<Record> LoadKind(const std::filesystem::path& folder, const char* fileName,
                                 CatalogueLoader::Result& result) {
-    auto parsed = ReadFile(folder / fileName, result.errors);
+    auto parsed = ReadList(folder, fileName, "records", result.errors);
     if (!parsed) return {};
-    auto it = parsed->find("records");
-    if (it == parsed->end() || !it->is_array()) {
-        result.errors.push_back(fmt::format("{}: no \"records\" list", fileName));
-        return {};
-    }
+    const json& list = *parsed;
     std::vector<Record> records;
     std::set<long long> keys;
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        Fields fields((*it)[i], fmt::format("{} record {}", fileName, i), result.errors);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields fields(list[i], fmt::format("{} record {}", fileName, i), result.errors);
         Record record;
         Read(fields, record);
         if (fields.failed()) continue;
@@ -313,16 +322,12 @@ ProfileService<Record> LoadKind(const std::filesystem::path& folder, const char*
 
 TruqueiroVoiceService LoadVoices(const std::filesystem::path& folder, const char* fileName,
                                  CatalogueLoader::Result& result) {
-    auto parsed = ReadFile(folder / fileName, result.errors);
+    auto parsed = ReadList(folder, fileName, "profiles", result.errors);
     if (!parsed) return {};
-    auto it = parsed->find("profiles");
-    if (it == parsed->end() || !it->is_array()) {
-        result.errors.push_back(fmt::format("{}: no \"profiles\" list", fileName));
-        return {};
-    }
+    const json& list = *parsed;
     std::vector<VoiceProfileData> profiles;
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        Fields profile((*it)[i], fmt::format("{} profile {}", fileName, i), result.errors);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Fields profile(list[i], fmt::format("{} profile {}", fileName, i), result.errors);
         VoiceProfileData data;
         for (const auto& kind : platform::engine::EnumTableOf<VoiceClip>().Declared()) {
             const json* node = profile.Find(kind.name.c_str());

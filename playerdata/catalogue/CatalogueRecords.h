@@ -20,6 +20,19 @@ class IPuzzleDefinitions {
     virtual std::string GetImage() const = 0;
 };
 
+// The view over a deck's own fields, the same for both decks.
+template <class Deck>
+class PuzzleDeckView : public IPuzzleDefinitions {
+  public:
+    std::string GetName() const override { return deck().Name; }
+    int GetToUnlock() const override { return deck().ToUnlock; }
+    std::string GetIcon() const override { return deck().PuzzleIcon; }
+    std::string GetImage() const override { return deck().Image; }
+
+  private:
+    const Deck& deck() const { return static_cast<const Deck&>(*this); }
+};
+
 // Bounds-checked entry of a picture or text list: empty when the index is outside it.
 inline std::string EntryOrEmpty(const std::vector<std::string>& list, long long index) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
@@ -103,17 +116,13 @@ struct GameLevelData {
     static GameLevelData Placeholder() { return {::GameLevel::NONE, "No Name", "Error", "", "", "", 999}; }
 };
 
-struct FrontData : IPuzzleDefinitions {
+struct FrontData : PuzzleDeckView<FrontData> {
     FrontCardEnum Deck = FrontCardEnum::None;
     std::string Name;
     std::int32_t ToUnlock = 0;  // pieces that unlock the deck
     bool HasLootBox = false;
     std::string Image, PuzzleIcon;
 
-    std::string GetName() const override { return Name; }
-    int GetToUnlock() const override { return ToUnlock; }
-    std::string GetIcon() const override { return PuzzleIcon; }
-    std::string GetImage() const override { return Image; }
     FrontCardEnum Key() const { return Deck; }
     static FrontData Placeholder() {
         FrontData d;
@@ -122,7 +131,7 @@ struct FrontData : IPuzzleDefinitions {
     }
 };
 
-struct BackData : IPuzzleDefinitions {
+struct BackData : PuzzleDeckView<BackData> {
     BackCardEnum Deck = BackCardEnum::None;
     std::string Name;
     std::string Creator;
@@ -130,10 +139,6 @@ struct BackData : IPuzzleDefinitions {
     bool HasLootBox = false;
     std::string Image, PuzzleIcon;
 
-    std::string GetName() const override { return Name; }
-    int GetToUnlock() const override { return ToUnlock; }
-    std::string GetIcon() const override { return PuzzleIcon; }
-    std::string GetImage() const override { return Image; }
     BackCardEnum Key() const { return Deck; }
     static BackData Placeholder() {
         BackData d;

@@ -1,47 +1,34 @@
 #include "playerdata/records/DeckFront.h"
 
-#include <algorithm>
-
-#include "playerdata/records/Saturate.h"
-
 using platform::engine::EnumToInt;
+
+namespace {
+const PuzzleKind kKind{"DeckFront", "DeckID", "DeckFront/SetAvaiable saved.",
+                       &IRecordCatalogue::FrontDeckToUnlock};
+}
 
 std::string DeckFront::Base() const {
     return "DeckFront/" + EnumKey(DeckID) + "/";
 }
 
+PuzzleFields DeckFront::Fields() {
+    return {kKind, link_, Base(), EnumToInt(DeckID), PuzzleAmount, Unlocked, IsNew};
+}
+
 void DeckFront::SetUnlock(bool status) {
-    Unlocked = status;
-    if (!link_.CanWrite()) return;
-    link_.Send("DeckFront/SetUnlock saved.", {{Base() + "Unlocked", Unlocked}});
+    Fields().SetUnlocked(status);
 }
 
 void DeckFront::AddPuzzle(std::int32_t _AuxPuzzleAmount) {
-    auto* writer = link_.writer();
-    const std::int32_t toUnlock = writer && writer->services().catalogue
-                                      ? writer->services().catalogue->FrontDeckToUnlock(EnumToInt(DeckID))
-                                      : 0;
-    PuzzleAmount = std::min(toUnlock, SaturatingAdd(PuzzleAmount, _AuxPuzzleAmount));
-    if (!link_.CanWrite()) return;
-    IsNew = true;
-    const std::string base = Base();
-    link_.Send("DeckFront/SetAvaiable saved.", {{base + "PuzzleAmount", PuzzleAmount},
-                                                {base + "Unlocked", Unlocked},
-                                                {base + "DeckID", EnumToInt(DeckID)},
-                                                {base + "IsNew", true}});
+    Fields().AddPuzzle(_AuxPuzzleAmount);
 }
 
 void DeckFront::SetIsNewDeckFront() {
-    IsNew = false;
-    if (!link_.CanWrite()) return;
-    link_.Send("", {{Base() + "IsNew", false}});
+    Fields().ClearNew();
 }
 
 Json DeckFront::ToJson() const {
-    return {{"DeckID", EnumToInt(DeckID)},
-            {"PuzzleAmount", PuzzleAmount},
-            {"Unlocked", Unlocked},
-            {"IsNew", IsNew}};
+    return PuzzleJson(kKind, EnumToInt(DeckID), PuzzleAmount, Unlocked, IsNew);
 }
 
 DeckFront DeckFront::FromJson(const Json& node, bool& damaged) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "playerdata/records/PuzzleRecord.h"
 #include "playerdata/records/RecordEnums.h"
 #include "playerdata/records/RecordReader.h"
 #include "playerdata/records/RecordWriter.h"
@@ -28,5 +29,6 @@ class GameLevels {
 
   private:
     std::string Base() const;
+    PuzzleFields Fields();
     RecordLink link_;
 };

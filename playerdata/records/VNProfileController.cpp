@@ -13,6 +13,11 @@ VNProfileController::VNProfileController(platform::engine::World& world, RecordS
 
 namespace {
 template <class T>
+void Hold(std::unique_ptr<T>& slot, T value, const RecordWriter* writer) {
+    slot = std::make_unique<T>(std::move(value));
+    slot->Attach(writer);
+}
+template <class T>
 void AttachAll(std::deque<T>& list, const RecordWriter* writer) {
     for (auto& r : list) r.Attach(writer);
 }
@@ -30,24 +35,19 @@ const T* FindFirst(const std::optional<std::deque<T>>& list, Pred pred) {
 }  // namespace
 
 void VNProfileController::SetUser(::User value) {
-    user_ = std::make_unique<::User>(std::move(value));
-    user_->Attach(&writer_);
+    Hold(user_, std::move(value), &writer_);
 }
 void VNProfileController::SetCurrencies(::Currencies value) {
-    currencies_ = std::make_unique<::Currencies>(std::move(value));
-    currencies_->Attach(&writer_);
+    Hold(currencies_, std::move(value), &writer_);
 }
 void VNProfileController::SetGameUtils(::GameUtils value) {
-    gameUtils_ = std::make_unique<::GameUtils>(std::move(value));
-    gameUtils_->Attach(&writer_);
+    Hold(gameUtils_, std::move(value), &writer_);
 }
 void VNProfileController::SetTrophyCharge(::TrophyCharge value) {
-    trophyCharge_ = std::make_unique<::TrophyCharge>(std::move(value));
-    trophyCharge_->Attach(&writer_);
+    Hold(trophyCharge_, std::move(value), &writer_);
 }
 void VNProfileController::SetWonsGameRewards(::WonsGameRewards value) {
-    wonsGameRewards_ = std::make_unique<::WonsGameRewards>(std::move(value));
-    wonsGameRewards_->Attach(&writer_);
+    Hold(wonsGameRewards_, std::move(value), &writer_);
 }
 void VNProfileController::SetDeckFront(std::deque<::DeckFront> value) {
     AttachAll(deckFront_.emplace(std::move(value)), &writer_);
@@ -93,63 +93,61 @@ std::int64_t VNProfileController::GetTicksNewSeason() const {
     return SaturatingAdd64(writer_.NowTicks(), ::Season::kSeasonDays * RecordWriter::kTicksPerDay);
 }
 
-::Season& VNProfileController::GetSeason(std::int32_t seasonId) {
-    if (!season_) return Detached(detachedSeasons_, CreateNewSeasonData(seasonId), "a season");
-    if (auto* s = FindFirst(season_, [&](auto& r) { return r.SeasonID == seasonId; })) return *s;
-    auto& out = season_->emplace_back(CreateNewSeasonData(seasonId));
+template <class T, class Matches, class Make>
+T& VNProfileController::GetOrCreate(std::optional<std::deque<T>>& list, std::deque<T>& scratch,
+                                    Matches matches, Make make, const char* what) {
+    if (!list) return Detached(scratch, make(), what);
+    if (auto* r = FindFirst(list, matches)) return *r;
+    auto& out = list->emplace_back(make());
     out.Attach(&writer_);
     return out;
 }
 
+::Season& VNProfileController::GetSeason(std::int32_t seasonId) {
+    return GetOrCreate(
+        season_, detachedSeasons_, [&](auto& r) { return r.SeasonID == seasonId; },
+        [&] { return CreateNewSeasonData(seasonId); }, "a season");
+}
+
 ::Radivuriri& VNProfileController::GetTruqueiro(RadivuririEnum id) {
-    ::Radivuriri fresh(id, 1, 0, 0, false, {}, {}, {});
-    if (!radivuriri_) return Detached(detachedTruqueiros_, std::move(fresh), "a character");
-    if (auto* r = FindFirst(radivuriri_, [&](auto& x) { return x.TruqueiroID == id; })) return *r;
-    auto& out = radivuriri_->emplace_back(std::move(fresh));
-    out.Attach(&writer_);
-    return out;
+    return GetOrCreate(
+        radivuriri_, detachedTruqueiros_, [&](auto& x) { return x.TruqueiroID == id; },
+        [&] { return ::Radivuriri(id, 1, 0, 0, false, {}, {}, {}); }, "a character");
 }
 
 ::Avatar& VNProfileController::GetAvatar(std::int32_t avatarId) {
     const auto id = static_cast<AvatarImages>(static_cast<std::int16_t>(avatarId));
-    if (!avatar_) return Detached(detachedAvatars_, ::Avatar(id, false, false), "an avatar");
-    if (auto* a = FindFirst(avatar_, [&](auto& x) { return x.AvatarID == id; })) return *a;
-    auto& out = avatar_->emplace_back(id, false, false);
-    out.Attach(&writer_);
-    return out;
+    return GetOrCreate(
+        avatar_, detachedAvatars_, [&](auto& x) { return x.AvatarID == id; },
+        [&] { return ::Avatar(id, false, false); }, "an avatar");
 }
 
 ::DeckFront& VNProfileController::GetDeckFront(FrontCardEnum id) {
-    if (!deckFront_) return Detached(detachedFronts_, ::DeckFront(id, 0, false, false), "a card-face deck");
-    if (auto* d = FindFirst(deckFront_, [&](auto& x) { return x.DeckID == id; })) return *d;
-    auto& out = deckFront_->emplace_back(id, 0, false, false);
-    out.Attach(&writer_);
-    return out;
+    return GetOrCreate(
+        deckFront_, detachedFronts_, [&](auto& x) { return x.DeckID == id; },
+        [&] { return ::DeckFront(id, 0, false, false); }, "a card-face deck");
 }
 
 ::DeckBack& VNProfileController::GetDeckBack(BackCardEnum id) {
-    if (!deckBack_) return Detached(detachedBacks_, ::DeckBack(id, 0, false, false), "a card-back deck");
-    if (auto* d = FindFirst(deckBack_, [&](auto& x) { return x.DeckID == id; })) return *d;
-    auto& out = deckBack_->emplace_back(id, 0, false, false);
-    out.Attach(&writer_);
-    return out;
+    return GetOrCreate(
+        deckBack_, detachedBacks_, [&](auto& x) { return x.DeckID == id; },
+        [&] { return ::DeckBack(id, 0, false, false); }, "a card-back deck");
 }
 
 ::GameLevels& VNProfileController::GetGameLevels(GameLevel id) {
-    if (!gameLevels_) return Detached(detachedLevels_, ::GameLevels(id, 0, false, false), "a table level");
-    if (auto* l = FindFirst(gameLevels_, [&](auto& x) { return x.LevelID == id; })) return *l;
-    auto& out = gameLevels_->emplace_back(id, 0, false, false);
-    out.Attach(&writer_);
-    return out;
+    return GetOrCreate(
+        gameLevels_, detachedLevels_, [&](auto& x) { return x.LevelID == id; },
+        [&] { return ::GameLevels(id, 0, false, false); }, "a table level");
 }
 
 ::WorldLevels& VNProfileController::GetWorldLevel(LevelSelected id) {
-    ::WorldLevels fresh(id, id == LevelSelected::level1 ? LevelStatus::available : LevelStatus::locked, 0, 0);
-    if (!worldLevels_) return Detached(detachedWorldLevels_, std::move(fresh), "a world-map level");
-    if (auto* l = FindFirst(worldLevels_, [&](auto& x) { return x.LevelSelected == id; })) return *l;
-    auto& out = worldLevels_->emplace_back(std::move(fresh));
-    out.Attach(&writer_);
-    return out;
+    return GetOrCreate(
+        worldLevels_, detachedWorldLevels_, [&](auto& x) { return x.LevelSelected == id; },
+        [&] {
+            return ::WorldLevels(
+                id, id == LevelSelected::level1 ? LevelStatus::available : LevelStatus::locked, 0, 0);
+        },
+        "a world-map level");
 }
 
 bool VNProfileController::GetTruqueiroAvailable(RadivuririEnum id, std::int32_t skin) const {

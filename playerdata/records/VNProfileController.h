@@ -96,6 +96,11 @@ class VNProfileController {
     }
     template <class T>
     T& Detached(std::deque<T>& scratch, T record, const char* what);
+    // The first record that matches, else a new one from `make`, added and attached; detached
+    // while no profile is held.
+    template <class T, class Matches, class Make>
+    T& GetOrCreate(std::optional<std::deque<T>>& list, std::deque<T>& scratch, Matches matches, Make make,
+                   const char* what);
 
     RecordWriter writer_;
     RecordWriter detached_;

@@ -5,22 +5,12 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "playerdata/records/RecordWriter.h"
+#include "playerdata/signin/LocalPlayerPrefs.h"
 
 void LoginsController::Start() {
     auto& prefs = world().prefs();
     prefs.SetInt(RecordWriter::kCanSaveData, 0);
-    prefs.DeleteKey("RegisterAccount");
-    prefs.SetString("AuxNickName", "Dirozezed");
-    prefs.SetString("FacebookID", "");
-    prefs.SetInt("GameTutorialID", 0);
-    prefs.SetInt("CanChangeName", 1);
-    prefs.SetInt("AvatarSelected", 1);
-    prefs.SetInt("NickNameColor", 1);
-    prefs.SetInt("TutorialMineiro", 0);
-    prefs.SetInt("TutorialPaulistaDirty", 0);
-    prefs.SetInt("TutorialPaulistaClean", 0);
-    prefs.SetInt("TokensToReceive", 0);
-    prefs.Save();
+    ResetLocalPlayerPrefs(prefs);
     if (_NewGameButton) {
         attached_ = _NewGameButton;
         attached_->onClick.Add(this, &LoginsController::NewGameButton);

@@ -13,6 +13,14 @@ void PlayerNodeReader::Warn(const char* what, bool damaged) const {
 }
 
 template <class T>
+T PlayerNodeReader::ReadOne(const Snapshot& player, const char* key) {
+    bool damaged = false;
+    auto out = T::FromJson(player.Child(key).Value(), damaged);
+    Warn(key, damaged);
+    return out;
+}
+
+template <class T>
 std::deque<T> PlayerNodeReader::ReadList(const Snapshot& player, const char* key) {
     std::deque<T> out;
     bool damaged = false;
@@ -95,24 +103,15 @@ std::optional<::User> PlayerNodeReader::CreateUserData(const Snapshot& player) {
 }
 
 ::Currencies PlayerNodeReader::CreateCurrenciesData(const Snapshot& player) {
-    bool damaged = false;
-    auto out = ::Currencies::FromJson(player.Child("Currencies").Value(), damaged);
-    Warn("Currencies", damaged);
-    return out;
+    return ReadOne<::Currencies>(player, "Currencies");
 }
 
 ::TrophyCharge PlayerNodeReader::CreateTrophyCharge(const Snapshot& player) {
-    bool damaged = false;
-    auto out = ::TrophyCharge::FromJson(player.Child("TrophyCharge").Value(), damaged);
-    Warn("TrophyCharge", damaged);
-    return out;
+    return ReadOne<::TrophyCharge>(player, "TrophyCharge");
 }
 
 ::WonsGameRewards PlayerNodeReader::CreateWonsGameRewardsData(const Snapshot& player) {
-    bool damaged = false;
-    auto out = ::WonsGameRewards::FromJson(player.Child("WonsGameRewards").Value(), damaged);
-    Warn("WonsGameRewards", damaged);
-    return out;
+    return ReadOne<::WonsGameRewards>(player, "WonsGameRewards");
 }
 
 std::deque<::DeckFront> PlayerNodeReader::CreateFrontDeckPuzzleData(const Snapshot& player) {

@@ -73,6 +73,8 @@ class PlayerNodeReader {
 
   private:
     template <class T>
+    T ReadOne(const platform::backend::Snapshot& player, const char* key);
+    template <class T>
     std::deque<T> ReadList(const platform::backend::Snapshot& player, const char* key);
     void Warn(const char* what, bool damaged) const;
     void Damaged(const std::string& removal);

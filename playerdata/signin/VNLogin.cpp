@@ -11,6 +11,7 @@
 #include "platform/engine/World.h"
 #include "playerdata/records/RecordWriter.h"
 #include "playerdata/records/VNProfileController.h"
+#include "playerdata/signin/LocalPlayerPrefs.h"
 #include "playerdata/signin/NewPlayerTree.h"
 
 using platform::backend::Backend;
@@ -398,19 +399,7 @@ void VNLogin::JoinOffline() {
 }
 
 void VNLogin::ResetPlayerLocal() {
-    auto& prefs = world().prefs();
-    prefs.DeleteKey("RegisterAccount");
-    prefs.SetString("AuxNickName", "Dirozezed");
-    prefs.SetString("FacebookID", "");
-    prefs.SetInt("GameTutorialID", 0);
-    prefs.SetInt("CanChangeName", 1);
-    prefs.SetInt("AvatarSelected", 1);
-    prefs.SetInt("NickNameColor", 1);
-    prefs.SetInt("TutorialMineiro", 0);
-    prefs.SetInt("TutorialPaulistaDirty", 0);
-    prefs.SetInt("TutorialPaulistaClean", 0);
-    prefs.SetInt("TokensToReceive", 0);
-    prefs.Save();
+    ResetLocalPlayerPrefs(world().prefs());
 
     auto& local = Varnel::Games::UserData::Local();
     local.AccountUid = "";
