@@ -1,20 +1,20 @@
 #pragma once
 #include "framework/hub/HubService.h"
+#include "platform/ads/AdTypes.h"
 
-// The bottom banner ad.
+// The banner ad: at the bottom across the screen or a rectangle in its centre.
 class IBannerAds {
   public:
     virtual ~IBannerAds() = default;
+    virtual void Show(platform::ads::AdPosition position) = 0;
     virtual void Hide() = 0;
-    virtual void OnShow() = 0;
-    virtual bool CheckBannerDisplayed() const = 0;
 };
 
-// No ads yet: the banner is never on screen.
+// No ads: the banner is never on screen.
 class BannerAdsStandIn : public HubService<IBannerAds> {
   public:
+    void Show(platform::ads::AdPosition) override { ++shows; }
     void Hide() override { ++hides; }
-    void OnShow() override {}
-    bool CheckBannerDisplayed() const override { return false; }
+    int shows = 0;
     int hides = 0;
 };
