@@ -1,6 +1,7 @@
 #include "scenes/HubBuilder.h"
 
 #include "framework/hub/IGameEvents.h"
+#include "framework/hub/IOnlineTime.h"
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/IRemoteValues.h"
 #include "framework/hub/VNTools.h"
@@ -16,6 +17,8 @@
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
+#include "framework/services/IAnalyticsRecords.h"
+#include "framework/services/VNAnalytics.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
@@ -175,6 +178,8 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<RemoteValuesStandIn>();
     hub->AddComponent<PlayerRecordsStandIn>();
     hub->AddComponent<GameEventsStandIn>();
+    hub->AddComponent<OnlineTimeStandIn>();
+    hub->AddComponent<AnalyticsRecordsStandIn>();
     // The ads join before the scene flow, which listens to the interstitial.
     VNAds::Build(world);
 
@@ -184,6 +189,7 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<VNBackButton>();
     auto* messages = hub->AddComponent<VNMessages>();
     hub->AddComponent<DueRemindersToast>();
+    hub->AddComponent<VNAnalytics>();
     auto* scenes = hub->AddComponent<VNScenes>();
 
     auto* canvasObject = world.CreateGameObject(kCanvasName, hub);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "framework/hub/ResourceService.h"
 #include "framework/monetisation/BannerController.h"
 #include "framework/monetisation/VNAds.h"
 #include "framework/panels/VNBackButton.h"
+#include "framework/services/VNAnalytics.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "platform/ads/AdsService.h"
@@ -95,6 +99,21 @@ TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
     EXPECT_EQ(world.FindObjectsOfType<VNAds>(true).size(), 1u);
     // The new splash starts the app over and hands over to the sign-in shell again.
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+}
+
+TEST(TrucoApp, TheHubsAnalyticsWritesTheScenesStartsToTheLog) {
+    AppTestWorld world;
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    ASSERT_NE(VNTools::Analytics(), nullptr);
+    VNTools::Analytics()->StartCurrentScene();
+    std::ifstream in(world.persistentDataPath() / "analytics.log");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    ASSERT_FALSE(last.empty());
+    auto event = nlohmann::json::parse(last);
+    EXPECT_EQ(event["name"], "level_start");
+    EXPECT_EQ(event["params"]["level"], 1);
+    EXPECT_EQ(event["params"]["level_name"], "LOGIN");
 }
 
 TEST(TrucoApp, ConnectionErrorClosesTheMessageSilently) {
