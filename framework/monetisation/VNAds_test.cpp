@@ -4,7 +4,9 @@
 
 #include "framework/hub/IBannerAds.h"
 #include "framework/hub/IInterstitialAds.h"
+#include "framework/monetisation/TestADS.h"
 #include "framework/monetisation/testing/AdsTestWorld.h"
+#include "platform/ui/Button.h"
 #include "framework/widgets/CanvasBanner.h"
 
 namespace {
@@ -42,6 +44,19 @@ TEST(VNAds, SurvivesSceneLoads) {
     world.RunFrames(2);
     EXPECT_NE(VNAds::Instance(), nullptr);
     EXPECT_NE(VNAds::Banner(), nullptr);
+}
+
+TEST(TestADS, ItsButtonOpensTheAdInspector) {
+    AdsTestWorld world;
+    world.RunFor(0.6f);
+    auto* object = world.CreateGameObject("TestADS");
+    auto* test = object->AddComponent<TestADS>();
+    test->button = world.CreateGameObject("Button", object)->AddComponent<platform::ui::Button>();
+    world.RunFrames(1);
+    test->button->Press();
+    auto panels = world.service().Panels();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].kind, platform::ads::AdPanelKind::Inspector);
 }
 
 }  // namespace
