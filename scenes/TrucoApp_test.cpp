@@ -10,10 +10,12 @@
 #include "framework/monetisation/VNAds.h"
 #include "framework/panels/VNBackButton.h"
 #include "framework/services/VNAnalytics.h"
+#include "framework/widgets/CanvasBanner.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "platform/ads/AdsService.h"
 #include "platform/anim/Animator.h"
+#include "platform/notify/LocalNotifications.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "scenes/DeveloperPanel.h"
@@ -97,6 +99,14 @@ TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
     EXPECT_EQ(world.activeScene(), 0);
     EXPECT_EQ(world.FindObjectsOfType<VNTools>(true).size(), 1u);
     EXPECT_EQ(world.FindObjectsOfType<VNAds>(true).size(), 1u);
+    // The old services' listeners on the world's services went with them.
+    EXPECT_EQ(world.Service<notify::LocalNotifications>().OnDue.Count(), 1u);
+    auto* banner = VNAds::Banner();
+    ASSERT_NE(banner, nullptr);
+    int refits = 0;
+    CanvasBanner::Of(world).Get()->OnShow().Add([&] { ++refits; });
+    banner->Hide();
+    EXPECT_EQ(refits, 1) << "the resizers hear the new banner";
     // The new splash starts the app over and hands over to the sign-in shell again.
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
 }
