@@ -6,8 +6,8 @@
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/monetisation/TestADS.h"
 #include "framework/monetisation/testing/AdsTestWorld.h"
-#include "platform/ui/Button.h"
 #include "framework/widgets/CanvasBanner.h"
+#include "platform/ui/Button.h"
 
 namespace {
 

@@ -123,7 +123,7 @@ TEST_F(AnalyticsTest, ReturnAgeBucketsBackendFirst) {
         records->lastActivity = kNow - c.ticksAgo;
         analytics->SetUserReturnDate();
         EXPECT_EQ(Logged(), (Keys{std::string("b:user_return_date:") + c.backend,
-                                std::string("c:user_return_date:") + c.custom}));
+                                  std::string("c:user_return_date:") + c.custom}));
     }
 }
 
