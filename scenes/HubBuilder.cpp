@@ -1,11 +1,11 @@
 #include "scenes/HubBuilder.h"
 
-#include "framework/hub/IBannerAds.h"
 #include "framework/hub/IGameEvents.h"
-#include "framework/hub/IInterstitialAds.h"
+#include "framework/hub/IOnlineTime.h"
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/IRemoteValues.h"
 #include "framework/hub/VNTools.h"
+#include "framework/monetisation/VNAds.h"
 #include "framework/panels/LoadingView.h"
 #include "framework/panels/MessageView.h"
 #include "framework/panels/ToastView.h"
@@ -13,10 +13,13 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/panels/WaitingLoadingView.h"
 #include "framework/popup/VNPopup.h"
+#include "framework/reminders/DueRemindersToast.h"
 #include "framework/sceneflow/AlertObserverController.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
+#include "framework/services/IAnalyticsRecords.h"
+#include "framework/services/VNAnalytics.h"
 #include "framework/settings/VNActionEvents.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
@@ -185,13 +188,16 @@ VNTools& HubBuilder::Build(engine::World& world) {
     // The hub wakes first, so the services below register with it and not with the hub it replaces.
     auto* tools = hub->AddComponent<VNTools>();
 
-    // Stand-ins of the services of later parts (ads, remote values, records, seasonal events); each
-    // real service takes its slot in their place.
+    // Stand-ins of the services of later parts (remote values, records, seasonal events, online time,
+    // the records analytics reads); each real
+    // service takes its slot in their place.
     hub->AddComponent<RemoteValuesStandIn>();
     hub->AddComponent<PlayerRecordsStandIn>();
     hub->AddComponent<GameEventsStandIn>();
-    hub->AddComponent<BannerAdsStandIn>();
-    hub->AddComponent<InterstitialAdsStandIn>();
+    hub->AddComponent<OnlineTimeStandIn>();
+    hub->AddComponent<AnalyticsRecordsStandIn>();
+    // The ads join before the scene flow, which listens to the interstitial.
+    VNAds::Build(world);
 
     // The framework's services; they register in the hub's slots as they wake. The settings go
     // before the sound, which reads its volumes when it wakes.
@@ -201,6 +207,8 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<VNBackButton>();
     auto* messages = hub->AddComponent<VNMessages>();
     auto* popup = hub->AddComponent<VNPopup>();
+    hub->AddComponent<DueRemindersToast>();
+    hub->AddComponent<VNAnalytics>();
     auto* scenes = hub->AddComponent<VNScenes>();
 
     auto* canvasObject = world.CreateGameObject(kCanvasName, hub);

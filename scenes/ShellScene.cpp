@@ -2,11 +2,24 @@
 
 #include <string>
 
+#include "framework/hub/IBannerAds.h"
+#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/IRemoteValues.h"
+#include "framework/hub/VNTools.h"
+#include "framework/monetisation/GameAdsController.h"
+#include "framework/reminders/PushNotifications.h"
+#include "framework/reminders/ScheduleNotifyView.h"
+#include "framework/sceneflow/VNScenes.h"
+#include "framework/widgets/VNCanvasResizer.h"
 #include "platform/rooms/Client.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
 #include "scenes/DeveloperPanel.h"
+#include "scenes/ReminderTexts.h"
+#include "scenes/ShellTexts.h"
 #include "scenes/UiLayout.h"
 
 using namespace platform;
@@ -17,8 +30,45 @@ namespace {
 
 const UiRow kShellLayout[] = {
     {"Background", K::Image, "", A::Stretch, 0, 0, 0, 0, "screen.back"},
-    {"SceneName", K::Label, "", A::Top, 0, 80, 960, 140, "title"},
+    // The canvas's second child: what the canvas fit lifts above a bottom banner.
+    {"Content", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"SceneName", K::Label, "Content", A::Top, 0, 80, 960, 140, "title"},
 };
+
+// The menu's push-schedule prompt, hidden until something opens it.
+const UiRow kPushPromptLayout[] = {
+    {"PushPrompt", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"PushShade", K::Image, "PushPrompt", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"PushPanel", K::Image, "PushPrompt", A::Center, 0, 0, 900, 620, "panel.light"},
+    {"PushTitle", K::Label, "PushPanel", A::Top, 0, 40, 820, 110, "title.dark", ShellTexts::kPushTitle},
+    {"PushBody", K::Label, "PushPanel", A::Center, 0, -20, 820, 220, "text.dark", ShellTexts::kPushBody},
+    {"PushConfirm", K::Button, "PushPanel", A::Bottom, -210, 40, 380, 120, "button",
+     ShellTexts::kPushConfirm},
+    {"PushLater", K::Button, "PushPanel", A::Bottom, 210, 40, 380, 120, "button.red", ShellTexts::kPushLater},
+};
+
+void BuildMenuReminders(engine::World& world, engine::GameObject& root, engine::GameObject& content) {
+    auto* push = root.AddComponent<PushNotifications>();
+    push->dailyMorningPush = ReminderTexts::Morning();
+    push->pushMonday = ReminderTexts::Monday();
+    push->dailyPushLunch = ReminderTexts::Lunch();
+    push->weekendJerk = ReminderTexts::Saturday();
+    push->randomPush = ReminderTexts::Random();
+
+    auto layout = UiLayout::Build(world, content, kPushPromptLayout);
+    auto* object = layout.Find("PushPrompt");
+    // Built inactive, so the prompt wakes with its fields set.
+    object->SetActive(false);
+    auto* group = object->AddComponent<ui::CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    auto* view = object->AddComponent<ScheduleNotifyView>();
+    view->_canvas = group;
+    view->btnConfirm = layout.Get<ui::Button>("PushConfirm");
+    view->_CloseButtons = {layout.Get<ui::Button>("PushLater")};
+    object->SetActive(true);
+}
 
 }  // namespace
 
@@ -36,11 +86,26 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     canvasObject->AddComponent<ui::Canvas>();
     auto layout = UiLayout::Build(world, *canvasObject, kShellLayout);
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
-    DeveloperPanel::Build(world, *canvasObject, scene);
+    DeveloperPanel::Build(world, *layout.Find("Content"), scene);
+    if (scene == TrucoScene::MENU) BuildMenuReminders(world, *root, *layout.Find("Content"));
+    canvasObject->AddComponent<VNCanvasResizer>();
+    if (scene == TrucoScene::GAME) root->AddComponent<GameAdsController>();
     return *shell;
 }
 
+bool ShellScene::MenuBannerDue(const IRemoteValues* remote, int trophyPoints) {
+    if (!remote) return false;
+    return VNScenes::ParseRemoteBool(remote->GetSingleEvent(RemoteConfigEnum::Banner_Menu)) &&
+           trophyPoints >=
+               VNScenes::ParseRemoteInt(remote->GetSingleEvent(RemoteConfigEnum::Banner_MenuControl));
+}
+
 void ShellScene::Start() {
+    if (scene == TrucoScene::MENU) {
+        auto* records = VNTools::Get<IPlayerRecords>();
+        if (MenuBannerDue(VNTools::Get<IRemoteValues>(), records ? records->TrophyPoints() : 0))
+            if (auto* banner = VNTools::Get<IBannerAds>()) banner->Show(platform::ads::AdPosition::Bottom);
+    }
     if (scene != TrucoScene::GAME) return;
     if (auto* client = world().FindService<rooms::Client>()) client->setMessageQueueRunning(true);
 }

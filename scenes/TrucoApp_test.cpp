@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/hub/IBannerAds.h"
-#include "framework/hub/IInterstitialAds.h"
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "framework/hub/ResourceService.h"
+#include "framework/monetisation/BannerController.h"
+#include "framework/monetisation/VNAds.h"
 #include "framework/panels/VNBackButton.h"
 #include "framework/popup/VNPopup.h"
+#include "framework/services/VNAnalytics.h"
 #include "framework/settings/VNActionEvents.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
+#include "platform/ads/AdsService.h"
 #include "platform/anim/Animator.h"
+#include "platform/notify/LocalNotifications.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "scenes/DeveloperPanel.h"
@@ -51,10 +57,10 @@ TEST(AppInstaller, BindsTheRoomServicesTheAppRootAndThePatentsLoader) {
 TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     AppTestWorld world;
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
-    auto* banner = dynamic_cast<BannerAdsStandIn*>(VNTools::Get<IBannerAds>());
-    auto* interstitial = dynamic_cast<InterstitialAdsStandIn*>(VNTools::Get<IInterstitialAds>());
-    ASSERT_TRUE(banner && interstitial);
-    int hidesBefore = banner->hides;
+    auto* banner = VNAds::Banner();
+    ASSERT_NE(banner, nullptr);
+    int hides = 0;
+    banner->OnShow.Add([&] { ++hides; });
 
     auto* panel = world.FindObjectOfType<DeveloperPanel>();
     ASSERT_NE(panel, nullptr);
@@ -63,7 +69,7 @@ TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     ASSERT_TRUE(world.RunUntil([&] { return client.inRoom(); }, 5));
     EXPECT_EQ(client.currentRoom()->name(), "Offline");
     EXPECT_FALSE(client.messageQueueRunning()) << "paused until the match scene is up";
-    EXPECT_GT(banner->hides, hidesBefore);
+    EXPECT_GT(hides, 0) << "the banner goes";
     auto* flow = VNTools::Scene();
     EXPECT_EQ(flow->State, TrucoScene::GAME);
     EXPECT_EQ(flow->loadingType, LoadingType::fadeLoading);
@@ -73,7 +79,8 @@ TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
     world.RunFrames(1);
     EXPECT_TRUE(client.messageQueueRunning()) << "the match shell resumes the dispatch";
-    EXPECT_EQ(interstitial->shows, 0);
+    for (auto& shown : world.Service<platform::ads::AdsService>().Panels())
+        EXPECT_FALSE(shown.fullScreen()) << "no interstitial without a gate";
 
     panel = world.FindObjectOfType<DeveloperPanel>();
     panel->LeaveMatch();
@@ -103,8 +110,31 @@ TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
     EXPECT_NE(VNTools::Popup(), nullptr);
     EXPECT_EQ(world.activeScene(), 0);
     EXPECT_EQ(world.FindObjectsOfType<VNTools>(true).size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<VNAds>(true).size(), 1u);
+    // The old services' listeners on the world's services went with them.
+    EXPECT_EQ(world.Service<notify::LocalNotifications>().OnDue.Count(), 1u);
+    auto* banner = VNAds::Banner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(VNTools::Get<IBannerAds>(), banner) << "the resizers read the new banner";
     // The new splash starts the app over and hands over to the sign-in shell again.
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    world.RunFrames(1);
+    EXPECT_GT(banner->OnShow.Count(), 0u) << "the shell's resizer hears the new banner";
+}
+
+TEST(TrucoApp, TheHubsAnalyticsWritesTheScenesStartsToTheLog) {
+    AppTestWorld world;
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    ASSERT_NE(VNTools::Analytics(), nullptr);
+    VNTools::Analytics()->StartCurrentScene();
+    std::ifstream in(world.persistentDataPath() / "analytics.log");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    ASSERT_FALSE(last.empty());
+    auto event = nlohmann::json::parse(last);
+    EXPECT_EQ(event["name"], "level_start");
+    EXPECT_EQ(event["params"]["level"], 1);
+    EXPECT_EQ(event["params"]["level_name"], "LOGIN");
 }
 
 TEST(TrucoApp, ConnectionErrorClosesTheMessageSilently) {
