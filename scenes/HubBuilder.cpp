@@ -4,7 +4,6 @@
 #include "framework/hub/IGameEvents.h"
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/IPlayerRecords.h"
-#include "framework/hub/IRemoteValues.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/LoadingView.h"
 #include "framework/panels/MessageView.h"
@@ -16,6 +15,15 @@
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
+#include "framework/services/LoginStandIn.h"
+#include "framework/services/VNAuth.h"
+#include "framework/services/VNBackend.h"
+#include "framework/services/VNDataBase.h"
+#include "framework/services/VNErrorNetworkView.h"
+#include "framework/services/VNRemoteConfig.h"
+#include "framework/time/SeasonalEvents.h"
+#include "framework/time/VNGameTimers.h"
+#include "framework/time/VNOnlineTime.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
@@ -75,6 +83,16 @@ const UiRow kHubLayout[] = {
     {"Toast", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"ToastBox", K::Image, "Toast", A::Bottom, 0, 420, 900, 150, "toast"},
     {"ToastText", K::Label, "ToastBox", A::Stretch, 30, 10, 0, 0, "text"},
+
+    {"ErrorNetwork", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"ErrorNetworkShade", K::Image, "ErrorNetwork", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"ErrorNetworkPanel", K::Image, "ErrorNetwork", A::Center, 0, 0, 900, 620, "panel.light"},
+    {"ErrorNetworkTitle", K::Label, "ErrorNetworkPanel", A::Top, 0, 40, 820, 110, "title.dark",
+     HubTexts::kErrorNetworkTitle},
+    {"ErrorNetworkBody", K::Label, "ErrorNetworkPanel", A::Center, 0, 0, 820, 200, "text.dark",
+     HubTexts::kErrorNetworkBody},
+    {"ErrorNetworkButton", K::Button, "ErrorNetworkPanel", A::Bottom, 0, 40, 400, 120, "button",
+     HubTexts::kErrorNetworkRetry},
 
     // The achievement banner sits here, over everything but the ads.
     {"PopupArea", K::Group, "", A::Top, 0, 60, 1000, 240, "group"},
@@ -163,6 +181,14 @@ void BuildFades(const UiLayout& ui, VNScenes& scenes) {
     scenes._CuriosityText = ui.Get<ui::Label>("Curiosity");
 }
 
+void BuildErrorNetwork(const UiLayout& ui, engine::GameObject& hub) {
+    auto* view = hub.AddComponent<VNErrorNetworkView>();
+    view->_canvas = HiddenGroup(*ui.Find("ErrorNetwork"));
+    view->panelConnection = ui.Find("ErrorNetworkPanel");
+    view->_ClickButton = ui.Get<ui::Button>("ErrorNetworkButton");
+    ui.Find("ErrorNetworkPanel")->SetActive(false);
+}
+
 }  // namespace
 
 VNTools& HubBuilder::Build(engine::World& world) {
@@ -170,11 +196,10 @@ VNTools& HubBuilder::Build(engine::World& world) {
     // The hub wakes first, so the services below register with it and not with the hub it replaces.
     auto* tools = hub->AddComponent<VNTools>();
 
-    // Stand-ins of the services of later parts (ads, remote values, records, seasonal events); each
-    // real service takes its slot in their place.
-    hub->AddComponent<RemoteValuesStandIn>();
+    // Stand-ins of the services of later parts (ads, records, the record load); each real service
+    // takes its slot in their place.
     hub->AddComponent<PlayerRecordsStandIn>();
-    hub->AddComponent<GameEventsStandIn>();
+    hub->AddComponent<LoginStandIn>();
     hub->AddComponent<BannerAdsStandIn>();
     hub->AddComponent<InterstitialAdsStandIn>();
 
@@ -184,6 +209,14 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<VNBackButton>();
     auto* messages = hub->AddComponent<VNMessages>();
     auto* scenes = hub->AddComponent<VNScenes>();
+    hub->AddComponent<VNOnlineTime>();
+    hub->AddComponent<VNGameTimers>();
+    hub->AddComponent<SeasonalEvents>();
+    hub->AddComponent<VNRemoteConfig>();
+    hub->AddComponent<VNDataBase>();
+    hub->AddComponent<VNAuth>();
+    // The start-up chain starts with the hub's first frame, once every service above is awake.
+    hub->AddComponent<VNBackend>();
 
     auto* canvasObject = world.CreateGameObject(kCanvasName, hub);
     canvasObject->AddComponent<ui::Canvas>();
@@ -192,5 +225,6 @@ VNTools& HubBuilder::Build(engine::World& world) {
     BuildSplash(ui, *scenes, report);
     BuildMessages(ui, *messages);
     BuildFades(ui, *scenes);
+    BuildErrorNetwork(ui, *hub);
     return *tools;
 }

@@ -9,6 +9,8 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/services/BackendTexts.h"
+#include "framework/services/VNBackend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "scenes/ShellTexts.h"
@@ -51,15 +53,16 @@ TEST_F(ScreensTest, Splash) {
     world.SaveArtifact("splash.png");
     EXPECT_GT(world.Share(world.PixelRect("SplashView"), AppTestWorld::Near(kSplashGreen)), 0.6);
     EXPECT_TRUE(world.HasText("Status"));
-    EXPECT_EQ(world.FindAny("Status")->GetComponent<ui::Label>()->text(), SceneFlowTexts::kConnecting);
+    EXPECT_EQ(world.FindAny("Status")->GetComponent<ui::Label>()->text(), BackendTexts::kConnectionOk)
+        << "the start-up chain's probe has answered";
     EXPECT_TRUE(world.HasText("LogoTitle"));
     EXPECT_EQ(world.FindAny("ReportButton"), nullptr) << "not before 22 s";
 }
 
 TEST_F(ScreensTest, SplashAfter22sWithReportAndReloadAndTheReportForm) {
-    // A start that never ends: the hand-over is stopped.
-    auto* flow = VNTools::Scene();
-    flow->StopRoutine(flow->_loading);
+    // A start that never ends: the start-up chain stops at its probe.
+    world.RunFrames(1);
+    VNTools::Get<VNBackend>()->StopAllRoutines();
     world.RunFor(22.2f);
     world.Render();
     world.SaveArtifact("splash_22s.png");

@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 
 #include "platform/backend/Backend.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 using namespace platform;
 using backend::FetchStatus;
@@ -51,7 +53,39 @@ backend::RemoteConfig& VNRemoteConfig::Service() const {
     return backend::Backend::Of(world()).remoteConfig();
 }
 
+void VNRemoteConfig::CopyProjectValues(const std::filesystem::path& dataDir) {
+#ifdef TRUCO_DEFAULT_REMOTE_CONFIG
+    auto target = dataDir / backend::LocalRemoteConfig::kFileName;
+    std::error_code error;
+    if (std::filesystem::exists(target, error) || error) return;
+    // Written whole or not at all, so a stopped copy never looks like a damaged file.
+    auto temporary = target;
+    temporary += ".tmp";
+    std::filesystem::create_directories(dataDir, error);
+    std::filesystem::copy_file(TRUCO_DEFAULT_REMOTE_CONFIG, temporary,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (!error) std::filesystem::rename(temporary, target, error);
+    if (error) {
+        engine::Log::Warning("remote config: cannot copy the project's values: {}", error.message());
+        std::filesystem::remove(temporary, error);
+    }
+#else
+    (void)dataDir;
+#endif
+}
+
+void VNRemoteConfig::Awake() {
+    HubService<IRemoteValues>::Awake();
+    VNTools::Register<VNRemoteConfig>(this);
+}
+
+void VNRemoteConfig::OnDestroy() {
+    VNTools::Unregister<VNRemoteConfig>(this);
+    HubService<IRemoteValues>::OnDestroy();
+}
+
 void VNRemoteConfig::Start() {
+    CopyProjectValues(world().persistentDataPath());
     SetDefaults();
     singleRemote.clear();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,12 @@ class VNRemoteConfig : public HubService<IRemoteValues> {
     static bool ReadBool(RemoteConfigEnum key);
     static int ReadInt(RemoteConfigEnum key);
 
+    // Writes the project's values into a data folder that has no remote values file yet.
+    static void CopyProjectValues(const std::filesystem::path& dataDir);
+
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
   private:
     platform::backend::RemoteConfig& Service() const;

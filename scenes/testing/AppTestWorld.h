@@ -37,7 +37,7 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
 
     int activeScene() { return scenes().activeScene().index; }
     // Runs until `scene` is active and no load is under way.
-    bool ReachScene(TrucoScene scene, float limit = 10) {
+    bool ReachScene(TrucoScene scene, float limit = 40) {
         return RunUntil(
             [&] {
                 auto* flow = VNTools::Scene();

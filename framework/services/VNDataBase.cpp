@@ -1,0 +1,29 @@
+#include "framework/services/VNDataBase.h"
+
+#include "framework/hub/VNTools.h"
+#include "platform/backend/Backend.h"
+
+void VNDataBase::Awake() {
+    VNTools::Register<VNDataBase>(this);
+}
+void VNDataBase::OnDestroy() {
+    VNTools::Unregister<VNDataBase>(this);
+}
+
+void VNDataBase::InitializeDataBase() {
+    auto& database = platform::backend::Backend::Of(world()).database();
+    mDatabaseRef = database.Root();
+    database.GoOnline();
+    database.SetPersistenceEnabled(false);
+    OnDatabaseLoaded.Invoke();
+}
+
+void VNDataBase::SetAdRunning(bool active, std::int32_t id) {
+    bannerClick = id == 1;
+    if (adsComplete_) CancelInvoke(adsComplete_);
+    adsComplete_ = 0;
+    if (active)
+        otherAdsRunning = true;
+    else
+        adsComplete_ = Invoke([this] { InvokeAdsComplete(); }, 3);
+}
