@@ -46,8 +46,8 @@ class IPlayerRecords {
     virtual bool SetLastActivity(std::int64_t, std::int64_t) { return false; }
 };
 
-// No records are loaded from the database: the counters and flags live in memory, and the presence
-// write fails (nobody's records to write to).
+// No records are loaded from the database: the counters, flags and presence live in memory; the
+// presence write fails while nobody is signed in.
 class PlayerRecordsStandIn : public HubService<IPlayerRecords> {
   public:
     std::int32_t TrophyPoints() const override { return 0; }
@@ -72,10 +72,15 @@ class PlayerRecordsStandIn : public HubService<IPlayerRecords> {
     }
     void SetAchievement(AchievementsEnum key, std::int32_t points) override { achievements_[key] += points; }
     void ResetAchievementTotal(AchievementsEnum key) override { achievements_[key] = 0; }
+    bool SetLastActivity(std::int64_t ticks, std::int64_t seconds) override;
+    std::int64_t LastActivity() const override { return lastActivity_; }
+    std::int64_t TimePlayed() const { return timePlayed_; }
 
   private:
     std::map<GameUtilsInt, std::int32_t> ints_;
     std::map<GameUtilsBool, bool> bools_;
     std::map<AchievementsEnum, std::int32_t> achievements_;
     bool canCollect_ = false;
+    std::int64_t lastActivity_ = 0;
+    std::int64_t timePlayed_ = 0;
 };

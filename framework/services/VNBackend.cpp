@@ -156,7 +156,8 @@ void VNBackend::OnRemoteLoaded(bool result) {
     CancelInvoke(remoteTimeout_);
     Text(BackendTexts::kCheckRemoteConfigOk);
     AddPercent();
-    InitializeDataBase();
+    // The next step starts a frame later, so each status line is drawn at least once.
+    StartRoutine(NextFrameThen(&VNBackend::InitializeDataBase));
 }
 
 void VNBackend::RemoteFailed() {
@@ -185,6 +186,11 @@ void VNBackend::OnDataBaseLoaded() {
 void VNBackend::InitializeAuth() {
     if (auto* auth = VNTools::Get<VNAuth>()) auth->InitializeAuth();
     if (auto* analytics = VNTools::Get<IAnalyticsStart>()) analytics->InitializeAnalytics();
+}
+
+Routine VNBackend::NextFrameThen(void (VNBackend::*step)()) {
+    co_await NextFrame{};
+    (this->*step)();
 }
 
 void VNBackend::TryRestart() {

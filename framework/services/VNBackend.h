@@ -36,6 +36,7 @@ class VNBackend : public platform::engine::Component {
     void OnDestroy() override;
 
   private:
+    platform::engine::Routine NextFrameThen(void (VNBackend::*step)());
     void FetchRemote();
     void RemoteFailed();
     void Subscribe();

@@ -15,6 +15,12 @@ void VNDataBase::InitializeDataBase() {
     mDatabaseRef = database.Root();
     database.GoOnline();
     database.SetPersistenceEnabled(false);
+    StartRoutine(AnnounceLoaded());
+}
+
+// Announced like the backend's answers: on a later frame, never inside the call.
+platform::engine::Routine VNDataBase::AnnounceLoaded() {
+    co_await platform::engine::NextFrame{};
     OnDatabaseLoaded.Invoke();
 }
 

@@ -29,6 +29,7 @@ class VNDataBase : public platform::engine::Component {
     void OnDestroy() override;
 
   private:
+    platform::engine::Routine AnnounceLoaded();
     void InvokeAdsComplete() { otherAdsRunning = false; }
     std::uint64_t adsComplete_ = 0;
 };

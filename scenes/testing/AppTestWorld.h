@@ -27,7 +27,11 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
     using Pixel = platform::render::Pixel;
     using Rect = platform::render::Rect;
 
-    AppTestWorld() : scope_(*this) {
+    AppTestWorld() : AppTestWorld(Settings{}, {}) {}
+    // `prepare` runs before the splash loads (settings, data folder contents).
+    AppTestWorld(Settings settings, const std::function<void(AppTestWorld&)>& prepare)
+        : TestWorld(settings), scope_(*this) {
+        if (prepare) prepare(*this);
         Service<platform::rooms::Client>();
         platform::di::Scopes::Of(*this).app().Install<AppInstaller>();
         TrucoScenes::Register(*this);
