@@ -262,8 +262,11 @@ void VNAuth::RecoveryPassword(const std::string& email) {
 
 ProviderID VNAuth::ConnectedAccount() const {
     auto user = auth ? auth->CurrentUser() : nullptr;
-    if (!user) return ProviderID::none;
-    for (const auto& id : user->ProviderIds()) {
+    return user ? ProviderOf(user->ProviderIds()) : ProviderID::none;
+}
+
+ProviderID VNAuth::ProviderOf(const std::vector<std::string>& providerIds) {
+    for (const auto& id : providerIds) {
         if (id == backend::kGoogleProviderId) return ProviderID::google;
         if (id == backend::kEmailProviderId) return ProviderID::email;
         if (id == backend::kAppleProviderId) return ProviderID::apple;

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/Auth.h"
 #include "platform/backend/Task.h"
@@ -46,6 +47,8 @@ class VNAuth : public platform::engine::Component {
     void SendPasswordResetEmail(const std::string& email);
     void RecoveryPassword(const std::string& email);
     ProviderID ConnectedAccount() const;
+    // The first provider entry, in order, that is known.
+    static ProviderID ProviderOf(const std::vector<std::string>& providerIds);
 
     // False for a failed task (after one CheckLoginAccountView per inner error), else whether it ended.
     template <class T>
