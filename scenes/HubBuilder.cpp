@@ -91,7 +91,7 @@ const UiRow kHubLayout[] = {
      HubTexts::kErrorNetworkTitle},
     {"ErrorNetworkBody", K::Label, "ErrorNetworkPanel", A::Center, 0, 0, 820, 200, "text.dark",
      HubTexts::kErrorNetworkBody},
-    {"ErrorNetworkButton", K::Button, "ErrorNetworkPanel", A::Bottom, 0, 40, 400, 120, "button",
+    {"ErrorNetworkButton", K::Button, "ErrorNetworkPanel", A::Bottom, 0, 40, 560, 120, "button",
      HubTexts::kErrorNetworkRetry},
 
     // The achievement banner sits here, over everything but the ads.
