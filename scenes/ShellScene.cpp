@@ -5,6 +5,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/VNAuth.h"
+#include "framework/services/VNScreenTime.h"
 #include "framework/time/TimersController.h"
 #include "platform/rooms/Client.h"
 #include "platform/ui/Button.h"
@@ -59,7 +60,8 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     auto layout = UiLayout::Build(world, *canvasObject, kShellLayout);
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
     if (scene == TrucoScene::LOGIN) BuildGuestButton(world, *canvasObject);
-    if (scene != TrucoScene::SPLASH) root->AddComponent<TimersController>();
+    root->AddComponent<TimersController>();
+    root->AddComponent<VNScreenTime>();
     DeveloperPanel::Build(world, *canvasObject, scene);
     return *shell;
 }

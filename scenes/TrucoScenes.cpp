@@ -1,6 +1,7 @@
 #include "scenes/TrucoScenes.h"
 
 #include "framework/sceneflow/TrucoScene.h"
+#include "framework/services/VNScreenTime.h"
 #include "platform/ui/InputService.h"
 #include "scenes/HubBuilder.h"
 #include "scenes/ShellScene.h"
@@ -16,4 +17,5 @@ void TrucoScenes::BuildSplash(platform::engine::World& world) {
     world.Service<platform::ui::InputService>();
     // The hub's start-up chain hands over to sign-in or the record load.
     HubBuilder::Build(world);
+    world.CreateGameObject("ScreenTime")->AddComponent<VNScreenTime>();
 }

@@ -1,7 +1,7 @@
 #include "framework/services/VNBackend.h"
 
 #include "framework/hub/IAdsReadiness.h"
-#include "framework/hub/IAnalyticsStart.h"
+#include "framework/hub/IAppAnalytics.h"
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/MessageView.h"
@@ -185,7 +185,7 @@ void VNBackend::OnDataBaseLoaded() {
 
 void VNBackend::InitializeAuth() {
     if (auto* auth = VNTools::Get<VNAuth>()) auth->InitializeAuth();
-    if (auto* analytics = VNTools::Get<IAnalyticsStart>()) analytics->InitializeAnalytics();
+    if (auto* analytics = VNTools::Get<IAppAnalytics>()) analytics->InitializeAnalytics();
 }
 
 Routine VNBackend::NextFrameThen(void (VNBackend::*step)()) {
