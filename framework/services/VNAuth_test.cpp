@@ -113,6 +113,18 @@ TEST_F(AuthFlow, AnAnonymousSignInOnLoginLoadsTheRecords) {
     ASSERT_TRUE(world.RunUntil([&] { return login->loads == 1; }, 30));
 }
 
+TEST_F(AuthFlow, AFailedAnonymousSignInStopsTheFakeLoadingAndOffersATry) {
+    // A file where the backend's folder belongs: no account can be made.
+    std::ofstream(world.persistentDataPath() / "backend") << "x";
+    scenes->AnimFakeDone = false;
+    auth->SigninAnonymouslyAsync();
+    ASSERT_TRUE(world.RunUntil([&] { return message->active; }, 30));
+    EXPECT_EQ(Header(), "ATENÇÃO");
+    EXPECT_EQ(Text(), "Verifique sua conexão e tente novamente.");
+    EXPECT_TRUE(scenes->AnimFakeDone);
+    EXPECT_EQ(login->loads, 0);
+}
+
 TEST_F(AuthFlow, CancelAllLoadsLoginOnceWithoutTheFirstRunReset) {
     SignInAnonymously();
     auth->InitializeAuth();
