@@ -53,8 +53,9 @@ TEST_F(ScreensTest, Splash) {
     world.SaveArtifact("splash.png");
     EXPECT_GT(world.Share(world.PixelRect("SplashView"), AppTestWorld::Near(kSplashGreen)), 0.6);
     EXPECT_TRUE(world.HasText("Status"));
-    EXPECT_EQ(world.FindAny("Status")->GetComponent<ui::Label>()->text(), BackendTexts::kConnectionOk)
-        << "the start-up chain's probe has answered";
+    auto status = world.FindAny("Status")->GetComponent<ui::Label>()->text();
+    EXPECT_TRUE(status == BackendTexts::kConnectionOk || status == BackendTexts::kCheckRemoteConfig)
+        << status << ": the start-up chain is past its probe";
     EXPECT_TRUE(world.HasText("LogoTitle"));
     EXPECT_EQ(world.FindAny("ReportButton"), nullptr) << "not before 22 s";
 }

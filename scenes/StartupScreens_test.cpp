@@ -78,7 +78,11 @@ TEST(StartupScreens, TheProbeAndBackendLoadFailureMessages) {
 }
 
 TEST(StartupScreens, TheConnectionErrorPanelAndItsReload) {
-    auto world = Start({});
+    // The chain stops at its probe, so nothing but the reload changes the scene.
+    auto world = Start([](AppTestWorld& w) {
+        w.Service<StartupSettings>().probeUrl =
+            "http://127.0.0.1:" + std::to_string(http::testing::ClosedPort()) + "/";
+    });
     world->RunFrames(2);
     auto* view = VNTools::Get<VNErrorNetworkView>();
     ASSERT_NE(view, nullptr);

@@ -100,16 +100,20 @@ Routine VNBackend::WaitForAds() {
     Text(BackendTexts::kConnectionOk);
     AddPercent();
     float waited = 0;
-    co_await WaitUntil{[this, &waited] {
-        auto* ads = VNTools::Get<IAdsReadiness>();
-        auto* interstitial = VNTools::Get<IInterstitialAds>();
-        auto* online = VNTools::Get<VNOnlineTime>();
-        bool ready = ads && ads->Initialized() && online && online->timeLoaded && interstitial &&
-                     interstitial->Available();
-        if (ready || waited >= kAdsWait) return true;
-        waited += world().clock().deltaTime();
-        return false;
-    }};
+    // A build without an ads service has nothing to wait for (one frame, so the line is drawn).
+    if (!VNTools::Get<IAdsReadiness>())
+        co_await NextFrame{};
+    else
+        co_await WaitUntil{[this, &waited] {
+            auto* ads = VNTools::Get<IAdsReadiness>();
+            auto* interstitial = VNTools::Get<IInterstitialAds>();
+            auto* online = VNTools::Get<VNOnlineTime>();
+            bool ready = ads && ads->Initialized() && online && online->timeLoaded && interstitial &&
+                         interstitial->Available();
+            if (ready || waited >= kAdsWait) return true;
+            waited += world().clock().deltaTime();
+            return false;
+        }};
     CheckBackendAsync();
 }
 
