@@ -1,5 +1,7 @@
 #include "scenes/HubBuilder.h"
 
+#include <cstdlib>
+
 #include "framework/hub/IBannerAds.h"
 #include "framework/hub/IGameEvents.h"
 #include "framework/hub/IInterstitialAds.h"
@@ -27,6 +29,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -115,6 +119,24 @@ ui::CanvasGroup* HiddenGroup(GameObject& object) {
     return group;
 }
 
+// The Christmas splash: snow on a deep red night, a row of firs at the bottom.
+std::shared_ptr<render::Sprite> ChristmasSplash() {
+    const int width = 108, height = 192;
+    auto texture = render::Texture::Create(width, height);
+    texture->Fill({0x7A, 0x12, 0x1C, 0xFF});
+    for (int y = 0; y < height; y += 9)
+        for (int x = (y / 9 % 2) * 6; x < width; x += 12) {
+            texture->SetPixel(x, y, {0xFF, 0xFF, 0xFF, 0xFF});
+            texture->SetPixel(x + 1, y, {0xFF, 0xFF, 0xFF, 0xFF});
+        }
+    for (int y = height - 24; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (std::abs((x % 18) - 9) * 2 < y - (height - 24))
+                texture->SetPixel(x, y, {0x1E, 0x6B, 0x3A, 0xFF});
+    texture->Apply();
+    return render::Sprite::Create(texture);
+}
+
 void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& report) {
     auto* object = ui.Find("SplashView");
     auto* view = object->AddComponent<SplashSeasonView>();
@@ -124,6 +146,7 @@ void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& re
     view->animator = AddAnimator(*object, "Splash/Splash");
     object->AddComponent<AlertObserverController>();
     view->backgroundImage = ui.Get<ui::Image>("SplashView");
+    view->sprCrhistmas = ChristmasSplash();
     view->_ReportButton = ui.Get<ui::Button>("ReportButton");
     view->_ReloadButton = ui.Get<ui::Button>("ReloadButton");
     ui.Find("ReportButton")->SetActive(false);

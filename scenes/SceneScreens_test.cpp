@@ -10,7 +10,9 @@
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/services/BackendTexts.h"
+#include "framework/services/StartupSettings.h"
 #include "framework/services/VNBackend.h"
+#include "platform/http/testing/LoopbackServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "scenes/ShellTexts.h"
@@ -44,7 +46,11 @@ MessageView& Message() {
 class ScreensTest : public ::testing::Test {
   protected:
     void OnShell() { ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN)); }
-    AppTestWorld world;
+    // A server whose date is in November: the pictures never depend on the month they are taken in.
+    http::testing::LoopbackServer server;
+    AppTestWorld world{engine::testing::TestWorldSettings{}, [this](AppTestWorld& w) {
+                           w.Service<StartupSettings>().probeUrl = server.Url("/date");
+                       }};
 };
 
 TEST_F(ScreensTest, Splash) {

@@ -100,4 +100,20 @@ TEST(StartupScreens, TheConnectionErrorPanelAndItsReload) {
     EXPECT_EQ(world->FindAny("ErrorNetworkPanel"), nullptr) << "hidden again";
 }
 
+TEST(StartupScreens, TheChristmasSplashOnceTheServerSaysDecember) {
+    auto server = std::make_unique<httplib::Server>();
+    server->Get("/december", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Date", "Fri, 25 Dec 2026 10:00:00 GMT");
+        res.set_content("ok", "text/plain");
+    });
+    http::testing::LoopbackServer loopback(std::move(server));
+    auto url = loopback.Url("/december");
+    auto world = Start([&](AppTestWorld& w) { w.Service<StartupSettings>().probeUrl = url; });
+    ASSERT_TRUE(world->RunUntil([&] { return Status(*world) == T::kConnectionOk; }, 30));
+    world->Render();
+    world->SaveArtifact("splash_christmas.png");
+    EXPECT_GT(world->Share(world->PixelRect("SplashView"), AppTestWorld::Near(Color::FromRgb(0x7A121C))),
+              0.5);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/panels/MessageView.h"
 #include "framework/panels/VNMessages.h"
+#include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/BackendTexts.h"
 #include "framework/services/StartupSettings.h"
@@ -93,6 +94,8 @@ Routine VNBackend::CheckConnection() {
         online->SetDateTime(DateTime::FromLocal(http::ToLocalTime(*date)));
         online->timeLoaded = true;
     }
+    // The splash chose its look before the server's date was known.
+    if (auto* scenes = Scenes(); scenes && scenes->splashSeasonView) scenes->splashSeasonView->CheckSeason();
     StartRoutine(WaitForAds());
 }
 
