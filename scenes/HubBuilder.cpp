@@ -3,7 +3,6 @@
 #include "framework/hub/IGameEvents.h"
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/IPlayerRecords.h"
-#include "framework/hub/IRemoteValues.h"
 #include "framework/hub/VNTools.h"
 #include "framework/monetisation/VNAds.h"
 #include "framework/panels/LoadingView.h"
@@ -19,13 +18,24 @@
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/IAnalyticsRecords.h"
+#include "framework/services/LoginStandIn.h"
 #include "framework/services/VNAnalytics.h"
+#include "framework/services/VNAuth.h"
+#include "framework/services/VNBackend.h"
+#include "framework/services/VNDataBase.h"
+#include "framework/services/VNErrorNetworkView.h"
+#include "framework/services/VNRemoteConfig.h"
 #include "framework/settings/VNActionEvents.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
+#include "framework/time/SeasonalEvents.h"
+#include "framework/time/VNGameTimers.h"
+#include "framework/time/VNOnlineTime.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -83,6 +93,16 @@ const UiRow kHubLayout[] = {
     {"ToastBox", K::Image, "Toast", A::Bottom, 0, 420, 900, 150, "toast"},
     {"ToastText", K::Label, "ToastBox", A::Stretch, 30, 10, 0, 0, "text"},
 
+    {"ErrorNetwork", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"ErrorNetworkShade", K::Image, "ErrorNetwork", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"ErrorNetworkPanel", K::Image, "ErrorNetwork", A::Center, 0, 0, 900, 620, "panel.light"},
+    {"ErrorNetworkTitle", K::Label, "ErrorNetworkPanel", A::Top, 0, 40, 820, 110, "title.dark",
+     HubTexts::kErrorNetworkTitle},
+    {"ErrorNetworkBody", K::Label, "ErrorNetworkPanel", A::Center, 0, 0, 820, 200, "text.dark",
+     HubTexts::kErrorNetworkBody},
+    {"ErrorNetworkButton", K::Button, "ErrorNetworkPanel", A::Bottom, 0, 40, 560, 120, "button",
+     HubTexts::kErrorNetworkRetry},
+
     // The achievement banner sits here, over everything but the ads.
     {"PopupArea", K::Group, "", A::Top, 0, 60, 1000, 240, "group"},
     {"PopupBanner", K::Image, "PopupArea", A::Stretch, 0, 0, 0, 0, "panel"},
@@ -107,6 +127,24 @@ ui::CanvasGroup* HiddenGroup(GameObject& object) {
     return group;
 }
 
+// The Christmas splash: snow on a deep red night, a row of firs at the bottom.
+std::shared_ptr<render::Sprite> ChristmasSplash() {
+    const int width = 108, height = 192;
+    auto texture = render::Texture::Create(width, height);
+    texture->Fill({0x7A, 0x12, 0x1C, 0xFF});
+    for (int y = 0; y < height; y += 9)
+        for (int x = (y / 9 % 2) * 6; x < width; x += 12) {
+            texture->SetPixel(x, y, {0xFF, 0xFF, 0xFF, 0xFF});
+            texture->SetPixel(x + 1, y, {0xFF, 0xFF, 0xFF, 0xFF});
+        }
+    for (int y = height - 24; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (std::abs((x % 18) - 9) * 2 < y - (height - 24))
+                texture->SetPixel(x, y, {0x1E, 0x6B, 0x3A, 0xFF});
+    texture->Apply();
+    return render::Sprite::Create(texture);
+}
+
 void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& report) {
     auto* object = ui.Find("SplashView");
     auto* view = object->AddComponent<SplashSeasonView>();
@@ -116,6 +154,7 @@ void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& re
     view->animator = AddAnimator(*object, "Splash/Splash");
     object->AddComponent<AlertObserverController>();
     view->backgroundImage = ui.Get<ui::Image>("SplashView");
+    view->sprCrhistmas = ChristmasSplash();
     view->_ReportButton = ui.Get<ui::Button>("ReportButton");
     view->_ReloadButton = ui.Get<ui::Button>("ReloadButton");
     ui.Find("ReportButton")->SetActive(false);
@@ -181,6 +220,14 @@ void BuildPopup(const UiLayout& ui, VNPopup& popup) {
     popup._AnimPanel = AddAnimator(*ui.Find("PopupBanner"), VNPopup::kControllerPath);
 }
 
+void BuildErrorNetwork(const UiLayout& ui, engine::GameObject& hub) {
+    auto* view = hub.AddComponent<VNErrorNetworkView>();
+    view->_canvas = HiddenGroup(*ui.Find("ErrorNetwork"));
+    view->panelConnection = ui.Find("ErrorNetworkPanel");
+    view->_ClickButton = ui.Get<ui::Button>("ErrorNetworkButton");
+    ui.Find("ErrorNetworkPanel")->SetActive(false);
+}
+
 }  // namespace
 
 VNTools& HubBuilder::Build(engine::World& world) {
@@ -188,12 +235,10 @@ VNTools& HubBuilder::Build(engine::World& world) {
     // The hub wakes first, so the services below register with it and not with the hub it replaces.
     auto* tools = hub->AddComponent<VNTools>();
 
-    // Stand-ins of the services of later parts (remote values, records, seasonal events, online time,
-    // the records analytics reads); each real
-    // service takes its slot in their place.
-    hub->AddComponent<RemoteValuesStandIn>();
+    // Stand-ins of the services of later parts (records, the record load, online time, the records
+    // analytics reads); each real service takes its slot in their place.
     hub->AddComponent<PlayerRecordsStandIn>();
-    hub->AddComponent<GameEventsStandIn>();
+    hub->AddComponent<LoginStandIn>();
     hub->AddComponent<OnlineTimeStandIn>();
     hub->AddComponent<AnalyticsRecordsStandIn>();
     // The ads join before the scene flow, which listens to the interstitial.
@@ -210,6 +255,14 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<DueRemindersToast>();
     hub->AddComponent<VNAnalytics>();
     auto* scenes = hub->AddComponent<VNScenes>();
+    hub->AddComponent<VNOnlineTime>();
+    hub->AddComponent<VNGameTimers>();
+    hub->AddComponent<SeasonalEvents>();
+    hub->AddComponent<VNRemoteConfig>();
+    hub->AddComponent<VNDataBase>();
+    hub->AddComponent<VNAuth>();
+    // The start-up chain starts with the hub's first frame, once every service above is awake.
+    hub->AddComponent<VNBackend>();
 
     auto* canvasObject = world.CreateGameObject(kCanvasName, hub);
     canvasObject->AddComponent<ui::Canvas>();
@@ -219,5 +272,6 @@ VNTools& HubBuilder::Build(engine::World& world) {
     BuildMessages(ui, *messages);
     BuildFades(ui, *scenes);
     BuildPopup(ui, *popup);
+    BuildErrorNetwork(ui, *hub);
     return *tools;
 }

@@ -10,6 +10,9 @@
 #include "framework/reminders/PushNotifications.h"
 #include "framework/reminders/ScheduleNotifyView.h"
 #include "framework/sceneflow/VNScenes.h"
+#include "framework/services/VNAuth.h"
+#include "framework/services/VNScreenTime.h"
+#include "framework/time/TimersController.h"
 #include "framework/widgets/VNCanvasResizer.h"
 #include "platform/rooms/Client.h"
 #include "platform/ui/Button.h"
@@ -70,6 +73,22 @@ void BuildMenuReminders(engine::World& world, engine::GameObject& root, engine::
     object->SetActive(true);
 }
 
+const UiRow kLoginLayout[] = {
+    {"GuestButton", K::Button, "", A::Bottom, 0, 265, 640, 130, "button", ShellTexts::kPlayAsGuest},
+};
+
+// The first-run button: once, the themed fake loading shows and an anonymous account signs in.
+void BuildGuestButton(engine::World& world, engine::GameObject& canvas) {
+    auto layout = UiLayout::Build(world, canvas, kLoginLayout);
+    auto button = engine::Ref<ui::Button>(layout.Get<ui::Button>("GuestButton"));
+    button->onClick.Add([button] {
+        if (!button) return;
+        button->setInteractable(false);
+        if (auto* scenes = VNTools::Scene()) scenes->FakeLoading(LoadingType::trucoLoading);
+        if (auto* auth = VNTools::Get<VNAuth>()) auth->SigninAnonymouslyAsync();
+    });
+}
+
 }  // namespace
 
 void ShellScene::Register(engine::World& world, TrucoScene scene) {
@@ -86,6 +105,9 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     canvasObject->AddComponent<ui::Canvas>();
     auto layout = UiLayout::Build(world, *canvasObject, kShellLayout);
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
+    if (scene == TrucoScene::LOGIN) BuildGuestButton(world, *layout.Find("Content"));
+    root->AddComponent<TimersController>();
+    root->AddComponent<VNScreenTime>();
     DeveloperPanel::Build(world, *layout.Find("Content"), scene);
     if (scene == TrucoScene::MENU) BuildMenuReminders(world, *root, *layout.Find("Content"));
     canvasObject->AddComponent<VNCanvasResizer>();

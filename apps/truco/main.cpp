@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "framework/hub/VNTools.h"
+#include "framework/services/StartupSettings.h"
 #include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::optional<std::uint64_t> seed;
     std::string screenshot;
     bool demo = false;
+    std::string probeUrl;
     cli.add_flag("--headless", headless, "Run without a window or sound");
     cli.add_option("--frames", frames, "Stop after this many frames (default: run until closed)");
     cli.add_option("--data-dir", dataDir, "Persistent data folder (overrides TRUCO_DATA_DIR)");
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot,
                    "Write frame N (--frames, default 1) to this PNG file and exit");
     cli.add_flag("--demo", demo, "Open the engine's demo scene instead of the game");
+    cli.add_option("--probe-url", probeUrl,
+                   "Page whose Date header sets the online clock at start-up (default: the device's clock)");
     CLI11_PARSE(cli, argc, argv);
 
     WorldOptions options;
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
     World::Scope scope(world);
     Log::Info("data folder: {}", world.persistentDataPath().string());
 
+    world.Service<StartupSettings>().probeUrl = probeUrl;
     auto& renderer = world.Service<platform::render::Renderer>();
     if (!screenshot.empty() && frames <= 0) frames = 1;
     bool shotOk = screenshot.empty();

@@ -14,6 +14,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/services/VNRemoteConfig.h"
 #include "framework/sound/VNSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
@@ -47,20 +48,13 @@ void VNScenes::OnDisable() {
     interstitialDone_.Clear();
 }
 
+// One reading of remote values for every reader.
 bool VNScenes::ParseRemoteBool(const std::optional<std::string>& text) {
-    if (!text) return false;
-    std::string lower = *text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "true";
+    return VNRemoteConfig::ReadBool(text);
 }
 
 int VNScenes::ParseRemoteInt(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return 0;
-    int value = 0;
-    const char* end = text->data() + text->size();
-    auto [ptr, ec] = std::from_chars(text->data(), end, value);
-    return ec == std::errc() && ptr == end ? value : 0;
+    return VNRemoteConfig::ReadInt(text);
 }
 
 bool VNScenes::InterstitialDue(RemoteConfigEnum key, const IRemoteValues* remote, int trophyPoints) {
