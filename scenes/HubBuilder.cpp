@@ -1,7 +1,6 @@
 #include "scenes/HubBuilder.h"
 
 #include "framework/hub/IGameEvents.h"
-#include "framework/hub/IOnlineTime.h"
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
 #include "framework/monetisation/VNAds.h"
@@ -235,11 +234,10 @@ VNTools& HubBuilder::Build(engine::World& world) {
     // The hub wakes first, so the services below register with it and not with the hub it replaces.
     auto* tools = hub->AddComponent<VNTools>();
 
-    // Stand-ins of the services of later parts (records, the record load, online time, the records
-    // analytics reads); each real service takes its slot in their place.
+    // Stand-ins of the services of later parts (records, the record load, the records analytics
+    // reads); each real service takes its slot in their place.
     hub->AddComponent<PlayerRecordsStandIn>();
     hub->AddComponent<LoginStandIn>();
-    hub->AddComponent<OnlineTimeStandIn>();
     hub->AddComponent<AnalyticsRecordsStandIn>();
     // The ads join before the scene flow, which listens to the interstitial.
     VNAds::Build(world);

@@ -1,21 +1,20 @@
 #include "framework/reminders/PushNotifications.h"
 
-#include <chrono>
-
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/VNTools.h"
 #include "framework/settings/VNGameController.h"
+#include "framework/time/DateTimeExtensions.h"
 #include "platform/engine/World.h"
 #include "platform/notify/LocalNotifications.h"
-
-using namespace std::chrono;
 
 namespace {
 
 // Whole seconds from now to the target, truncated, as the delay of a reminder.
-float DelayTo(sys_seconds target, std::int64_t nowTicks) {
-    return static_cast<float>((IOnlineTime::ToTicks(target) - nowTicks) / IOnlineTime::kTicksPerSecond);
+float DelayTo(DateTime target, DateTime now) {
+    return static_cast<float>((target.Ticks() - now.Ticks()) / DateTime::kTicksPerSecond);
 }
+
+constexpr int kSunday = 0, kMonday = 1, kSaturday = 6;
 
 bool PushOn() {
     auto* settings = VNTools::GameController();
@@ -32,29 +31,21 @@ void PushNotifications::Start() {
     GetPushSaturday();
 }
 
-std::int64_t PushNotifications::NowTicks() const {
-    if (auto* time = VNTools::Get<IOnlineTime>()) return time->GetTimeTicks();
-    return IOnlineTime::ToTicks(floor<seconds>(system_clock::now()));
-}
-
 void PushNotifications::Weekdays(Push kind, int hour) {
-    auto now = NowTicks();
-    auto day = floor<days>(IOnlineTime::FromTicks(now));
+    auto now = IOnlineTime::Now();
+    auto day = now.Date();
     for (int i = 0; i < 7; ++i) {
-        day += days{1};
-        weekday wd{day};
-        if (wd == Saturday || wd == Sunday) continue;
-        SetPushNotification(kind, DelayTo(day + hours{hour}, now));
+        day = day.AddDays(1);
+        if (day.DayOfWeek() == kSaturday || day.DayOfWeek() == kSunday) continue;
+        SetPushNotification(kind, DelayTo(day.AddSeconds(hour * 3600.0), now));
     }
 }
 
 // The latest such weekday on or before today, a week on.
 void PushNotifications::NextWeekday(Push kind, int target, int hour) {
-    auto now = NowTicks();
-    sys_days today = floor<days>(IOnlineTime::FromTicks(now));
-    auto back = weekday{today} - weekday{static_cast<unsigned>(target)};
-    auto day = today - back + days{7};
-    SetPushNotification(kind, DelayTo(day + hours{hour}, now));
+    auto now = IOnlineTime::Now();
+    auto day = DateTimeExtensions::StartOfWeek(now, target).AddDays(7);
+    SetPushNotification(kind, DelayTo(day.AddSeconds(hour * 3600.0), now));
 }
 
 void PushNotifications::GetDailyMorningPush() {
@@ -66,11 +57,11 @@ void PushNotifications::GetDailyPushLunch() {
 }
 
 void PushNotifications::GetPushMonday() {
-    NextWeekday(Push::pushMonday, Monday.c_encoding(), 19);
+    NextWeekday(Push::pushMonday, kMonday, 19);
 }
 
 void PushNotifications::GetPushSaturday() {
-    NextWeekday(Push::weekendJerk, Saturday.c_encoding(), 12);
+    NextWeekday(Push::weekendJerk, kSaturday, 12);
 }
 
 const std::vector<NotificationText>& PushNotifications::ListOf(Push kind) const {

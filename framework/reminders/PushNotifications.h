@@ -32,7 +32,6 @@ class PushNotifications : public platform::engine::Component {
   private:
     void Weekdays(Push kind, int hour);
     void NextWeekday(Push kind, int weekday, int hour);
-    std::int64_t NowTicks() const;
     void CancelEarlier();
     const std::vector<NotificationText>& ListOf(Push kind) const;
 };

@@ -22,7 +22,7 @@ using platform::notify::LocalNotifications;
 class FixedTime : public HubService<IOnlineTime> {
   public:
     sys_seconds now;
-    std::int64_t GetTimeTicks() const override { return ToTicks(now); }
+    DateTime GetTime() const override { return DateTime::FromLocal(local_seconds{now.time_since_epoch()}); }
 };
 
 // A hub with the settings and a fixed online time; the device clock reads the same.

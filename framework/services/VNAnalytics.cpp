@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/VNTools.h"
@@ -55,17 +54,12 @@ platform::backend::Analytics& VNAnalytics::Sink() {
     return platform::backend::Backend::Of(world()).analytics();
 }
 
-std::int64_t VNAnalytics::Now() const {
-    if (auto* time = VNTools::Get<IOnlineTime>()) return time->GetTimeTicks();
-    return IOnlineTime::ToTicks(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
-}
-
 void VNAnalytics::InitializeAnalytics() {
     Sink().SetCollectionEnabled(true);
 }
 
 std::int64_t VNAnalytics::WholeDays(std::int64_t earlierTicks, std::int64_t laterTicks) {
-    std::int64_t seconds = (laterTicks - earlierTicks) / IOnlineTime::kTicksPerSecond;
+    std::int64_t seconds = (laterTicks - earlierTicks) / DateTime::kTicksPerSecond;
     return seconds / 86400;
 }
 
@@ -107,7 +101,7 @@ void VNAnalytics::LogEvent(EnumAnalytics event) {
     auto* records = Records();
     switch (event) {
         case EnumAnalytics::account_registered: {
-            auto days = WholeDays(records ? records->DataRegistration() : 0, Now());
+            auto days = WholeDays(records ? records->DataRegistration() : 0, IOnlineTime::Now().Ticks());
             Sink().LogEvent(Name(event), {Flag(RegistrationBucket(days))});
             break;
         }
@@ -193,7 +187,7 @@ void VNAnalytics::SeasonPassComboBought() {
 
 void VNAnalytics::SetUserReturnDate() {
     auto* records = Records();
-    auto days = WholeDays(records ? records->LastActivity() : 0, Now());
+    auto days = WholeDays(records ? records->LastActivity() : 0, IOnlineTime::Now().Ticks());
     auto event = Name(EnumAnalytics::user_return_date);
     Sink().LogEvent(event, {Flag(ReturnBucket(days, true))});
     Sink().CustomEvent(event, {{ReturnBucket(days, false), 1}});

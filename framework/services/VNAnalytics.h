@@ -59,5 +59,4 @@ class VNAnalytics : public platform::engine::Component {
 
   private:
     platform::backend::Analytics& Sink();
-    std::int64_t Now() const;
 };

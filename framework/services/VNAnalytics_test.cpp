@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,16 +15,15 @@
 #include "platform/engine/testing/TestWorld.h"
 
 namespace {
-using namespace std::chrono;
 using nlohmann::json;
 
-constexpr std::int64_t kTicksPerDay = 86400 * IOnlineTime::kTicksPerSecond;
-constexpr std::int64_t kTicksPerHour = 3600 * IOnlineTime::kTicksPerSecond;
-const std::int64_t kNow = IOnlineTime::ToTicks(sys_days(year(2024) / 5 / 8) + hours(10));
+constexpr std::int64_t kTicksPerDay = DateTime::kTicksPerDay;
+constexpr std::int64_t kTicksPerHour = 3600 * DateTime::kTicksPerSecond;
+const std::int64_t kNow = DateTime(2024, 5, 8, 10).Ticks();
 
 class FixedTime : public HubService<IOnlineTime> {
   public:
-    std::int64_t GetTimeTicks() const override { return kNow; }
+    DateTime GetTime() const override { return DateTime(kNow); }
 };
 
 class FakeRecords : public HubService<IAnalyticsRecords> {

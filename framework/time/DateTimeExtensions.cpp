@@ -1,11 +1,9 @@
 #include "framework/time/DateTimeExtensions.h"
 
-#include "framework/hub/VNTools.h"
-#include "framework/time/VNOnlineTime.h"
+#include "framework/hub/IOnlineTime.h"
 
 DateTime DateTimeExtensions::StartOfDay() {
-    auto* online = VNTools::Get<VNOnlineTime>();
-    return (online ? online->GetTime() : DateTime()).Date();
+    return IOnlineTime::Now().Date();
 }
 
 DateTime DateTimeExtensions::StartOfWeek(DateTime date, int firstWeekday) {

@@ -1,8 +1,7 @@
 #include "framework/time/SeasonalEvents.h"
 
-#include "framework/time/VNOnlineTime.h"
+#include "framework/hub/IOnlineTime.h"
 
 bool SeasonalEvents::GetGameEvent(GameEvents event) const {
-    auto* online = VNTools::Get<VNOnlineTime>();
-    return event == GameEvents::Christmas && online && online->GetTime().Month() == 12;
+    return event == GameEvents::Christmas && IOnlineTime::Now().Month() == 12;
 }

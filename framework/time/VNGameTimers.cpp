@@ -1,23 +1,16 @@
 #include "framework/time/VNGameTimers.h"
 
+#include "framework/hub/IOnlineTime.h"
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
 #include "framework/sceneflow/TrucoScene.h"
 #include "framework/settings/VNActionEvents.h"
-#include "framework/time/VNOnlineTime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 
 using Int = IPlayerRecords::GameUtilsInt;
 using Bool = IPlayerRecords::GameUtilsBool;
 using Achievement = IPlayerRecords::AchievementsEnum;
-
-namespace {
-DateTime Today() {
-    auto* online = VNTools::Get<VNOnlineTime>();
-    return online ? online->GetTime() : DateTime();
-}
-}  // namespace
 
 void VNGameTimers::Awake() {
     VNTools::Register<VNGameTimers>(this);
@@ -40,7 +33,7 @@ void VNGameTimers::CheckDate() {
     if (scene == static_cast<int>(TrucoScene::SPLASH) || scene == static_cast<int>(TrucoScene::LOGIN)) return;
     auto* records = VNTools::Get<IPlayerRecords>();
     if (!records) return;
-    auto today = Today();
+    auto today = IOnlineTime::Now();
     // The same calendar day (the year too, so a date a year later still counts as a new day).
     int yearSaved = records->GetUtilsInt(Int::YearSaved);
     bool sameDay = today.DayOfYear() == records->GetUtilsInt(Int::DaySaved) &&
@@ -65,7 +58,8 @@ void VNGameTimers::CheckDate() {
 void VNGameTimers::SetTotalDaysOff() {
     auto* records = VNTools::Get<IPlayerRecords>();
     if (!records) return;
-    int gap = DaysOff(Today(), records->GetUtilsInt(Int::DaySaved), records->GetUtilsInt(Int::YearSaved));
+    int gap = DaysOff(IOnlineTime::Now(), records->GetUtilsInt(Int::DaySaved),
+                      records->GetUtilsInt(Int::YearSaved));
     if (gap == 1)
         records->SetAchievement(Achievement::PlayGameEveryDay, 1);
     else

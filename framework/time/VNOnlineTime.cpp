@@ -8,11 +8,14 @@ using namespace platform::engine;
 
 void VNOnlineTime::Awake() {
     updateInterval = 30;
+    HubService<IOnlineTime>::Awake();
+    // The start-up chain sets the clock through its own type.
     VNTools::Register<VNOnlineTime>(this);
 }
 
 void VNOnlineTime::OnDestroy() {
     VNTools::Unregister<VNOnlineTime>(this);
+    HubService<IOnlineTime>::OnDestroy();
 }
 
 double VNOnlineTime::RealTime() const {

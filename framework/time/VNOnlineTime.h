@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/hub/IOnlineTime.h"
 #include "framework/time/DateTime.h"
-#include "platform/engine/Component.h"
 
 // The server's clock: the date the start-up probe read plus the real time run since, and the player's
 // presence heartbeat.
-class VNOnlineTime : public platform::engine::Component {
+class VNOnlineTime : public HubService<IOnlineTime> {
   public:
     DateTime time;
     bool timeLoaded = false;
@@ -15,7 +15,7 @@ class VNOnlineTime : public platform::engine::Component {
     bool timer = false;
 
     // The current server-based date and time (counts from year 1 until the probe set it).
-    DateTime GetTime() const;
+    DateTime GetTime() const override;
     void SetDateTime(DateTime date);
 
     // Starts the presence heartbeat, replacing a running one; the first write is at once.

@@ -100,3 +100,18 @@ TEST_F(OnlineTime, ChristmasOnlyInDecember) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnlineTime, AnswersForTheHubsOnlineTimeAndGoesWithIt) {
+    EXPECT_EQ(VNTools::Get<IOnlineTime>(), online);
+    EXPECT_EQ(VNTools::Get<VNOnlineTime>(), online);
+    online->SetDateTime(DateTime(2026, 12, 26, 12, 0, 0));
+    EXPECT_EQ(IOnlineTime::Now(), online->GetTime());
+    world.Destroy(&online->gameObject());
+    world.RunFrames(1);
+    EXPECT_EQ(VNTools::Get<IOnlineTime>(), nullptr);
+    EXPECT_EQ(IOnlineTime::Now(), DateTime()) << "nothing known without the service";
+}
+
+}  // namespace
