@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "framework/hub/ResourceService.h"
 #include "framework/monetisation/BannerController.h"
@@ -122,19 +124,23 @@ TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
     EXPECT_GT(banner->OnShow.Count(), 0u) << "the shell's resizer hears the new banner";
 }
 
-TEST(TrucoApp, TheHubsAnalyticsWritesTheScenesStartsToTheLog) {
+TEST(TrucoApp, EveryScenesStartAndEndGoToTheAnalyticsLog) {
     AppTestWorld world;
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    world.RunFrames(2);
     ASSERT_NE(VNTools::Analytics(), nullptr);
-    VNTools::Analytics()->StartCurrentScene();
     std::ifstream in(world.persistentDataPath() / "analytics.log");
-    std::string line, last;
-    while (std::getline(in, line)) last = line;
-    ASSERT_FALSE(last.empty());
-    auto event = nlohmann::json::parse(last);
-    EXPECT_EQ(event["name"], "level_start");
-    EXPECT_EQ(event["params"]["level"], 1);
-    EXPECT_EQ(event["params"]["level_name"], "LOGIN");
+    std::vector<std::string> levels;
+    std::string line;
+    while (std::getline(in, line)) {
+        auto event = nlohmann::json::parse(line);
+        std::string name = event.value("name", "");
+        if (name != "level_start" && name != "level_end") continue;
+        levels.push_back(name + " " + std::to_string(event["params"]["level"].get<int>()) + " " +
+                         event["params"]["level_name"].get<std::string>());
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"level_start 0 SPLASH", "level_end 0 SPLASH",
+                                                "level_start 1 LOGIN"}));
 }
 
 TEST(TrucoApp, ConnectionErrorClosesTheMessageSilently) {

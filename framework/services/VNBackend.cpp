@@ -1,7 +1,6 @@
 #include "framework/services/VNBackend.h"
 
 #include "framework/hub/IAdsReadiness.h"
-#include "framework/hub/IAppAnalytics.h"
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/MessageView.h"
@@ -10,6 +9,7 @@
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/BackendTexts.h"
 #include "framework/services/StartupSettings.h"
+#include "framework/services/VNAnalytics.h"
 #include "framework/services/VNAuth.h"
 #include "framework/services/VNDataBase.h"
 #include "framework/services/VNRemoteConfig.h"
@@ -192,7 +192,7 @@ void VNBackend::OnDataBaseLoaded() {
 
 void VNBackend::InitializeAuth() {
     if (auto* auth = VNTools::Get<VNAuth>()) auth->InitializeAuth();
-    if (auto* analytics = VNTools::Get<IAppAnalytics>()) analytics->InitializeAnalytics();
+    if (auto* analytics = VNTools::Analytics()) analytics->InitializeAnalytics();
 }
 
 Routine VNBackend::NextFrameThen(void (VNBackend::*step)()) {
