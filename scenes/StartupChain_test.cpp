@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/hub/IAdsReadiness.h"
-#include "framework/hub/IInterstitialAds.h"
 #include "framework/panels/MessageView.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/services/BackendTexts.h"
@@ -15,6 +13,7 @@
 #include "framework/services/VNAuth.h"
 #include "framework/services/VNBackend.h"
 #include "framework/time/VNOnlineTime.h"
+#include "platform/ads/AdsService.h"
 #include "platform/backend/Backend.h"
 #include "platform/engine/GameObject.h"
 #include "platform/http/testing/LoopbackServer.h"
@@ -27,19 +26,6 @@ namespace {
 using namespace platform;
 using scenes::testing::AppTestWorld;
 namespace T = BackendTexts;
-
-// Ads that become ready at a given time of the world's clock (never when negative).
-class TimedAds : public HubService<IAdsReadiness> {
-  public:
-    float readyAt = -1;
-    bool Initialized() const override { return readyAt >= 0 && world().clock().time() >= readyAt; }
-};
-class TimedInterstitial : public HubService<IInterstitialAds> {
-  public:
-    const TimedAds* ads = nullptr;
-    bool Available() const override { return ads && ads->Initialized(); }
-    void Show() override { OnComplete.Invoke(); }
-};
 
 // The splash status line and bar at each change, with the time it was first drawn.
 struct Step {
@@ -157,19 +143,32 @@ TEST(StartupChain, AProbeFailureShowsTheConnectionMessageAndStops) {
 }
 
 TEST(StartupChain, TheAdsWaitEndsWhenTheAdsAreReadyOrAfterTenSeconds) {
+    // The ads service's stand-in: its start-up, then the first interstitial's load.
     struct Row {
-        float readyAt;
+        const char* name;
+        bool initializes;
+        float initSeconds, loadSeconds;
+        bool loadFails;
         float expectedWait;
     };
-    for (auto row : {Row{2, 2}, Row{-1, 10}}) {
-        Chain chain("");
-        auto& hub = VNTools::Instance()->gameObject();
-        auto* ads = hub.AddComponent<TimedAds>();
-        ads->readyAt = row.readyAt;
-        hub.AddComponent<TimedInterstitial>()->ads = ads;
-        ASSERT_TRUE(chain.RunUntil([&] { return chain.Find(T::kCheckRemoteConfig) != nullptr; }, 30));
+    const Row rows[] = {
+        {"ready at 2 s", true, 1, 1, false, 2},
+        {"never starts", false, 1, 1, false, 10},
+        {"started, nothing loads", true, 0.5f, 1, true, 10},
+    };
+    for (const auto& row : rows) {
+        Chain chain("", [&](AppTestWorld& w) {
+            ads::AdsSettings s;
+            s.initializationCompletes = row.initializes;
+            s.initializationDelaySeconds = row.initSeconds;
+            s.loadDelaySeconds = row.loadSeconds;
+            s.loadFails = row.loadFails;
+            w.Service<ads::AdsService>().SetSettings(s);
+        });
+        ASSERT_TRUE(chain.RunUntil([&] { return chain.Find(T::kCheckRemoteConfig) != nullptr; }, 30))
+            << row.name;
         float waited = chain.Find(T::kCheckRemoteConfig)->at - chain.Find(T::kConnectionOk)->at;
-        EXPECT_NEAR(waited, row.expectedWait, 0.2) << row.readyAt;
+        EXPECT_NEAR(waited, row.expectedWait, 0.2) << row.name;
     }
 }
 

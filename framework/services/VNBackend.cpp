@@ -1,6 +1,5 @@
 #include "framework/services/VNBackend.h"
 
-#include "framework/hub/IAdsReadiness.h"
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/MessageView.h"
@@ -104,15 +103,14 @@ Routine VNBackend::WaitForAds() {
     AddPercent();
     float waited = 0;
     // A build without an ads service has nothing to wait for (one frame, so the line is drawn).
-    if (!VNTools::Get<IAdsReadiness>())
+    if (!VNTools::Get<IInterstitialAds>())
         co_await NextFrame{};
     else
         co_await WaitUntil{[this, &waited] {
-            auto* ads = VNTools::Get<IAdsReadiness>();
+            // An interstitial is available only once the ads service is up.
             auto* interstitial = VNTools::Get<IInterstitialAds>();
             auto* online = VNTools::Get<VNOnlineTime>();
-            bool ready = ads && ads->Initialized() && online && online->timeLoaded && interstitial &&
-                         interstitial->Available();
+            bool ready = online && online->timeLoaded && interstitial && interstitial->Available();
             if (ready || waited >= kAdsWait) return true;
             waited += world().clock().deltaTime();
             return false;
