@@ -11,6 +11,7 @@
 #include "framework/reminders/ScheduleNotifyView.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/VNAuth.h"
+#include "framework/services/VNRemoteConfig.h"
 #include "framework/services/VNScreenTime.h"
 #include "framework/time/TimersController.h"
 #include "framework/widgets/VNCanvasResizer.h"
@@ -116,10 +117,8 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
 }
 
 bool ShellScene::MenuBannerDue(const IRemoteValues* remote, int trophyPoints) {
-    if (!remote) return false;
-    return VNScenes::ParseRemoteBool(remote->GetSingleEvent(RemoteConfigEnum::Banner_Menu)) &&
-           trophyPoints >=
-               VNScenes::ParseRemoteInt(remote->GetSingleEvent(RemoteConfigEnum::Banner_MenuControl));
+    return VNRemoteConfig::GateOpen(remote, RemoteConfigEnum::Banner_Menu,
+                                    RemoteConfigEnum::Banner_MenuControl, trophyPoints);
 }
 
 void ShellScene::Start() {

@@ -12,9 +12,3 @@ class IRemoteValues {
     // The value of `key`, or nothing when it was not fetched (or could not be read).
     virtual std::optional<std::string> GetSingleEvent(RemoteConfigEnum key) const = 0;
 };
-
-// Until the remote configuration is fetched no key has a value.
-class RemoteValuesStandIn : public HubService<IRemoteValues> {
-  public:
-    std::optional<std::string> GetSingleEvent(RemoteConfigEnum) const override { return std::nullopt; }
-};

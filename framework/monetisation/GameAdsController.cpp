@@ -3,10 +3,10 @@
 #include "framework/hub/IBannerAds.h"
 #include "framework/hub/IRemoteValues.h"
 #include "framework/hub/VNTools.h"
-#include "framework/sceneflow/VNScenes.h"
+#include "framework/services/VNRemoteConfig.h"
 
 bool GameAdsController::BannerWanted(const IRemoteValues* remote) {
-    return remote && VNScenes::ParseRemoteBool(remote->GetSingleEvent(RemoteConfigEnum::Banner_Game));
+    return remote && VNRemoteConfig::ReadBool(remote->GetSingleEvent(RemoteConfigEnum::Banner_Game));
 }
 
 void GameAdsController::Start() {

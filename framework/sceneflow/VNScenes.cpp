@@ -1,7 +1,6 @@
 #include "framework/sceneflow/VNScenes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "framework/hub/IBannerAds.h"
@@ -48,20 +47,9 @@ void VNScenes::OnDisable() {
     interstitialDone_.Clear();
 }
 
-// One reading of remote values for every reader.
-bool VNScenes::ParseRemoteBool(const std::optional<std::string>& text) {
-    return VNRemoteConfig::ReadBool(text);
-}
-
-int VNScenes::ParseRemoteInt(const std::optional<std::string>& text) {
-    return VNRemoteConfig::ReadInt(text);
-}
-
 bool VNScenes::InterstitialDue(RemoteConfigEnum key, const IRemoteValues* remote, int trophyPoints) {
-    if (key == RemoteConfigEnum::none) return false;
-    auto value = [&](RemoteConfigEnum k) { return remote ? remote->GetSingleEvent(k) : std::nullopt; };
-    return ParseRemoteBool(value(key)) &&
-           trophyPoints >= ParseRemoteInt(value(RemoteConfigEnum::Interstitial_MenuControl));
+    return key != RemoteConfigEnum::none &&
+           VNRemoteConfig::GateOpen(remote, key, RemoteConfigEnum::Interstitial_MenuControl, trophyPoints);
 }
 
 float VNScenes::BarValue(float base, float progress) {

@@ -49,6 +49,12 @@ int VNRemoteConfig::ReadInt(RemoteConfigEnum key) {
     return ReadInt(remote ? remote->GetSingleEvent(key) : std::nullopt);
 }
 
+bool VNRemoteConfig::GateOpen(const IRemoteValues* remote, RemoteConfigEnum gate, RemoteConfigEnum threshold,
+                              int trophyPoints) {
+    return remote && ReadBool(remote->GetSingleEvent(gate)) &&
+           trophyPoints >= ReadInt(remote->GetSingleEvent(threshold));
+}
+
 backend::RemoteConfig& VNRemoteConfig::Service() const {
     return backend::Backend::Of(world()).remoteConfig();
 }

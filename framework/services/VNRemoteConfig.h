@@ -40,6 +40,10 @@ class VNRemoteConfig : public HubService<IRemoteValues> {
     // The key's value of the live hub's remote values, read the same way.
     static bool ReadBool(RemoteConfigEnum key);
     static int ReadInt(RemoteConfigEnum key);
+    // A switch with its trophy threshold: the switch reads true and the points reach the threshold
+    // (missing or unreadable: 0).
+    static bool GateOpen(const IRemoteValues* remote, RemoteConfigEnum gate, RemoteConfigEnum threshold,
+                         int trophyPoints);
 
     // Writes the project's values into a data folder that has no remote values file yet.
     static void CopyProjectValues(const std::filesystem::path& dataDir);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "framework/hub/VNTools.h"
@@ -109,6 +110,48 @@ TEST_F(RemoteConfigService, AnEmptyListAnnouncesFalse) {
     remote->singleRemote.clear();
     remote->CompleteActions();
     EXPECT_EQ(announced, std::vector<bool>{false});
+}
+
+}  // namespace
+
+namespace {
+
+class FixedRemote : public IRemoteValues {
+  public:
+    std::map<RemoteConfigEnum, std::string> values;
+    std::optional<std::string> GetSingleEvent(RemoteConfigEnum key) const override {
+        auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+};
+
+TEST(RemoteValues, AGateOpensWhenItsSwitchIsOnAndThePointsReachItsThreshold) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> gate, threshold;
+        int points;
+        bool open;
+    };
+    const Case cases[] = {
+        {"on, no threshold", "true", std::nullopt, 0, true},
+        {"on, points reach", " TRUE ", "50", 50, true},
+        {"on, points short", "true", "50", 49, false},
+        {"on, unreadable threshold", "true", "lots", 0, true},
+        {"off", "false", "0", 100, false},
+        {"missing", std::nullopt, "0", 100, false},
+    };
+    for (const auto& c : cases) {
+        FixedRemote remote;
+        if (c.gate) remote.values[RemoteConfigEnum::Banner_Menu] = *c.gate;
+        if (c.threshold) remote.values[RemoteConfigEnum::Banner_MenuControl] = *c.threshold;
+        EXPECT_EQ(VNRemoteConfig::GateOpen(&remote, RemoteConfigEnum::Banner_Menu,
+                                           RemoteConfigEnum::Banner_MenuControl, c.points),
+                  c.open)
+            << c.name;
+    }
+    EXPECT_FALSE(VNRemoteConfig::GateOpen(nullptr, RemoteConfigEnum::Banner_Menu,
+                                          RemoteConfigEnum::Banner_MenuControl, 100))
+        << "no remote values";
 }
 
 }  // namespace
