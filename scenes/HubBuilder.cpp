@@ -16,7 +16,6 @@
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
-#include "framework/services/IAnalyticsRecords.h"
 #include "framework/services/LoginStandIn.h"
 #include "framework/services/VNAnalytics.h"
 #include "framework/services/VNAuth.h"
@@ -234,11 +233,10 @@ VNTools& HubBuilder::Build(engine::World& world) {
     // The hub wakes first, so the services below register with it and not with the hub it replaces.
     auto* tools = hub->AddComponent<VNTools>();
 
-    // Stand-ins of the services of later parts (records, the record load, the records analytics
-    // reads); each real service takes its slot in their place.
+    // Stand-ins of the services of later parts (records, the record load); each real service takes
+    // its slot in their place.
     hub->AddComponent<PlayerRecordsStandIn>();
     hub->AddComponent<LoginStandIn>();
-    hub->AddComponent<AnalyticsRecordsStandIn>();
     // The ads join before the scene flow, which listens to the interstitial.
     VNAds::Build(world);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "framework/hub/HubService.h"
 #include "platform/engine/Enum.h"
@@ -22,12 +23,13 @@ class IPlayerRecords {
     virtual std::int32_t TrophyRewardTier() const = 0;
     virtual std::int32_t CurrentSeasonTier() const = 0;
 
-    // Account level, creation and last presence (date-time ticks), last chosen match settings.
+    // Account level, creation and last presence (date-time ticks), last chosen match settings (the
+    // names of MainConfig.TrucoMode and TeamMode as their enums spell them; the first of each unset).
     virtual std::int32_t Level() const { return 0; }
     virtual std::int64_t DataRegistration() const { return 0; }
     virtual std::int64_t LastActivity() const { return 0; }
-    virtual std::int16_t TrucoMode() const { return 0; }
-    virtual std::int16_t TeamMode() const { return 0; }
+    virtual std::string TrucoModeName() const { return "PAULISTA_SUJO"; }
+    virtual std::string TeamModeName() const { return "X1"; }
 
     // A missing counter reads 0 (4 for WheelReward), a missing flag false.
     virtual std::int32_t GetUtilsInt(GameUtilsInt key) const {

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "framework/hub/IOnlineTime.h"
+#include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
-#include "framework/services/IAnalyticsRecords.h"
 #include "platform/backend/Backend.h"
 #include "platform/engine/World.h"
 
@@ -31,8 +31,8 @@ AnalyticsParameter Flag(std::string name) {
     return {std::move(name), std::int64_t{1}};
 }
 
-const IAnalyticsRecords* Records() {
-    return VNTools::Get<IAnalyticsRecords>();
+const IPlayerRecords* Records() {
+    return VNTools::Get<IPlayerRecords>();
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/hub/IOnlineTime.h"
+#include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
-#include "framework/services/IAnalyticsRecords.h"
 #include "platform/backend/Analytics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/testing/TestWorld.h"
@@ -26,7 +26,7 @@ class FixedTime : public HubService<IOnlineTime> {
     DateTime GetTime() const override { return DateTime(kNow); }
 };
 
-class FakeRecords : public HubService<IAnalyticsRecords> {
+class FakeRecords : public PlayerRecordsStandIn {
   public:
     std::int64_t registration = kNow, lastActivity = kNow;
     std::int32_t level = 7;
