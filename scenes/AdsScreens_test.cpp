@@ -33,21 +33,12 @@ const Color kInterstitialColor = Color::FromRgb(0x1E1E28);
 const Color kRewardedColor = Color::FromRgb(0x2E4D2E);
 const Color kCream = Color::FromRgb(0xF4F1E8);
 
-class FakeRemote : public HubService<IRemoteValues> {
-  public:
-    std::map<RemoteConfigEnum, std::string> values;
-    std::optional<std::string> GetSingleEvent(RemoteConfigEnum key) const override {
-        auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-};
-
 class AdsScreensTest : public ::testing::Test {
   protected:
     AdsScreensTest() { EXPECT_TRUE(world.ReachScene(TrucoScene::LOGIN)); }
     // The remote values as fetched, on the hub.
     void Remote(std::map<RemoteConfigEnum, std::string> values) {
-        VNTools::Instance()->gameObject().AddComponent<FakeRemote>()->values = std::move(values);
+        VNTools::Instance()->gameObject().AddComponent<RemoteValuesStandIn>()->values = std::move(values);
     }
     ads::AdsService& service() { return world.Service<ads::AdsService>(); }
     std::optional<ads::AdPanel> Panel(ads::AdPanelKind kind) {
@@ -87,7 +78,7 @@ TEST_F(AdsScreensTest, NoMenuBannerWhileItsGateIsShut) {
         {{{RemoteConfigEnum::Banner_Menu, "TRUE"}, {RemoteConfigEnum::Banner_MenuControl, "0"}}, true},
     };
     for (auto& [values, due] : cases) {
-        FakeRemote remote;
+        RemoteValuesStandIn remote;
         remote.values = values;
         EXPECT_EQ(ShellScene::MenuBannerDue(&remote, 0), due);
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <vector>
 
 #include "framework/hub/VNTools.h"
@@ -116,15 +115,6 @@ TEST_F(RemoteConfigService, AnEmptyListAnnouncesFalse) {
 
 namespace {
 
-class FixedRemote : public IRemoteValues {
-  public:
-    std::map<RemoteConfigEnum, std::string> values;
-    std::optional<std::string> GetSingleEvent(RemoteConfigEnum key) const override {
-        auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-};
-
 TEST(RemoteValues, AGateOpensWhenItsSwitchIsOnAndThePointsReachItsThreshold) {
     struct Case {
         const char* name;
@@ -141,7 +131,7 @@ TEST(RemoteValues, AGateOpensWhenItsSwitchIsOnAndThePointsReachItsThreshold) {
         {"missing", std::nullopt, "0", 100, false},
     };
     for (const auto& c : cases) {
-        FixedRemote remote;
+        RemoteValuesStandIn remote;
         if (c.gate) remote.values[RemoteConfigEnum::Banner_Menu] = *c.gate;
         if (c.threshold) remote.values[RemoteConfigEnum::Banner_MenuControl] = *c.threshold;
         EXPECT_EQ(VNRemoteConfig::GateOpen(&remote, RemoteConfigEnum::Banner_Menu,
