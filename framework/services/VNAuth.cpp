@@ -8,6 +8,7 @@
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/BackendTexts.h"
 #include "framework/services/VNDataBase.h"
+#include "framework/settings/NewcomerPrefs.h"
 #include "platform/backend/Backend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -108,15 +109,7 @@ void VNAuth::LoadUser() {
 
 void VNAuth::CheckNeedAsync() {
     auto& prefs = world().prefs();
-    prefs.SetString("AuxNickName", "Dirozezed");
-    prefs.SetInt("CanChangeName", 1);
-    prefs.SetString("FacebookID", "");
-    prefs.SetInt("AvatarSelected", 1);
-    prefs.SetInt("NickNameColor", 1);
-    prefs.SetInt("TutorialMineiro", 0);
-    prefs.SetInt("TutorialPaulistaDirty", 0);
-    prefs.SetInt("TutorialPaulistaClean", 0);
-    prefs.SetInt("TokensToReceive", 0);
+    NewcomerPrefs::Write(prefs);
     if (auto* scenes = VNTools::Scene())
         scenes->Load(TrucoScene::LOGIN, LoadingType::fadeLoading, RemoteConfigEnum::none);
 }

@@ -1,6 +1,7 @@
 #include "playerdata/signin/LoginsController.h"
 
 #include "framework/hub/VNTools.h"
+#include "framework/settings/NewcomerPrefs.h"
 #include "framework/sound/VNSound.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
@@ -10,16 +11,8 @@ void LoginsController::Start() {
     auto& prefs = world().prefs();
     prefs.SetInt(RecordWriter::kCanSaveData, 0);
     prefs.DeleteKey("RegisterAccount");
-    prefs.SetString("AuxNickName", "Dirozezed");
-    prefs.SetString("FacebookID", "");
     prefs.SetInt("GameTutorialID", 0);
-    prefs.SetInt("CanChangeName", 1);
-    prefs.SetInt("AvatarSelected", 1);
-    prefs.SetInt("NickNameColor", 1);
-    prefs.SetInt("TutorialMineiro", 0);
-    prefs.SetInt("TutorialPaulistaDirty", 0);
-    prefs.SetInt("TutorialPaulistaClean", 0);
-    prefs.SetInt("TokensToReceive", 0);
+    NewcomerPrefs::Write(prefs);
     prefs.Save();
     if (_NewGameButton) {
         attached_ = _NewGameButton;

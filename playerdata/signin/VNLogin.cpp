@@ -1,6 +1,7 @@
 #include "playerdata/signin/VNLogin.h"
 
 #include "framework/hub/VNTools.h"
+#include "framework/settings/NewcomerPrefs.h"
 #include "framework/settings/VNGameController.h"
 #include "match/net/NetPlayerExtensions.h"
 #include "match/net/TrucoRoom.h"
@@ -400,21 +401,13 @@ void VNLogin::JoinOffline() {
 void VNLogin::ResetPlayerLocal() {
     auto& prefs = world().prefs();
     prefs.DeleteKey("RegisterAccount");
-    prefs.SetString("AuxNickName", "Dirozezed");
-    prefs.SetString("FacebookID", "");
     prefs.SetInt("GameTutorialID", 0);
-    prefs.SetInt("CanChangeName", 1);
-    prefs.SetInt("AvatarSelected", 1);
-    prefs.SetInt("NickNameColor", 1);
-    prefs.SetInt("TutorialMineiro", 0);
-    prefs.SetInt("TutorialPaulistaDirty", 0);
-    prefs.SetInt("TutorialPaulistaClean", 0);
-    prefs.SetInt("TokensToReceive", 0);
+    NewcomerPrefs::Write(prefs);
     prefs.Save();
 
     auto& local = Varnel::Games::UserData::Local();
     local.AccountUid = "";
-    local.UserNickName = "Dirozezed";
+    local.UserNickName = NewcomerPrefs::kNickName;
     local.AvatarID = 1;
     local.UserRole = 0;
     local.UserLevel = 1;
