@@ -103,12 +103,8 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
-        auto* group = go->AddComponent<ui::CanvasGroup>();
-        group->alpha = 0;
-        group->interactable = false;
-        group->blocksRaycasts = false;
         auto* view = go->AddComponent<DeveloperStackPanel>();
-        view->_canvas = group;
+        view->_canvas = UiLayout::HiddenGroup(*go);
         view->_CloseButtons = {panel->layout.Get<ui::Button>(id + "Close")};
         panel->layout.Get<ui::Label>(id + "Title")->setText(engine::Format(T::kPanel, i + 1));
         panel->panels[i] = view;

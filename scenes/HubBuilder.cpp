@@ -117,14 +117,6 @@ anim::Animator* AddAnimator(GameObject& object, const char* controller) {
     return animator;
 }
 
-ui::CanvasGroup* HiddenGroup(GameObject& object) {
-    auto* group = object.AddComponent<ui::CanvasGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
-    return group;
-}
-
 // The Christmas splash: snow on a deep red night, a row of firs at the bottom.
 std::shared_ptr<render::Sprite> ChristmasSplash() {
     const int width = 108, height = 192;
@@ -163,7 +155,7 @@ void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& re
 
 ReportPlaceholderView& BuildReport(const UiLayout& ui) {
     auto* object = ui.Find("Report");
-    HiddenGroup(*object);
+    UiLayout::HiddenGroup(*object);
     auto* view = object->AddComponent<ReportPlaceholderView>();
     view->_CloseButtons = {ui.Get<ui::Button>("ReportClose")};
     return *view;
@@ -171,7 +163,7 @@ ReportPlaceholderView& BuildReport(const UiLayout& ui) {
 
 void BuildMessages(const UiLayout& ui, VNMessages& messages) {
     auto* message = ui.Find("Message");
-    HiddenGroup(*message);
+    UiLayout::HiddenGroup(*message);
     auto* panel = message->AddComponent<MessageView>();
     panel->buttons = {ui.Get<ui::Button>("MessageOk"), ui.Get<ui::Button>("MessageCancel")};
     panel->_CloseButtons = panel->buttons;
@@ -183,7 +175,7 @@ void BuildMessages(const UiLayout& ui, VNMessages& messages) {
 
     auto* loading = ui.Find("Loading");
     auto* load = loading->AddComponent<LoadingView>();
-    load->_canvas = HiddenGroup(*loading);
+    load->_canvas = UiLayout::HiddenGroup(*loading);
     auto* waiting = ui.Find("LoadingSpinner")->AddComponent<WaitingLoadingView>();
     waiting->loadingAnim = AddAnimator(*ui.Find("LoadingSpinner"), "Messages/Waiting");
     messages.load = load;
@@ -212,7 +204,7 @@ void BuildFades(const UiLayout& ui, VNScenes& scenes) {
 
 // The banner never takes a touch: the popup keeps its group from blocking.
 void BuildPopup(const UiLayout& ui, VNPopup& popup) {
-    popup._popupCanvas = HiddenGroup(*ui.Find("PopupArea"));
+    popup._popupCanvas = UiLayout::HiddenGroup(*ui.Find("PopupArea"));
     popup._itemImage = ui.Get<ui::Image>("PopupIcon");
     popup._AchievementNameText = ui.Get<ui::Label>("PopupName");
     popup._AnimPanel = AddAnimator(*ui.Find("PopupBanner"), VNPopup::kControllerPath);
@@ -220,7 +212,7 @@ void BuildPopup(const UiLayout& ui, VNPopup& popup) {
 
 void BuildErrorNetwork(const UiLayout& ui, engine::GameObject& hub) {
     auto* view = hub.AddComponent<VNErrorNetworkView>();
-    view->_canvas = HiddenGroup(*ui.Find("ErrorNetwork"));
+    view->_canvas = UiLayout::HiddenGroup(*ui.Find("ErrorNetwork"));
     view->panelConnection = ui.Find("ErrorNetworkPanel");
     view->_ClickButton = ui.Get<ui::Button>("ErrorNetworkButton");
     ui.Find("ErrorNetworkPanel")->SetActive(false);

@@ -63,12 +63,8 @@ void BuildMenuReminders(engine::World& world, engine::GameObject& root, engine::
     auto* object = layout.Find("PushPrompt");
     // Built inactive, so the prompt wakes with its fields set.
     object->SetActive(false);
-    auto* group = object->AddComponent<ui::CanvasGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
     auto* view = object->AddComponent<ScheduleNotifyView>();
-    view->_canvas = group;
+    view->_canvas = UiLayout::HiddenGroup(*object);
     view->btnConfirm = layout.Get<ui::Button>("PushConfirm");
     view->_CloseButtons = {layout.Get<ui::Button>("PushLater")};
     object->SetActive(true);
