@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "framework/hub/ILogin.h"
 #include "framework/hub/VNTools.h"
@@ -72,9 +75,20 @@ struct Fixture : ::testing::Test {
         world.RunFrames(1);
     }
     backend::Auth& Service() { return backend::Backend::Of(world).auth(); }
+    // Password checks run on the backend's worker thread, so a wait is bounded by real time: on a
+    // loaded machine the stepped clock could pass any bound before the worker answers.
+    bool Until(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            world.RunFrames(1);
+            std::this_thread::yield();
+        }
+        return true;
+    }
     template <class T>
     void Await(const Task<T>& task) {
-        ASSERT_TRUE(world.RunUntil([&] { return task.IsDone(); }, 30));
+        ASSERT_TRUE(Until([&] { return task.IsDone(); }));
         world.RunFrames(1);
     }
     void SignInAnonymously() { Await(Service().SignInAnonymously()); }
@@ -110,7 +124,7 @@ TEST_F(AuthFlow, AnAnonymousSignInOnLoginLoadsTheRecords) {
     auth->InitializeAuth();
     world.RunFrames(2);
     auth->SigninAnonymouslyAsync();
-    ASSERT_TRUE(world.RunUntil([&] { return login->loads == 1; }, 30));
+    ASSERT_TRUE(Until([&] { return login->loads == 1; }));
 }
 
 TEST_F(AuthFlow, AFailedAnonymousSignInStopsTheFakeLoadingAndOffersATry) {
@@ -118,7 +132,7 @@ TEST_F(AuthFlow, AFailedAnonymousSignInStopsTheFakeLoadingAndOffersATry) {
     std::ofstream(world.persistentDataPath() / "backend") << "x";
     scenes->AnimFakeDone = false;
     auth->SigninAnonymouslyAsync();
-    ASSERT_TRUE(world.RunUntil([&] { return message->active; }, 30));
+    ASSERT_TRUE(Until([&] { return message->active; }));
     EXPECT_EQ(Header(), "ATENÇÃO");
     EXPECT_EQ(Text(), "Verifique sua conexão e tente novamente.");
     EXPECT_TRUE(scenes->AnimFakeDone);
@@ -149,14 +163,14 @@ TEST_F(AuthFlow, EmailSignInFailureAndSuccess) {
 
     message->ShowMessage("Conectando", "", true);
     auth->SigninWithEmailAsync("ana@example.com", "errada-123");
-    ASSERT_TRUE(world.RunUntil([&] { return Text() != ""; }, 30));
+    ASSERT_TRUE(Until([&] { return Text() != ""; }));
     EXPECT_EQ(Header(), "Conectando");
     EXPECT_EQ(Text(), "Falha ao conectar: A senha está incorreta.");
 
     int before = login->loads;
     auth->SigninWithEmailAsync("ana@example.com", "segredo-forte");
-    ASSERT_TRUE(world.RunUntil([&] { return !message->active; }, 30)) << "the panel closes";
-    ASSERT_TRUE(world.RunUntil([&] { return login->loads == before + 1; }, 30));
+    ASSERT_TRUE(Until([&] { return !message->active; })) << "the panel closes";
+    ASSERT_TRUE(Until([&] { return login->loads == before + 1; }));
 }
 
 TEST_F(AuthFlow, RegistrationSucceedsOnceAndStoresNoPassword) {
