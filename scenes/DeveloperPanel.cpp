@@ -3,10 +3,15 @@
 #include <algorithm>
 
 #include "framework/hub/VNTools.h"
+#include "framework/monetisation/InterstitialController.h"
+#include "framework/monetisation/RewardID.h"
+#include "framework/monetisation/RewardVideoController.h"
+#include "framework/monetisation/VNAds.h"
 #include "framework/panels/MessageView.h"
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNBackButton.h"
 #include "framework/panels/VNMessages.h"
+#include "framework/reminders/ScheduleNotifyView.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
@@ -50,7 +55,13 @@ const UiRow kPanelLayout[] = {
     {"EffectsVolume", K::Slider, "", A::Top, 150, 1320, 640, 80, "bar.fill"},
     {"VoiceLabel", K::Label, "", A::Top, -340, 1430, 280, 80, "text", T::kVoice},
     {"VoiceVolume", K::Slider, "", A::Top, 150, 1430, 640, 80, "bar.fill"},
-    {"NextMusic", K::Button, "", A::Top, 0, 1560, 600, 120, "button", T::kNextMusic, "NextMusic"},
+    // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
+    {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
+    {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,
+     "ShowInterstitial"},
+    {"Rewarded", K::Button, "", A::Bottom, 0, 20, 290, 100, "button", T::kRewarded, "ShowRewardedVideo"},
+    {"PushPromptButton", K::Button, "", A::Bottom, 310, 20, 290, 100, "button", T::kPushPrompt,
+     "ShowPushPrompt"},
 };
 
 // The three stacked panels, each a little lower and to the right of the one below it.
@@ -92,12 +103,8 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
-        auto* group = go->AddComponent<ui::CanvasGroup>();
-        group->alpha = 0;
-        group->interactable = false;
-        group->blocksRaycasts = false;
         auto* view = go->AddComponent<DeveloperStackPanel>();
-        view->_canvas = group;
+        view->_canvas = UiLayout::HiddenGroup(*go);
         view->_CloseButtons = {panel->layout.Get<ui::Button>(id + "Close")};
         panel->layout.Get<ui::Label>(id + "Title")->setText(engine::Format(T::kPanel, i + 1));
         panel->panels[i] = view;
@@ -139,6 +146,9 @@ void DeveloperPanel::Start() {
         {"ShowToast", &DeveloperPanel::ShowToast},
         {"ShowAchievements", &DeveloperPanel::ShowAchievements},
         {"NextMusic", &DeveloperPanel::NextMusic},
+        {"ShowInterstitial", &DeveloperPanel::ShowInterstitial},
+        {"ShowRewardedVideo", &DeveloperPanel::ShowRewardedVideo},
+        {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
     static constexpr std::pair<const char*, TrucoScene> kTargets[] = {
@@ -176,6 +186,8 @@ void DeveloperPanel::OnDestroy() {
         if (auto* slider = ref.Get()) slider->onValueChanged.Remove(token);
     clicks_.clear();
     slides_.clear();
+    if (auto* rewarded = rewarded_.Get()) rewarded->OnComplete.Remove(rewardToken_);
+    rewarded_ = {};
 }
 
 void DeveloperPanel::GoTo(TrucoScene target) {
@@ -244,4 +256,39 @@ void DeveloperPanel::ShowAchievements() {
 
 void DeveloperPanel::NextMusic() {
     DeveloperServices::PlayNextMusic();
+}
+
+void DeveloperPanel::Toast(std::string_view text) {
+    if (auto* messages = VNTools::Messages())
+        if (auto* toast = messages->toast.Get()) toast->ShowMessage(std::string(text));
+}
+
+void DeveloperPanel::ShowInterstitial() {
+    auto* interstitial = VNAds::Interstitial();
+    if (!interstitial || !interstitial->Available()) {
+        Toast(T::kNoAdReady);
+        return;
+    }
+    interstitial->Show();
+}
+
+void DeveloperPanel::ShowRewardedVideo() {
+    auto* rewarded = VNAds::Reward();
+    if (!rewarded || !rewarded->Available()) {
+        Toast(T::kNoAdReady);
+        return;
+    }
+    if (rewarded_.Get() != rewarded) {
+        if (auto* old = rewarded_.Get()) old->OnComplete.Remove(rewardToken_);
+        rewarded_ = rewarded;
+        rewardToken_ = rewarded->OnComplete.Add([this](std::int32_t id) {
+            if (id == static_cast<std::int32_t>(RewardID::None))
+                Toast(engine::Format(T::kRewardEarned, engine::EnumName(static_cast<RewardID>(id))));
+        });
+    }
+    rewarded->Show(static_cast<std::int32_t>(RewardID::None));
+}
+
+void DeveloperPanel::ShowPushPrompt() {
+    if (auto* prompt = world().FindObjectOfType<ScheduleNotifyView>(true)) prompt->Show();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/sceneflow/TrucoScene.h"
@@ -18,6 +20,7 @@ class Label;
 class Slider;
 }  // namespace platform::ui
 class DeveloperStackPanel;
+class RewardVideoController;
 
 // The developer's controls on every shell until the real screens replace it: change shell with
 // either fade, join the offline room, stack three panels, try the messages, the toast and the
@@ -48,6 +51,11 @@ class DeveloperPanel : public platform::engine::Component {
     void ShowToast();
     void ShowAchievements();
     void NextMusic();
+    void ShowInterstitial();
+    // A rewarded video with the id None; the toast names the id it handed back.
+    void ShowRewardedVideo();
+    // The menu's push-schedule prompt.
+    void ShowPushPrompt();
 
     // Actions of the layout that no handler took (a layout mistake).
     const std::vector<std::string>& unboundActions() const { return unbound_; }
@@ -58,6 +66,7 @@ class DeveloperPanel : public platform::engine::Component {
   private:
     void Bind(const char* action, void (DeveloperPanel::*method)());
     void BindVolume(const char* slider, int kind);
+    void Toast(std::string_view text);
 
     Varnel::BaseNetworking::NetConnection* connection_ = nullptr;
     Varnel::BaseNetworking::NetMatchMaker* matchMaker_ = nullptr;
@@ -67,4 +76,6 @@ class DeveloperPanel : public platform::engine::Component {
     std::vector<std::pair<platform::engine::Ref<platform::ui::Slider>, platform::engine::Event<float>::Token>>
         slides_;
     std::vector<std::string> bound_, unbound_;
+    platform::engine::Ref<RewardVideoController> rewarded_;
+    platform::engine::Event<std::int32_t>::Token rewardToken_ = 0;
 };

@@ -1,11 +1,9 @@
 #include "scenes/HubBuilder.h"
 
-#include "framework/hub/IBannerAds.h"
 #include "framework/hub/IGameEvents.h"
-#include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/IPlayerRecords.h"
-#include "framework/hub/IRemoteValues.h"
 #include "framework/hub/VNTools.h"
+#include "framework/monetisation/VNAds.h"
 #include "framework/panels/LoadingView.h"
 #include "framework/panels/MessageView.h"
 #include "framework/panels/ToastView.h"
@@ -13,16 +11,29 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/panels/WaitingLoadingView.h"
 #include "framework/popup/VNPopup.h"
+#include "framework/reminders/DueRemindersToast.h"
 #include "framework/sceneflow/AlertObserverController.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
+#include "framework/services/LoginStandIn.h"
+#include "framework/services/VNAnalytics.h"
+#include "framework/services/VNAuth.h"
+#include "framework/services/VNBackend.h"
+#include "framework/services/VNDataBase.h"
+#include "framework/services/VNErrorNetworkView.h"
+#include "framework/services/VNRemoteConfig.h"
 #include "framework/settings/VNActionEvents.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
+#include "framework/time/SeasonalEvents.h"
+#include "framework/time/VNGameTimers.h"
+#include "framework/time/VNOnlineTime.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -80,6 +91,16 @@ const UiRow kHubLayout[] = {
     {"ToastBox", K::Image, "Toast", A::Bottom, 0, 420, 900, 150, "toast"},
     {"ToastText", K::Label, "ToastBox", A::Stretch, 30, 10, 0, 0, "text"},
 
+    {"ErrorNetwork", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"ErrorNetworkShade", K::Image, "ErrorNetwork", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"ErrorNetworkPanel", K::Image, "ErrorNetwork", A::Center, 0, 0, 900, 620, "panel.light"},
+    {"ErrorNetworkTitle", K::Label, "ErrorNetworkPanel", A::Top, 0, 40, 820, 110, "title.dark",
+     HubTexts::kErrorNetworkTitle},
+    {"ErrorNetworkBody", K::Label, "ErrorNetworkPanel", A::Center, 0, 0, 820, 200, "text.dark",
+     HubTexts::kErrorNetworkBody},
+    {"ErrorNetworkButton", K::Button, "ErrorNetworkPanel", A::Bottom, 0, 40, 560, 120, "button",
+     HubTexts::kErrorNetworkRetry},
+
     // The achievement banner sits here, over everything but the ads.
     {"PopupArea", K::Group, "", A::Top, 0, 60, 1000, 240, "group"},
     {"PopupBanner", K::Image, "PopupArea", A::Stretch, 0, 0, 0, 0, "panel"},
@@ -96,12 +117,22 @@ anim::Animator* AddAnimator(GameObject& object, const char* controller) {
     return animator;
 }
 
-ui::CanvasGroup* HiddenGroup(GameObject& object) {
-    auto* group = object.AddComponent<ui::CanvasGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
-    return group;
+// The Christmas splash: snow on a deep red night, a row of firs at the bottom.
+std::shared_ptr<render::Sprite> ChristmasSplash() {
+    const int width = 108, height = 192;
+    auto texture = render::Texture::Create(width, height);
+    texture->Fill({0x7A, 0x12, 0x1C, 0xFF});
+    for (int y = 0; y < height; y += 9)
+        for (int x = (y / 9 % 2) * 6; x < width; x += 12) {
+            texture->SetPixel(x, y, {0xFF, 0xFF, 0xFF, 0xFF});
+            texture->SetPixel(x + 1, y, {0xFF, 0xFF, 0xFF, 0xFF});
+        }
+    for (int y = height - 24; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (std::abs((x % 18) - 9) * 2 < y - (height - 24))
+                texture->SetPixel(x, y, {0x1E, 0x6B, 0x3A, 0xFF});
+    texture->Apply();
+    return render::Sprite::Create(texture);
 }
 
 void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& report) {
@@ -113,6 +144,7 @@ void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& re
     view->animator = AddAnimator(*object, "Splash/Splash");
     object->AddComponent<AlertObserverController>();
     view->backgroundImage = ui.Get<ui::Image>("SplashView");
+    view->sprCrhistmas = ChristmasSplash();
     view->_ReportButton = ui.Get<ui::Button>("ReportButton");
     view->_ReloadButton = ui.Get<ui::Button>("ReloadButton");
     ui.Find("ReportButton")->SetActive(false);
@@ -123,7 +155,7 @@ void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& re
 
 ReportPlaceholderView& BuildReport(const UiLayout& ui) {
     auto* object = ui.Find("Report");
-    HiddenGroup(*object);
+    UiLayout::HiddenGroup(*object);
     auto* view = object->AddComponent<ReportPlaceholderView>();
     view->_CloseButtons = {ui.Get<ui::Button>("ReportClose")};
     return *view;
@@ -131,7 +163,7 @@ ReportPlaceholderView& BuildReport(const UiLayout& ui) {
 
 void BuildMessages(const UiLayout& ui, VNMessages& messages) {
     auto* message = ui.Find("Message");
-    HiddenGroup(*message);
+    UiLayout::HiddenGroup(*message);
     auto* panel = message->AddComponent<MessageView>();
     panel->buttons = {ui.Get<ui::Button>("MessageOk"), ui.Get<ui::Button>("MessageCancel")};
     panel->_CloseButtons = panel->buttons;
@@ -143,7 +175,7 @@ void BuildMessages(const UiLayout& ui, VNMessages& messages) {
 
     auto* loading = ui.Find("Loading");
     auto* load = loading->AddComponent<LoadingView>();
-    load->_canvas = HiddenGroup(*loading);
+    load->_canvas = UiLayout::HiddenGroup(*loading);
     auto* waiting = ui.Find("LoadingSpinner")->AddComponent<WaitingLoadingView>();
     waiting->loadingAnim = AddAnimator(*ui.Find("LoadingSpinner"), "Messages/Waiting");
     messages.load = load;
@@ -172,10 +204,18 @@ void BuildFades(const UiLayout& ui, VNScenes& scenes) {
 
 // The banner never takes a touch: the popup keeps its group from blocking.
 void BuildPopup(const UiLayout& ui, VNPopup& popup) {
-    popup._popupCanvas = HiddenGroup(*ui.Find("PopupArea"));
+    popup._popupCanvas = UiLayout::HiddenGroup(*ui.Find("PopupArea"));
     popup._itemImage = ui.Get<ui::Image>("PopupIcon");
     popup._AchievementNameText = ui.Get<ui::Label>("PopupName");
     popup._AnimPanel = AddAnimator(*ui.Find("PopupBanner"), VNPopup::kControllerPath);
+}
+
+void BuildErrorNetwork(const UiLayout& ui, engine::GameObject& hub) {
+    auto* view = hub.AddComponent<VNErrorNetworkView>();
+    view->_canvas = UiLayout::HiddenGroup(*ui.Find("ErrorNetwork"));
+    view->panelConnection = ui.Find("ErrorNetworkPanel");
+    view->_ClickButton = ui.Get<ui::Button>("ErrorNetworkButton");
+    ui.Find("ErrorNetworkPanel")->SetActive(false);
 }
 
 }  // namespace
@@ -185,13 +225,12 @@ VNTools& HubBuilder::Build(engine::World& world) {
     // The hub wakes first, so the services below register with it and not with the hub it replaces.
     auto* tools = hub->AddComponent<VNTools>();
 
-    // Stand-ins of the services of later parts (ads, remote values, records, seasonal events); each
-    // real service takes its slot in their place.
-    hub->AddComponent<RemoteValuesStandIn>();
+    // Stand-ins of the services of later parts (records, the record load); each real service takes
+    // its slot in their place.
     hub->AddComponent<PlayerRecordsStandIn>();
-    hub->AddComponent<GameEventsStandIn>();
-    hub->AddComponent<BannerAdsStandIn>();
-    hub->AddComponent<InterstitialAdsStandIn>();
+    hub->AddComponent<LoginStandIn>();
+    // The ads join before the scene flow, which listens to the interstitial.
+    VNAds::Build(world);
 
     // The framework's services; they register in the hub's slots as they wake. The settings go
     // before the sound, which reads its volumes when it wakes.
@@ -201,7 +240,17 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<VNBackButton>();
     auto* messages = hub->AddComponent<VNMessages>();
     auto* popup = hub->AddComponent<VNPopup>();
+    hub->AddComponent<DueRemindersToast>();
+    hub->AddComponent<VNAnalytics>();
     auto* scenes = hub->AddComponent<VNScenes>();
+    hub->AddComponent<VNOnlineTime>();
+    hub->AddComponent<VNGameTimers>();
+    hub->AddComponent<SeasonalEvents>();
+    hub->AddComponent<VNRemoteConfig>();
+    hub->AddComponent<VNDataBase>();
+    hub->AddComponent<VNAuth>();
+    // The start-up chain starts with the hub's first frame, once every service above is awake.
+    hub->AddComponent<VNBackend>();
 
     auto* canvasObject = world.CreateGameObject(kCanvasName, hub);
     canvasObject->AddComponent<ui::Canvas>();
@@ -211,5 +260,6 @@ VNTools& HubBuilder::Build(engine::World& world) {
     BuildMessages(ui, *messages);
     BuildFades(ui, *scenes);
     BuildPopup(ui, *popup);
+    BuildErrorNetwork(ui, *hub);
     return *tools;
 }

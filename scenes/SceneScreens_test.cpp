@@ -10,6 +10,10 @@
 #include "framework/popup/VNPopup.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/services/BackendTexts.h"
+#include "framework/services/StartupSettings.h"
+#include "framework/services/VNBackend.h"
+#include "platform/http/testing/LoopbackServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "scenes/DeveloperServices.h"
@@ -45,7 +49,11 @@ MessageView& Message() {
 class ScreensTest : public ::testing::Test {
   protected:
     void OnShell() { ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN)); }
-    AppTestWorld world;
+    // A server whose date is in November: the pictures never depend on the month they are taken in.
+    http::testing::LoopbackServer server;
+    AppTestWorld world{engine::testing::TestWorldSettings{}, [this](AppTestWorld& w) {
+                           w.Service<StartupSettings>().probeUrl = server.Url("/date");
+                       }};
 };
 
 TEST_F(ScreensTest, Splash) {
@@ -54,15 +62,17 @@ TEST_F(ScreensTest, Splash) {
     world.SaveArtifact("splash.png");
     EXPECT_GT(world.Share(world.PixelRect("SplashView"), AppTestWorld::Near(kSplashGreen)), 0.6);
     EXPECT_TRUE(world.HasText("Status"));
-    EXPECT_EQ(world.FindAny("Status")->GetComponent<ui::Label>()->text(), SceneFlowTexts::kConnecting);
+    auto status = world.FindAny("Status")->GetComponent<ui::Label>()->text();
+    EXPECT_TRUE(status == BackendTexts::kConnectionOk || status == BackendTexts::kCheckRemoteConfig)
+        << status << ": the start-up chain is past its probe";
     EXPECT_TRUE(world.HasText("LogoTitle"));
     EXPECT_EQ(world.FindAny("ReportButton"), nullptr) << "not before 22 s";
 }
 
 TEST_F(ScreensTest, SplashAfter22sWithReportAndReloadAndTheReportForm) {
-    // A start that never ends: the hand-over is stopped.
-    auto* flow = VNTools::Scene();
-    flow->StopRoutine(flow->_loading);
+    // A start that never ends: the start-up chain stops at its probe.
+    world.RunFrames(1);
+    VNTools::Get<VNBackend>()->StopAllRoutines();
     world.RunFor(22.2f);
     world.Render();
     world.SaveArtifact("splash_22s.png");

@@ -4,11 +4,29 @@
 
 #include "platform/di/Container.h"
 #include "platform/di/Scopes.h"
+#include "framework/hub/IBannerAds.h"
+#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/IRemoteValues.h"
+#include "framework/hub/VNTools.h"
+#include "framework/monetisation/GameAdsController.h"
+#include "framework/reminders/PushNotifications.h"
+#include "framework/reminders/ScheduleNotifyView.h"
+#include "framework/sceneflow/VNScenes.h"
+#include "framework/services/VNAuth.h"
+#include "framework/services/VNRemoteConfig.h"
+#include "framework/services/VNScreenTime.h"
+#include "framework/time/TimersController.h"
+#include "framework/widgets/VNCanvasResizer.h"
+#include "platform/rooms/Client.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
+#include "scenes/ReminderTexts.h"
+#include "scenes/ShellTexts.h"
 #include "scenes/UiLayout.h"
 
 using namespace platform;
@@ -19,8 +37,57 @@ namespace {
 
 const UiRow kShellLayout[] = {
     {"Background", K::Image, "", A::Stretch, 0, 0, 0, 0, "screen.back"},
-    {"SceneName", K::Label, "", A::Top, 0, 80, 960, 140, "title"},
+    // The canvas's second child: what the canvas fit lifts above a bottom banner.
+    {"Content", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"SceneName", K::Label, "Content", A::Top, 0, 80, 960, 140, "title"},
 };
+
+// The menu's push-schedule prompt, hidden until something opens it.
+const UiRow kPushPromptLayout[] = {
+    {"PushPrompt", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"PushShade", K::Image, "PushPrompt", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"PushPanel", K::Image, "PushPrompt", A::Center, 0, 0, 900, 620, "panel.light"},
+    {"PushTitle", K::Label, "PushPanel", A::Top, 0, 40, 820, 110, "title.dark", ShellTexts::kPushTitle},
+    {"PushBody", K::Label, "PushPanel", A::Center, 0, -20, 820, 220, "text.dark", ShellTexts::kPushBody},
+    {"PushConfirm", K::Button, "PushPanel", A::Bottom, -210, 40, 380, 120, "button",
+     ShellTexts::kPushConfirm},
+    {"PushLater", K::Button, "PushPanel", A::Bottom, 210, 40, 380, 120, "button.red", ShellTexts::kPushLater},
+};
+
+void BuildMenuReminders(engine::World& world, engine::GameObject& root, engine::GameObject& content) {
+    auto* push = root.AddComponent<PushNotifications>();
+    push->dailyMorningPush = ReminderTexts::Morning();
+    push->pushMonday = ReminderTexts::Monday();
+    push->dailyPushLunch = ReminderTexts::Lunch();
+    push->weekendJerk = ReminderTexts::Saturday();
+    push->randomPush = ReminderTexts::Random();
+
+    auto layout = UiLayout::Build(world, content, kPushPromptLayout);
+    auto* object = layout.Find("PushPrompt");
+    // Built inactive, so the prompt wakes with its fields set.
+    object->SetActive(false);
+    auto* view = object->AddComponent<ScheduleNotifyView>();
+    view->_canvas = UiLayout::HiddenGroup(*object);
+    view->btnConfirm = layout.Get<ui::Button>("PushConfirm");
+    view->_CloseButtons = {layout.Get<ui::Button>("PushLater")};
+    object->SetActive(true);
+}
+
+const UiRow kLoginLayout[] = {
+    {"GuestButton", K::Button, "", A::Bottom, 0, 265, 640, 130, "button", ShellTexts::kPlayAsGuest},
+};
+
+// The first-run button: once, the themed fake loading shows and an anonymous account signs in.
+void BuildGuestButton(engine::World& world, engine::GameObject& canvas) {
+    auto layout = UiLayout::Build(world, canvas, kLoginLayout);
+    auto button = engine::Ref<ui::Button>(layout.Get<ui::Button>("GuestButton"));
+    button->onClick.Add([button] {
+        if (!button) return;
+        button->setInteractable(false);
+        if (auto* scenes = VNTools::Scene()) scenes->FakeLoading(LoadingType::trucoLoading);
+        if (auto* auth = VNTools::Get<VNAuth>()) auth->SigninAnonymouslyAsync();
+    });
+}
 
 }  // namespace
 
@@ -42,7 +109,28 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     canvasObject->AddComponent<ui::Canvas>();
     auto layout = UiLayout::Build(world, *canvasObject, kShellLayout);
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
-    DeveloperPanel::Build(world, *canvasObject, scene);
-    if (scene == TrucoScene::GAME) MatchScene::Build(world);
+    if (scene == TrucoScene::LOGIN) BuildGuestButton(world, *layout.Find("Content"));
+    root->AddComponent<TimersController>();
+    root->AddComponent<VNScreenTime>();
+    DeveloperPanel::Build(world, *layout.Find("Content"), scene);
+    if (scene == TrucoScene::MENU) BuildMenuReminders(world, *root, *layout.Find("Content"));
+    canvasObject->AddComponent<VNCanvasResizer>();
+    if (scene == TrucoScene::GAME) {
+        root->AddComponent<GameAdsController>();
+        MatchScene::Build(world);
+    }
     return *shell;
+}
+
+bool ShellScene::MenuBannerDue(const IRemoteValues* remote, int trophyPoints) {
+    return VNRemoteConfig::GateOpen(remote, RemoteConfigEnum::Banner_Menu,
+                                    RemoteConfigEnum::Banner_MenuControl, trophyPoints);
+}
+
+void ShellScene::Start() {
+    if (scene == TrucoScene::MENU) {
+        auto* records = VNTools::Get<IPlayerRecords>();
+        if (MenuBannerDue(VNTools::Get<IRemoteValues>(), records ? records->TrophyPoints() : 0))
+            if (auto* banner = VNTools::Get<IBannerAds>()) banner->Show(platform::ads::AdPosition::Bottom);
+    }
 }

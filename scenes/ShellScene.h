@@ -3,12 +3,21 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/World.h"
 
-// A scene that shows its name and the developer panel until its real screens are built. The match
-// shell also holds the match's objects (its room manager resumes the room's dispatch).
+class IRemoteValues;
+
+// A scene that shows its name and the developer panel until its real screens are built. The menu
+// shell shows the bottom banner when its gate opens; the match shell has the match's banner switch
+// and holds the match's objects (its room manager resumes the room's dispatch).
 class ShellScene : public platform::engine::Component {
   public:
     static void Register(platform::engine::World& world, TrucoScene scene);
     static ShellScene& Build(platform::engine::World& world, TrucoScene scene);
 
+    // The main menu's banner gate: "Banner_Menu" reads true and the trophy points reach
+    // "Banner_MenuControl".
+    static bool MenuBannerDue(const IRemoteValues* remote, int trophyPoints);
+
     TrucoScene scene = TrucoScene::LOGIN;
+
+    void Start() override;
 };

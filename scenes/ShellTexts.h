@@ -4,6 +4,7 @@
 // The texts of the scene shells and their developer panel.
 namespace ShellTexts {
 
+inline constexpr std::string_view kPlayAsGuest = "Jogar como convidado";
 inline constexpr std::string_view kDeveloperPanel = "Painel do desenvolvedor";
 inline constexpr std::string_view kChangeScreen = "Trocar de tela";
 inline constexpr std::string_view kFadeBlack = "Fade: preto";
@@ -19,6 +20,9 @@ inline constexpr std::string_view kMusic = "Música";
 inline constexpr std::string_view kEffects = "Efeitos";
 inline constexpr std::string_view kVoice = "Voz";
 inline constexpr std::string_view kNextMusic = "Trocar música";
+inline constexpr std::string_view kInterstitial = "Intersticial";
+inline constexpr std::string_view kRewarded = "Vídeo premiado";
+inline constexpr std::string_view kPushPrompt = "Lembretes";
 inline constexpr std::string_view kPanel = "Painel {0}";
 inline constexpr std::string_view kPanelBody = "Feche com Esc, um por vez, ou todos de uma vez.";
 inline constexpr std::string_view kClose = "Fechar";
@@ -33,5 +37,11 @@ inline constexpr std::string_view kDoneText = "A espera terminou.";
 inline constexpr std::string_view kToastText = "Este é um aviso rápido.";
 // The three achievement banners the panel sends, in turn.
 inline constexpr std::string_view kAchievementNames[] = {"Primeira vitória", "Pediu truco!", "Colecionador"};
+inline constexpr std::string_view kPushTitle = "Lembretes";
+inline constexpr std::string_view kPushBody = "Quer receber lembretes para jogar Truco?";
+inline constexpr std::string_view kPushConfirm = "Ativar";
+inline constexpr std::string_view kPushLater = "Agora não";
+inline constexpr std::string_view kNoAdReady = "Nenhum anúncio pronto ainda.";
+inline constexpr std::string_view kRewardEarned = "Recompensa recebida: {0}";
 
 }  // namespace ShellTexts

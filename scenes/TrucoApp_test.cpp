@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/hub/IBannerAds.h"
-#include "framework/hub/IInterstitialAds.h"
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
 #include "framework/hub/ResourceService.h"
+#include "framework/monetisation/BannerController.h"
+#include "framework/monetisation/VNAds.h"
 #include "framework/panels/VNBackButton.h"
 #include "framework/popup/VNPopup.h"
+#include "framework/services/VNAnalytics.h"
 #include "framework/settings/VNActionEvents.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
+#include "platform/ads/AdsService.h"
 #include "platform/anim/Animator.h"
+#include "platform/notify/LocalNotifications.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "scenes/DeveloperPanel.h"
@@ -51,10 +59,10 @@ TEST(AppInstaller, BindsTheRoomServicesTheAppRootAndThePatentsLoader) {
 TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     AppTestWorld world;
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
-    auto* banner = dynamic_cast<BannerAdsStandIn*>(VNTools::Get<IBannerAds>());
-    auto* interstitial = dynamic_cast<InterstitialAdsStandIn*>(VNTools::Get<IInterstitialAds>());
-    ASSERT_TRUE(banner && interstitial);
-    int hidesBefore = banner->hides;
+    auto* banner = VNAds::Banner();
+    ASSERT_NE(banner, nullptr);
+    int hides = 0;
+    banner->OnShow.Add([&] { ++hides; });
 
     auto* panel = world.FindObjectOfType<DeveloperPanel>();
     ASSERT_NE(panel, nullptr);
@@ -63,7 +71,7 @@ TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     ASSERT_TRUE(world.RunUntil([&] { return client.inRoom(); }, 5));
     EXPECT_EQ(client.currentRoom()->name(), "Offline");
     EXPECT_FALSE(client.messageQueueRunning()) << "paused until the match scene is up";
-    EXPECT_GT(banner->hides, hidesBefore);
+    EXPECT_GT(hides, 0) << "the banner goes";
     auto* flow = VNTools::Scene();
     EXPECT_EQ(flow->State, TrucoScene::GAME);
     EXPECT_EQ(flow->loadingType, LoadingType::fadeLoading);
@@ -73,7 +81,8 @@ TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
     world.RunFrames(1);
     EXPECT_TRUE(client.messageQueueRunning()) << "the match shell resumes the dispatch";
-    EXPECT_EQ(interstitial->shows, 0);
+    for (auto& shown : world.Service<platform::ads::AdsService>().Panels())
+        EXPECT_FALSE(shown.fullScreen()) << "no interstitial without a gate";
 
     panel = world.FindObjectOfType<DeveloperPanel>();
     panel->LeaveMatch();
@@ -103,8 +112,35 @@ TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
     EXPECT_NE(VNTools::Popup(), nullptr);
     EXPECT_EQ(world.activeScene(), 0);
     EXPECT_EQ(world.FindObjectsOfType<VNTools>(true).size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<VNAds>(true).size(), 1u);
+    // The old services' listeners on the world's services went with them.
+    EXPECT_EQ(world.Service<notify::LocalNotifications>().OnDue.Count(), 1u);
+    auto* banner = VNAds::Banner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(VNTools::Get<IBannerAds>(), banner) << "the resizers read the new banner";
     // The new splash starts the app over and hands over to the sign-in shell again.
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    world.RunFrames(1);
+    EXPECT_GT(banner->OnShow.Count(), 0u) << "the shell's resizer hears the new banner";
+}
+
+TEST(TrucoApp, EveryScenesStartAndEndGoToTheAnalyticsLog) {
+    AppTestWorld world;
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    world.RunFrames(2);
+    ASSERT_NE(VNTools::Analytics(), nullptr);
+    std::ifstream in(world.persistentDataPath() / "analytics.log");
+    std::vector<std::string> levels;
+    std::string line;
+    while (std::getline(in, line)) {
+        auto event = nlohmann::json::parse(line);
+        std::string name = event.value("name", "");
+        if (name != "level_start" && name != "level_end") continue;
+        levels.push_back(name + " " + std::to_string(event["params"]["level"].get<int>()) + " " +
+                         event["params"]["level_name"].get<std::string>());
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"level_start 0 SPLASH", "level_end 0 SPLASH",
+                                                "level_start 1 LOGIN"}));
 }
 
 TEST(TrucoApp, ConnectionErrorClosesTheMessageSilently) {

@@ -1,10 +1,10 @@
 #include "scenes/TrucoScenes.h"
 
 #include "framework/sceneflow/TrucoScene.h"
+#include "framework/services/VNScreenTime.h"
 #include "platform/ui/InputService.h"
 #include "scenes/HubBuilder.h"
 #include "scenes/ShellScene.h"
-#include "scenes/SplashStartController.h"
 
 void TrucoScenes::Register(platform::engine::World& world) {
     world.scenes().Register(static_cast<int>(TrucoScene::SPLASH), "SPLASH",
@@ -15,6 +15,7 @@ void TrucoScenes::Register(platform::engine::World& world) {
 
 void TrucoScenes::BuildSplash(platform::engine::World& world) {
     world.Service<platform::ui::InputService>();
+    // The hub's start-up chain hands over to sign-in or the record load.
     HubBuilder::Build(world);
-    world.CreateGameObject("SplashStart")->AddComponent<SplashStartController>();
+    world.CreateGameObject("ScreenTime")->AddComponent<VNScreenTime>();
 }

@@ -8,6 +8,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -190,4 +191,12 @@ UiLayout UiLayout::Build(engine::World& world, GameObject& root, std::span<const
 GameObject* UiLayout::Find(std::string_view id) const {
     auto it = objects_.find(id);
     return it == objects_.end() ? nullptr : it->second.Get();
+}
+
+ui::CanvasGroup* UiLayout::HiddenGroup(engine::GameObject& object) {
+    auto* group = object.AddComponent<ui::CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    return group;
 }

@@ -10,7 +10,8 @@
 
 namespace platform::ui {
 class Button;
-}
+class CanvasGroup;
+}  // namespace platform::ui
 
 // One element of a screen's layout table. Offsets are in canvas units with y downwards from the
 // anchored edge (upwards from it for Bottom); Stretch takes x and y as insets on each side.
@@ -34,6 +35,8 @@ class UiLayout {
   public:
     static UiLayout Build(platform::engine::World& world, platform::engine::GameObject& root,
                           std::span<const UiRow> rows);
+    // A panel's group, built shut: invisible and letting every touch through until it opens.
+    static platform::ui::CanvasGroup* HiddenGroup(platform::engine::GameObject& object);
 
     platform::engine::GameObject* Find(std::string_view id) const;
     template <class T>

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "framework/hub/VNTools.h"
+#include "framework/sceneflow/TrucoScene.h"
+#include "framework/services/StartupSettings.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "platform/di/Scopes.h"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     std::optional<std::uint64_t> seed;
     std::string screenshot;
     bool demo = false;
+    std::string probeUrl;
     cli.add_flag("--headless", headless, "Run without a window or sound");
     cli.add_option("--frames", frames, "Stop after this many frames (default: run until closed)");
     cli.add_option("--data-dir", dataDir, "Persistent data folder (overrides TRUCO_DATA_DIR)");
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
     cli.add_option("--room", quick.room, "With --server: the room to join, created when it does not exist")
         ->default_str("mesa1");
     cli.add_option("--name", quick.name, "With --server: the player's name at the table");
+    cli.add_option("--probe-url", probeUrl,
+                   "Page whose Date header sets the online clock at start-up (default: the device's clock)");
     CLI11_PARSE(cli, argc, argv);
     if (quick.room.empty()) quick.room = "mesa1";
     quick.enabled = quickMatch || !quick.server.empty();
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    world.Service<StartupSettings>().probeUrl = probeUrl;
     auto& renderer = world.Service<platform::render::Renderer>();
     if (!screenshot.empty() && frames <= 0) frames = 1;
     bool shotOk = screenshot.empty();
@@ -178,8 +184,12 @@ int main(int argc, char** argv) {
         if (pauseToggle.exchange(false)) world.SetApplicationPaused(!world.applicationPaused());
         world.Frame(std::min(dt, 1.0f / 3.0f));
         if (renderer.quitRequested()) break;
-        // Once the splash has built the hub, the command line's match takes the menus' place.
-        if (match && !matchBegun && VNTools::Scene()) {
+        // Once the start-up chain has handed over to a shell, the command line's match takes the
+        // menus' place: begun earlier, the chain's own hand-over would take the player out of the match.
+        auto shown = world.scenes().activeScene().index;
+        bool handedOver =
+            shown == static_cast<int>(TrucoScene::LOGIN) || shown == static_cast<int>(TrucoScene::MENU);
+        if (match && !matchBegun && VNTools::Scene() && handedOver) {
             matchBegun = true;
             auto& app = scopes.app();
             match->Begin(app.Resolve<Varnel::BaseNetworking::NetConnection>(),

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,12 @@ class IRemoteValues {
     virtual std::optional<std::string> GetSingleEvent(RemoteConfigEnum key) const = 0;
 };
 
-// Until the remote configuration is fetched no key has a value.
+// Nothing fetched: only the values a test sets.
 class RemoteValuesStandIn : public HubService<IRemoteValues> {
   public:
-    std::optional<std::string> GetSingleEvent(RemoteConfigEnum) const override { return std::nullopt; }
+    std::map<RemoteConfigEnum, std::string> values;
+    std::optional<std::string> GetSingleEvent(RemoteConfigEnum key) const override {
+        auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
 };

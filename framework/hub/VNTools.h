@@ -13,6 +13,7 @@ class VNBackButton;
 class VNMessages;
 class VNPopup;
 class VNScenes;
+class VNAnalytics;
 
 // The app-wide service hub: one object in the splash scene, kept across scene loads. The hub and the
 // quitting flag are per world, so tests can run several worlds in one process.
@@ -51,6 +52,7 @@ class VNTools : public platform::engine::Component {
     static VNMessages* Messages() { return Get<VNMessages>(); }
     static VNPopup* Popup() { return Get<VNPopup>(); }
     static VNScenes* Scene() { return Get<VNScenes>(); }
+    static VNAnalytics* Analytics() { return Get<VNAnalytics>(); }
 
     void Awake() override;
     void LateUpdate() override;

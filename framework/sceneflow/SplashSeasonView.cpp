@@ -16,10 +16,17 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 
-void SplashSeasonView::OnEnable() {
+void SplashSeasonView::CheckSeason() {
     auto* events = VNTools::Get<IGameEvents>();
     if (events && events->GetGameEvent(GameEvents::Christmas) && sprCrhistmas)
-        if (auto* image = backgroundImage.Get()) image->sprite = sprCrhistmas;
+        if (auto* image = backgroundImage.Get()) {
+            image->sprite = sprCrhistmas;
+            image->color = platform::engine::Color::White();
+        }
+}
+
+void SplashSeasonView::OnEnable() {
+    CheckSeason();
     restarting = false;
     if (auto* c = _canvas.Get()) {
         c->interactable = true;

@@ -48,6 +48,8 @@ class SplashSeasonView : public platform::engine::Component {
     void ReportButton();
     void ReloadButton();
 
+    // Shows the Christmas background while that event runs (again once the server's date is known).
+    void CheckSeason();
     void OnEnable() override;
     void Start() override;
     void Update() override;

@@ -1,7 +1,6 @@
 #include "framework/sceneflow/VNScenes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "framework/hub/IBannerAds.h"
@@ -14,6 +13,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/services/VNRemoteConfig.h"
 #include "framework/sound/VNSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
@@ -47,27 +47,9 @@ void VNScenes::OnDisable() {
     interstitialDone_.Clear();
 }
 
-bool VNScenes::ParseRemoteBool(const std::optional<std::string>& text) {
-    if (!text) return false;
-    std::string lower = *text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "true";
-}
-
-int VNScenes::ParseRemoteInt(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return 0;
-    int value = 0;
-    const char* end = text->data() + text->size();
-    auto [ptr, ec] = std::from_chars(text->data(), end, value);
-    return ec == std::errc() && ptr == end ? value : 0;
-}
-
 bool VNScenes::InterstitialDue(RemoteConfigEnum key, const IRemoteValues* remote, int trophyPoints) {
-    if (key == RemoteConfigEnum::none) return false;
-    auto value = [&](RemoteConfigEnum k) { return remote ? remote->GetSingleEvent(k) : std::nullopt; };
-    return ParseRemoteBool(value(key)) &&
-           trophyPoints >= ParseRemoteInt(value(RemoteConfigEnum::Interstitial_MenuControl));
+    return key != RemoteConfigEnum::none &&
+           VNRemoteConfig::GateOpen(remote, key, RemoteConfigEnum::Interstitial_MenuControl, trophyPoints);
 }
 
 float VNScenes::BarValue(float base, float progress) {

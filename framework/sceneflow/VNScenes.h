@@ -60,8 +60,6 @@ class VNScenes : public platform::engine::Component {
     // Whether a load gated by `key` shows an interstitial first: the key's remote value reads true and
     // the player's trophy points reach the remote threshold (missing or unreadable: 0).
     static bool InterstitialDue(RemoteConfigEnum key, const IRemoteValues* remote, int trophyPoints);
-    static bool ParseRemoteBool(const std::optional<std::string>& text);
-    static int ParseRemoteInt(const std::optional<std::string>& text);
     // The splash bar while a scene loads: from `base` to 1 as the loader goes from 0 to 0.9.
     static float BarValue(float base, float progress);
 

@@ -34,15 +34,7 @@ namespace {
 using namespace platform;
 using engine::GameObject;
 
-// Remote values and records a test sets.
-class FakeRemote : public HubService<IRemoteValues> {
-  public:
-    std::map<RemoteConfigEnum, std::string> values;
-    std::optional<std::string> GetSingleEvent(RemoteConfigEnum key) const override {
-        auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-};
+// Records a test sets.
 class FakeRecords : public HubService<IPlayerRecords> {
   public:
     int points = 0;
@@ -79,7 +71,7 @@ struct Hub {
     VNScenes* scenes;
     SplashSeasonView* splash;
     anim::Animator* splashAnimator;
-    FakeRemote* remote;
+    RemoteValuesStandIn* remote;
     FakeRecords* records;
     FakeInterstitial* interstitial;
     VNBackButton* back;
@@ -100,7 +92,7 @@ class SceneFlowTest : public ::testing::Test {
     void BuildHub(engine::World& w) {
         auto* root = w.CreateGameObject("Hub");
         hub.tools = root->AddComponent<VNTools>();
-        hub.remote = root->AddComponent<FakeRemote>();
+        hub.remote = root->AddComponent<RemoteValuesStandIn>();
         hub.records = root->AddComponent<FakeRecords>();
         hub.interstitial = root->AddComponent<FakeInterstitial>();
         root->AddComponent<BannerAdsStandIn>();

@@ -1,7 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
+
+namespace platform::render {
+class Texture;
+}
 
 // The hub's game-controller service: the device-local settings, kept in the world's preferences.
 class VNGameController : public platform::engine::Component {
@@ -30,6 +35,9 @@ class VNGameController : public platform::engine::Component {
     void SetPush(bool on);
     void SetVibration(bool on);
     void SetRoomInvite(bool on);
+
+    // The last screen capture (ScreenShot); nothing reads it yet.
+    std::shared_ptr<platform::render::Texture> gameScreenshoot;
 
     void Awake() override;
     void OnDestroy() override;

@@ -11,23 +11,13 @@ using platform::ui::testing::UiTestWorld;
 
 namespace {
 
-struct Banner : HubService<IBannerAds> {
-    void Hide() override {}
-    void CheckBannerDisplayed(platform::ui::Canvas& canvas) override {
-        ++fits;
-        last = &canvas;
-    }
-    int fits = 0;
-    platform::ui::Canvas* last = nullptr;
-};
-
 // A canvas whose second child is the safe-area panel, on a 540 x 960 screen with a notch of 40
 // pixels at the top and 20 at the bottom.
 struct ResizerWorld {
     ResizerWorld() : scope(world) {
         auto* hub = world.CreateGameObject("Hub");
         hub->AddComponent<VNTools>();
-        banner = hub->AddComponent<Banner>();
+        banner = hub->AddComponent<BannerAdsStandIn>();
         world.renderer().screen().SetSafeArea(platform::render::Rect{0, 20, 540, 900});
         world.MakeRect("background", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
         safe = world.MakeRect("safe", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
@@ -35,7 +25,7 @@ struct ResizerWorld {
     }
     UiTestWorld world;
     World::Scope scope;
-    Banner* banner;
+    BannerAdsStandIn* banner;
     RectTransform* safe;
     VNCanvasResizer* resizer;
 };
@@ -55,7 +45,7 @@ TEST(VNCanvasResizer, RefitsTheFrameAfterABannerChange) {
     ResizerWorld w;
     w.world.RunFrames(1);
     EXPECT_EQ(w.banner->fits, 1);  // the enable's refit
-    EXPECT_EQ(w.banner->last, w.world.canvas);
+    EXPECT_EQ(w.banner->lastFitted, w.world.canvas);
     w.banner->OnShow.Invoke();
     EXPECT_EQ(w.banner->fits, 1);
     w.world.RunFrames(1);

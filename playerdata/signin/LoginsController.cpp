@@ -1,6 +1,7 @@
 #include "playerdata/signin/LoginsController.h"
 
 #include "framework/hub/VNTools.h"
+#include "framework/settings/NewcomerPrefs.h"
 #include "framework/sound/VNSound.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"

@@ -1,6 +1,7 @@
 #include "playerdata/signin/VNLogin.h"
 
 #include "framework/hub/VNTools.h"
+#include "framework/settings/NewcomerPrefs.h"
 #include "framework/settings/VNGameController.h"
 #include "match/net/NetPlayerExtensions.h"
 #include "match/net/TrucoRoom.h"
@@ -403,7 +404,7 @@ void VNLogin::ResetPlayerLocal() {
 
     auto& local = Varnel::Games::UserData::Local();
     local.AccountUid = "";
-    local.UserNickName = "Dirozezed";
+    local.UserNickName = NewcomerPrefs::kNickName;
     local.AvatarID = 1;
     local.UserRole = 0;
     local.UserLevel = 1;

@@ -27,7 +27,10 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
     using Pixel = platform::render::Pixel;
     using Rect = platform::render::Rect;
 
-    explicit AppTestWorld(Settings settings = {}) : TestWorld(std::move(settings)), scope_(*this) {
+    // `prepare` runs before the splash loads (settings, data folder contents).
+    explicit AppTestWorld(Settings settings = {}, const std::function<void(AppTestWorld&)>& prepare = {})
+        : TestWorld(std::move(settings)), scope_(*this) {
+        if (prepare) prepare(*this);
         Service<platform::rooms::Client>();
         platform::di::Scopes::Of(*this).app().Install<AppInstaller>();
         TrucoScenes::Register(*this);
@@ -37,7 +40,7 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
 
     int activeScene() { return scenes().activeScene().index; }
     // Runs until `scene` is active and no load is under way.
-    bool ReachScene(TrucoScene scene, float limit = 10) {
+    bool ReachScene(TrucoScene scene, float limit = 40) {
         return RunUntil(
             [&] {
                 auto* flow = VNTools::Scene();

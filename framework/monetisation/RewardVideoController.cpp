@@ -1,0 +1,85 @@
+#include "framework/monetisation/RewardVideoController.h"
+
+#include "framework/monetisation/VNAds.h"
+#include "platform/ads/AdsService.h"
+#include "platform/ads/RewardedAd.h"
+#include "platform/engine/Log.h"
+
+using platform::engine::Log;
+using platform::engine::Ref;
+namespace ads = platform::ads;
+
+void RewardVideoController::OnDestroy() {
+    Hide();
+}
+
+void RewardVideoController::Request() {
+    if (Available()) return;
+    Hide();
+    Ref<RewardVideoController> self(this);
+    ads::RewardedAd::Load(world().Service<ads::AdsService>(), adUnitAndroid, {},
+                          [self](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadAdError> error) {
+                              auto* c = self.Get();
+                              if (!c) {
+                                  if (ad) ad->Destroy();
+                                  return;
+                              }
+                              if (!ad) {
+                                  Log::Info("ads: rewarded video failed to load: {}",
+                                            error ? error->message : std::string());
+                                  return;
+                              }
+                              c->_rewardedAd = std::move(ad);
+                              c->Subscribe(*c->_rewardedAd);
+                              c->CallOnLoaded();
+                          });
+}
+
+void RewardVideoController::Subscribe(ads::RewardedAd& ad) {
+    Ref<RewardVideoController> self(this);
+    // A close never pays: only the reward callback of Show does.
+    ad.OnAdFullScreenContentClosed.Add([self] {
+        if (auto* c = self.Get()) {
+            c->Request();
+            c->CallOnLoaded();
+        }
+    });
+    ad.OnAdFullScreenContentFailed.Add([self](ads::AdError error) {
+        Log::Info("ads: rewarded video failed to show: {}", error.message);
+        if (auto* c = self.Get()) {
+            c->Request();
+            c->CallOnLoaded();
+        }
+    });
+    ad.OnAdPaid.Add([](ads::AdValue value) {
+        Log::Info("ads: rewarded video paid {} {}", value.valueMicros, value.currencyCode);
+    });
+    ad.OnAdImpressionRecorded.Add([] { Log::Info("ads: rewarded video impression"); });
+    ad.OnAdClicked.Add([] { Log::Info("ads: rewarded video clicked"); });
+    ad.OnAdFullScreenContentOpened.Add([] { Log::Info("ads: rewarded video opened"); });
+}
+
+bool RewardVideoController::Available() const {
+    return VNAds::Initialized() && _rewardedAd && _rewardedAd->CanShowAd();
+}
+
+void RewardVideoController::Show(std::int32_t id) {
+    if (!Available()) return;
+    Ref<RewardVideoController> self(this);
+    _rewardedAd->Show([self, id](ads::Reward) {
+        if (auto* c = self.Get()) c->CallOnComplete(id);
+    });
+}
+
+void RewardVideoController::Hide() {
+    if (_rewardedAd) _rewardedAd->Destroy();
+    _rewardedAd.reset();
+}
+
+void RewardVideoController::CallOnComplete(std::int32_t id) {
+    OnComplete.Invoke(id);
+}
+
+void RewardVideoController::CallOnLoaded() {
+    OnLoaded.Invoke();
+}
