@@ -358,7 +358,11 @@ void EveryOpcodeInEveryState(Attack& a) {
                     c->ClosedWithin(0.2);
                 } else {
                     c->SendMessage(Op::Ping, proto::Ping{op});
-                    c->WaitFor(Op::Pong, 20);
+                    if (!c->WaitFor(Op::Pong, 20) && !c->closed()) {
+                        ADD_FAILURE() << "no answer to a ping after opcode " << op << " in state "
+                                      << static_cast<int>(state);
+                        return;
+                    }
                 }
             }
         }
@@ -723,18 +727,29 @@ TEST(OutsideAttack, ServerKeepsServingAWellBehavedClientThroughEveryAttack) {
     std::vector<double> all;
     for (auto& s : Scenarios()) {
         SCOPED_TRACE(s.name);
+        // Said before it runs and flushed: a run stopped from outside shows the row it was in.
+        std::printf("row: %s\n", s.name);
+        std::fflush(stdout);
+        // A row takes seconds; past this bound its waits end at once and the row is reported.
+        constexpr double kRowLimit = 60;
+        RawConnection::LimitWaitsTo(kRowLimit);
         auto started = Clock::now();
         int runs = 0;
         do {
             s.run(attack);
             ++runs;
         } while (s.repeat && Since(started) < 1 && !::testing::Test::HasFailure());
+        if (!RawConnection::FirstTimeOut().empty())
+            std::printf("  first wait that ran out: %s\n", RawConnection::FirstTimeOut().c_str());
+        ASSERT_LT(Since(started), kRowLimit) << "the row ran out of time waiting for "
+                                             << RawConnection::FirstTimeOut();
         ASSERT_TRUE(server.Alive()) << "the server died";
         ASSERT_FALSE(prober.failed()) << "the careful client lost its round trip";
         auto samples = prober.TakeSamples();
         double worst = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
         std::printf("%-34s %4d runs %5.2f s, %3zu round trips, longest %.1f ms\n", s.name, runs,
                     Since(started), samples.size(), worst * 1000);
+        std::fflush(stdout);
         // Longer than this is no slow moment but a server that stopped serving the careful client.
         EXPECT_LT(worst, 1.0);
         all.insert(all.end(), samples.begin(), samples.end());
