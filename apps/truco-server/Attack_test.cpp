@@ -160,7 +160,15 @@ struct Attack {
             c->SendMessage(Op::CreateRoom, proto::CreateRoom{room, o, {}});
         else
             c->SendMessage(Op::JoinRoom, proto::JoinRoom{room, "", {}});
-        bool in = welcomed && c->WaitFor(Op::RoomJoined, 20);
+        // A refusal is an answer too: waiting on for a seat that will not come would stall the row.
+        auto answer = welcomed ? c->WaitFor(
+                                     [](const Frame& f) {
+                                         return IsOp(f, Op::RoomJoined) || IsOp(f, Op::JoinFailed) ||
+                                                IsOp(f, Op::CreateFailed);
+                                     },
+                                     20)
+                               : std::nullopt;
+        bool in = answer && IsOp(*answer, Op::RoomJoined);
         if (ok)
             *ok = in;
         else
@@ -322,8 +330,9 @@ void EveryOpcodeInEveryState(Attack& a) {
     enum class State { Fresh, Greeted, InLobby, Master, Member };
     auto host = a.Name("opcodes-host");
     auto owner = a.InRoom(a.NewAddress(), host, true);
-    int reached = 0;
     for (auto state : {State::Fresh, State::Greeted, State::InLobby, State::Master, State::Member}) {
+        // An address of the row's own from the first reach: none would bind 127.0.0.1, the prober's.
+        int reached = 0;
         std::string from;
         std::unique_ptr<RawConnection> c;
         // Most frames close the connection, so the state is reached again, from a new address now and
@@ -350,6 +359,9 @@ void EveryOpcodeInEveryState(Attack& a) {
         };
         for (int op = 0; op < 256; ++op) {
             for (bool withBody : {false, true}) {
+                // The owner answers the server's pings, or on a slow machine it is dropped for silence
+                // mid-row and takes the host room with it.
+                owner->Poll();
                 if (!c || c->closed()) c = reach();
                 c->SendFrame(static_cast<Op>(op), withBody ? a.RandomBytes(1 + a.Below(64)) : Bytes{});
                 // Each frame meets the state, not a connection already closing: wait for the frame's
@@ -368,6 +380,7 @@ void EveryOpcodeInEveryState(Attack& a) {
         }
     }
     owner->Poll();
+    EXPECT_FALSE(owner->closed()) << "the host room's owner was dropped";
 }
 
 // Calls and properties carrying a custom value of every type code, relayed to a member.
