@@ -160,7 +160,15 @@ struct Attack {
             c->SendMessage(Op::CreateRoom, proto::CreateRoom{room, o, {}});
         else
             c->SendMessage(Op::JoinRoom, proto::JoinRoom{room, "", {}});
-        bool in = welcomed && c->WaitFor(Op::RoomJoined, 20);
+        // A refusal is an answer too: waiting on for a seat that will not come would stall the row.
+        auto answer = welcomed ? c->WaitFor(
+                                     [](const Frame& f) {
+                                         return IsOp(f, Op::RoomJoined) || IsOp(f, Op::JoinFailed) ||
+                                                IsOp(f, Op::CreateFailed);
+                                     },
+                                     20)
+                               : std::nullopt;
+        bool in = answer && IsOp(*answer, Op::RoomJoined);
         if (ok)
             *ok = in;
         else
@@ -322,8 +330,9 @@ void EveryOpcodeInEveryState(Attack& a) {
     enum class State { Fresh, Greeted, InLobby, Master, Member };
     auto host = a.Name("opcodes-host");
     auto owner = a.InRoom(a.NewAddress(), host, true);
-    int reached = 0;
     for (auto state : {State::Fresh, State::Greeted, State::InLobby, State::Master, State::Member}) {
+        // An address of the row's own from the first reach: none would bind 127.0.0.1, the prober's.
+        int reached = 0;
         std::string from;
         std::unique_ptr<RawConnection> c;
         // Most frames close the connection, so the state is reached again, from a new address now and
@@ -350,6 +359,9 @@ void EveryOpcodeInEveryState(Attack& a) {
         };
         for (int op = 0; op < 256; ++op) {
             for (bool withBody : {false, true}) {
+                // The owner answers the server's pings, or on a slow machine it is dropped for silence
+                // mid-row and takes the host room with it.
+                owner->Poll();
                 if (!c || c->closed()) c = reach();
                 c->SendFrame(static_cast<Op>(op), withBody ? a.RandomBytes(1 + a.Below(64)) : Bytes{});
                 // Each frame meets the state, not a connection already closing: wait for the frame's
@@ -358,12 +370,17 @@ void EveryOpcodeInEveryState(Attack& a) {
                     c->ClosedWithin(0.2);
                 } else {
                     c->SendMessage(Op::Ping, proto::Ping{op});
-                    c->WaitFor(Op::Pong, 20);
+                    if (!c->WaitFor(Op::Pong, 20) && !c->closed()) {
+                        ADD_FAILURE() << "no answer to a ping after opcode " << op << " in state "
+                                      << static_cast<int>(state);
+                        return;
+                    }
                 }
             }
         }
     }
     owner->Poll();
+    EXPECT_FALSE(owner->closed()) << "the host room's owner was dropped";
 }
 
 // Calls and properties carrying a custom value of every type code, relayed to a member.
@@ -723,18 +740,29 @@ TEST(OutsideAttack, ServerKeepsServingAWellBehavedClientThroughEveryAttack) {
     std::vector<double> all;
     for (auto& s : Scenarios()) {
         SCOPED_TRACE(s.name);
+        // Said before it runs and flushed: a run stopped from outside shows the row it was in.
+        std::printf("row: %s\n", s.name);
+        std::fflush(stdout);
+        // A row takes seconds; past this bound its waits end at once and the row is reported.
+        constexpr double kRowLimit = 60;
+        RawConnection::LimitWaitsTo(kRowLimit);
         auto started = Clock::now();
         int runs = 0;
         do {
             s.run(attack);
             ++runs;
         } while (s.repeat && Since(started) < 1 && !::testing::Test::HasFailure());
+        if (!RawConnection::FirstTimeOut().empty())
+            std::printf("  first wait that ran out: %s\n", RawConnection::FirstTimeOut().c_str());
+        ASSERT_LT(Since(started), kRowLimit) << "the row ran out of time waiting for "
+                                             << RawConnection::FirstTimeOut();
         ASSERT_TRUE(server.Alive()) << "the server died";
         ASSERT_FALSE(prober.failed()) << "the careful client lost its round trip";
         auto samples = prober.TakeSamples();
         double worst = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
         std::printf("%-34s %4d runs %5.2f s, %3zu round trips, longest %.1f ms\n", s.name, runs,
                     Since(started), samples.size(), worst * 1000);
+        std::fflush(stdout);
         // Longer than this is no slow moment but a server that stopped serving the careful client.
         EXPECT_LT(worst, 1.0);
         all.insert(all.end(), samples.begin(), samples.end());

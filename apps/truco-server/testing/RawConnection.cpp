@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +18,30 @@ namespace truco_server_testing {
 
 using Clock = std::chrono::steady_clock;
 using platform::rooms::proto::Op;
+
+namespace {
+thread_local Clock::time_point waitsEnd = Clock::time_point::max();
+thread_local std::string firstTimeOut;
+
+Clock::time_point End(double timeout) {
+    return std::min(waitsEnd, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(timeout)));
+}
+int MillisecondsTo(Clock::time_point end) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1000 * 1000));
+}
+}  // namespace
+
+void RawConnection::LimitWaitsTo(double seconds) {
+    waitsEnd = Clock::time_point::max();
+    waitsEnd = End(seconds);
+    firstTimeOut.clear();
+}
+
+std::string RawConnection::FirstTimeOut() {
+    return firstTimeOut;
+}
 
 RawConnection::RawConnection(int port, const std::string& from, int receiveBuffer) {
     // Close-on-exec: a server started later must not hold this connection open.
@@ -33,11 +60,31 @@ RawConnection::RawConnection(int port, const std::string& from, int receiveBuffe
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+    from_ = from;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         close(fd);
         return;
     }
+    // Non-blocking, so that a server that accepts nothing (a full backlog) is waited for a bounded time.
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0;
+    if (!ok && errno == EINPROGRESS) {
+        auto end = End(20);
+        pollfd p{fd, POLLOUT, 0};
+        int r;
+        do r = poll(&p, 1, MillisecondsTo(end));
+        while (r < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t length = sizeof error;
+        ok = r > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        if (r == 0 && firstTimeOut.empty()) firstTimeOut = "a connection from " + from + " to be accepted";
+    }
+    if (!ok) {
+        close(fd);
+        return;
+    }
+    fcntl(fd, F_SETFL, flags);
     fd_ = fd;
 }
 
@@ -55,7 +102,11 @@ bool RawConnection::Send(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0 || closed_) return false;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        auto n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        // Past the thread's limit nothing more blocks.
+        int late = Clock::now() >= waitsEnd ? MSG_DONTWAIT : 0;
+        auto n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | late);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && firstTimeOut.empty())
+            firstTimeOut = "the server to read what " + from_ + " sent";
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             closed_ = true;
@@ -107,7 +158,12 @@ void RawConnection::Poll() {
 
 std::optional<RawConnection::Frame> RawConnection::WaitFor(const std::function<bool(const Frame&)>& match,
                                                            double timeout) {
-    auto end = Clock::now() + std::chrono::duration<double>(timeout);
+    return WaitFor(match, timeout, "the frame looked for");
+}
+
+std::optional<RawConnection::Frame> RawConnection::WaitFor(const std::function<bool(const Frame&)>& match,
+                                                           double timeout, const std::string& what) {
+    auto end = End(timeout);
     while (true) {
         for (std::size_t i = 0; i < ready_.size(); ++i) {
             if (!match(ready_[i])) continue;
@@ -117,17 +173,22 @@ std::optional<RawConnection::Frame> RawConnection::WaitFor(const std::function<b
         }
         ready_.clear();
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0 || closed_) return std::nullopt;
+        if (closed_) return std::nullopt;
+        if (left <= 0) {
+            if (firstTimeOut.empty()) firstTimeOut = what + " on the connection from " + from_;
+            return std::nullopt;
+        }
         if (!ReadSome(static_cast<int>(std::min<long long>(left, 100)))) return std::nullopt;
     }
 }
 
 std::optional<RawConnection::Frame> RawConnection::WaitFor(Op op, double timeout) {
-    return WaitFor([op](const Frame& f) { return f.opcode == static_cast<std::uint8_t>(op); }, timeout);
+    return WaitFor([op](const Frame& f) { return f.opcode == static_cast<std::uint8_t>(op); }, timeout,
+                   "opcode " + std::to_string(static_cast<int>(op)));
 }
 
 bool RawConnection::ClosedWithin(double timeout) {
-    auto end = Clock::now() + std::chrono::duration<double>(timeout);
+    auto end = End(timeout);
     while (!closed_ && Clock::now() < end) {
         ReadSome(50);
         ready_.clear();

@@ -49,12 +49,21 @@ class RawConnection {
     void AnswerPings(bool answer) { answerPings_ = answer; }
     void Close();
 
+    // Every wait of connections used on the calling thread ends by `seconds` from now, whatever its
+    // own bound, so one stuck step cannot hold a whole run; the record of time-outs starts afresh.
+    static void LimitWaitsTo(double seconds);
+    // The first wait on this thread that ran out of time since then (what and from where), or "".
+    static std::string FirstTimeOut();
+
   private:
     bool ReadSome(int timeoutMs);
+    std::optional<Frame> WaitFor(const std::function<bool(const Frame&)>& match, double timeout,
+                                 const std::string& what);
 
     int fd_ = -1;
     bool closed_ = false;
     bool answerPings_ = true;
+    std::string from_;
     platform::rooms::FrameDecoder decoder_{16 * 1024 * 1024};
     std::vector<Frame> ready_;
 };

@@ -1,6 +1,7 @@
 #include "testing/ServerProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -52,42 +54,70 @@ ServerProcess::ServerProcess(std::vector<std::string> args, unsigned maxFiles) {
     }
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    out_ = fdopen(fds[0], "r");
+    out_ = fds[0];
 }
 
 ServerProcess::~ServerProcess() {
     Stop();
+    // The drain stops on its flag too: a pipe some other process still holds open never ends.
+    stopDraining_ = true;
     if (drain_.joinable()) drain_.join();
-    if (out_) fclose(out_);
+    if (out_ >= 0) close(out_);
 }
 
-int ServerProcess::WaitForPort() {
-    if (pid_ <= 0 || !out_) return 0;
-    char line[4096];
+namespace {
+// Up to `timeoutMs` for output; the bytes read, 0 at the end, -1 when nothing came.
+ssize_t ReadOutput(int fd, char* buffer, std::size_t size, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, timeoutMs);
+    if (r < 0 && errno == EINTR) return -1;
+    if (r <= 0) return r < 0 ? 0 : -1;
+    auto n = read(fd, buffer, size);
+    if (n < 0) return errno == EINTR || errno == EAGAIN ? -1 : 0;
+    return n;
+}
+}  // namespace
+
+int ServerProcess::WaitForPort(double timeout) {
+    if (pid_ <= 0 || out_ < 0) return 0;
     const std::string marker = "listening on 127.0.0.1:";
-    while (fgets(line, sizeof line, out_)) {
-        std::string s(line);
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    std::string seen;  // since the last whole line
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < end) {
+        auto n = ReadOutput(out_, buffer, sizeof buffer, 100);
+        if (n == 0) return 0;
+        if (n < 0) continue;
         {
             std::lock_guard lock(mutex_);
-            output_ += s;
-            outputBytes_ += s.size();
+            outputBytes_ += static_cast<std::size_t>(n);
+            if (output_.size() < kKeptOutput)
+                output_.append(buffer, std::min(static_cast<std::size_t>(n), kKeptOutput - output_.size()));
         }
-        auto at = s.find(marker);
-        if (at == std::string::npos) continue;
-        if (!drain_.joinable()) drain_ = std::thread([this] { Drain(); });
-        return std::stoi(s.substr(at + marker.size()));
+        seen.append(buffer, static_cast<std::size_t>(n));
+        for (auto eol = seen.find('\n'); eol != std::string::npos; eol = seen.find('\n')) {
+            auto line = seen.substr(0, eol);
+            seen.erase(0, eol + 1);
+            auto at = line.find(marker);
+            if (at == std::string::npos) continue;
+            if (!drain_.joinable()) drain_ = std::thread([this] { Drain(); });
+            return std::stoi(line.substr(at + marker.size()));
+        }
     }
     return 0;
 }
 
 void ServerProcess::Drain() {
-    // Line by line (fread would wait for a whole chunk), so the count follows the log closely.
+    // What has arrived, not whole chunks, so the count follows the log closely.
     char chunk[65536];
-    while (fgets(chunk, sizeof chunk, out_)) {
-        auto n = std::strlen(chunk);
+    while (!stopDraining_) {
+        auto n = ReadOutput(out_, chunk, sizeof chunk, 100);
+        if (n == 0) return;
+        if (n < 0) continue;
         std::lock_guard lock(mutex_);
-        outputBytes_ += n;
-        if (output_.size() < kKeptOutput) output_.append(chunk, std::min(n, kKeptOutput - output_.size()));
+        outputBytes_ += static_cast<std::size_t>(n);
+        if (output_.size() < kKeptOutput)
+            output_.append(chunk, std::min(static_cast<std::size_t>(n), kKeptOutput - output_.size()));
     }
 }
 

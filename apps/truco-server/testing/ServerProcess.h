@@ -1,7 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
-#include <cstdio>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,8 +20,9 @@ class ServerProcess {
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // The port from the start-up line; 0 when the server did not start.
-    int WaitForPort();
+    // The port from the start-up line; 0 when the server did not start, ended or said nothing of
+    // it within `timeout` seconds.
+    int WaitForPort(double timeout = 60);
     // Still running (not exited, not killed).
     bool Alive();
     // SIGTERM, then the exit status (-1 when it died of a signal or had to be killed).
@@ -37,7 +38,8 @@ class ServerProcess {
     pid_t pid_ = -1;
     int status_ = 0;
     bool exited_ = false;
-    FILE* out_ = nullptr;
+    int out_ = -1;
+    std::atomic<bool> stopDraining_{false};
     std::thread drain_;
     std::mutex mutex_;
     std::string output_;
