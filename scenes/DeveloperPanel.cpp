@@ -13,6 +13,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/reminders/ScheduleNotifyView.h"
 #include "framework/sceneflow/VNScenes.h"
+#include "framework/services/VNAuth.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/TrucoRoom.h"
@@ -44,6 +45,7 @@ const UiRow kPanelLayout[] = {
     {"Offline", K::Button, "", A::Top, 260, 560, 480, 120, "button", T::kOfflineRoom, "JoinOffline"},
     {"Panels", K::Button, "", A::Top, -260, 720, 480, 120, "button", T::kThreePanels, "OpenPanels"},
     {"Leave", K::Button, "", A::Top, 260, 720, 480, 120, "button.red", T::kLeaveMatch, "LeaveMatch"},
+    {"SignOut", K::Button, "", A::Top, 260, 720, 480, 120, "button.red", T::kSignOut, "SignOut"},
     {"Message", K::Button, "", A::Top, -260, 880, 480, 120, "button", T::kMessage, "ShowMessage"},
     {"Waiting", K::Button, "", A::Top, 260, 880, 480, 120, "button", T::kWaiting, "ShowWaiting"},
     {"Toast", K::Button, "", A::Top, -260, 1040, 480, 120, "button", T::kToast, "ShowToast"},
@@ -100,6 +102,8 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     panel->layout = UiLayout::Build(world, *object, rows);
     // Only the match shell has a match to leave.
     panel->layout.Find("Leave")->SetActive(scene == TrucoScene::GAME);
+    // Signing out belongs to the menu, where a signed-in player lands.
+    panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
@@ -149,6 +153,7 @@ void DeveloperPanel::Start() {
         {"ShowInterstitial", &DeveloperPanel::ShowInterstitial},
         {"ShowRewardedVideo", &DeveloperPanel::ShowRewardedVideo},
         {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
+        {"SignOut", &DeveloperPanel::SignOut},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
     static constexpr std::pair<const char*, TrucoScene> kTargets[] = {
@@ -287,6 +292,14 @@ void DeveloperPanel::ShowRewardedVideo() {
         });
     }
     rewarded->Show(static_cast<std::int32_t>(RewardID::None));
+}
+
+// The account's state change then takes the player back to LOGIN.
+void DeveloperPanel::SignOut() {
+    auto* auth = VNTools::Get<VNAuth>();
+    if (!auth) return;
+    auth->loggedOut = true;
+    auth->SignOut();
 }
 
 void DeveloperPanel::ShowPushPrompt() {

@@ -56,6 +56,7 @@ class DeveloperPanel : public platform::engine::Component {
     void ShowRewardedVideo();
     // The menu's push-schedule prompt.
     void ShowPushPrompt();
+    void SignOut();
 
     // Actions of the layout that no handler took (a layout mistake).
     const std::vector<std::string>& unboundActions() const { return unbound_; }

@@ -11,6 +11,7 @@ inline constexpr std::string_view kFadeBlack = "Fade: preto";
 inline constexpr std::string_view kFadeThemed = "Fade: temático";
 inline constexpr std::string_view kOfflineRoom = "Sala offline";
 inline constexpr std::string_view kLeaveMatch = "Sair para o MENU";
+inline constexpr std::string_view kSignOut = "Sair da conta";
 inline constexpr std::string_view kThreePanels = "Três painéis";
 inline constexpr std::string_view kMessage = "Mensagem";
 inline constexpr std::string_view kWaiting = "Aguarde";

@@ -237,4 +237,24 @@ TEST(StartupChain, APersistedSessionGoesToTheRecordLoad) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(StartupChain, SigningOutFromTheMenuGoesBackToLoginAndStaysSignedOut) {
+    auto dir = engine::testing::TestWorld::MakeTempDir();
+    {
+        Chain first("", {}, dir);
+        ASSERT_TRUE(first.RunUntil([&] { return first.InScene(TrucoScene::LOGIN); }, 60));
+        first.world->FindAny("GuestButton")->GetComponent<ui::Button>()->Press();
+        ASSERT_TRUE(first.world->ReachScene(TrucoScene::MENU, 30));
+        auto* signOut = first.world->FindAny("SignOut");
+        ASSERT_NE(signOut, nullptr);
+        signOut->GetComponent<ui::Button>()->Press();
+        ASSERT_TRUE(first.world->ReachScene(TrucoScene::LOGIN, 30)) << "signing out shows LOGIN";
+    }
+    {
+        Chain second("", {}, dir);
+        ASSERT_TRUE(second.RunUntil([&] { return second.InScene(TrucoScene::LOGIN); }, 60))
+            << "no session is left to resume";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
