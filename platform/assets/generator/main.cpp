@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Generator.h"
 #include "Sounds.h"
 #include "platform/audio/AudioClip.h"
 
@@ -121,64 +122,6 @@ struct Icon {
 const Icon kIcons[] = {{"coin", "$", 45},    {"bean", "F", 110}, {"trophy", "T", 50}, {"token", "XP", 200},
                        {"lock", "L", 0},     {"star", "★", 55},  {"chest", "B", 25},  {"gift", "G", 320},
                        {"ticket", "P", 280}, {"clock", "C", 190}};
-
-class Generator {
-  public:
-    Generator(fs::path out, bool rewrite) : out_(std::move(out)), rewrite_(rewrite) {}
-
-    // Writes `path` (relative, with extension) unless it is already there.
-    void Image(const std::string& path, int w, int h, const std::function<void(Canvas&)>& draw) {
-        fs::path file = out_ / path;
-        if (!rewrite_ && fs::exists(file)) {
-            ++skipped_;
-            return;
-        }
-        Canvas canvas(w, h);
-        draw(canvas);
-        if (canvas.SavePng(file))
-            ++written_;
-        else
-            ++failed_;
-    }
-
-    void Sound(const std::string& path, const std::function<std::vector<std::int16_t>()>& make) {
-        fs::path file = out_ / path;
-        if (!rewrite_ && fs::exists(file)) {
-            ++skipped_;
-            return;
-        }
-        auto bytes = platform::audio::EncodeWav(make(), kSampleRate, 1);
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-        std::ofstream o(file, std::ios::binary);
-        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (o)
-            ++written_;
-        else
-            ++failed_;
-    }
-
-    // Copies `from` to `path` when the copy is missing or older.
-    void Copy(const fs::path& from, const std::string& path) {
-        fs::path file = out_ / path;
-        std::error_code ec;
-        if (fs::exists(file, ec) && fs::last_write_time(file, ec) >= fs::last_write_time(from, ec)) {
-            ++skipped_;
-            return;
-        }
-        fs::create_directories(file.parent_path(), ec);
-        if (fs::copy_file(from, file, fs::copy_options::overwrite_existing, ec))
-            ++written_;
-        else
-            ++failed_;
-    }
-
-    int written_ = 0, skipped_ = 0, failed_ = 0;
-
-  private:
-    fs::path out_;
-    bool rewrite_;
-};
 
 const Rgba kWhite{255, 255, 255, 255};
 const Rgba kInk{30, 30, 36, 255};
@@ -378,7 +321,9 @@ int main(int argc, char** argv) {
     fs::path stamp = out / ".placeholders";
     std::string previous;
     if (std::ifstream in(stamp); in) std::getline(in, previous);
-    bool rewrite = previous != kVersion;
+    std::string version = kVersion;
+    for (const auto& set : ArtSets()) version += std::string(" ") + set.name + ":" + set.version;
+    bool rewrite = previous != version;
 
     if (TTF_Init() != 0) {
         std::fprintf(stderr, "assetgen: SDL_ttf: %s\n", TTF_GetError());
@@ -394,6 +339,7 @@ int main(int argc, char** argv) {
     Generator g(out, rewrite);
     GenerateArt(g);
     GenerateSounds(g);
+    for (const auto& set : ArtSets()) set.make(g);
     CopyAnimationData(g, argv[2]);
     Canvas::CloseFonts();
     TTF_Quit();
@@ -403,7 +349,7 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     fs::create_directories(out, ec);
-    std::ofstream(stamp) << kVersion << "\n";
+    std::ofstream(stamp) << version << "\n";
     if (g.written_ > 0) std::printf("assetgen: %d files written, %d up to date\n", g.written_, g.skipped_);
     return 0;
 }
