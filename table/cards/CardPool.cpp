@@ -21,10 +21,6 @@ bool HasClips(const CardClipSet& set) {
 }
 }  // namespace
 
-void CardPool::Awake() {
-    if (!HasClips(_cardTemplate.clips)) _cardTemplate.clips = CardAnimationPlayer::LoadClipSet(world());
-}
-
 TableCard* CardPool::Spawn(const CardData& data) {
     std::shared_ptr<platform::render::Sprite> back, front;
     if (_service) {
@@ -46,6 +42,9 @@ TableCard* CardPool::Spawn(const CardData& data) {
 }
 
 TableCard* CardPool::Create() {
+    if (!_clipsRead && !HasClips(_cardTemplate.clips))
+        _cardTemplate.clips = CardAnimationPlayer::LoadClipSet(world());
+    _clipsRead = true;
     auto* go = platform::engine::GameObject::Create("Card", &gameObject());
     // Built inactive, so the parts are in place before anything wakes.
     go->SetActive(false);

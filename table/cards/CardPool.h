@@ -24,7 +24,7 @@ class CardPool : public platform::engine::Component {
   public:
     void Constructor(CustomizationServices& service) { _service = &service; }
     void SetService(CustomizationServices* service) { _service = service; }
-    // The template's clips; read from the clip data when the pool wakes without them.
+    // The template; without clips, the first new card reads them from the clip data.
     CardTemplate& Template() { return _cardTemplate; }
 
     // An active card with the table's current back and the face of `data`.
@@ -39,9 +39,6 @@ class CardPool : public platform::engine::Component {
     // Card objects this pool ever made.
     int CreatedCount() const { return _created; }
 
-  protected:
-    void Awake() override;
-
   private:
     TableCard* Create();
     void Return(TableCard& card);
@@ -50,8 +47,8 @@ class CardPool : public platform::engine::Component {
     CustomizationServices* _service = nullptr;
     std::vector<platform::engine::Ref<TableCard>> _pooledCards;
     std::vector<platform::engine::Ref<TableCard>> _activeCards;
-    bool _clipsLoaded = false;
     int _created = 0;
+    bool _clipsRead = false;
 };
 
 }  // namespace Varnel::Games
