@@ -143,6 +143,25 @@ TEST_F(CardPoolTest, DisposeOfACardThatIsNotHandedOutChangesNothing) {
     }
 }
 
+// A pool used before the match room set the table's back, or without a bound service, still draws
+// its cards in the local player's decks.
+TEST_F(CardPoolTest, APoolWithoutABackYetTakesTheEquippedOne) {
+    CardsClient client(2, 1, cardstest::WriteDecks(root.dir));
+    platform::engine::World::Scope scope(client.world);
+    CustomizationServices fresh;
+    int updates = 0;
+    fresh.OnUpdate.Add([&] { ++updates; });
+    client.pool->SetService(&fresh);
+    EXPECT_EQ(Width(client.pool->Spawn(kAceOfClubs)->Back()), BackWidth(1));
+    client.pool->Spawn(kAceOfClubs);
+    EXPECT_EQ(updates, 1);
+
+    auto* alone = client.world.CreateGameObject("Pool")->AddComponent<CardPool>();
+    auto* card = alone->Spawn(kAceOfClubs);
+    EXPECT_EQ(Width(card->Back()), BackWidth(1));
+    EXPECT_EQ(Width(card->Front()), FaceWidth(2));
+}
+
 // The table's back is taken at Spawn: a new back deck reaches only cards spawned after the update.
 TEST_F(CardPoolTest, ACardKeepsTheBackItWasSpawnedWith) {
     CardsClient client(0, 1, cardstest::WriteDecks(root.dir));
