@@ -44,7 +44,10 @@ TEST(CardsServicePaths, FacesAndBacksFollowTheEquippedDecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(CardsService::FrontPath(c.front, c.card.NumberId, c.card.SuitId), c.path);
+        EXPECT_EQ(
+            platform::assets::JoinResourcePath(
+                CardsService::kBaseFolder, CardsService::FrontPath(c.front, c.card.NumberId, c.card.SuitId)),
+            "Decks/" + c.path);
         CardsClient client(c.front, 4);
         platform::engine::World::Scope scope(client.world);
         auto& cards = client.looks->Cards();
