@@ -23,7 +23,7 @@ CardClipArray ReadKind(platform::assets::JsonLoader& loader, const std::string& 
     CardClipArray out{};
     auto json = loader.Load(kind);
     if (!json) {
-        Log::Error("card clips '{}/{}' are missing", CardAnimationPlayer::kClipFolder, kind);
+        Log::Error("card clips '{}/{}' are missing or unreadable", CardAnimationPlayer::kClipFolder, kind);
         return out;
     }
     auto clips = json->find("clips");
