@@ -63,7 +63,7 @@ MatchSettingsView* MatchSettingsView::Build(GameObject& parent,
     auto& voices = VolumeSlider(frame, kVoices, -70);
     ViewParts::Text(frame, kVibration, 36, {-220, -200}, {240, 70})
         .setAlignment(platform::render::HorizontalAlign::Left);
-    auto& box = ViewParts::Rect(frame, "Vibration", {110, -200}, {90, 90});
+    auto& box = ViewParts::Rect(frame, "Vibration", {-45, -200}, {90, 90});
     ViewParts::Picture(box, "Table/Leave/ToggleBox");
     auto& check = ViewParts::Rect(box, "Check", {0, 0}, {70, 70});
     auto& checkImage = ViewParts::Picture(check, "Table/Leave/ToggleCheck");
