@@ -10,6 +10,7 @@
 #include "platform/rooms/Client.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TapArea.h"
 #include "platform/ui/testing/UiTestWorld.h"
 #include "table/leave/MatchSettingsView.h"
 
@@ -110,6 +111,27 @@ TEST(ConfirmLeaveView, TheBackKeyAsksToLeaveWhenNoPanelIsOpen) {
     EXPECT_FALSE(t.view->shown());
     t.BackKey();
     EXPECT_TRUE(t.view->shown());
+}
+
+// UI does not cover the table's touch areas: a card must not play through an open panel.
+TEST(ConfirmLeaveView, PanelsOverTheTableSwitchItsTouchAreasOff) {
+    LeaveTable t;
+    auto* settings = MatchSettingsView::Build(t.world.canvas->gameObject());
+    auto* area = t.world.CreateGameObject("TableCard")->AddComponent<platform::ui::TapArea>();
+    t.view->tableTouchAreas = {area};
+    settings->tableTouchAreas = {area};
+    t.view->leaveRoom = [] {};
+    t.view->loadMenu = [] {};
+    t.world.RunFrames(1);
+    const std::pair<const char*, BaseView*> panels[] = {{"leave question", t.view}, {"settings", settings}};
+    for (auto [name, panel] : panels) {
+        SCOPED_TRACE(name);
+        panel->Show();
+        EXPECT_FALSE(area->enabled());
+        t.BackKey();
+        EXPECT_FALSE(panel->shown());
+        EXPECT_TRUE(area->enabled());
+    }
 }
 
 }  // namespace

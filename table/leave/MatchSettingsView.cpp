@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TapArea.h"
 #include "platform/ui/Toggle.h"
 #include "table/leave/ViewParts.h"
 
@@ -102,12 +103,22 @@ void MatchSettingsView::OnDestroy() {
 }
 
 void MatchSettingsView::CheckOpenPanel() {
+    SetTableInput(false);
     auto* settings = VNTools::GameController();
     if (!settings) return;
     if (auto* s = effectSlider.Get()) s->SetValueWithoutNotify(settings->GetSound());
     if (auto* s = musicSlider.Get()) s->SetValueWithoutNotify(settings->GetMusic());
     if (auto* s = voiceSlider.Get()) s->SetValueWithoutNotify(settings->GetVoice());
     if (auto* t = vibrationToggle.Get()) t->SetIsOnWithoutNotify(settings->GetVibration());
+}
+
+void MatchSettingsView::CheckClosePanel() {
+    SetTableInput(true);
+}
+
+void MatchSettingsView::SetTableInput(bool on) {
+    for (auto& ref : tableTouchAreas)
+        if (auto* area = ref.Get()) area->setEnabled(on);
 }
 
 // The sound service sets its source and stores the value; without it only the setting is stored.
