@@ -258,7 +258,7 @@ PlayerControls PlayerControlsBuilder::Build(platform::engine::World& world, Game
     controls.tutorial = root->AddComponent<TutorialView>();
 
     auto* panelObject = objects.at("TrucoPanel");
-    UseSprite(panelObject->GetComponent<ui::Image>(), "Table/Controls/TrucoPanel");
+    UseSprite(panelObject->GetComponent<ui::Image>(), "Controls/TrucoPanel");
     auto* panel = panelObject->AddComponent<TrucoPanel>();
     panel->_canvas = panelObject->AddComponent<ui::CanvasGroup>();
     panel->JustHideCanvas();
@@ -276,7 +276,7 @@ PlayerControls PlayerControlsBuilder::Build(platform::engine::World& world, Game
     if (auto* raise = objects.at("RaiseButton")->FindChild("Text"))
         panel->_messageUpgradeText = raise->GetComponent<ui::Label>();
     auto* animator = panelObject->AddComponent<platform::anim::Animator>();
-    if (auto data = platform::assets::ControllerLoader().Load("Table/Controls/TrucoPanel"))
+    if (auto data = platform::assets::ControllerLoader().Load("Controls/TrucoPanel"))
         animator->SetController(data);
     else
         platform::engine::Log::Warning("controls: the answer panel's animation is missing");
