@@ -24,14 +24,16 @@ TEST(UIPlayerController, ShowsEachReceivedCardWithItsFaceAndTheTableBack) {
                                platform::engine::Color{0.9f, 0.8f, 0.7f, 1}};
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Card(i).gameObject().activeSelf()) << "hidden before the deal";
     w.Deal();
-    ASSERT_EQ(w.faceOf.size(), 3u);
+    ASSERT_TRUE(w.looks->DeckSprite()) << "the table's back is taken when the first card comes";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         auto& card = w.Card(i);
         EXPECT_TRUE(card.gameObject().activeSelf());
-        EXPECT_EQ(w.faceOf[i], CardData(CardNumber::AS, static_cast<CardSuit>(i)));
-        EXPECT_EQ(card.cardImage.Get()->sprite, card.backupCard);
-        EXPECT_EQ(card.backgroundCard, w.backSprite);
+        auto face = w.looks->LoadCard(0, CardNumber::AS, static_cast<CardSuit>(i));
+        ASSERT_TRUE(face);
+        EXPECT_EQ(card.backupCard, face);
+        EXPECT_EQ(card.cardImage.Get()->sprite, face);
+        EXPECT_EQ(card.backgroundCard, w.looks->DeckSprite());
         EXPECT_FLOAT_EQ(card.cardImage.Get()->color.g, 0.8f);
         EXPECT_EQ(card.cardIndex, i);
     }
@@ -46,7 +48,7 @@ TEST(UIPlayerController, SlotsOutsideTheHandChangeNothing) {
         w.controller->CardClick(slot, false);
     }
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Card(i).gameObject().activeSelf());
-    EXPECT_TRUE(w.faceOf.empty());
+    EXPECT_FALSE(w.looks->DeckSprite()) << "no card came";
     EXPECT_EQ(w.tutorial->startCalls, 0);
 }
 
