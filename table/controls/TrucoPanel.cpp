@@ -92,7 +92,10 @@ void TrucoPanel::Open(const std::string& question, const std::string& raiseLabel
     if (auto* text = _messageText.Get()) text->setText(question);
     if (auto* text = _messageUpgradeText.Get()) text->setText(raiseLabel);
     if (auto* image = _imagePlayer.Get(); image && characterPicture)
-        if (auto sprite = characterPicture(characterId)) image->sprite = std::move(sprite);
+        if (auto sprite = characterPicture(characterId)) {
+            image->sprite = std::move(sprite);
+            image->color = platform::engine::Color::White();
+        }
     StartCountdown(time);
 }
 
