@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "framework/sound/testing/SoundProbe.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -172,6 +173,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TutorialCase{"CoverOutsideTutorial", kNone, 10, Action::CoverCard, std::nullopt, 0},
                       TutorialCase{"DropAfterSkipAtCoverStep", kNone, 10, Action::TapCard, kPlay0, 1}),
     [](const auto& info) { return info.param.name; });
+
+TEST(UIPlayerController, TheActionButtonsClickOnlyWhenTheyAnswer) {
+    struct Case {
+        const char* name;
+        KindOfTutorial kind;
+        int step;
+        bool truco;
+        int clicks;
+    };
+    for (auto c :
+         {Case{"truco", KindOfTutorial::none, 0, true, 1}, Case{"give up", KindOfTutorial::none, 0, false, 1},
+          Case{"held truco", KindOfTutorial::firstTutorial, 3, true, 0},
+          Case{"held give up", KindOfTutorial::firstTutorial, 16, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        ControlsTestWorld w;
+        framework::testing::SoundProbe sound(*w.hub, {Sound::Button_click_in});
+        w.tutorial->kindOfTutorial = c.kind;
+        w.tutorial->tutorialIndex = c.step;
+        w.Deal();
+        w.AskMove();
+        w.TapButton(c.truco ? w.controller->_trucoButton : w.controller->_giveUpButton);
+        EXPECT_EQ(sound.Played(Sound::Button_click_in), c.clicks);
+    }
+}
 
 TEST(UIPlayerController, VibratesOnRequestsOnlyWhenTheSettingIsOn) {
     for (bool on : {false, true}) {

@@ -26,7 +26,7 @@ using platform::engine::Vector2;
 class ControlsTestWorld : public platform::ui::testing::UiTestWorld {
   public:
     ControlsTestWorld() {
-        auto* hub = CreateGameObject("VNTools");
+        hub = CreateGameObject("VNTools");
         hub->AddComponent<VNTools>();
         settings = hub->AddComponent<VNGameController>();
         back = hub->AddComponent<VNBackButton>();
@@ -86,6 +86,7 @@ class ControlsTestWorld : public platform::ui::testing::UiTestWorld {
     }
 
     platform::engine::World::Scope scope{*this};
+    platform::engine::GameObject* hub = nullptr;
     VNGameController* settings = nullptr;
     VNBackButton* back = nullptr;
     TurnManager* turns = nullptr;
