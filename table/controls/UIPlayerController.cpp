@@ -66,6 +66,14 @@ void UIPlayerController::OnDestroy() {
     wired_.clear();
 }
 
+NetTrucoPlayer* UIPlayerController::Player() const {
+    return _player.Get();
+}
+
+void UIPlayerController::SetPlayer(NetTrucoPlayer* player) {
+    _player = player;
+}
+
 void UIPlayerController::OnReceiveCard(int index, CardData card) {
     if (!MoveAnswer::IsValidCardIndex(index)) {
         Log::Error("UIPlayerController: no hand slot {} for {}", index, card.ToString());
@@ -141,7 +149,7 @@ void UIPlayerController::SendStickerSignal(StickersSignal signal) {
         Log::Warning("UIPlayerController: no sticker {}", platform::engine::EnumToInt(signal));
         return;
     }
-    if (_player) _player->SendStickerSignal(signal);
+    if (auto* seat = _player.Get()) seat->SendStickerSignal(signal);
 }
 
 int UIPlayerController::TurnRound() const {

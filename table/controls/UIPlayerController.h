@@ -32,7 +32,7 @@ class TutorialView;
 // callback the seat handed over with the request.
 class UIPlayerController : public platform::engine::Component, public IPlayerController {
   public:
-    NetTrucoPlayer* _player = nullptr;
+    platform::engine::Ref<NetTrucoPlayer> _player;
     // The hand's faces and the table's current back; without a bound service the controller keeps
     // one of its own.
     CustomizationServices* _cardsService = nullptr;
@@ -58,8 +58,8 @@ class UIPlayerController : public platform::engine::Component, public IPlayerCon
     CustomizationServices* CardsService();
 
     // IPlayerController.
-    NetTrucoPlayer* Player() const override { return _player; }
-    void SetPlayer(NetTrucoPlayer* player) override { _player = player; }
+    NetTrucoPlayer* Player() const override;
+    void SetPlayer(NetTrucoPlayer* player) override;
     void OnReceiveCard(int index, CardData card) override;
     void OnUseCard(int index) override;
     void MoveRequested(MoveInfo info, std::function<void(MoveAnswer)> callback) override;
