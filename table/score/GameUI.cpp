@@ -117,7 +117,13 @@ TrucoMode GameUI::RoomMode() const {
 }
 
 void GameUI::UpdateTurnPoints(TurnPoints points) {
-    tento = TrucoModeExtensions::GetValue(RoomMode(), points);
+    TrucoMode mode = RoomMode();
+    if (mode == TrucoMode::NONE) mode = TrucoMode::PAULISTA_SUJO;
+    if (!platform::engine::EnumIsDefined<TurnPoints>(platform::engine::EnumToInt(points))) {
+        platform::engine::Log::Warning("GameUI: no hand value at stake {}", static_cast<int>(points));
+        return;
+    }
+    tento = TrucoModeExtensions::GetValue(mode, points);
     if (_turnPointsText) _turnPointsText->setText(std::to_string(tento));
     for (std::size_t i = 0; i < _turnBeansPoints.size(); ++i)
         if (_turnBeansPoints[i]) _turnBeansPoints[i]->SetActive(static_cast<int>(i) < tento);
