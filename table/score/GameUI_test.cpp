@@ -12,6 +12,8 @@
 #include "framework/sound/testing/SoundProbe.h"
 #include "match/engine/GameManager.h"
 #include "match/engine/NetTrucoPlayer.h"
+#include "match/engine/harness/HeadlessTable.h"
+#include "match/engine/harness/MatchClient.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/assets/Loader.h"
 #include "platform/rooms/Client.h"
@@ -399,6 +401,66 @@ TEST_F(ScoreDisplay, GameBulletsOnlyInABestOfThreeRoom) {
             EXPECT_EQ(games._pointsSprites[0]->sprite, games._team1Sprite);
         }
     }
+}
+
+}  // namespace
+}  // namespace Varnel::Games
+
+namespace Varnel::Games {
+namespace {
+
+// A whole offline match of bots: the display follows the real engines' events to the results.
+TEST(ScoreDisplayMatch, FollowsAWholeOfflineMatch) {
+    const auto mode = TrucoMode::MINEIRO;
+    platform::ui::testing::UiTestWorld world;
+    platform::engine::World::Scope scope(world);
+    auto* hub = world.CreateGameObject("Hub");
+    hub->AddComponent<VNTools>();
+    auto* records = hub->AddComponent<FakeRecords>();
+    harness::MatchConfig config;
+    config.mode = mode;
+    config.teamSize = 2;
+    auto& client = world.Service<platform::rooms::Client>();
+    client.setOffline(true);
+    client.CreateRoom("Offline", TrucoRoom::CreateOptions(mode, GameMode::TROFEU, TeamMode::X2,
+                                                          GameLevel::BAR, false, 0, 0, false, ""));
+    harness::MatchClient mc(world, config);
+    auto* ui = GameUI::Build(world.canvas->gameObject());
+    FakeTally tally;
+    FakeEnd stats, end;
+    ui->_pointsExp = &tally;
+    ui->statisticsPanel = &stats;
+    ui->endGameView = &end;
+    ui->Constructor(*mc.room, *mc.players, *mc.match);
+    int bestTento = 0;
+    mc.turn->OnRaiseTurnPoints.Add([&](TurnPoints) { bestTento = std::max(bestTento, ui->tento); });
+    world.RunFrames(1);
+    mc.room->ForceStart();
+    ASSERT_TRUE(world.RunUntil([&] { return !stats.results.empty(); }, 3600));
+    GameTeam local = mc.players->LocalTeam();
+    GameTeam winner = mc.game->GetWinnerByPoints();
+    ASSERT_NE(winner, GameTeam::NONE);
+    int a = mc.game->TeamPoints(GameTeam::TEAM_1), b = mc.game->TeamPoints(GameTeam::TEAM_2);
+    EXPECT_EQ(ui->lastPoint01, a);
+    EXPECT_EQ(ui->lastPoint02, b);
+    EXPECT_EQ(ui->GetTeamPoins(GameTeam::TEAM_1), a);
+    EXPECT_EQ(ui->GetTeamPoins(GameTeam::TEAM_2), b);
+    world.RunFor(PointsPanel::kCountStep * 13);
+    EXPECT_EQ(ui->_team1Points->GetPoints(), a);
+    EXPECT_EQ(ui->_team2Points->GetPoints(), b);
+    EXPECT_EQ(stats.results, std::vector<bool>{winner == local});
+    // The hand engine announces a finished game only to a master that took over the match.
+    EXPECT_TRUE(end.results.empty());
+    EXPECT_EQ(tally.resets, 1);
+    EXPECT_EQ(tally.hands, static_cast<int>(mc.table->Log().hands.size()));
+    EXPECT_EQ(records->calls[Achievement::PerfectGameTwice], 1);
+    EXPECT_TRUE(ui->shown());
+    EXPECT_FALSE(ui->gameTimerController->isTimerStart);
+    EXPECT_GT(ui->gameTimerController->GetGameTimer(), 10.0f);
+    if (mc.table->Log().stakeRaises > 0) {
+        EXPECT_GE(bestTento, 4);
+    }
+    mc.Destroy();
 }
 
 }  // namespace
