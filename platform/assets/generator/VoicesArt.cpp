@@ -131,7 +131,14 @@ Samples Line(const std::string& text, int voice) {
         if (Speak(text, 25 + (voice * 37) % 60, tmp)) spoken = ReadWav(tmp);
         std::error_code ec;
         fs::remove(tmp, ec);
-        if (!spoken.empty()) return spoken;
+        if (!spoken.empty()) {
+            // Down to the peak every generated sound keeps, so lines mix with the effects.
+            int peak = 1;
+            for (auto v : spoken) peak = std::max(peak, std::abs(static_cast<int>(v)));
+            float scale = std::min(1.0f, assetgen::kPeak * 32767.0f / static_cast<float>(peak));
+            for (auto& v : spoken) v = static_cast<std::int16_t>(static_cast<float>(v) * scale);
+            return spoken;
+        }
         std::fprintf(stderr, "voices: the synthesiser could not speak \"%s\"; a tone stands in\n",
                      text.c_str());
     }
@@ -167,6 +174,6 @@ void Make(assetgen::Generator& g) {
 }
 
 // The version says which way the lines were made, so installing the synthesiser speaks them anew.
-const bool registered = assetgen::RegisterArtSet("voices", kHasSynthesiser ? "1-spoken" : "1-tones", Make);
+const bool registered = assetgen::RegisterArtSet("voices", kHasSynthesiser ? "2-spoken" : "2-tones", Make);
 
 }  // namespace
