@@ -74,8 +74,8 @@ float VoiceService::GetClipLength(int voiceId, VoiceClip clip, int index) {
     return c ? c->length() : 0.0f;
 }
 
-int VoiceService::GetVoiceAmount(int voiceId, VoiceClip clip) const {
-    const auto* profile = Profile(voiceId);
+int VoiceService::GetVoiceAmount(int characterId, VoiceClip clip) const {
+    const auto* profile = Profile(characterId);
     return profile ? profile->GetTotalClips(clip) : 0;
 }
 

@@ -30,12 +30,13 @@ class VoiceService : public platform::engine::Component {
     // 100 -> 0, 110..200 -> 1..10, 1000 -> 11; any other id -> 0 (the bot's voice).
     static int GetVoiceID(int characterId);
 
+    // `voiceId` is the seat's character id, mapped by GetVoiceID.
     Clip GetClip(int voiceId, VoiceClip clip, int index);
     std::string GetClipText(int voiceId, VoiceClip clip, int index) const;
     // The clip's length in seconds, 0 without a clip.
     float GetClipLength(int voiceId, VoiceClip clip, int index);
     // Lines of one kind the character has (its captions).
-    int GetVoiceAmount(int voiceId, VoiceClip clip) const;
+    int GetVoiceAmount(int characterId, VoiceClip clip) const;
     // Whether the local player's record has that line: any line of the character's when nobody is
     // signed in; never an index outside the character's lines.
     bool IsVoiceAvailable(int characterId, VoiceClip clip, int index) const;

@@ -155,6 +155,7 @@ void Make(assetgen::Generator& g) {
         return;
     }
     g.Copy(file, "Voices/voices.json");
+    // A line is spoken once; a changed caption is spoken again when this group's version changes.
     const auto& profiles = root["profiles"];
     for (std::size_t voice = 0; voice < profiles.size(); ++voice) {
         if (!profiles[voice].is_object()) continue;
