@@ -66,7 +66,7 @@ void GameUI::Constructor(GameRoomManager& roomManager, PlayerManager& playerMana
     }
     if (_team1Points) _team1Points->SetPoints(0);
     if (_team2Points) _team2Points->SetPoints(0);
-    if (_resultBanner) _resultBanner->gameObject().SetActive(false);
+    SetBanner(false);
 }
 
 void GameUI::GameStarted() {
@@ -204,14 +204,21 @@ void GameUI::ShowResult(const std::string& text) {
     lastMessage_ = text;
     if (!_resultBanner) return;
     _resultBanner->setText(text);
-    _resultBanner->gameObject().SetActive(true);
+    SetBanner(true);
     if (bannerHide_) CancelInvoke(bannerHide_);
     bannerHide_ = Invoke(
         [this] {
             bannerHide_ = 0;
-            if (_resultBanner) _resultBanner->gameObject().SetActive(false);
+            SetBanner(false);
         },
         kBannerSeconds);
+}
+
+void GameUI::SetBanner(bool shown) {
+    if (auto* panel = _resultBannerPanel.Get())
+        panel->SetActive(shown);
+    else if (_resultBanner)
+        _resultBanner->gameObject().SetActive(shown);
 }
 
 void GameUI::Unsubscribe() {

@@ -232,6 +232,38 @@ TEST_F(ScoreDisplay, RoundBulletsShowTheWinnerWithItsSound) {
     }
 }
 
+TEST_F(ScoreDisplay, ThePartsSitInTheTopBandWithoutOverlapping) {
+    Start(GameTeam::TEAM_1);
+    world->RunFrames(1);
+    using platform::ui::testing::WorldRect;
+    auto rectOf = [](platform::engine::Component& c) {
+        return WorldRect(*c.gameObject().GetComponent<platform::ui::RectTransform>());
+    };
+    const std::pair<const char*, platform::render::Rect> parts[] = {
+        {"local score", rectOf(*firstPanel)},
+        {"rival score", rectOf(*secondPanel)},
+        {"hand value",
+         WorldRect(*ui->_turnPointsText->gameObject().parent()->GetComponent<platform::ui::RectTransform>())},
+        {"round bullets", rectOf(*ui->_roundPoints)},
+        {"game bullets", rectOf(*ui->_gamePoints)},
+        {"clock", rectOf(*ui->gameTimerController)},
+    };
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        const auto& [name, r] = parts[i];
+        SCOPED_TRACE(name);
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.x + r.width, 1080);
+        EXPECT_GE(r.y, 1920 * 0.8f);
+        EXPECT_LE(r.y + r.height, 1920);
+        for (std::size_t j = i + 1; j < std::size(parts); ++j) {
+            const auto& o = parts[j].second;
+            bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y ||
+                         o.y + o.height <= r.y;
+            EXPECT_TRUE(apart) << "overlaps " << parts[j].first;
+        }
+    }
+}
+
 TEST(BulletRow, AMyTeamOfNeitherSideShowsTheDrawBullet) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
@@ -332,7 +364,7 @@ TEST_F(ScoreDisplay, APerfectGameIsReadFromTheScores) {
 TEST_F(ScoreDisplay, EachRoundHandAndGameEndShowsItsBanner) {
     Start(GameTeam::TEAM_2);
     auto& banner = *ui->_resultBanner;
-    EXPECT_FALSE(banner.gameObject().activeSelf());
+    EXPECT_FALSE(banner.gameObject().activeInHierarchy());
     const std::pair<std::function<void()>, std::string> steps[] = {
         {[&] { turn->OnRoundFinish.Invoke(GameTeam::TEAM_2, 1); }, "Time Azul venceu a rodada!"},
         {[&] { turn->OnRoundFinish.Invoke(GameTeam::TEAM_1, 2); }, "Time Vermelho venceu a rodada!"},
@@ -345,12 +377,12 @@ TEST_F(ScoreDisplay, EachRoundHandAndGameEndShowsItsBanner) {
     for (const auto& [raise, text] : steps) {
         raise();
         EXPECT_EQ(banner.text(), text);
-        EXPECT_TRUE(banner.gameObject().activeSelf());
+        EXPECT_TRUE(banner.gameObject().activeInHierarchy());
         world->RunFor(GameUI::kBannerSeconds / 2);
-        EXPECT_TRUE(banner.gameObject().activeSelf());
+        EXPECT_TRUE(banner.gameObject().activeInHierarchy());
     }
     world->RunFor(GameUI::kBannerSeconds + 0.1f);
-    EXPECT_FALSE(banner.gameObject().activeSelf());
+    EXPECT_FALSE(banner.gameObject().activeInHierarchy());
     EXPECT_EQ(tally.hands, 2);
 }
 
