@@ -97,6 +97,15 @@ Samples ReadWav(const fs::path& file) {
     return out;
 }
 
+// A clip path stays inside the resources folder: relative, '/'-separated, no empty, "." or ".." part.
+bool IsInsideResources(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    std::stringstream parts(path);
+    for (std::string part; std::getline(parts, part, '/');)
+        if (part.empty() || part == "." || part == "..") return false;
+    return path.back() != '/';
+}
+
 // One blip per word, rising and falling like speech, at the voice's own pitch.
 Samples Babble(const std::string& text, float baseHz) {
     int words = 0;
@@ -166,6 +175,12 @@ void Make(assetgen::Generator& g) {
             if (!clips.is_array() || !texts.is_array()) continue;
             for (std::size_t i = 0; i < clips.size() && i < texts.size(); ++i) {
                 if (!clips[i].is_string() || !texts[i].is_string()) continue;
+                if (!IsInsideResources(clips[i].get<std::string>())) {
+                    std::fprintf(stderr, "voices: clip path \"%s\" leaves the resources; skipped\n",
+                                 clips[i].get<std::string>().c_str());
+                    ++g.failed_;
+                    continue;
+                }
                 std::string text = texts[i].get<std::string>();
                 int v = static_cast<int>(voice);
                 g.Sound(clips[i].get<std::string>() + ".wav", [text, v] { return Line(text, v); });
