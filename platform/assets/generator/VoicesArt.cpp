@@ -76,13 +76,13 @@ bool Speak(const std::string& text, int pitch, const fs::path& wav) {
 
 // The file's sound as mono 16-bit samples at the generator's rate; empty when SDL cannot read it.
 Samples ReadWav(const fs::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec have;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return {};
+    if (!SDL_LoadWAV(file.c_str(), &have, &buffer, &length)) return {};
     SDL_AudioCVT cvt;
     Samples out;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1,
+    if (SDL_BuildAudioCVT(&cvt, have.format, have.channels, have.freq, AUDIO_S16SYS, 1,
                           assetgen::kSampleRate) >= 0) {
         std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
         std::copy(buffer, buffer + length, work.begin());
