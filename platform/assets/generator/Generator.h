@@ -65,10 +65,15 @@ class Generator {
             ++failed_;
     }
 
+    // The project's data folder (catalogue, animation data), for groups drawn from data.
+    const fs::path& DataDir() const { return dataDir_; }
+    void SetDataDir(fs::path dir) { dataDir_ = std::move(dir); }
+
     int written_ = 0, skipped_ = 0, failed_ = 0;
 
   private:
     fs::path out_;
+    fs::path dataDir_ = "data";
     bool rewrite_;
 };
 

@@ -337,6 +337,10 @@ int main(int argc, char** argv) {
     }
 
     Generator g(out, rewrite);
+    // The animation data folder is data/anim: its parent is the data folder.
+    fs::path anim = fs::path(argv[2]).lexically_normal();
+    if (!anim.has_filename()) anim = anim.parent_path();
+    g.SetDataDir(anim.parent_path());
     GenerateArt(g);
     GenerateSounds(g);
     for (const auto& set : ArtSets()) set.make(g);
