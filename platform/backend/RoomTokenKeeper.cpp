@@ -8,7 +8,7 @@
 
 namespace platform::backend {
 
-struct RoomTokenKeeper::State : std::enable_shared_from_this<State> {
+struct RoomTokenKeeper::State : std::enable_shared_from_this<State>, rooms::ClientCallbacks {
     explicit State(engine::World& w) : world(w) {}
     ~State() {
         if (auto a = auth.lock()) a->RemoveListener(listener);
@@ -70,6 +70,12 @@ struct RoomTokenKeeper::State : std::enable_shared_from_this<State> {
         Follow(a.shared_from_this());
     }
 
+    // A refused token (revoked with its backend connection, say) is replaced at once, so the
+    // client's next attempt carries a fresh one.
+    void OnDisconnected(rooms::DisconnectCause cause) override {
+        if (cause == rooms::DisconnectCause::InvalidAuthentication && !auth.expired()) Fetch(true);
+    }
+
     std::string Current() {
         FollowWorldBackend();
         if (auth.expired()) return "";
@@ -96,6 +102,7 @@ RoomTokenKeeper::RoomTokenKeeper(engine::World& world) : state_(std::make_shared
         return self ? self->Current() : std::string();
     };
     client.Configure(std::move(settings));
+    client.AddCallbacks(state_.get());
     // The backend is looked for every frame until followed, so the token is there before the
     // first room connection.
     hook_ = world.AddFrameHook(engine::FramePhase::Dispatch, [weak] {
@@ -105,6 +112,7 @@ RoomTokenKeeper::RoomTokenKeeper(engine::World& world) : state_(std::make_shared
 
 RoomTokenKeeper::~RoomTokenKeeper() {
     state_->world.RemoveFrameHook(hook_);
+    if (auto* client = state_->world.FindService<rooms::Client>()) client->RemoveCallbacks(state_.get());
 }
 
 void RoomTokenKeeper::Follow(std::shared_ptr<Auth> auth) {

@@ -14,7 +14,8 @@ namespace platform::backend {
 // Keeps the signed-in account's ID token at hand for the room client, which asks for it at every
 // Hello (a room server sharing the backend proves the player with it). Only a server backend's
 // token is sent: with the on-device backend nothing is, since no server could check it. The token
-// is fetched on every sign-in and refreshed before its hour is out; a Hello never waits for it.
+// is fetched on every sign-in, renewed before its hour is out and at once when a room server
+// refuses it; a Hello never waits for it.
 // Get it with world.Service<RoomTokenKeeper>(); it installs itself in the world's room client.
 class RoomTokenKeeper {
   public:

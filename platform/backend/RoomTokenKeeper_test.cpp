@@ -4,6 +4,7 @@
 
 #include "platform/backend/testing/BackendTesting.h"
 #include "platform/rooms/Client.h"
+#include "platform/rooms/LoopbackHub.h"
 
 namespace platform::backend {
 namespace {
@@ -64,6 +65,41 @@ TEST_F(RoomTokenKeeperTest, AFollowedAuthsTokenGoesWithEveryHelloAndIsRenewedBef
     auto second = Hello();
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, renewed);
+}
+
+TEST_F(RoomTokenKeeperTest, ARefusedTokenIsReplacedForTheNextAttempt) {
+    auto& auth = f.backend->auth();
+    keeper.Follow(auth.shared_from_this());
+    auto signIn = auth.SignInAnonymously();
+    ASSERT_TRUE(f.Await(signIn));
+    Frames();
+    std::string uid = signIn.Result()->Uid();
+    std::string held = Hello();
+    ASSERT_FALSE(held.empty());
+    // A room server that no longer honours the token the keeper holds (its backend connection
+    // ended), and knows only the next one the account gets.
+    std::string honoured;
+    rooms::ServerSettings settings;
+    settings.appIds = {"app"};
+    settings.proveIdentity = [&](const std::string& token) -> std::optional<std::string> {
+        if (!honoured.empty() && token == honoured) return uid;
+        return std::nullopt;
+    };
+    rooms::LoopbackHub hub(settings);
+    auto& client = f.world.Service<rooms::Client>();
+    client.setTransportFactory(hub.Factory());
+    auto step = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 60 * 20 && !done(); ++i) {
+            f.world.RunFrames(1);
+            hub.Step();
+        }
+        return done();
+    };
+    ASSERT_TRUE(client.Connect(rooms::AppSettings{"app"}));
+    ASSERT_TRUE(step([&] { return Hello() != held; }));
+    honoured = Hello();
+    ASSERT_TRUE(step([&] { return client.isConnectedAndReady(); }));
+    EXPECT_EQ(honoured, TokenOf(auth.CurrentUser()));
 }
 
 }  // namespace
