@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/testing/WaitUntil.h"
 #include "platform/rooms/TcpTransport.h"
 #include "testing/BackendWireClient.h"
 #include "testing/RawConnection.h"
@@ -29,14 +30,14 @@ std::filesystem::path FreshDir(const std::string& name) {
 }
 
 int PortAfter(ServerProcess& server, const std::string& marker) {
-    for (int i = 0; i < 3000; ++i) {
+    int port = 0;
+    platform::engine::testing::WaitUntil([&] {
         auto out = server.Output();
         if (auto at = out.find(marker); at != std::string::npos)
-            return std::stoi(out.substr(at + marker.size()));
-        if (!server.Alive()) return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
+            port = std::stoi(out.substr(at + marker.size()));
+        return port != 0 || !server.Alive();
+    });
+    return port;
 }
 
 // What the room server answers a Hello: the user id it took (from the room the connection then
