@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "RoomIdentity.h"
 #include "ServerOptions.h"
 #include "platform/backend/TimePage.h"
 #include "platform/engine/Log.h"
@@ -44,13 +45,15 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        platform::rooms::TcpRoomServer server(options->tcp, options->core);
+        // The backend starts first: with it, the rooms prove who each player is by its ID tokens.
         std::unique_ptr<platform::backend::BackendTcpServer> backend;
         if (options->backend) {
             backend = std::make_unique<platform::backend::BackendTcpServer>(options->backendTcp,
                                                                             options->backendCore);
             backend->Start();
+            ProveRoomIdentities(options->core, *backend);
         }
+        platform::rooms::TcpRoomServer server(options->tcp, options->core);
         server.Start();
         server.StopOnSignals();
         std::printf("truco-server listening on %s:%u with %zu threads\n", options->tcp.bindAddress.c_str(),

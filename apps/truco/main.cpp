@@ -20,6 +20,7 @@
 #include "framework/services/StartupSettings.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
+#include "platform/backend/RoomTokenKeeper.h"
 #include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
     // The room client outlives the app scope that holds its connection; the injection scopes hook the
     // scene loads, so they exist before the first one.
     world.Service<platform::rooms::Client>();
+    // With a server backend the room client's Hello carries the account's ID token.
+    world.Service<platform::backend::RoomTokenKeeper>();
     auto& scopes = platform::di::Scopes::Of(world);
     if (demo) {
         DemoScene::Register(world);

@@ -64,7 +64,8 @@ auto Guarded(const char* what, AuthError& error, Body body) -> decltype(body()) 
 }
 }  // namespace
 
-AuthCore::AuthCore(AuthCoreOptions options) : options_(std::move(options)) {
+AuthCore::AuthCore(AuthCoreOptions options)
+    : options_(std::move(options)), idTokens_(std::make_shared<IdTokenRegistry>(options_.nowSeconds)) {
     if (!options_.hasher) options_.hasher = std::make_shared<PasswordHasher>();
     try {
         engine::Paths::EnsureDirectory(options_.accountsFile.parent_path());
@@ -425,8 +426,7 @@ AuthError AuthCore::CheckDelete(const std::string& uid) {
 
 void AuthCore::Delete(const std::string& uid) {
     store_->Delete(uid);
-    for (auto it = idTokens_.begin(); it != idTokens_.end();)
-        it = it->second.uid == uid ? idTokens_.erase(it) : std::next(it);
+    idTokens_->RevokeAccount(uid);
 }
 
 AuthCore::Outcome AuthCore::Reload(const std::string& uid) {
@@ -474,24 +474,15 @@ std::optional<AccountRecord> AuthCore::ResumeSession(const std::string& token, c
 }
 
 std::string AuthCore::IssueIdToken(const std::string& uid) {
-    std::int64_t now = Now();
-    for (auto it = idTokens_.begin(); it != idTokens_.end();)
-        it = it->second.expiresAt <= now ? idTokens_.erase(it) : std::next(it);
-    std::string token = secrets::RandomHex(32);
-    idTokens_[secrets::TokenHash(token)] = {uid, now + options_.idTokenLifetimeSeconds};
-    return token;
+    return idTokens_->Issue(uid, options_.idTokenLifetimeSeconds);
 }
 
 std::optional<std::string> AuthCore::IdTokenUid(const std::string& token) const {
-    if (token.empty()) return std::nullopt;
-    // The map is keyed by a hash of the token, so the lookup reveals nothing of the stored tokens.
-    auto it = idTokens_.find(secrets::TokenHash(token));
-    if (it == idTokens_.end() || it->second.expiresAt <= Now()) return std::nullopt;
-    return it->second.uid;
+    return idTokens_->UidOf(token);
 }
 
 void AuthCore::RevokeIdToken(const std::string& token) {
-    if (!token.empty()) idTokens_.erase(secrets::TokenHash(token));
+    idTokens_->Revoke(token);
 }
 
 // --- mail and switches ---------------------------------------------------------------------------

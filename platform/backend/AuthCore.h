@@ -10,6 +10,7 @@
 
 #include "platform/backend/AccountStore.h"
 #include "platform/backend/Auth.h"
+#include "platform/backend/IdTokenRegistry.h"
 #include "platform/backend/Secrets.h"
 
 namespace platform::backend {
@@ -100,6 +101,8 @@ class AuthCore {
     std::string IssueIdToken(const std::string& uid);
     std::optional<std::string> IdTokenUid(const std::string& token) const;
     void RevokeIdToken(const std::string& token);
+    // The same tokens for checks on other threads; it lives as long as its last holder.
+    std::shared_ptr<const IdTokenRegistry> idTokens() const { return idTokens_; }
 
     // Developer switches; false when no account has the address.
     bool MarkEmailVerified(const std::string& email);
@@ -111,10 +114,6 @@ class AuthCore {
     struct Failures {
         std::int32_t count = 0;
         std::int64_t since = 0;
-    };
-    struct IdToken {
-        std::string uid;
-        std::int64_t expiresAt = 0;
     };
     void EndCheck(const std::string& email);
     bool IsRateLimited(const std::string& email, const std::optional<AccountRecord>& record);
@@ -129,7 +128,7 @@ class AuthCore {
     std::string storeError_;
     std::map<std::string, Failures> unknownAddressFailures_;
     std::map<std::string, std::int32_t> pendingChecks_;  // password checks under way, by address
-    std::map<std::string, IdToken> idTokens_;            // by token hash
+    std::shared_ptr<IdTokenRegistry> idTokens_;
     mutable std::once_flag dummyOnce_;
     mutable std::string dummyHash_;
     std::uint64_t mailCounter_ = 0;

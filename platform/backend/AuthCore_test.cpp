@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/engine/testing/TestWorld.h"
 
 namespace platform::backend {
@@ -60,6 +63,29 @@ TEST_F(AuthCoreTest, IdTokensNameTheirAccountUntilTheyExpireOrAreRevoked) {
     EXPECT_EQ(core.IdTokenUid(ta), a.uid);
     now += 1;
     EXPECT_EQ(core.IdTokenUid(ta), std::nullopt);
+}
+
+TEST_F(AuthCoreTest, TheSharedTokensFollowTheCoreFromAnotherThread) {
+    auto a = Anonymous();
+    auto b = Anonymous();
+    auto shared = core.idTokens();
+    auto ta = core.IssueIdToken(a.uid);
+    auto tb = core.IssueIdToken(b.uid);
+    // The room server's threads check while the store thread goes on issuing.
+    std::atomic<bool> wrong{false};
+    std::thread reader([&] {
+        for (int i = 0; i < 2000; ++i)
+            if (shared->UidOf(ta) != a.uid) wrong = true;
+    });
+    for (int i = 0; i < 200; ++i) core.RevokeIdToken(core.IssueIdToken(b.uid));
+    reader.join();
+    EXPECT_FALSE(wrong);
+    EXPECT_EQ(shared->UidOf(tb), b.uid);
+    core.Delete(b.uid);  // a deleted account's tokens go with it
+    EXPECT_EQ(shared->UidOf(tb), std::nullopt);
+    EXPECT_EQ(shared->UidOf(ta), a.uid);
+    now += 3600;
+    EXPECT_EQ(shared->UidOf(ta), std::nullopt);
 }
 
 TEST_F(AuthCoreTest, WrongPasswordsAreLimitedPerAddressCountingChecksUnderWay) {

@@ -272,6 +272,7 @@ struct BackendTcpServer::Impl {
     asio::steady_timer timer;
     BackendTcpSettings cfg;
     std::unique_ptr<BackendServer> core;
+    std::shared_ptr<const IdTokenRegistry> idTokens;
     std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions;
     std::unordered_map<std::string, std::size_t> perAddress;
     ConnectionId nextId = 0;
@@ -309,6 +310,7 @@ void BackendTcpServer::Start() {
     std::promise<void> done;
     d.store->Run([&] {
         opened = d.core->Open(&error);
+        if (opened) d.idTokens = d.core->auth().idTokens();
         done.set_value();
     });
     done.get_future().wait();
@@ -332,6 +334,10 @@ void BackendTcpServer::Start() {
     d.AcceptAdmin();
     d.Tick();
     d.ioThread = std::thread([&d] { d.io.run(); });
+}
+
+std::shared_ptr<const IdTokenRegistry> BackendTcpServer::idTokens() const {
+    return impl_->idTokens;
 }
 
 std::uint16_t BackendTcpServer::port() const {

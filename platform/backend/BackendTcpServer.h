@@ -37,6 +37,10 @@ class BackendTcpServer {
 
     static bool IsLoopback(const std::string& address);
 
+    // After Start: the ID tokens of this server's accounts, checkable from any thread (the room
+    // server proves its players' identities with them). Outlives the server while held.
+    std::shared_ptr<const IdTokenRegistry> idTokens() const;
+
     // The operators' door: a Unix socket in the data folder, user-only and never on the network.
     // Its writes run as the operator in the running server, so listeners hear them.
     static constexpr const char* kAdminSocket = "admin.sock";

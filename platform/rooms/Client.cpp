@@ -482,8 +482,10 @@ void Client::Dispatch(Incoming& in) {
     switch (in.kind) {
         case Incoming::Kind::Opened:
             opened_ = true;
-            SendMessage(Op::Hello, proto::Hello{proto::kProtocolVersion, app_->appId, app_->appVersion,
-                                                app_->fixedRegion, settings_.userId});
+            SendMessage(Op::Hello,
+                        proto::HelloWithToken{{proto::kProtocolVersion, app_->appId, app_->appVersion,
+                                               app_->fixedRegion, settings_.userId},
+                                              settings_.idToken ? settings_.idToken() : std::string()});
             Emit([](ClientCallbacks& c) { c.OnConnected(); });
             return;
         case Incoming::Kind::Closed:

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ struct ClientSettings {
     std::map<std::string, std::string> regionAddresses;
     std::string defaultAddress = "127.0.0.1:5055";
     std::string userId;
+    // The account's current ID token, asked for at every Hello; set by the app when its backend is
+    // a server, so a room server sharing that backend can prove who the player is. Empty: none sent.
+    std::function<std::string()> idToken;
     // After a connection is lost (not asked for, not refused for app id or version) the client
     // connects again after 1, 2, 4 ... seconds, at most `reconnectMaxDelay`.
     bool autoReconnect = true;

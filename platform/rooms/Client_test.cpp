@@ -618,6 +618,38 @@ TEST_F(Loopback, RefusedAppIdIsFinalButLostConnectionsRetryWithBackOff) {
     ASSERT_TRUE(Until([&] { return b.client->isConnectedAndReady(); }, 60 * 10));
 }
 
+TEST_F(Loopback, TheHelloCarriesTheProvidersCurrentTokenOnEveryConnection) {
+    auto settings = Settings();
+    settings.proveIdentity = [](const std::string& token) -> std::optional<std::string> {
+        if (token == "fresh") return "acct-1";
+        return std::nullopt;
+    };
+    LoopbackHub proving(settings);
+    Peer p(proving);
+    std::string current = "stale";
+    ClientSettings cs;
+    cs.idToken = [&current] { return current; };
+    p.client->Configure(cs);
+    auto until = [&](const std::function<bool()>& pred) {
+        for (int i = 0; i < 60 * 10 && !pred(); ++i) {
+            p.world.RunFrames(1);
+            proving.Step();
+        }
+        return pred();
+    };
+    ASSERT_TRUE(p.client->Connect(AppSettings{"app"}));
+    ASSERT_TRUE(until([&] { return !p.rec.causes.empty(); }));
+    EXPECT_EQ(p.rec.causes[0], DisconnectCause::InvalidAuthentication);
+    // The refusal is not final: the next attempt asks the provider again and gets the new token.
+    current = "fresh";
+    ASSERT_TRUE(until([&] { return p.client->isConnectedAndReady(); }));
+    RoomOptions o;
+    o.maxPlayers = 2;
+    ASSERT_TRUE(p.client->CreateRoom("mine", o));
+    ASSERT_TRUE(until([&] { return p.client->inRoom(); }));
+    EXPECT_EQ(p.client->localPlayer().userId(), "acct-1");
+}
+
 TEST_F(Loopback, CallbackTargetRemovedDuringDispatchGetsNothingMore) {
     auto& a = Add();
     struct SelfRemover : ClientCallbacks {

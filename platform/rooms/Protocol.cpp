@@ -48,6 +48,15 @@ void Read(ByteReader& r, Hello& m) {
     m.userId = r.String();
 }
 
+void Write(ByteWriter& w, const HelloWithToken& m) {
+    Write(w, m.hello);
+    if (!m.idToken.empty()) w.String(m.idToken);
+}
+void Read(ByteReader& r, HelloWithToken& m) {
+    Read(r, m.hello);
+    if (!r.AtEnd()) m.idToken = r.String();
+}
+
 void Write(ByteWriter& w, const Welcome& m) {
     w.Int32(m.playersOnline);
 }

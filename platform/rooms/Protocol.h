@@ -35,6 +35,12 @@ struct Hello {
     std::int32_t protocolVersion = kProtocolVersion;
     std::string appId, appVersion, region, userId;
 };
+// A Hello followed by the account's ID token, when the app signs in with a server backend. The
+// token goes only when there is one, so without it the message is a plain Hello.
+struct HelloWithToken {
+    Hello hello;
+    std::string idToken;
+};
 struct Welcome {
     std::int32_t playersOnline = 0;
 };
@@ -138,6 +144,7 @@ struct Error {
 };
 
 void Write(ByteWriter& w, const Hello& m);
+void Write(ByteWriter& w, const HelloWithToken& m);
 void Write(ByteWriter& w, const Welcome& m);
 void Write(ByteWriter& w, const Refuse& m);
 void Write(ByteWriter& w, const Ping& m);
@@ -167,6 +174,7 @@ void WriteRpcEvent(ByteWriter& w, std::int32_t sender, std::int32_t viewId, cons
                    std::span<const std::uint8_t> rawArgs);
 
 void Read(ByteReader& r, Hello& m);
+void Read(ByteReader& r, HelloWithToken& m);
 void Read(ByteReader& r, Welcome& m);
 void Read(ByteReader& r, Refuse& m);
 void Read(ByteReader& r, Ping& m);

@@ -262,7 +262,7 @@ void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
             return;
         case Op::Hello:
             if (c.hello) return Drop(c.id, "second hello");
-            return OnHello(c, proto::DecodeBody<proto::Hello>(body));
+            return OnHello(c, proto::DecodeBody<proto::HelloWithToken>(body));
         case Op::JoinLobby:
             if (!body.empty()) throw CodecError("unexpected body");
             return OnJoinLobby(c);
@@ -310,7 +310,8 @@ void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
     }
 }
 
-void RoomServer::OnHello(Conn& c, const proto::Hello& m) {
+void RoomServer::OnHello(Conn& c, const proto::HelloWithToken& hello) {
+    const auto& m = hello.hello;
     if (m.protocolVersion != proto::kProtocolVersion)
         return Refuse(c, DisconnectCause::VersionMismatch, "unsupported protocol version");
     if (std::find(settings_.appIds.begin(), settings_.appIds.end(), m.appId) == settings_.appIds.end())
@@ -320,10 +321,30 @@ void RoomServer::OnHello(Conn& c, const proto::Hello& m) {
             settings_.appVersions.end())
         return Refuse(c, DisconnectCause::VersionMismatch, "unsupported application version");
     if (m.userId.size() > settings_.maxUserIdLength) return Drop(c.id, "user id too long");
+    std::string userId = m.userId;
+    if (settings_.proveIdentity) {
+        auto account = settings_.proveIdentity(hello.idToken);
+        if (!account) {
+            if (MayWarn(c.address))
+                Log::Warning("Room server refused a connection from {}: {} ID token", PeerText(c.address),
+                             hello.idToken.empty() ? "no" : "an unknown or expired");
+            return Refuse(c, DisconnectCause::InvalidAuthentication,
+                          "Não foi possível confirmar a sua conta. Entre novamente e tente outra vez.");
+        }
+        // An empty claim takes the proven account; any other must be it.
+        if (!userId.empty() && userId != *account) {
+            if (MayWarn(c.address))
+                Log::Warning("Room server refused a connection from {}: its Hello claims another account",
+                             PeerText(c.address));
+            return Refuse(c, DisconnectCause::InvalidAuthentication,
+                          "A identificação enviada não pertence à sua conta.");
+        }
+        userId = *account;
+    }
     auto* part = &PartitionOf(m.appId, m.appVersion);
     c.hello = true;
     c.part = part;
-    c.userId = m.userId;
+    c.userId = std::move(userId);
     lobby_.AddOnline(KeyOf(*part), 1);
     Send(c.id, proto::MakeMessage(Op::Welcome, proto::Welcome{lobby_.Online(KeyOf(*part))}));
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -60,6 +62,11 @@ struct ServerSettings {
     std::size_t warningsPerMinute = 10;
     double lobbyInterval = 0.25;  // lobby changes are coalesced per room over this many seconds
     std::size_t listChunkBytes = 32 * 1024;
+    // With a backend in the same process: the account an ID token of it names while the token is
+    // valid. Set, every Hello must carry such a token, and the connection is that account (a Hello
+    // claiming another user id is refused). Called on the server's own threads, so it must not block.
+    // Empty: the user id is the client's own word (offline rooms, local development).
+    std::function<std::optional<std::string>(const std::string& idToken)> proveIdentity;
 
     AddressLimitSettings addressLimits() const;
 };
@@ -138,7 +145,7 @@ class RoomServer {
 
     void ReadOpenRpcs();
     void Handle(Conn& c, proto::Op op, std::span<const std::uint8_t> body);
-    void OnHello(Conn& c, const proto::Hello& m);
+    void OnHello(Conn& c, const proto::HelloWithToken& m);
     void OnJoinLobby(Conn& c);
     void OnCreate(Conn& c, proto::CreateRoom& m);
     void OnJoin(Conn& c, proto::JoinRoom& m);

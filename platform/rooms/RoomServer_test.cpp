@@ -223,6 +223,62 @@ TEST_F(ServerFixture, HelloIsCheckedBeforeAnythingElse) {
     EXPECT_TRUE(closed.count(early));
 }
 
+TEST_F(ServerFixture, WithAnIdentityCheckTheHelloTakesTheProvenAccount) {
+    settings.proveIdentity = [](const std::string& token) -> std::optional<std::string> {
+        if (token == "token-of-ana") return "ana";
+        if (token == "token-of-bia") return "bia";
+        if (token == "token-of-host") return "host";
+        return std::nullopt;  // foreign, expired or missing
+    };
+    struct Case {
+        const char* name;
+        std::string claimed, token;
+        std::string joinedAs;  // "" when refused
+    };
+    std::vector<Case> cases = {
+        {"own id and own token", "ana", "token-of-ana", "ana"},
+        {"no claim takes the token's account", "", "token-of-bia", "bia"},
+        {"claims another account", "bia", "token-of-ana", ""},
+        {"unknown token", "ana", "forged", ""},
+        {"no token", "ana", "", ""},
+    };
+    RoomOptions open;
+    open.maxPlayers = 8;
+    open.publishUserId = true;
+    auto host = ++nextId;
+    ASSERT_TRUE(server().OnConnected(host, "10.0.0.9"));
+    Post(host, Op::Hello,
+         proto::HelloWithToken{{proto::kProtocolVersion, "app", "4.0", "sa", ""}, "token-of-host"});
+    ASSERT_EQ(Take(host).op, Op::Welcome);
+    Post(host, Op::CreateRoom, proto::CreateRoom{"proven", open, {}});
+    ASSERT_EQ(Take(host).op, Op::RoomCreated);
+    ASSERT_EQ(Take(host).op, Op::RoomJoined);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto id = ++nextId;
+        ASSERT_TRUE(server().OnConnected(id, "10.0.0.1"));
+        Post(id, Op::Hello,
+             proto::HelloWithToken{{proto::kProtocolVersion, "app", "4.0", "sa", c.claimed}, c.token});
+        auto reply = Take(id);
+        if (c.joinedAs.empty()) {
+            ASSERT_EQ(reply.op, Op::Refuse);
+            auto refusal = proto::DecodeBody<proto::Refuse>(reply.body);
+            EXPECT_EQ(refusal.cause, static_cast<std::int32_t>(DisconnectCause::InvalidAuthentication));
+            EXPECT_FALSE(refusal.message.empty());
+            EXPECT_TRUE(closed.count(id));
+            continue;
+        }
+        ASSERT_EQ(reply.op, Op::Welcome);
+        auto joined = Join(id, "proven");
+        auto me = std::find_if(joined.players.begin(), joined.players.end(),
+                               [&](const proto::PlayerRecord& p) { return p.actor == joined.localActor; });
+        ASSERT_NE(me, joined.players.end());
+        EXPECT_EQ(me->userId, c.joinedAs);
+        auto seen = TakeAs<proto::PlayerRecord>(host, Op::PlayerJoined);
+        EXPECT_EQ(seen.userId, c.joinedAs);
+    }
+}
+
 TEST_F(ServerFixture, MalformedFramesCloseTheConnection) {
     std::vector<std::pair<std::uint8_t, Bytes>> frames = {
         {200, {}},                                             // unknown opcode

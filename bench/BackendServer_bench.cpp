@@ -1,0 +1,315 @@
+// The backend in truco-server over loopback TCP, the real binary with its durable commits: the
+// sign-in read of a whole player node, the new player's 112-path creation, saving after a match
+// (20 updates sent at once) and 2,000 connected players sending the presence beat with other
+// updates on top. Latencies are reported as counters (milliseconds) beside the targets; nothing
+// here fails a build.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "playerdata/signin/NewPlayerTree.h"
+#include "testing/BackendWireClient.h"
+#include "testing/ServerProcess.h"
+
+namespace {
+using platform::backend::Json;
+using truco_server_testing::BackendWireClient;
+using truco_server_testing::ServerProcess;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(at, v.size() - 1)];
+}
+
+void Report(benchmark::State& state, const std::vector<double>& ms, double target) {
+    state.counters["p50_ms"] = Percentile(ms, 0.50);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    state.counters["target_ms"] = target;
+}
+
+// One server for the whole run, on a fresh data folder, with the request rate lifted so that the
+// benchmark measures the service and not the per-connection limit.
+class Server {
+  public:
+    static Server& Get() {
+        static Server server;
+        return server;
+    }
+    int port() const { return port_; }
+    pid_t pid() const { return process_->pid(); }
+    // The server's CPU time so far (user and system), in seconds.
+    double CpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid()) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        auto close = text.rfind(')');
+        if (close == std::string::npos) return 0;
+        std::istringstream fields(text.substr(close + 2));
+        std::string skip;
+        for (int i = 0; i < 11; ++i) fields >> skip;  // state ... cmajflt
+        double user = 0, system = 0;
+        fields >> user >> system;
+        return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    ~Server() {
+        process_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+  private:
+    Server() {
+        dir_ = std::filesystem::temp_directory_path() / ("truco-bench-backend-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        process_ = std::make_unique<ServerProcess>(std::vector<std::string>{
+            "--bind", "127.0.0.1", "--port", "0", "--backend-port", "0", "--backend-data", dir_.string(),
+            "--backend-ops-per-second", "100000", "--backend-max-connections", "6000",
+            "--backend-max-connections-per-ip", "6000"});
+        if (process_->WaitForPort() <= 0) return;
+        const std::string marker = "backend listening on 127.0.0.1:";
+        for (int i = 0; i < 1500 && port_ == 0; ++i) {
+            auto out = process_->Output();
+            if (auto at = out.find(marker); at != std::string::npos)
+                port_ = std::stoi(out.substr(at + marker.size()));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    std::filesystem::path dir_;
+    std::unique_ptr<ServerProcess> process_;
+    int port_ = 0;
+};
+
+// A connection signed in as a new anonymous account.
+struct Player {
+    std::unique_ptr<BackendWireClient> client;
+    std::string uid;
+};
+std::optional<Player> NewPlayer() {
+    auto& server = Server::Get();
+    if (server.port() == 0) return std::nullopt;
+    Player p{std::make_unique<BackendWireClient>(server.port()), ""};
+    if (!p.client->Hello(60)) return std::nullopt;
+    p.uid = p.client->SignInAnonymously(60).uid;
+    if (p.uid.empty()) return std::nullopt;
+    return p;
+}
+
+int nextNumber = 20'000'000;
+const std::int64_t kNowTicks = (1'700'000'000LL + 62'135'596'800LL) * 10'000'000LL;
+
+Json CreationRequest(const std::string& uid) {
+    NewPlayerTree::Inputs in;
+    in.uid = uid;
+    in.number = std::to_string(nextNumber++);
+    in.nickName = "Dirozezed";
+    in.canChangeName = 1;
+    in.registrationTicks = kNowTicks;
+    in.lastActivityTicks = kNowTicks;
+    in.seasonEndTicks = kNowTicks + 30 * 86'400LL * 10'000'000LL;
+    Json values = Json::object();
+    for (auto& [path, value] : NewPlayerTree::Build(in)) values[path] = value;
+    return {{"op", "Update"}, {"query", {{"path", ""}}}, {"values", values}};
+}
+
+Json UpdateOf(const std::string& uid, Json values) {
+    return {{"op", "Update"}, {"query", {{"path", "Players/" + uid}}}, {"values", std::move(values)}};
+}
+
+bool Ok(const Json& answer) {
+    return answer.is_object() && answer.value("ok", false);
+}
+std::string Why(const Json& answer) {
+    return answer.is_object() ? answer.value("message", "no answer") : "no answer";
+}
+
+void BM_WholePlayerNodeRead(benchmark::State& state) {
+    auto p = NewPlayer();
+    if (!p) return state.SkipWithError("no backend server");
+    if (auto made = p->client->Ask(CreationRequest(p->uid), 60); !Ok(made))
+        return state.SkipWithError(Why(made).c_str());
+    Json get = {{"op", "Get"}, {"query", {{"path", "Players/" + p->uid}}}};
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        auto answer = p->client->Ask(get, 60);
+        ms.push_back(Ms(Clock::now() - t0));
+        if (!Ok(answer)) return state.SkipWithError(Why(answer).c_str());
+    }
+    Report(state, ms, 5);
+}
+BENCHMARK(BM_WholePlayerNodeRead)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void BM_NewPlayerCreation(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = NewPlayer();
+        if (!p) return state.SkipWithError("no backend server");
+        auto request = CreationRequest(p->uid);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        auto answer = p->client->Ask(request, 60);
+        ms.push_back(Ms(Clock::now() - t0));
+        if (!Ok(answer)) return state.SkipWithError(Why(answer).c_str());
+    }
+    state.counters["paths"] = static_cast<double>(NewPlayerTree::kPaths);
+    Report(state, ms, 10);
+}
+BENCHMARK(BM_NewPlayerCreation)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// What the end of a match writes: its records' leaves, one update each, all sent before the first
+// answer is read.
+void BM_SavingAfterAMatch(benchmark::State& state) {
+    auto p = NewPlayer();
+    if (!p) return state.SkipWithError("no backend server");
+    if (auto made = p->client->Ask(CreationRequest(p->uid), 60); !Ok(made))
+        return state.SkipWithError(Why(made).c_str());
+    // Leaves of the match's records, with no rule between them; coins as the prize (audited).
+    const char* leaves[] = {"User/Experience", "User/OnlineStats/TimePlayed", "TrophyCharge/Charges",
+                            "WonsGameRewards/TotalCollected", "Currencies/Coins"};
+    std::vector<double> ms;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        std::vector<std::uint64_t> ids;
+        auto t0 = Clock::now();
+        for (int i = 0; i < 20; ++i)
+            ids.push_back(p->client->Send(UpdateOf(p->uid, {{leaves[i % 5], round * 20 + i}})));
+        for (auto id : ids) {
+            auto answer = p->client->Await(id, 60);
+            if (!Ok(answer)) return state.SkipWithError(Why(answer).c_str());
+        }
+        ms.push_back(Ms(Clock::now() - t0));
+    }
+    state.counters["updates"] = 20;
+    Report(state, ms, 20);
+}
+BENCHMARK(BM_SavingAfterAMatch)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// 2,000 players online: each sends the presence beat (2 leaves) every 30 s, spread evenly, while
+// 500 other updates a second come from among them. One thread drives every connection; a
+// latency is from the request's send to its answer's arrival.
+void BM_PresenceBeatUnderLoad(benchmark::State& state) {
+    const int players = static_cast<int>(state.range(0));
+    const double seconds = 30, beatEvery = 30, othersPerSecond = 500;
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    std::vector<Player> online;
+    online.reserve(static_cast<std::size_t>(players));
+    for (int i = 0; i < players; ++i) {
+        auto p = NewPlayer();
+        if (!p) return state.SkipWithError("could not connect and sign in every player");
+        online.push_back(std::move(*p));
+    }
+    struct Sent {
+        Clock::time_point at;
+        bool beat;
+    };
+    std::vector<std::unordered_map<std::uint64_t, Sent>> pending(online.size());
+    std::vector<double> beatMs, otherMs;
+    int failures = 0;
+    std::vector<pollfd> fds(online.size());
+    for (std::size_t i = 0; i < online.size(); ++i) fds[i] = {online[i].client->fd(), POLLIN, 0};
+    auto collect = [&](std::size_t i, Clock::time_point now) {
+        auto& c = *online[i].client;
+        c.Poll();
+        for (auto id : c.TakeAnswered()) {
+            auto it = pending[i].find(id);
+            auto answer = c.TakeAnswer(id);
+            if (it == pending[i].end()) continue;
+            if (!answer || !Ok(*answer)) ++failures;
+            (it->second.beat ? beatMs : otherMs).push_back(Ms(now - it->second.at));
+            pending[i].erase(it);
+        }
+    };
+    for (auto _ : state) {
+        double cpu0 = Server::Get().CpuSeconds();
+        auto start = Clock::now();
+        auto end =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        std::size_t beatsSent = 0, othersSent = 0, next = 0;
+        std::int64_t tick = 0;
+        for (auto now = Clock::now(); now < end; now = Clock::now()) {
+            double t = std::chrono::duration<double>(now - start).count();
+            // Player i beats at i/players of the period, then every period.
+            auto beatsDue = static_cast<std::size_t>(t / beatEvery * static_cast<double>(players)) + 1;
+            while (beatsSent < beatsDue) {
+                std::size_t i = beatsSent++ % online.size();
+                auto id = online[i].client->Send(
+                    UpdateOf(online[i].uid, {{"User/OnlineStats/LastActivity", kNowTicks + ++tick},
+                                             {"User/OnlineStats/TimePlayed", static_cast<std::int64_t>(t)}}));
+                if (id == 0)
+                    ++failures;
+                else
+                    pending[i][id] = {Clock::now(), true};
+            }
+            auto othersDue = static_cast<std::size_t>(t * othersPerSecond) + 1;
+            while (othersSent < othersDue) {
+                ++othersSent;
+                std::size_t i = (next += 7) % online.size();
+                auto id = online[i].client->Send(
+                    UpdateOf(online[i].uid, {{"User/Experience", static_cast<std::int64_t>(othersSent)}}));
+                if (id == 0)
+                    ++failures;
+                else
+                    pending[i][id] = {Clock::now(), false};
+            }
+            if (poll(fds.data(), fds.size(), 1) > 0) {
+                auto at = Clock::now();
+                for (std::size_t i = 0; i < fds.size(); ++i)
+                    if (fds[i].revents) collect(i, at);
+            }
+        }
+        // The last answers, for at most a minute.
+        auto drainEnd = Clock::now() + std::chrono::seconds(60);
+        auto outstanding = [&] {
+            std::size_t n = 0;
+            for (auto& m : pending) n += m.size();
+            return n;
+        };
+        while (outstanding() > 0 && Clock::now() < drainEnd) {
+            if (poll(fds.data(), fds.size(), 10) > 0) {
+                auto at = Clock::now();
+                for (std::size_t i = 0; i < fds.size(); ++i)
+                    if (fds[i].revents) collect(i, at);
+            }
+        }
+        double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        double cpu = Server::Get().CpuSeconds() - cpu0;
+        state.SetIterationTime(wall);
+        state.counters["players"] = players;
+        state.counters["updates_per_s"] = static_cast<double>(beatsSent + othersSent) / seconds;
+        state.counters["beat_p50_ms"] = Percentile(beatMs, 0.50);
+        state.counters["beat_p99_ms"] = Percentile(beatMs, 0.99);
+        state.counters["other_p99_ms"] = Percentile(otherMs, 0.99);
+        state.counters["target_p99_ms"] = 50;
+        state.counters["server_cpu_pct"] = 100 * cpu / wall;  // of one core
+        state.counters["unanswered"] = static_cast<double>(outstanding());
+        state.counters["failures"] = failures;
+    }
+}
+BENCHMARK(BM_PresenceBeatUnderLoad)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

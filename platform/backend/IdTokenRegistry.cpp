@@ -1,0 +1,53 @@
+#include "platform/backend/IdTokenRegistry.h"
+
+#include <chrono>
+
+#include "platform/backend/Secrets.h"
+
+namespace platform::backend {
+
+IdTokenRegistry::IdTokenRegistry(std::function<std::int64_t()> nowSeconds)
+    : nowSeconds_(std::move(nowSeconds)) {}
+
+std::int64_t IdTokenRegistry::Now() const {
+    if (nowSeconds_) return nowSeconds_();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string IdTokenRegistry::Issue(const std::string& uid, std::int64_t lifetimeSeconds) {
+    std::string token = secrets::RandomHex(32);
+    std::string hash = secrets::TokenHash(token);
+    std::int64_t now = Now();
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.expiresAt <= now ? entries_.erase(it) : std::next(it);
+    entries_[hash] = {uid, now + lifetimeSeconds};
+    return token;
+}
+
+std::optional<std::string> IdTokenRegistry::UidOf(const std::string& token) const {
+    if (token.empty()) return std::nullopt;
+    // Keyed by a hash of the token, so the lookup reveals nothing of the stored tokens.
+    std::string hash = secrets::TokenHash(token);
+    std::int64_t now = Now();
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(hash);
+    if (it == entries_.end() || it->second.expiresAt <= now) return std::nullopt;
+    return it->second.uid;
+}
+
+void IdTokenRegistry::Revoke(const std::string& token) {
+    if (token.empty()) return;
+    std::string hash = secrets::TokenHash(token);
+    std::lock_guard lock(mutex_);
+    entries_.erase(hash);
+}
+
+void IdTokenRegistry::RevokeAccount(const std::string& uid) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const auto& entry) { return entry.second.uid == uid; });
+}
+
+}  // namespace platform::backend
