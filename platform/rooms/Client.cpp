@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/rooms/TcpTransport.h"
 
 namespace platform::rooms {
 
@@ -170,6 +171,19 @@ void Client::StartConnect() {
         if (auto in = weak.lock()) in->items.push_back({generation, Incoming::Kind::Closed, 0, {}, cause});
     };
     transport_->Open(AddressOf(app_->fixedRegion), std::move(events));
+}
+
+std::string Client::HelloToken() const {
+    if (!settings_.idToken) return {};
+    // The rooms' TCP is plain: a token would let whoever reads it pose as the player, so it only
+    // goes to this machine (an in-process transport never leaves it).
+    auto address = AddressOf(app_->fixedRegion);
+    if (!factory_ && !IsLoopbackAddress(address)) {
+        Log::Warning("The ID token is not sent to the room server {}: plain TCP is only for this machine",
+                     address);
+        return {};
+    }
+    return settings_.idToken();
 }
 
 void Client::DropTransport() {
@@ -485,7 +499,7 @@ void Client::Dispatch(Incoming& in) {
             SendMessage(Op::Hello,
                         proto::HelloWithToken{{proto::kProtocolVersion, app_->appId, app_->appVersion,
                                                app_->fixedRegion, settings_.userId},
-                                              settings_.idToken ? settings_.idToken() : std::string()});
+                                              HelloToken()});
             Emit([](ClientCallbacks& c) { c.OnConnected(); });
             return;
         case Incoming::Kind::Closed:

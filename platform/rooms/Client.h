@@ -141,6 +141,7 @@ class Client {
     }
     void StartConnect();
     void DropTransport();
+    std::string HelloToken() const;
     void Dispatch(Incoming& in);
     void HandleFrame(proto::Op op, std::span<const std::uint8_t> body);
     void HandleClosed(DisconnectCause cause);

@@ -799,4 +799,18 @@ void TcpRoomServer::StopOnSignals() {
     });
 }
 
+bool IsLoopbackAddress(const std::string& address) {
+    std::string host = address;
+    if (!host.empty() && host.front() == '[') {
+        auto close = host.find(']');
+        host = close == std::string::npos ? std::string() : host.substr(1, close - 1);
+    } else if (auto colon = host.rfind(':'); colon != std::string::npos && host.find(':') == colon) {
+        host = host.substr(0, colon);
+    }
+    if (host == "localhost") return true;
+    asio::error_code ec;
+    auto ip = asio::ip::make_address(host, ec);
+    return !ec && ip.is_loopback();
+}
+
 }  // namespace platform::rooms

@@ -38,6 +38,8 @@ class TcpClientTransport : public ClientTransport {
 };
 
 TransportFactory TcpTransportFactory(TcpClientSettings settings = {});
+// Whether "host:port" (or "[v6]:port") names this machine: "localhost" or a loopback address.
+bool IsLoopbackAddress(const std::string& address);
 
 struct TcpServerSettings {
     std::string bindAddress = "0.0.0.0";

@@ -431,3 +431,25 @@ INSTANTIATE_TEST_SUITE_P(Threads, TcpServerFixture, ::testing::Values(1, 3),
 
 }  // namespace
 }  // namespace platform::rooms
+
+// The ID token only goes over plain TCP to this machine, so what counts as "this machine" matters.
+TEST(TcpAddress, LoopbackAddresses) {
+    struct Case {
+        const char* address;
+        bool loopback;
+    };
+    const Case cases[] = {{"127.0.0.1:5055", true},
+                          {"127.8.9.10:1", true},
+                          {"localhost:5055", true},
+                          {"[::1]:5055", true},
+                          {"::1", true},
+                          {"10.0.0.2:5055", false},
+                          {"192.168.1.5:5055", false},
+                          {"game.example:5055", false},
+                          {"[2001:db8::1]:80", false},
+                          {"", false},
+                          {"[::1", false},
+                          {"localhost.evil:1", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::rooms::IsLoopbackAddress(c.address), c.loopback) << c.address;
+}
