@@ -519,7 +519,10 @@ bool AuthCore::SetDisabled(const std::string& email, bool disabled) {
         auto record = store_->FindByEmail(NormalizeEmail(email));
         if (!record) return false;
         record->disabled = disabled;
-        return store_->Save(*record);
+        if (!store_->Save(*record)) return false;
+        // A disabled account must not go on proving itself to the rooms with the tokens it holds.
+        if (disabled) idTokens_->RevokeAccount(record->uid);
+        return true;
     } catch (const std::exception& e) {
         Log::Error("backend: account switch failed: {}", e.what());
         return false;

@@ -88,6 +88,18 @@ TEST_F(AuthCoreTest, TheSharedTokensFollowTheCoreFromAnotherThread) {
     EXPECT_EQ(shared->UidOf(ta), std::nullopt);
 }
 
+TEST_F(AuthCoreTest, DisablingAnAccountRevokesItsIdTokens) {
+    auto a = Anonymous();
+    auto b = Anonymous();
+    ASSERT_EQ(core.CheckLink(a.uid, {"ana@example.com", "segredo1"}), AuthError::None);
+    ASSERT_TRUE(core.FinishLink(a.uid, "ana@example.com", core.HashPassword("segredo1")).ok());
+    auto ta = core.IssueIdToken(a.uid);
+    auto tb = core.IssueIdToken(b.uid);
+    ASSERT_TRUE(core.SetDisabled("ana@example.com", true));
+    EXPECT_EQ(core.IdTokenUid(ta), std::nullopt);
+    EXPECT_EQ(core.IdTokenUid(tb), b.uid);
+}
+
 TEST_F(AuthCoreTest, WrongPasswordsAreLimitedPerAddressCountingChecksUnderWay) {
     auto a = Anonymous();
     ASSERT_EQ(core.CheckLink(a.uid, {"ana@example.com", "segredo1"}), AuthError::None);
