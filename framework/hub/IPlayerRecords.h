@@ -46,6 +46,9 @@ class IPlayerRecords {
     virtual void ResetAchievementTotal(AchievementsEnum) {}
     // The presence write: false when it was refused or nobody is signed in.
     virtual bool SetLastActivity(std::int64_t, std::int64_t) { return false; }
+    // The golden look of the equipped character: the player's switch and that character's level.
+    virtual bool TruqueiroGoldenOn() const { return false; }
+    virtual std::int32_t EquippedTruqueiroLevel() const { return 0; }
 };
 
 // No records are loaded from the database: the counters, flags and presence live in memory; the

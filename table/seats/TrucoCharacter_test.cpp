@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "framework/hub/VNTools.h"
 #include "framework/sound/testing/SoundProbe.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/TapArea.h"
 #include "table/seats/IPlayerInfoGameView.h"
 #include "table/seats/PlayerBalloon.h"
 #include "table/seats/PlayerPanel.h"
+#include "table/seats/PlayerVisuals.h"
 #include "table/seats/SeatCatalogue.h"
 
 namespace {
@@ -38,6 +41,7 @@ class FakeCatalogue : public ISeatCatalogue {
         return avatar;
     }
     std::shared_ptr<Sprite> CharacterSprite(int) override { return nullptr; }
+    std::shared_ptr<Sprite> BadgeSprite(int) override { return nullptr; }
     std::shared_ptr<Sprite> avatar = Dot();
     std::vector<int> asked;
 };
@@ -77,7 +81,7 @@ TEST(TrucoCharacter, NoFigurePartsBeforeTheFirstSeating) {
     EXPECT_EQ(t.character->Balloon(), nullptr);
     EXPECT_EQ(t.character->Panel(), nullptr);
     for (auto* anchor : t.character->CardHand()) EXPECT_EQ(anchor, nullptr);
-    EXPECT_FALSE(t.character->GetPlayerVisuals()->activeSelf());
+    EXPECT_FALSE(t.character->GetPlayerVisuals()->gameObject().activeSelf());
     // Nothing to show on yet: these change nothing and do not fail.
     t.character->ShowOkBalloon();
     t.character->ShowBalloonText("Truco!", 2);
@@ -98,7 +102,7 @@ TEST(TrucoCharacter, InitFillsThePlate) {
     t.character->Init(Table::Ana());  // seated again, now with the player information in place
 
     EXPECT_EQ(t.character->Data(), Table::Ana());
-    EXPECT_TRUE(t.character->GetPlayerVisuals()->activeInHierarchy());
+    EXPECT_TRUE(t.character->GetPlayerVisuals()->gameObject().activeInHierarchy());
     EXPECT_EQ(panel->_nameText->text(), "Ana");
     const auto& gradient = panel->_nameText->settings.gradient;
     EXPECT_TRUE(gradient.enabled);
@@ -141,9 +145,9 @@ TEST(TrucoCharacter, HiddenFigureStaysHiddenWhenSeated) {
     Table t;
     t.character->SetVisible(false);
     t.character->Init(Table::Ana());
-    EXPECT_FALSE(t.character->GetPlayerVisuals()->activeSelf());
+    EXPECT_FALSE(t.character->GetPlayerVisuals()->gameObject().activeSelf());
     t.character->SetVisible(true);
-    EXPECT_TRUE(t.character->GetPlayerVisuals()->activeSelf());
+    EXPECT_TRUE(t.character->GetPlayerVisuals()->gameObject().activeSelf());
 }
 
 TEST(TrucoCharacter, FigureReachesBalloonPlateAndHand) {
@@ -181,17 +185,35 @@ TEST(TrucoCharacter, CardGestureEndsAtOnce) {
     t.world.RunFrames(1);
 }
 
-TEST(TrucoCharacter, VoiceLinesGoToTheVoiceHook) {
+TEST(TrucoCharacter, VoiceLinesComeFromTheVoiceHookForTheSeatedCharacter) {
     Table t;
     t.character->Init(Table::Ana());
-    t.character->PlayVoice(VoiceClip::Accept, 0);  // no hook yet: nothing happens
-    std::vector<std::pair<VoiceClip, int>> played;
-    t.character->voicePlayer = [&](VoiceClip clip, int index) { played.push_back({clip, index}); };
+    platform::engine::LogCapture log;
+    t.character->PlayVoice(VoiceClip::Accept, 0);  // no hook yet: no clip
+    EXPECT_FALSE(t.character->_audio->isPlaying());
+    EXPECT_TRUE(log.Contains("voice esta null!"));
+
+    auto line = platform::audio::AudioClip::Silence("line", 1, 1000);
+    std::vector<std::tuple<int, VoiceClip, int>> asked;
+    t.character->voiceClip = [&](int character, VoiceClip clip, int index) {
+        asked.push_back({character, clip, index});
+        return line;
+    };
     t.character->PlayVoice(VoiceClip::TrucoThree, 2);
     t.character->PlayVoice(static_cast<VoiceClip>(42), 0);
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].first, VoiceClip::TrucoThree);
-    EXPECT_EQ(played[0].second, 2);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_tuple(110, VoiceClip::TrucoThree, 2));
+    EXPECT_EQ(platform::audio::AudioSystem::Of(t.world).playingCount(*line), 1);
+
+    // While the waiting room is up the seats keep quiet.
+    t.character->PlayVoice(nullptr);
+    bool muted = true;
+    t.character->voiceMuted = [&] { return muted; };
+    t.character->PlayVoice(VoiceClip::Accept, 0);
+    EXPECT_FALSE(t.character->_audio->isPlaying());
+    muted = false;
+    t.character->PlayVoice(VoiceClip::Accept, 0);
+    EXPECT_TRUE(t.character->_audio->isPlaying());
 }
 
 TEST(TrucoCharacter, NewVoiceLineCutsThePlayingOne) {

@@ -1,0 +1,130 @@
+#include "table/seats/PlayerInfoGameButton.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "table/seats/PlayerInfoGameView.h"
+#include "table/seats/SeatArt.h"
+#include "table/seats/SeatCatalogue.h"
+
+namespace Varnel::Games {
+
+using platform::engine::Color;
+using platform::engine::GameObject;
+using platform::engine::Vector2;
+
+namespace {
+
+constexpr Vector2 kCardSize{640, 300};
+constexpr int kMaxShownLevel = 999;
+
+GameObject& Rect(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
+    auto* go = GameObject::Create(name, &parent);
+    auto* rect = go->AddComponent<platform::ui::RectTransform>();
+    rect->Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    return *go;
+}
+
+platform::ui::Label& Text(GameObject& parent, const std::string& name, Vector2 position, Vector2 size,
+                          float font) {
+    auto* label = Rect(parent, name, position, size).AddComponent<platform::ui::Label>();
+    label->setFontSize(font);
+    label->setRichText(false);  // what a player typed is shown as typed
+    label->setWrap(false);
+    label->setVerticalAlignment(platform::render::VerticalAlign::Middle);
+    return *label;
+}
+
+// The nick cut to `length` characters (UTF-8 sequences are kept whole).
+std::string CutName(const std::string& name, int length) {
+    int count = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        if (count == length) return name.substr(0, i) + "…";
+        ++count;
+    }
+    return name;
+}
+
+}  // namespace
+
+PlayerInfoGameButton* PlayerInfoGameButton::Create(GameObject& parent, int index, PlayerInfoGameView* view) {
+    auto& root = Rect(parent, "PlayerInfoGameButton" + std::to_string(index), {0, 0}, kCardSize);
+    auto* card = root.AddComponent<PlayerInfoGameButton>();
+    card->index = index;
+    card->playerInfoGameView = view;
+    auto* back = root.AddComponent<platform::ui::Image>();
+    back->sprite = SeatArt::Load(root.world(), "Panel/NamePlate");
+    back->type = platform::ui::Image::Type::Sliced;
+    back->color = Color::FromRgb(0x1E2838);
+    card->_ClickButton = root.AddComponent<platform::ui::Button>();
+
+    auto* avatar = Rect(root, "AvatarImage", {-210, 20}, {180, 180}).AddComponent<platform::ui::Image>();
+    avatar->raycastTarget = false;
+    card->_AvatarImage = avatar;
+    auto& name = Text(root, "UserName", {90, 70}, {400, 70}, 44);
+    name.setBold(true);
+    card->_UserName = &name;
+    card->_UserLevel = &Text(root, "UserLevel", {90, -5}, {400, 56}, 34);
+
+    auto& trophy = Rect(root, "TrophyObj", {150, -90}, {100, 100});
+    card->TrophyObj = &trophy;
+    auto* badge = trophy.AddComponent<platform::ui::Image>();
+    badge->raycastTarget = false;
+    card->_TrophyImage = badge;
+    auto& tier = Text(trophy, "Tier", {0, -62}, {100, 40}, 30);
+    tier.setAlignment(platform::render::HorizontalAlign::Center);
+    card->_Tier = &tier;
+    card->ShowNoBadge();
+    root.SetActive(false);
+    return card;
+}
+
+void PlayerInfoGameButton::Start() {
+    if (auto* button = _ClickButton.Get()) button->onClick.Add(this, &PlayerInfoGameButton::Close);
+}
+
+void PlayerInfoGameButton::Close() {
+    platform::engine::Log::Error("Clicou para fechar");
+    if (auto* view = playerInfoGameView.Get()) view->ClosePlayer();
+}
+
+void PlayerInfoGameButton::CreateData(const UserData& _userData) {
+    userData = _userData;
+    auto& catalogue = SeatCatalogue::Of(world());
+    if (auto* name = _UserName.Get()) {
+        name->setText(CutName(userData.UserNickName, kNameLength));
+        auto stops = catalogue.ColorFree(userData.NickColorID);
+        name->setGradient(stops.empty()
+                              ? platform::render::TextGradient{}
+                              : platform::render::TextGradient::Horizontal(stops.front(), stops.back()));
+    }
+    if (auto* level = _UserLevel.Get())
+        level->setText(std::to_string(std::clamp(userData.UserLevel, 0, kMaxShownLevel)));
+
+    auto rank = catalogue.RankingBadge(userData.TrophyPoints);
+    auto sprite = rank ? catalogue.BadgeSprite(rank->badge) : nullptr;
+    if (!rank || !sprite) {
+        ShowNoBadge();
+        return;
+    }
+    if (auto* image = _TrophyImage.Get()) image->sprite = sprite;
+    if (auto* tier = _Tier.Get()) tier->setText(catalogue.ReturnRoman(rank->subTier));
+    if (auto* holder = TrophyObj.Get()) holder->SetActive(rank->badge > 0);
+}
+
+void PlayerInfoGameButton::ShowNoBadge() {
+    if (auto* image = _TrophyImage.Get()) image->sprite = SeatCatalogue::Of(world()).BadgeSprite(0);
+    if (auto* holder = TrophyObj.Get()) holder->SetActive(false);
+    if (auto* tier = _Tier.Get()) tier->setText("");
+}
+
+}  // namespace Varnel::Games
