@@ -176,13 +176,52 @@ TEST(TrucoCharacter, FigureReachesBalloonPlateAndHand) {
     EXPECT_FALSE(t.character->Panel()->ismyTurn);
 }
 
-TEST(TrucoCharacter, CardGestureEndsAtOnce) {
+TEST(TrucoCharacter, CardGestureIsTheFiguresBody) {
     Table t;
     t.character->Init(Table::Ana());
+    auto* body = t.character->GetPlayerVisuals()->_animBody.Get();
     auto handle = t.character->StartRoutine(t.character->PlayCardAnim());
     EXPECT_FALSE(handle.IsRunning());
+    t.world.RunFrames(1);
+    EXPECT_EQ(body->currentStateName(), "PlayCard_CLIP");
+    ASSERT_TRUE(t.world.RunUntil([&] { return body->currentStateName() == "Idle_CLIP"; }, 5));
     t.character->DealerPlaycardAnim();
     t.world.RunFrames(1);
+    EXPECT_EQ(body->currentStateName(), "PlayCard_CLIP");
+
+    // A hidden figure has no gesture to wait for.
+    t.character->SetVisible(false);
+    EXPECT_FALSE(t.character->StartRoutine(t.character->PlayCardAnim()).IsRunning());
+}
+
+TEST(TrucoCharacter, TablePositionPlacesTheFigure) {
+    struct Case {
+        int index;
+        PlayerPosition place;
+        PlayerDiretory view;
+        bool turned;
+    } cases[] = {
+        {0, PlayerPosition::BOTTOM_SIDE_RIGHT, PlayerDiretory::Back, false},
+        {1, PlayerPosition::TOP_SIDE_RIGHT, PlayerDiretory::Front, false},
+        {2, PlayerPosition::TOP_SIDE_LEFT, PlayerDiretory::Front, true},
+        {3, PlayerPosition::BOTTOM_SIDE_LEFT, PlayerDiretory::Front, true},
+        {7, PlayerPosition::BOTTOM_SIDE_RIGHT, PlayerDiretory::Front, false},
+    };
+    for (const auto& c : cases) {
+        Table t;
+        t.character->Init(Table::Ana());
+        t.character->SetIndex(c.index);
+        auto* visuals = t.character->GetPlayerVisuals();
+        EXPECT_EQ(visuals->position, c.place) << c.index;
+        EXPECT_EQ(visuals->playerDiretory, c.view) << c.index;
+        EXPECT_EQ(visuals->_Torso->transform().IsMirrored(), c.turned) << c.index;
+        EXPECT_EQ(t.character->Panel()->index, c.index);
+        // The plate stays readable on a turned figure.
+        EXPECT_FALSE(t.character->Panel()->transform().IsMirrored());
+        // From behind the face is not drawn.
+        EXPECT_EQ(visuals->_Mouth->sprite == nullptr, c.view == PlayerDiretory::Back) << c.index;
+        EXPECT_LT(visuals->_LeftFeet->sortingOrder, t.character->Panel()->_nameText->sortingOrder);
+    }
 }
 
 TEST(TrucoCharacter, VoiceLinesComeFromTheVoiceHookForTheSeatedCharacter) {
@@ -230,6 +269,32 @@ TEST(TrucoCharacter, NewVoiceLineCutsThePlayingOne) {
     // No clip: the playing line stops and nothing starts.
     t.character->PlayVoice(nullptr);
     EXPECT_FALSE(t.character->_audio->isPlaying());
+}
+
+TEST(TrucoCharacter, MouthMovesWhileTheLinePlays) {
+    Table t;
+    t.character->SetIndex(1);
+    t.character->Init(Table::Ana());
+    auto* visuals = t.character->GetPlayerVisuals();
+    ASSERT_EQ(visuals->_Mouths.size(), 2u);
+    auto closed = visuals->_Mouths[0], open = visuals->_Mouths[1];
+    EXPECT_EQ(visuals->_Mouth->sprite, closed);
+    // A line of one second: two steps of the moving mouth.
+    t.character->PlayVoice(platform::audio::AudioClip::Silence("line", 1, 1000));
+    EXPECT_EQ(visuals->_Mouth->sprite, open);
+    t.world.RunFor(0.7f);
+    EXPECT_EQ(visuals->_Mouth->sprite, open);
+    EXPECT_TRUE(t.character->_audio->isPlaying());
+    t.world.RunFor(0.2f);
+    EXPECT_EQ(visuals->_Mouth->sprite, closed);
+    t.world.RunFor(0.3f);
+    EXPECT_FALSE(t.character->_audio->isPlaying());
+
+    // A figure hidden mid-line is seen again with its mouth closed.
+    t.character->PlayVoice(platform::audio::AudioClip::Silence("again", 2, 1000));
+    t.character->SetVisible(false);
+    t.character->SetVisible(true);
+    EXPECT_EQ(visuals->_Mouth->sprite, closed);
 }
 
 TEST(TrucoCharacter, DisablingHidesTheBalloonAndEndsTheTurn) {
