@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "table/seats/NickText.h"
 #include "table/seats/PlayerInfoGameView.h"
 #include "table/seats/SeatArt.h"
 #include "table/seats/SeatCatalogue.h"
@@ -40,18 +41,6 @@ platform::ui::Label& Text(GameObject& parent, const std::string& name, Vector2 p
     label->setWrap(false);
     label->setVerticalAlignment(platform::render::VerticalAlign::Middle);
     return *label;
-}
-
-// The nick cut to `length` characters (UTF-8 sequences are kept whole).
-std::string CutName(const std::string& name, int length) {
-    int count = 0;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if ((byte & 0xC0) == 0x80) continue;
-        if (count == length) return name.substr(0, i) + "…";
-        ++count;
-    }
-    return name;
 }
 
 }  // namespace
@@ -101,7 +90,7 @@ void PlayerInfoGameButton::CreateData(const UserData& _userData) {
     userData = _userData;
     auto& catalogue = SeatCatalogue::Of(world());
     if (auto* name = _UserName.Get()) {
-        name->setText(CutName(userData.UserNickName, kNameLength));
+        name->setText(NickText::Cut(userData.UserNickName, kNameLength));
         auto stops = catalogue.ColorFree(userData.NickColorID);
         name->setGradient(stops.empty()
                               ? platform::render::TextGradient{}

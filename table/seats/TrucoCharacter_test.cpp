@@ -124,11 +124,16 @@ TEST(TrucoCharacter, InitFillsThePlate) {
 
     // A name colour without a gradient is drawn plain; a nick is never read as markup.
     auto bot = UserData::Bot();
-    bot.UserNickName = "<color=red>Zé</color>";
+    bot.UserNickName = "<b>Zé</b>";
     t.character->Init(bot);
     EXPECT_FALSE(panel->_nameText->settings.gradient.enabled);
-    EXPECT_EQ(panel->_nameText->text(), "<color=red>Zé</color>");
+    EXPECT_EQ(panel->_nameText->text(), "<b>Zé</b>");
     EXPECT_FALSE(panel->_nameText->settings.richText);
+
+    // A long nick is cut to fit the plate.
+    bot.UserNickName = "Maria Aparecida da Silva";
+    t.character->Init(bot);
+    EXPECT_EQ(panel->_nameText->text(), "Maria Aparecid…");
 }
 
 TEST(TrucoCharacter, SeatingAgainHidesTheBalloonAndStopsTheTimer) {
