@@ -17,13 +17,12 @@
 
 namespace Varnel::Games {
 
-using platform::engine::Color;
 using platform::engine::GameObject;
 using platform::engine::Vector2;
 
 namespace {
 
-constexpr Vector2 kCardSize{640, 300};
+constexpr Vector2 kCardSize{680, 320};
 constexpr int kMaxShownLevel = 999;
 
 GameObject& Rect(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
@@ -51,26 +50,28 @@ PlayerInfoGameButton* PlayerInfoGameButton::Create(GameObject& parent, int index
     card->index = index;
     card->playerInfoGameView = view;
     auto* back = root.AddComponent<platform::ui::Image>();
-    back->sprite = SeatArt::Load(root.world(), "Panel/NamePlate");
-    back->type = platform::ui::Image::Type::Sliced;
-    back->color = Color::FromRgb(0x1E2838);
+    back->sprite = SeatArt::Load(root.world(), "Panel/PlayerInfoCard");
     card->_ClickButton = root.AddComponent<platform::ui::Button>();
 
-    auto* avatar = Rect(root, "AvatarImage", {-210, 20}, {180, 180}).AddComponent<platform::ui::Image>();
+    auto* avatar = Rect(root, "AvatarImage", {-200, 0}, {220, 220}).AddComponent<platform::ui::Image>();
     avatar->raycastTarget = false;
     card->_AvatarImage = avatar;
-    auto& name = Text(root, "UserName", {90, 70}, {400, 70}, 44);
+    auto& name = Text(root, "UserName", {110, 90}, {400, 64}, 34);
     name.setBold(true);
     card->_UserName = &name;
-    card->_UserLevel = &Text(root, "UserLevel", {90, -5}, {400, 56}, 34);
 
-    auto& trophy = Rect(root, "TrophyObj", {150, -90}, {100, 100});
+    auto* star = Rect(root, "LevelIcon", {-65, 20}, {56, 56}).AddComponent<platform::ui::Image>();
+    star->sprite = SeatArt::Load(root.world(), "Icons/star");
+    star->raycastTarget = false;
+    card->_UserLevel = &Text(root, "UserLevel", {135, 20}, {330, 56}, 36);
+
+    auto& trophy = Rect(root, "TrophyObj", {-45, -80}, {96, 96});
     card->TrophyObj = &trophy;
     auto* badge = trophy.AddComponent<platform::ui::Image>();
     badge->raycastTarget = false;
     card->_TrophyImage = badge;
-    auto& tier = Text(trophy, "Tier", {0, -62}, {100, 40}, 30);
-    tier.setAlignment(platform::render::HorizontalAlign::Center);
+    auto& tier = Text(trophy, "Tier", {110, 0}, {120, 56}, 40);
+    tier.setBold(true);
     card->_Tier = &tier;
     card->ShowNoBadge();
     root.SetActive(false);

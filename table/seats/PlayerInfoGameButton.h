@@ -21,7 +21,7 @@ class PlayerInfoGameView;
 class PlayerInfoGameButton : public platform::engine::Component {
   public:
     // A nick longer than this many characters is cut to fit the card.
-    static constexpr int kNameLength = 18;
+    static constexpr int kNameLength = 16;
 
     int index = 0;
     platform::engine::Ref<platform::ui::Image> _TrophyImage;

@@ -180,7 +180,7 @@ TEST(PlayerInfoGameView, NickIsShownAsTypedInItsColourAndCutToFit) {
     auto plain = Player("Joãozinho da Silva Sauro", 0);
     plain.NickColorID = 0;
     o.view->CreateInfo(plain, 0);
-    EXPECT_EQ(name.text(), "Joãozinho da Silva…");
+    EXPECT_EQ(name.text(), "Joãozinho da Sil…");
     EXPECT_FALSE(name.gradient().enabled);
 }
 

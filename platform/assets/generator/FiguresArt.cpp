@@ -1,4 +1,5 @@
-// Placeholder art of the character figures: the golden aura drawn behind a figure.
+// Placeholder art of the character figures: the golden aura drawn behind a figure, and the card
+// of the in-match player information.
 #include <algorithm>
 #include <cmath>
 
@@ -22,10 +23,17 @@ void DrawAura(Canvas& c) {
         }
 }
 
-void Make(Generator& g) {
-    g.Image("Players/Effects/GoldenAura.png", 320, 320, DrawAura);
+void DrawInfoCard(Canvas& c) {
+    c.FillRoundRect(0, 0, 680, 320, 36, {242, 182, 50, 255});
+    c.FillRoundRect(6, 6, 668, 308, 32, {30, 40, 56, 255});
+    c.FillRoundRect(20, 20, 240, 280, 24, {44, 58, 80, 255});
 }
 
-const bool registered = assetgen::RegisterArtSet("figures", "1", Make);
+void Make(Generator& g) {
+    g.Image("Players/Effects/GoldenAura.png", 320, 320, DrawAura);
+    g.Image("Panel/PlayerInfoCard.png", 680, 320, DrawInfoCard);
+}
+
+const bool registered = assetgen::RegisterArtSet("figures", "2", Make);
 
 }  // namespace
