@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "table/seats/PlayerVisuals.h"
 
 using namespace platform;
 using engine::Color;
@@ -120,68 +121,20 @@ render::SpriteRenderer* AddSprite(World& world, const char* name, GameObject* pa
     return sr;
 }
 
-struct Part {
-    const char* name;  // the part's file name after "Front_"
-    Vector2 position;  // local, in figure units
-    int order;
-    float rotation = 0;
-};
-
-// The seated figure, facing the player: the body plays the body controller, the head (a child of the
-// body, so it follows its breathing) the head controller. Legs are under the table.
+// The seated figure, facing the player, on the table's figure: its legs go under the felt.
 void BuildFigure(World& world, DemoScene& scene, GameObject* root) {
-    assets::SpriteLoader parts("Players");
-    assets::ControllerLoader controllers("Players");
-    const std::string base = fmt::format("Player_{}/", DemoScene::kCharacterId);
-    auto sprite = [&](const char* folder, const char* part) {
-        return parts.Load(base + folder + "/Front_" + part);
-    };
-
+    constexpr int kBehindTheFelt = -12;
     auto* figure = world.CreateGameObject("Figure", root);
     figure->transform().setLocalPosition({0, 5.5f, 0});
     figure->transform().setLocalScale({1.4f, 1.4f, 1});
     scene.figure = figure;
 
-    auto* body = world.CreateGameObject("Body", figure);
-    auto* bodyAnimator = body->AddComponent<anim::Animator>();
-    bodyAnimator->SetController(controllers.Load(base + "Animations/Front_BODY"));
-    scene.bodyAnimator = bodyAnimator;
-    const Part bodyParts[] = {
-        {"Torso", {0, 0}, 12},
-        {"Right_Upper_Arm", {-0.62f, 0.16f}, 11, -8},
-        {"Right_Lower_Arm", {-0.68f, -0.38f}, 11},
-        {"Right_Hand", {-0.68f, -0.74f}, 13},
-        {"Hand_Finger", {-0.56f, -0.78f}, 14},
-        {"Left_Upper_Arm", {0.62f, 0.16f}, 11, 8},
-        {"Left_Lower_Arm", {0.68f, -0.38f}, 11},
-        {"Left_Hand", {0.68f, -0.74f}, 13},
-        {"Right_Upper_Leg", {-0.24f, -0.9f}, -5},
-        {"Right_Lower_Leg", {-0.24f, -1.5f}, -5},
-        {"Right_Feet", {-0.3f, -1.88f}, -4},
-        {"Left_Upper_Leg", {0.24f, -0.9f}, -5},
-        {"Left_Lower_Leg", {0.24f, -1.5f}, -5},
-        {"Left_Feet", {0.3f, -1.88f}, -4},
-    };
-    for (auto& p : bodyParts)
-        AddSprite(world, p.name, body, sprite("Body_1", p.name), {p.position.x, p.position.y, 0}, p.order, 1,
-                  p.rotation);
-
-    auto* head = world.CreateGameObject("Head", body);
-    auto* headAnimator = head->AddComponent<anim::Animator>();
-    headAnimator->SetController(controllers.Load(base + "Animations/Front_HEAD"));
-    scene.headAnimator = headAnimator;
-    const Part headParts[] = {
-        {"Head", {0, 1.12f}, 14},
-        {"Right_Eye_Opened", {-0.22f, 1.16f}, 15},
-        {"Left_Eye_Opened", {0.22f, 1.16f}, 15},
-        {"Right_Pupil", {-0.2f, 1.15f}, 16},
-        {"Left_Pupil", {0.24f, 1.15f}, 16},
-        {"Right_Eyebrow", {-0.22f, 1.34f}, 16},
-        {"Left_Eyebrow", {0.22f, 1.34f}, 16},
-        {"Mouth_Closed", {0, 0.86f}, 15},
-    };
-    for (auto& p : headParts)
-        AddSprite(world, p.name, head, sprite("Head_1", p.name), {p.position.x, p.position.y, 0}, p.order);
+    auto* visuals = Varnel::Games::PlayerVisuals::Create(*figure, Varnel::Games::PlayerDiretory::Front);
+    visuals->position = Varnel::Games::PlayerPosition::TOP_SIDE_RIGHT;
+    visuals->baseLayer = kBehindTheFelt;
+    visuals->UpdatePlayerShop(DemoScene::kCharacterId, 1);
+    scene.bodyAnimator = visuals->_animBody;
+    scene.headAnimator = visuals->_animHead;
 }
 
 void BuildTable(World& world, DemoScene& scene) {

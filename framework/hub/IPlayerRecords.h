@@ -58,6 +58,9 @@ class IPlayerRecords {
         return true;
     }
     virtual void SetOnlineStatus(std::int32_t /*status*/) {}
+    // The golden look of the equipped character: the player's switch and that character's level.
+    virtual bool TruqueiroGoldenOn() const { return false; }
+    virtual std::int32_t EquippedTruqueiroLevel() const { return 0; }
 };
 
 // No records are loaded from the database: the counters, flags and presence live in memory; the

@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/TapArea.h"
 #include "table/seats/IPlayerInfoGameView.h"
+#include "table/seats/NickText.h"
 #include "table/seats/SeatArt.h"
 #include "table/seats/SeatCatalogue.h"
 
@@ -101,7 +102,7 @@ void PlayerPanel::SetBarCount(int count) {
 
 void PlayerPanel::SetName(const std::string& name, int nameColor) {
     if (!_nameText) return;
-    _nameText->setText(name);
+    _nameText->setText(NickText::Cut(name, kNameLength));
     auto stops = SeatCatalogue::Of(world()).ColorFree(nameColor);
     if (stops.empty())
         _nameText->settings.gradient = {};

@@ -32,6 +32,8 @@ class PlayerPanel : public platform::engine::Component {
     static constexpr float kWinBackWidth = 0.3f;
     // The warning comes this long before the drain ends.
     static constexpr float kWarningSeconds = 2;
+    // A longer nick is cut to fit the plate.
+    static constexpr int kNameLength = 14;
 
     int index = 0;
     platform::engine::Ref<platform::render::TextRenderer> _nameText;

@@ -7,6 +7,27 @@
 
 namespace Varnel::Games {
 
+namespace {
+constexpr int kPointsPerBand = 100;
+constexpr int kBandsPerBadge = 4;
+// The packaged badges are 0 (none) to 9.
+constexpr int kLastBadge = 9;
+}  // namespace
+
+std::optional<ISeatCatalogue::RankBadge> ISeatCatalogue::RankingBadge(int trophyPoints) const {
+    if (trophyPoints < 0) return std::nullopt;
+    const int band = trophyPoints / kPointsPerBand - 1;
+    if (band < 0) return RankBadge{0, 0};
+    const int badge = band / kBandsPerBadge + 1;
+    if (badge > kLastBadge) return RankBadge{kLastBadge, kBandsPerBadge - 1};
+    return RankBadge{badge, band % kBandsPerBadge};
+}
+
+std::string ISeatCatalogue::ReturnRoman(int subTier) const {
+    static constexpr const char* kRoman[] = {"I", "II", "III", "IV"};
+    return subTier >= 0 && subTier <= 3 ? kRoman[subTier] : "";
+}
+
 std::vector<platform::engine::Color> PlaceholderSeatCatalogue::ColorFree(int) const {
     return {};
 }
@@ -20,6 +41,11 @@ std::shared_ptr<platform::render::Sprite> PlaceholderSeatCatalogue::AvatarSprite
 std::shared_ptr<platform::render::Sprite> PlaceholderSeatCatalogue::CharacterSprite(int characterId) {
     if (characterId < 0) return nullptr;
     return SeatArt::Load(world_, "Players/Player_" + std::to_string(characterId) + "/Head_1/Front_Head");
+}
+
+std::shared_ptr<platform::render::Sprite> PlaceholderSeatCatalogue::BadgeSprite(int badge) {
+    if (badge < 0) return nullptr;
+    return SeatArt::Load(world_, "Badges/badge-" + std::to_string(badge));
 }
 
 SeatCatalogue::SeatCatalogue(platform::engine::World& world)

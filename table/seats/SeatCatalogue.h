@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -11,8 +13,8 @@ class World;
 
 namespace Varnel::Games {
 
-// What a seat's balloon and plate look up in the catalogue: the free gradient of a name colour,
-// the avatar pictures and a character's picture.
+// What the seats look up in the catalogue: the free gradient of a name colour, the avatar
+// pictures, a character's picture and the rank badges.
 class ISeatCatalogue {
   public:
     virtual ~ISeatCatalogue() = default;
@@ -21,16 +23,33 @@ class ISeatCatalogue {
     virtual std::shared_ptr<platform::render::Sprite> AvatarSprite(int avatarId) = 0;
     // The first picture of the character's catalogue record.
     virtual std::shared_ptr<platform::render::Sprite> CharacterSprite(int characterId) = 0;
+
+    // A rank badge and its sub-tier (0..3).
+    struct RankBadge {
+        int badge = 0;
+        int subTier = 0;
+        bool operator==(const RankBadge&) const = default;
+    };
+    // The rank badge of a trophy count (badge 0 below the first band); none when a lookup fails.
+    // Until the ranking table is wired: a band per 100 points from 100 on, four bands a badge.
+    virtual std::optional<RankBadge> RankingBadge(int trophyPoints) const;
+    // The badge's picture; none when the catalogue has none.
+    virtual std::shared_ptr<platform::render::Sprite> BadgeSprite(int badge) = 0;
+    // "I" to "IV" for sub-tiers 0..3, empty otherwise.
+    virtual std::string ReturnRoman(int subTier) const;
 };
 
 // Until the catalogue is wired to the table: white names, the packaged avatar pictures
-// ("Avatars/avatar-<id>", avatar 0 for an id without one) and the character's front head.
+// ("Avatars/avatar-<id>", avatar 0 for an id without one), the character's front head and the
+// packaged badges.
 class PlaceholderSeatCatalogue : public ISeatCatalogue {
   public:
     explicit PlaceholderSeatCatalogue(platform::engine::World& world) : world_(world) {}
     std::vector<platform::engine::Color> ColorFree(int nickColorId) const override;
     std::shared_ptr<platform::render::Sprite> AvatarSprite(int avatarId) override;
     std::shared_ptr<platform::render::Sprite> CharacterSprite(int characterId) override;
+    // "Badges/badge-<n>".
+    std::shared_ptr<platform::render::Sprite> BadgeSprite(int badge) override;
 
   private:
     platform::engine::World& world_;

@@ -7,54 +7,35 @@
 #include "platform/engine/Log.h"
 #include "table/seats/PlayerBalloon.h"
 #include "table/seats/PlayerPanel.h"
-#include "table/seats/SeatArt.h"
+#include "table/seats/PlayerVisuals.h"
 #include "table/seats/SeatCatalogue.h"
 
 namespace Varnel::Games {
 
 using platform::engine::GameObject;
 using platform::engine::Log;
-using platform::render::SpriteRenderer;
-
-namespace {
-constexpr int kBodyOrder = 10;
-
-SpriteRenderer* MakePart(GameObject& parent, const char* name, platform::engine::Vector3 position,
-                         int order) {
-    auto* go = GameObject::Create(name, &parent);
-    go->transform().setLocalPosition(position);
-    auto* part = go->AddComponent<SpriteRenderer>();
-    part->sortingOrder = order;
-    return part;
-}
-}  // namespace
 
 TrucoCharacter* TrucoCharacter::Create(const std::string& name, GameObject* parent) {
     auto* root = GameObject::Create(name, parent);
     root->AddComponent<platform::audio::AudioSource>();
     auto* character = root->AddComponent<TrucoCharacter>();
 
-    auto* visuals = GameObject::Create("PlayerVisuals", root);
+    auto* visuals = PlayerVisuals::Create(*root, PlayerDiretory::Back);
+    visuals->baseLayer = kBaseLayer;
     character->_playerVisuals = visuals;
-    auto* body = GameObject::Create("Body", visuals);
-    character->torso_ = MakePart(*body, "Torso", {0, 0, 0}, kBodyOrder);
-    character->head_ = MakePart(*body, "Head", {0, 1.1f, 0}, kBodyOrder + 1);
 
-    for (int i = 0; i < 3; ++i) {
-        auto* anchor = GameObject::Create("CardHand" + std::to_string(i), visuals);
-        anchor->transform().setLocalPosition({-0.45f + 0.45f * static_cast<float>(i), 0.2f, 0});
-        anchor->transform().setLocalEulerAngles({0, 0, 12.0f - 12.0f * static_cast<float>(i)});
-        character->hand_[static_cast<size_t>(i)] = anchor;
-    }
-
-    character->balloon_ = PlayerBalloon::Create(*visuals);
-    character->balloon_->transform().setLocalPosition({1.1f, 2.3f, 0});
-    character->balloon_->playerVisuals = character;
-    character->panel_ = PlayerPanel::Create(*visuals);
-    character->panel_->transform().setLocalPosition({0, -1.5f, 0});
+    // The balloon and the plate are not part of the body, so a turned figure keeps them readable.
+    auto* balloon = PlayerBalloon::Create(visuals->gameObject());
+    balloon->transform().setLocalPosition({1.1f, 2.3f, 0});
+    balloon->playerVisuals = character;
+    visuals->SetBalloon(balloon);
+    auto* panel = PlayerPanel::Create(visuals->gameObject());
+    panel->transform().setLocalPosition({0, -1.5f, 0});
+    visuals->SetPanel(panel);
 
     character->_visuals = visuals;
-    visuals->SetActive(false);
+    character->Place();
+    visuals->gameObject().SetActive(false);
     return character;
 }
 
@@ -70,53 +51,57 @@ void TrucoCharacter::OnDisable() {
     if (auto* panel = Panel()) panel->EndTurn();
 }
 
+void TrucoCharacter::SetIndex(int index) {
+    index_ = index;
+    Place();
+}
+
+// Table position 0 is the local player's place, seen from behind; the plate pairs with the
+// player-information card of the same number.
+void TrucoCharacter::Place() {
+    auto* visuals = _playerVisuals.Get();
+    if (!visuals) return;
+    const bool known = platform::engine::EnumIsDefined<PlayerPosition>(index_);
+    const auto place = known ? static_cast<PlayerPosition>(index_) : PlayerPosition::BOTTOM_SIDE_RIGHT;
+    visuals->SetPlace(place, index_ == 0 ? PlayerDiretory::Back : PlayerDiretory::Front);
+    if (auto* panel = visuals->Panel()) panel->index = index_;
+}
+
 void TrucoCharacter::SetVisible(bool visible) {
     visible_ = visible;
-    if (_activeVisual) _activeVisual->SetActive(visible_);
+    if (_activeVisual) _activeVisual->gameObject().SetActive(visible_);
 }
 
 void TrucoCharacter::Init(const UserData& data) {
     data_ = data;
     if (!_visuals) return;
     _activeVisual = _visuals;
-    _activeVisual->SetActive(visible_);
-    if (balloon_) balloon_->DoHide();
-    if (panel_) panel_->EndTurn();
-    DrawBody();
-    if (panel_) {
-        panel_->SetName(data_.UserNickName, data_.NickColorID);
-        panel_->SetAccountUid(data_.AccountUid);
-        panel_->SetPlayerInfoData(data_);
-        panel_->SetPerfilSprite(SeatCatalogue::Of(world()).AvatarSprite(data_.AvatarID));
+    _activeVisual->gameObject().SetActive(visible_);
+    _activeVisual->Initialize(data_);
+    if (auto* panel = _activeVisual->Panel()) {
+        panel->SetName(data_.UserNickName, data_.NickColorID);
+        panel->SetAccountUid(data_.AccountUid);
+        panel->SetPlayerInfoData(data_);
+        panel->SetPerfilSprite(SeatCatalogue::Of(world()).AvatarSprite(data_.AvatarID));
     }
 }
 
-// The table position 0 is seen from behind; every other seat faces the player.
-void TrucoCharacter::DrawBody() {
-    std::string dir = index_ == 0 ? "Back" : "Front";
-    auto load = [&](const char* folder, const char* part) {
-        auto base = "Players/Player_" + std::to_string(data_.TruqueiroEquiped) + "/" + folder + "_";
-        auto sprite = SeatArt::Load(world(), base + std::to_string(data_.RadivurirIkin) + "/" + dir + part);
-        return sprite ? sprite : SeatArt::Load(world(), base + "1/" + dir + part);
-    };
-    if (head_) head_->sprite = load("Head", "_Head");
-    if (torso_) torso_->sprite = load("Body", "_Torso");
-}
-
 int TrucoCharacter::BarCount() const {
-    return panel_ ? panel_->BarCount() : 0;
+    auto* panel = _visuals ? _visuals->Panel() : nullptr;
+    return panel ? panel->BarCount() : 0;
 }
 
 void TrucoCharacter::SetBarCount(int count) {
-    if (panel_) panel_->SetBarCount(count);
+    if (auto* panel = _visuals ? _visuals->Panel() : nullptr) panel->SetBarCount(count);
 }
 
 int TrucoCharacter::MaxBar() const {
-    return panel_ ? panel_->MaxBar() : 0;
+    auto* panel = _visuals ? _visuals->Panel() : nullptr;
+    return panel ? panel->MaxBar() : 0;
 }
 
 void TrucoCharacter::EndTurn() {
-    if (panel_) panel_->EndTurn();
+    if (auto* panel = _visuals ? _visuals->Panel() : nullptr) panel->EndTurn();
 }
 
 void TrucoCharacter::ShowBalloonText(const std::string& text, float seconds) {
@@ -128,15 +113,16 @@ void TrucoCharacter::ShowOkBalloon() {
 }
 
 void TrucoCharacter::PlayStickerSignal(StickersSignal signal) {
-    if (auto* balloon = Balloon()) balloon->ShowBalloonSticker(signal);
+    if (auto* visuals = _activeVisual.Get()) visuals->SendStickerSignal(signal);
 }
 
 void TrucoCharacter::PlayVoice(VoiceClip clip, int index) {
     if (!platform::engine::EnumIsDefined<VoiceClip>(platform::engine::EnumToInt(clip))) return;
-    if (voicePlayer) voicePlayer(clip, index);
+    if (voiceMuted && voiceMuted()) return;
+    PlayVoice(voiceClip ? voiceClip(data_.TruqueiroEquiped, clip, index) : nullptr);
 }
 
-void TrucoCharacter::PlayVoice(std::shared_ptr<const platform::audio::AudioClip> voice) {
+void TrucoCharacter::PlayVoice(Clip voice) {
     if (!_audio) return;
     if (_audio->isPlaying()) _audio->Stop();
     if (!voice) {
@@ -144,29 +130,37 @@ void TrucoCharacter::PlayVoice(std::shared_ptr<const platform::audio::AudioClip>
         return;
     }
     _audio->loop = false;
+    const float length = voice->length();
     _audio->SetClipAndPlay(std::move(voice));
+    if (auto* visuals = _activeVisual.Get()) visuals->SpeakAnim(length);
 }
 
 PlayerBalloon* TrucoCharacter::Balloon() const {
-    return _activeVisual ? balloon_.Get() : nullptr;
+    return _activeVisual ? _activeVisual->Balloon() : nullptr;
 }
 PlayerPanel* TrucoCharacter::Panel() const {
-    return _activeVisual ? panel_.Get() : nullptr;
+    return _activeVisual ? _activeVisual->Panel() : nullptr;
 }
 
 std::array<GameObject*, 3> TrucoCharacter::CardHand() const {
     std::array<GameObject*, 3> hand{};
     if (!_activeVisual) return hand;
-    for (size_t i = 0; i < hand.size(); ++i) hand[i] = hand_[i].Get();
+    for (size_t i = 0; i < hand.size(); ++i) hand[i] = _activeVisual->CardHand[i].Get();
     return hand;
 }
 
 platform::engine::Routine TrucoCharacter::PlayCardAnim() {
-    co_return;
+    auto* visuals = _activeVisual.Get();
+    if (!visuals || !visuals->gameObject().activeInHierarchy()) co_return;
+    co_await visuals->StartRoutine(visuals->PlayCardAnim());
 }
 
 void TrucoCharacter::DealerPlaycardAnim() {
     StartRoutine(PlayCardAnim());
+}
+
+void TrucoCharacter::DealerPlay(const std::string& _triggerValue) {
+    if (auto* visuals = _activeVisual.Get()) visuals->DealerPlay(_triggerValue);
 }
 
 }  // namespace Varnel::Games

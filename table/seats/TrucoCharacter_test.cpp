@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "framework/hub/VNTools.h"
 #include "framework/sound/testing/SoundProbe.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/TapArea.h"
 #include "table/seats/IPlayerInfoGameView.h"
 #include "table/seats/PlayerBalloon.h"
 #include "table/seats/PlayerPanel.h"
+#include "table/seats/PlayerVisuals.h"
 #include "table/seats/SeatCatalogue.h"
 
 namespace {
@@ -38,6 +41,7 @@ class FakeCatalogue : public ISeatCatalogue {
         return avatar;
     }
     std::shared_ptr<Sprite> CharacterSprite(int) override { return nullptr; }
+    std::shared_ptr<Sprite> BadgeSprite(int) override { return nullptr; }
     std::shared_ptr<Sprite> avatar = Dot();
     std::vector<int> asked;
 };
@@ -77,7 +81,7 @@ TEST(TrucoCharacter, NoFigurePartsBeforeTheFirstSeating) {
     EXPECT_EQ(t.character->Balloon(), nullptr);
     EXPECT_EQ(t.character->Panel(), nullptr);
     for (auto* anchor : t.character->CardHand()) EXPECT_EQ(anchor, nullptr);
-    EXPECT_FALSE(t.character->GetPlayerVisuals()->activeSelf());
+    EXPECT_FALSE(t.character->GetPlayerVisuals()->gameObject().activeSelf());
     // Nothing to show on yet: these change nothing and do not fail.
     t.character->ShowOkBalloon();
     t.character->ShowBalloonText("Truco!", 2);
@@ -98,7 +102,7 @@ TEST(TrucoCharacter, InitFillsThePlate) {
     t.character->Init(Table::Ana());  // seated again, now with the player information in place
 
     EXPECT_EQ(t.character->Data(), Table::Ana());
-    EXPECT_TRUE(t.character->GetPlayerVisuals()->activeInHierarchy());
+    EXPECT_TRUE(t.character->GetPlayerVisuals()->gameObject().activeInHierarchy());
     EXPECT_EQ(panel->_nameText->text(), "Ana");
     const auto& gradient = panel->_nameText->settings.gradient;
     EXPECT_TRUE(gradient.enabled);
@@ -120,11 +124,16 @@ TEST(TrucoCharacter, InitFillsThePlate) {
 
     // A name colour without a gradient is drawn plain; a nick is never read as markup.
     auto bot = UserData::Bot();
-    bot.UserNickName = "<color=red>Zé</color>";
+    bot.UserNickName = "<b>Zé</b>";
     t.character->Init(bot);
     EXPECT_FALSE(panel->_nameText->settings.gradient.enabled);
-    EXPECT_EQ(panel->_nameText->text(), "<color=red>Zé</color>");
+    EXPECT_EQ(panel->_nameText->text(), "<b>Zé</b>");
     EXPECT_FALSE(panel->_nameText->settings.richText);
+
+    // A long nick is cut to fit the plate.
+    bot.UserNickName = "Maria Aparecida da Silva";
+    t.character->Init(bot);
+    EXPECT_EQ(panel->_nameText->text(), "Maria Aparecid…");
 }
 
 TEST(TrucoCharacter, SeatingAgainHidesTheBalloonAndStopsTheTimer) {
@@ -141,9 +150,9 @@ TEST(TrucoCharacter, HiddenFigureStaysHiddenWhenSeated) {
     Table t;
     t.character->SetVisible(false);
     t.character->Init(Table::Ana());
-    EXPECT_FALSE(t.character->GetPlayerVisuals()->activeSelf());
+    EXPECT_FALSE(t.character->GetPlayerVisuals()->gameObject().activeSelf());
     t.character->SetVisible(true);
-    EXPECT_TRUE(t.character->GetPlayerVisuals()->activeSelf());
+    EXPECT_TRUE(t.character->GetPlayerVisuals()->gameObject().activeSelf());
 }
 
 TEST(TrucoCharacter, FigureReachesBalloonPlateAndHand) {
@@ -172,26 +181,83 @@ TEST(TrucoCharacter, FigureReachesBalloonPlateAndHand) {
     EXPECT_FALSE(t.character->Panel()->ismyTurn);
 }
 
-TEST(TrucoCharacter, CardGestureEndsAtOnce) {
+TEST(TrucoCharacter, CardGestureIsTheFiguresBody) {
     Table t;
     t.character->Init(Table::Ana());
+    auto* body = t.character->GetPlayerVisuals()->_animBody.Get();
     auto handle = t.character->StartRoutine(t.character->PlayCardAnim());
     EXPECT_FALSE(handle.IsRunning());
+    t.world.RunFrames(1);
+    EXPECT_EQ(body->currentStateName(), "PlayCard_CLIP");
+    ASSERT_TRUE(t.world.RunUntil([&] { return body->currentStateName() == "Idle_CLIP"; }, 5));
     t.character->DealerPlaycardAnim();
     t.world.RunFrames(1);
+    EXPECT_EQ(body->currentStateName(), "PlayCard_CLIP");
+
+    // A hidden figure has no gesture to wait for.
+    t.character->SetVisible(false);
+    EXPECT_FALSE(t.character->StartRoutine(t.character->PlayCardAnim()).IsRunning());
 }
 
-TEST(TrucoCharacter, VoiceLinesGoToTheVoiceHook) {
+TEST(TrucoCharacter, TablePositionPlacesTheFigure) {
+    struct Case {
+        int index;
+        PlayerPosition place;
+        PlayerDiretory view;
+        bool turned;
+    } cases[] = {
+        {0, PlayerPosition::BOTTOM_SIDE_RIGHT, PlayerDiretory::Back, false},
+        {1, PlayerPosition::TOP_SIDE_RIGHT, PlayerDiretory::Front, false},
+        {2, PlayerPosition::TOP_SIDE_LEFT, PlayerDiretory::Front, true},
+        {3, PlayerPosition::BOTTOM_SIDE_LEFT, PlayerDiretory::Front, true},
+        {7, PlayerPosition::BOTTOM_SIDE_RIGHT, PlayerDiretory::Front, false},
+    };
+    for (const auto& c : cases) {
+        Table t;
+        t.character->Init(Table::Ana());
+        t.character->SetIndex(c.index);
+        auto* visuals = t.character->GetPlayerVisuals();
+        EXPECT_EQ(visuals->position, c.place) << c.index;
+        EXPECT_EQ(visuals->playerDiretory, c.view) << c.index;
+        EXPECT_EQ(visuals->_Torso->transform().IsMirrored(), c.turned) << c.index;
+        EXPECT_EQ(t.character->Panel()->index, c.index);
+        // The plate stays readable on a turned figure.
+        EXPECT_FALSE(t.character->Panel()->transform().IsMirrored());
+        // From behind the face is not drawn.
+        EXPECT_EQ(visuals->_Mouth->sprite == nullptr, c.view == PlayerDiretory::Back) << c.index;
+        EXPECT_LT(visuals->_LeftFeet->sortingOrder, t.character->Panel()->_nameText->sortingOrder);
+    }
+}
+
+TEST(TrucoCharacter, VoiceLinesComeFromTheVoiceHookForTheSeatedCharacter) {
     Table t;
     t.character->Init(Table::Ana());
-    t.character->PlayVoice(VoiceClip::Accept, 0);  // no hook yet: nothing happens
-    std::vector<std::pair<VoiceClip, int>> played;
-    t.character->voicePlayer = [&](VoiceClip clip, int index) { played.push_back({clip, index}); };
+    platform::engine::LogCapture log;
+    t.character->PlayVoice(VoiceClip::Accept, 0);  // no hook yet: no clip
+    EXPECT_FALSE(t.character->_audio->isPlaying());
+    EXPECT_TRUE(log.Contains("voice esta null!"));
+
+    auto line = platform::audio::AudioClip::Silence("line", 1, 1000);
+    std::vector<std::tuple<int, VoiceClip, int>> asked;
+    t.character->voiceClip = [&](int character, VoiceClip clip, int index) {
+        asked.push_back({character, clip, index});
+        return line;
+    };
     t.character->PlayVoice(VoiceClip::TrucoThree, 2);
     t.character->PlayVoice(static_cast<VoiceClip>(42), 0);
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].first, VoiceClip::TrucoThree);
-    EXPECT_EQ(played[0].second, 2);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_tuple(110, VoiceClip::TrucoThree, 2));
+    EXPECT_EQ(platform::audio::AudioSystem::Of(t.world).playingCount(*line), 1);
+
+    // While the waiting room is up the seats keep quiet.
+    t.character->PlayVoice(nullptr);
+    bool muted = true;
+    t.character->voiceMuted = [&] { return muted; };
+    t.character->PlayVoice(VoiceClip::Accept, 0);
+    EXPECT_FALSE(t.character->_audio->isPlaying());
+    muted = false;
+    t.character->PlayVoice(VoiceClip::Accept, 0);
+    EXPECT_TRUE(t.character->_audio->isPlaying());
 }
 
 TEST(TrucoCharacter, NewVoiceLineCutsThePlayingOne) {
@@ -208,6 +274,32 @@ TEST(TrucoCharacter, NewVoiceLineCutsThePlayingOne) {
     // No clip: the playing line stops and nothing starts.
     t.character->PlayVoice(nullptr);
     EXPECT_FALSE(t.character->_audio->isPlaying());
+}
+
+TEST(TrucoCharacter, MouthMovesWhileTheLinePlays) {
+    Table t;
+    t.character->SetIndex(1);
+    t.character->Init(Table::Ana());
+    auto* visuals = t.character->GetPlayerVisuals();
+    ASSERT_EQ(visuals->_Mouths.size(), 2u);
+    auto closed = visuals->_Mouths[0], open = visuals->_Mouths[1];
+    EXPECT_EQ(visuals->_Mouth->sprite, closed);
+    // A line of one second: two steps of the moving mouth.
+    t.character->PlayVoice(platform::audio::AudioClip::Silence("line", 1, 1000));
+    EXPECT_EQ(visuals->_Mouth->sprite, open);
+    t.world.RunFor(0.7f);
+    EXPECT_EQ(visuals->_Mouth->sprite, open);
+    EXPECT_TRUE(t.character->_audio->isPlaying());
+    t.world.RunFor(0.2f);
+    EXPECT_EQ(visuals->_Mouth->sprite, closed);
+    t.world.RunFor(0.3f);
+    EXPECT_FALSE(t.character->_audio->isPlaying());
+
+    // A figure hidden mid-line is seen again with its mouth closed.
+    t.character->PlayVoice(platform::audio::AudioClip::Silence("again", 2, 1000));
+    t.character->SetVisible(false);
+    t.character->SetVisible(true);
+    EXPECT_EQ(visuals->_Mouth->sprite, closed);
 }
 
 TEST(TrucoCharacter, DisablingHidesTheBalloonAndEndsTheTurn) {
