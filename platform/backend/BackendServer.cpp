@@ -1,6 +1,7 @@
 #include "platform/backend/BackendServer.h"
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
@@ -247,7 +248,22 @@ void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std
         return SendFail(*c, id,
                         "update too large (at most " + std::to_string(settings_.maxUpdateBytes) + " bytes)");
     if (invalid) return SendFail(*c, id, *invalid);
-    if (auto failure = database_->Apply(who, writes)) return SendFail(*c, id, *failure);
+    // A journaled write names its installation and sequence number, so that one sent again after
+    // a lost acknowledgement is acknowledged without being applied twice. Sequences are per
+    // installation and account, since each account's writes are sent in order on its own sign-in.
+    std::optional<JsonStore::SequenceMark> mark;
+    if (auto installation = request.find("installation"); installation != request.end()) {
+        auto seq = request.find("seq");
+        if (!installation->is_string() || installation->get<std::string>().empty() ||
+            installation->get<std::string>().size() > 64 || seq == request.end() ||
+            !seq->is_number_unsigned() || seq->get<std::uint64_t>() == 0 ||
+            seq->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            return SendFail(*c, id, "invalid write sequence");
+        mark = JsonStore::SequenceMark{installation->get<std::string>() + "/" + c->uid,
+                                       static_cast<std::int64_t>(seq->get<std::uint64_t>())};
+    }
+    if (auto failure = database_->Apply(who, writes, mark ? &*mark : nullptr))
+        return SendFail(*c, id, *failure);
     SendOk(*c, id);
 }
 
