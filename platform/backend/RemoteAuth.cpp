@@ -316,7 +316,9 @@ void RemoteAuth::Adopt(const Json& reply) {
 
 void RemoteAuth::WhenReady(std::function<void()> go, std::function<void()> giveUp, bool failWhenOffline) {
     if (ready_) return go();
-    if (failWhenOffline && connection_->state() == BackendConnection::State::Waiting) return giveUp();
+    auto state = connection_->state();
+    if (failWhenOffline && (state == BackendConnection::State::Waiting || state == BackendConnection::State::Idle))
+        return giveUp();
     double now = connection_->now();
     waiters_.push_back({now + options_.requestWaitSeconds, std::move(go), std::move(giveUp)});
 }
