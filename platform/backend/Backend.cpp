@@ -97,6 +97,7 @@ void Backend::StartRemote(engine::World& world) {
     hook_ = world.AddFrameHook(engine::FramePhase::Dispatch, [this] {
         connection_->Poll();
         remoteAuth_->Poll();
+        remoteDatabase_->Poll();
     });
     if (remoteError_.empty()) connection_->Start();
 }

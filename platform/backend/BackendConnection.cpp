@@ -33,6 +33,18 @@ void BackendConnection::Start() {
 
 void BackendConnection::Poll() {
     if (state_ == State::Waiting && Now() >= retryAt_) Connect();
+    if (state_ == State::Open) SendPaced();
+}
+
+void BackendConnection::SendPaced() {
+    double now = Now();
+    tokens_ = std::min(settings_.requestBurst, tokens_ + (now - refilledAt_) * settings_.requestsPerSecond);
+    refilledAt_ = now;
+    while (!paced_.empty() && tokens_ >= 1) {
+        tokens_ -= 1;
+        transport_->Send(std::move(paced_.front()));
+        paced_.pop_front();
+    }
 }
 
 void BackendConnection::Connect() {
@@ -49,6 +61,9 @@ void BackendConnection::Connect() {
     events.opened = [this, alive, generation] {
         if (alive.expired() || generation != generation_ || state_ != State::Connecting) return;
         state_ = State::Open;
+        tokens_ = settings_.requestBurst;
+        refilledAt_ = Now();
+        paced_.clear();
         // The Welcome is not waited for: requests sent behind the Hello are answered in order, and
         // a refusal closes the link.
         transport_->Send(wire::MakeFrame(wire::kHello, {{"protocol", wire::kProtocolVersion},
@@ -84,6 +99,7 @@ void BackendConnection::OnClosed() {
     retryAt_ = Now() + delay;
     auto pending = std::move(pending_);
     pending_.clear();
+    paced_.clear();
     std::weak_ptr<int> alive = alive_;
     for (auto& [id, reply] : pending) {
         reply(Outcome::Lost, Json(), NetworkFailure());
@@ -138,7 +154,8 @@ bool BackendConnection::Send(const std::string& op, Json fields, Reply reply) {
     fields["id"] = id;
     fields["op"] = op;
     pending_[id] = std::move(reply);
-    transport_->Send(wire::MakeFrame(wire::kRequest, fields));
+    paced_.push_back(wire::MakeFrame(wire::kRequest, fields));
+    SendPaced();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,10 @@ struct BackendConnectionSettings {
     std::function<double()> clock;  // seconds on the game's clock
     double firstRetryDelay = 0.5;   // doubled after each failed attempt, up to the maximum
     double maxRetryDelay = 30;
+    // Requests leave at most at this pace, below the server's default limit, so that a busy
+    // client is slowed here instead of being refused there.
+    double requestsPerSecond = 40;
+    double requestBurst = 80;
 };
 
 // The app's link to a backend server: opens with Hello, answers the server's keep-alive, matches
@@ -48,7 +53,8 @@ class BackendConnection {
     // Cuts the link as a network failure would (replies pending fail; an attempt follows).
     void Drop();
 
-    // Sends one request on the open link; false (and no reply) when it is not open.
+    // Sends one request on the open link (at once, or at the pace of the settings); false (and no
+    // reply) when it is not open.
     bool Send(const std::string& op, Json fields, Reply reply);
 
     std::function<void()> opened;  // the link is up and Hello has been sent
@@ -61,6 +67,7 @@ class BackendConnection {
 
   private:
     void Connect();
+    void SendPaced();
     void OnFrame(std::uint8_t opcode, const rooms::Bytes& body);
     void OnClosed();
     double Now() const;
@@ -71,6 +78,9 @@ class BackendConnection {
     std::uint64_t generation_ = 0;  // events of an older transport are ignored
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, Reply> pending_;
+    std::deque<rooms::SharedFrame> paced_;  // requests waiting for their turn
+    double tokens_ = 0;
+    double refilledAt_ = 0;
     int failures_ = 0;
     double retryAt_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -13,6 +13,10 @@ using Outcome = BackendConnection::Outcome;
 TaskFailure DbFailure(std::string message) {
     return TaskFailure{std::move(message), {}};
 }
+
+bool IsThrottled(const TaskFailure& failure) {
+    return !failure.errors.empty() && failure.errors[0].code == static_cast<int>(AuthError::TooManyRequests);
+}
 }  // namespace
 
 struct RemoteDatabase::Listener {
@@ -83,6 +87,13 @@ bool RemoteDatabase::Open(std::string* error) {
     }
     if (!journal_ && error) *error = openError_;
     return journal_ != nullptr;
+}
+
+void RemoteDatabase::Poll() {
+    if (retryAt_ > 0 && connection_->now() >= retryAt_) {
+        retryAt_ = 0;
+        if (auth_->settled()) SendQueued(auth_->linkUid());
+    }
 }
 
 std::size_t RemoteDatabase::pendingCount() {
@@ -163,7 +174,7 @@ Task<void> RemoteDatabase::Journal(const std::vector<DbWrite>& writes, const std
 
 // Sends, in order, what `uid` has queued and not yet sent, when the link speaks for `uid`.
 void RemoteDatabase::SendQueued(const std::string& uid) {
-    if (!journal_ || !connection_->open() || !auth_->settled() || auth_->linkUid() != uid) return;
+    if (!journal_ || !connection_->open() || !auth_->settled() || auth_->linkUid() != uid || retryAt_ > 0) return;
     std::vector<PendingJournal::Entry> entries;
     try {
         entries = journal_->EntriesOf(uid);
@@ -185,6 +196,11 @@ void RemoteDatabase::SendQueued(const std::string& uid) {
                                           if (alive.expired()) return;
                                           inFlight_.erase(seq);
                                           if (o == Outcome::Lost) return;
+                                          // Slowed down, not refused: the write is sent again.
+                                          if (o == Outcome::Refused && IsThrottled(failure)) {
+                                              retryAt_ = connection_->now() + 1;
+                                              return;
+                                          }
                                           try {
                                               journal_->Remove(seq);
                                           } catch (const std::exception& e) {
@@ -223,6 +239,7 @@ void RemoteDatabase::Undeliverable(const std::string& uid) {
 
 void RemoteDatabase::LinkLost() {
     inFlight_.clear();
+    retryAt_ = 0;
     byServerHandle_.clear();
     for (auto& [h, l] : listeners_) {
         l->serverHandle = 0;

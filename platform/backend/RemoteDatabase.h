@@ -40,6 +40,8 @@ class RemoteDatabase : public Database {
     ListenerHandle Listen(const QuerySpec& query, ListenerKind kind, DbCallback callback) override;
     void Off(ListenerHandle handle) override;
 
+    // Once a frame: sends again what the server asked to slow down.
+    void Poll();
     // Writes issued and not yet acknowledged, of every account.
     std::size_t pendingCount();
     const std::string& installation() const;
@@ -67,6 +69,7 @@ class RemoteDatabase : public Database {
     std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;
     std::map<ListenerHandle, ListenerHandle> byServerHandle_;
     ListenerHandle nextHandle_ = 1;
+    double retryAt_ = 0;  // the server asked to slow down: writes wait until then
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
