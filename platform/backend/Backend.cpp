@@ -1,5 +1,6 @@
 #include "platform/backend/Backend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -64,6 +65,8 @@ Backend::Backend(engine::World& world, BackendOptions options)
 void Backend::StartRemote(engine::World& world) {
     BackendConnectionSettings link;
     link.address = options_.server;
+    link.requestsPerSecond = options_.requestsPerSecond;
+    link.requestBurst = std::max(1.0, options_.requestsPerSecond * 2);
     link.clock = [&world] { return world.clock().realtimeSinceStartupAsDouble(); };
     if (options_.transport) {
         link.makeTransport = [this, &world] { return options_.transport(world); };

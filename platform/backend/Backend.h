@@ -29,6 +29,7 @@ struct BackendOptions {
     std::string server;
     // The link to the server; empty: TCP, which is plain and so allowed only to a loopback address.
     std::function<std::unique_ptr<rooms::ClientTransport>(engine::World&)> transport;
+    double requestsPerSecond = 40;  // the pace of requests to the server
 
     // The server of the app's command line (--backend), else of $TRUCO_BACKEND, else none.
     static constexpr const char* kServerEnv = "TRUCO_BACKEND";
