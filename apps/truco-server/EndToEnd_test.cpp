@@ -181,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Threads, EndToEnd, ::testing::Values(1, 4),
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -426,28 +427,32 @@ TEST(BackendEndToEnd, TwoLinksOfOneAccountWriteInTurnAndEveryStateSeenIsWhole) {
     std::filesystem::remove_all(dir);
 }
 
-// The child of the killed-client test: issues the writes while the server is down, says so on the
-// pipe and waits to be killed.
+// The child of the killed-client test: a run of this program that, before any test, issues the
+// writes while the server is down, says so on the pipe and waits to be killed.
 constexpr const char* kChildFolderEnv = "TRUCO_E2E_KILLED_CLIENT_DIR";
 constexpr const char* kChildPortEnv = "TRUCO_E2E_KILLED_CLIENT_PORT";
 constexpr const char* kChildPipeEnv = "TRUCO_E2E_KILLED_CLIENT_FD";
 
-TEST(BackendEndToEnd, KilledClientChild) {
-    const char* folder = std::getenv(kChildFolderEnv);
-    if (!folder) GTEST_SKIP() << "runs only as the child of the killed-client test";
-    App app(folder, std::atoi(std::getenv(kChildPortEnv)));
-    app.world.RunFrames(1);
-    ASSERT_NE(app.backend->auth().CurrentUser(), nullptr);
-    std::string uid = app.backend->auth().CurrentUser()->Uid();
-    for (int i = 1; i <= 20; ++i) app.Update("Players/" + uid + "/Currencies", {{"Coins", i}});
-    int fd = std::atoi(std::getenv(kChildPipeEnv));
-    char done = '1';
-    ASSERT_EQ(::write(fd, &done, 1), 1);
-    for (;;) {
+struct KilledClientChild : ::testing::Environment {
+    void SetUp() override {
+        const char* folder = std::getenv(kChildFolderEnv);
+        if (!folder) return;
+        App app(folder, std::atoi(std::getenv(kChildPortEnv)));
         app.world.RunFrames(1);
-        ::usleep(10000);
+        if (!app.backend->auth().CurrentUser()) ::_exit(3);
+        std::string uid = app.backend->auth().CurrentUser()->Uid();
+        for (int i = 1; i <= 20; ++i) app.Update("Players/" + uid + "/Currencies", {{"Coins", i}});
+        int fd = std::atoi(std::getenv(kChildPipeEnv));
+        char done = '1';
+        if (::write(fd, &done, 1) != 1) ::_exit(4);
+        for (;;) {
+            app.world.RunFrames(1);
+            ::usleep(10000);
+        }
     }
-}
+};
+[[maybe_unused]] ::testing::Environment* const kKilledClientChild =
+    ::testing::AddGlobalTestEnvironment(new KilledClientChild);
 
 TEST(BackendEndToEnd, WritesOfAKilledClientAreDeliveredInOrderAndOnceByTheNextStart) {
     auto dir = BackendDir("killed");
@@ -473,16 +478,19 @@ TEST(BackendEndToEnd, WritesOfAKilledClientAreDeliveredInOrderAndOnceByTheNextSt
         ::setenv(kChildFolderEnv, (dir / "app").c_str(), 1);
         ::setenv(kChildPortEnv, std::to_string(port).c_str(), 1);
         ::setenv(kChildPipeEnv, std::to_string(fds[1]).c_str(), 1);
-        ::execl("/proc/self/exe", "child", "--gtest_filter=BackendEndToEnd.KilledClientChild", nullptr);
+        // The environment runs before the first test, so one must be selected.
+        ::execl("/proc/self/exe", "child", "--gtest_filter=BackendEndToEnd.WritesOfAKilledClient*", nullptr);
         ::_exit(127);
     }
     ::close(fds[1]);
     char done = 0;
-    ASSERT_EQ(::read(fds[0], &done, 1), 1) << "the child ended before issuing its writes";
+    pollfd ready{fds[0], POLLIN, 0};
+    bool issued = ::poll(&ready, 1, 60000) == 1 && ::read(fds[0], &done, 1) == 1;
     ::close(fds[0]);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
+    ASSERT_TRUE(issued) << "the child did not issue its writes";
     ASSERT_TRUE(WIFSIGNALED(status));
 
     server = std::make_unique<ServerProcess>(BackendArgs(dir, port));
