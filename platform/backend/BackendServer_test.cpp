@@ -427,3 +427,41 @@ TEST_F(ServerTest, AJournaledWriteSentAgainIsAcknowledgedWithoutApplyingIt) {
 
 }  // namespace
 }  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+TEST_F(ServerTest, JournaledWritesTurnedAwayByTheRateLimitAreNotOvertakenByTheirSuccessors) {
+    server->database().SetPlayerLeafQuota(0);
+    Id a = Connect(1);
+    std::string uid = SignIn(a);
+    auto set = [&](std::uint64_t seq) {
+        return Ask(a, {{"op", "Set"},
+                       {"query", {{"path", "Players/" + uid + "/Season/" + std::to_string(seq) + "/Tokens"}}},
+                       {"value", static_cast<int>(seq)},
+                       {"installation", "device-1"},
+                       {"seq", seq}});
+    };
+    // More writes than the burst allows, sent at once: the first turned away starts a run of
+    // refusals, even once the bucket has refilled.
+    std::uint64_t firstRefused = 0;
+    for (std::uint64_t seq = 1; seq <= 30; ++seq) {
+        if (seq == 25) clock += 10;
+        auto answer = set(seq);
+        if (answer.first == wire::kFail) {
+            EXPECT_EQ(CodeOf(answer), static_cast<int>(AuthError::TooManyRequests));
+            if (!firstRefused) firstRefused = seq;
+        } else {
+            EXPECT_EQ(firstRefused, 0u) << "write " << seq << " overtook write " << firstRefused;
+        }
+    }
+    ASSERT_GT(firstRefused, 0u);
+    // The client sends them again, in order: every one applies.
+    clock += 10;
+    for (std::uint64_t seq = firstRefused; seq <= 30; ++seq) EXPECT_EQ(set(seq).first, wire::kOk) << seq;
+    auto season = Ask(a, {{"op", "Get"}, {"query", {{"path", "Players/" + uid + "/Season"}}}}).second["value"]["value"];
+    for (int seq = 1; seq <= 30; ++seq) EXPECT_EQ(season[std::to_string(seq)]["Tokens"], seq) << seq;
+}
+
+}  // namespace
+}  // namespace platform::backend

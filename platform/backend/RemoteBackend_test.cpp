@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -203,29 +204,65 @@ TEST_F(RemoteTest, ListenersComeBackAfterAReconnectReportingOnlyWhatChanged) {
 }
 
 TEST_F(RemoteTest, ASignedOutAccountKeepsItsSessionUntilItsWritesAreDelivered) {
-    RemoteClient a(server, dir);
-    std::string uid = SignIn(a);
-    server.hub.setReachable(false);
-    server.hub.DropAll();
-    a.world.RunFrames(1);
-    auto write = a.db().Child(CoinsOf(uid)).Set(9);
-    a.auth().SignOut();
-    EXPECT_EQ(a.auth().CurrentUser(), nullptr);
-    server.hub.setReachable(true);
-    ASSERT_TRUE(a.Await(write));
-    EXPECT_TRUE(write.IsCompleted()) << write.Failure().message;
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "delivered by the next start" : "delivered by the same run");
+        auto folder = dir / (restart ? "restart" : "same");
+        auto a = std::make_unique<RemoteClient>(server, folder);
+        std::string uid = SignIn(*a);
+        server.hub.setReachable(false);
+        server.hub.DropAll();
+        a->world.RunFrames(1);
+        auto write = a->db().Child(CoinsOf(uid)).Set(9);
+        a->auth().SignOut();
+        EXPECT_EQ(a->auth().CurrentUser(), nullptr);
+        if (restart) a = std::make_unique<RemoteClient>(server, folder);
+        EXPECT_EQ(a->auth().CurrentUser(), nullptr);
+        server.hub.setReachable(true);
+        if (!restart) {
+            ASSERT_TRUE(a->Await(write));
+            EXPECT_TRUE(write.IsCompleted()) << write.Failure().message;
+        }
+        ASSERT_TRUE(engine::testing::WaitUntil([&] {
+            a->world.RunFrames(1);
+            std::ifstream in(folder / "backend" / RemoteAuth::kSessionFile);
+            Json session = Json::parse(in, nullptr, false);
+            return session.is_object() && session["retired"].empty() && session["current"].is_null() &&
+                   a->backend->remoteDatabase().pendingCount() == 0;
+        }));
+        EXPECT_TRUE(a->auth().CurrentUser() == nullptr);
+        // The write went in as the account, whose session is over: the link reads nothing private.
+        EXPECT_EQ(server.hub.server().database().store()->Read(*DbPath::Parse(CoinsOf(uid))), 9);
+        auto read = a->db().Child(CoinsOf(uid)).Get();
+        ASSERT_TRUE(a->Await(read));
+        EXPECT_TRUE(read.IsFailed());
+    }
+}
+
+TEST(RemoteThrottleTest, WritesTheServerSlowsDownAreSentAgainAndAllApplyInOrder) {
+    double serverClock = 0;
+    auto settings = LoopbackServer::Settings(engine::testing::TestWorld::MakeTempDir());
+    settings.opsPerSecond = 20;
+    settings.opsBurst = 5;
+    settings.clock = [&] { return serverClock; };
+    LoopbackServer server(std::move(settings));
+    // A client that does not pace itself.
+    RemoteClient a(server, {}, 1e6);
+    ASSERT_TRUE(a.AwaitReady());
+    auto signIn = a.auth().SignInAnonymously();
+    ASSERT_TRUE(a.Await(signIn));
+    std::string uid = signIn.Result()->Uid();
+    std::vector<Task<void>> writes;
+    for (int i = 1; i <= 40; ++i)
+        writes.push_back(a.db().Child("Players/" + uid + "/Season/" + std::to_string(i) + "/Tokens").Set(i));
     ASSERT_TRUE(engine::testing::WaitUntil([&] {
         a.world.RunFrames(1);
-        std::ifstream in(dir / "backend" / RemoteAuth::kSessionFile);
-        Json session = Json::parse(in, nullptr, false);
-        return session.is_object() && session["retired"].empty() && session["current"].is_null();
+        serverClock += a.world.frameDelta();
+        return std::all_of(writes.begin(), writes.end(), [](auto& w) { return w.IsDone(); });
     }));
-    EXPECT_TRUE(a.auth().CurrentUser() == nullptr);
-    // The write went in as the account, and nobody can read the account's balance.
-    EXPECT_EQ(server.hub.server().database().store()->Read(*DbPath::Parse(CoinsOf(uid))), 9);
-    auto read = a.db().Child(CoinsOf(uid)).Get();
-    ASSERT_TRUE(a.Await(read));
-    EXPECT_TRUE(read.IsFailed());
+    for (auto& w : writes) EXPECT_TRUE(w.IsCompleted()) << w.Failure().message;
+    auto season = a.db().Child("Players/" + uid + "/Season").Get();
+    ASSERT_TRUE(a.Await(season));
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(season.Result().Value()[std::to_string(i)]["Tokens"], i) << i;
 }
 
 TEST_F(RemoteTest, APlainLinkToAnotherMachineIsRefused) {

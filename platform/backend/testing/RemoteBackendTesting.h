@@ -12,7 +12,9 @@ namespace platform::backend::testing {
 
 // A backend server core over the loopback, on a temporary folder, with cheap password hashing.
 struct LoopbackServer {
-    LoopbackServer() : dir(engine::testing::TestWorld::MakeTempDir()), hub(Settings(dir)) {}
+    LoopbackServer() : LoopbackServer(Settings(engine::testing::TestWorld::MakeTempDir())) {}
+    explicit LoopbackServer(BackendServerSettings settings)
+        : dir(settings.dataDir.parent_path()), hub(std::move(settings)) {}
     ~LoopbackServer() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -31,9 +33,10 @@ struct LoopbackServer {
 
 // A world whose backend is the loopback server's.
 struct RemoteClient {
-    RemoteClient(LoopbackServer& server, std::filesystem::path dataDir = {})
+    RemoteClient(LoopbackServer& server, std::filesystem::path dataDir = {}, double requestsPerSecond = 40)
         : world(Settings(dataDir)) {
         BackendOptions options;
+        options.requestsPerSecond = requestsPerSecond;
         options.server = "loopback:1";
         options.transport = server.hub.Factory();
         options.hasher = std::make_shared<PasswordHasher>(PasswordHasher::Strength::Minimal);
