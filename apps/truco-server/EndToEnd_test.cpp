@@ -224,7 +224,9 @@ int BackendPortOf(ServerProcess& server) {
 }
 
 std::vector<std::string> BackendArgs(const std::filesystem::path& dir, int backendPort = 0) {
-    return {"--bind",         "127.0.0.1", "--port", "0", "--backend-port", std::to_string(backendPort),
+    return {"--bind",         "127.0.0.1",
+            "--port",         "0",
+            "--backend-port", std::to_string(backendPort),
             "--backend-data", (dir / "server").string()};
 }
 
@@ -323,10 +325,13 @@ TEST(BackendEndToEnd, TwoAppsShareTheServerWithinTheRulesAndAResumeSurvivesARest
     };
     const Refused refused[] = {
         {"another player's coins", nodeA + "/Currencies", {{"Coins", 99999}}},
-        {"a player number naming another account", "PlayersID/87654321",
+        {"a player number naming another account",
+         "PlayersID/87654321",
          {{"AccountUid", uidA}, {"NumberID", "87654321"}}},
         {"his own violations", "Players/" + uidB + "/Violations", {{"Ban", 0}}},
-        {"a ranking entry carrying another account", "Ranking/Daily/" + uidB, {{"AccountUid", uidA}, {"Score", 5}}},
+        {"a ranking entry carrying another account",
+         "Ranking/Daily/" + uidB,
+         {{"AccountUid", uidA}, {"Score", 5}}},
     };
     for (auto& r : refused) {
         SCOPED_TRACE(r.what);
@@ -364,7 +369,8 @@ TEST(BackendEndToEnd, TwoAppsShareTheServerWithinTheRulesAndAResumeSurvivesARest
     // So does a new start of the app with A's saved session.
     {
         std::filesystem::create_directories(dir / "a2" / "backend");
-        std::filesystem::copy_file(dir / "a" / "backend" / "session.json", dir / "a2" / "backend" / "session.json");
+        std::filesystem::copy_file(dir / "a" / "backend" / "session.json",
+                                   dir / "a2" / "backend" / "session.json");
         App again(dir / "a2", port);
         ASSERT_NE(again.backend->auth().CurrentUser(), nullptr);
         ASSERT_TRUE(again.Ready());
@@ -386,7 +392,8 @@ TEST(BackendEndToEnd, TwoLinksOfOneAccountWriteInTurnAndEveryStateSeenIsWhole) {
     App one(dir / "one", port), two(dir / "two", port);
     std::string uid = one.SignIn();
     ASSERT_FALSE(uid.empty());
-    auto link = one.backend->auth().CurrentUser()->LinkWithEmailCredential("dupla@example.com", "senha-boa-123");
+    auto link =
+        one.backend->auth().CurrentUser()->LinkWithEmailCredential("dupla@example.com", "senha-boa-123");
     ASSERT_TRUE(one.Await(link));
     ASSERT_TRUE(link.IsCompleted()) << link.Failure().message;
     ASSERT_TRUE(two.Ready());
@@ -516,7 +523,8 @@ TEST(BackendEndToEnd, WritesOfAKilledClientAreDeliveredInOrderAndOnceByTheNextSt
     SQLite::Statement audit(db, "SELECT old, new FROM audit WHERE leaf = ?1 ORDER BY id");
     audit.bind(1, "Players/" + uid + "/Currencies/Coins");
     std::vector<std::pair<std::string, std::string>> increases;
-    while (audit.executeStep()) increases.emplace_back(audit.getColumn(0).getString(), audit.getColumn(1).getString());
+    while (audit.executeStep())
+        increases.emplace_back(audit.getColumn(0).getString(), audit.getColumn(1).getString());
     ASSERT_EQ(increases.size(), 20u);
     for (int i = 1; i <= 20; ++i) {
         EXPECT_EQ(increases[i - 1].first, i == 1 ? "null" : std::to_string(i - 1));

@@ -120,7 +120,8 @@ LocalAuth& Backend::localAuth() {
 }
 
 LocalDatabase& Backend::localDatabase() {
-    if (!localDatabase_) throw std::logic_error("the on-device database exists only without a backend server");
+    if (!localDatabase_)
+        throw std::logic_error("the on-device database exists only without a backend server");
     return *localDatabase_;
 }
 

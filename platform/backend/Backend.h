@@ -12,9 +12,9 @@
 #include "platform/backend/RemoteAuth.h"
 #include "platform/backend/RemoteConfig.h"
 #include "platform/backend/RemoteDatabase.h"
-#include "platform/rooms/ClientTransport.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/World.h"
+#include "platform/rooms/ClientTransport.h"
 
 namespace platform::backend {
 

@@ -92,8 +92,8 @@ void BackendConnection::OnClosed() {
     ++generation_;
     // The transport may be the caller of this event; it goes away at the next attempt.
     if (transport_) transport_->Close();
-    double delay = std::min(settings_.maxRetryDelay,
-                            settings_.firstRetryDelay * std::pow(2.0, std::min(failures_, 30)));
+    double delay =
+        std::min(settings_.maxRetryDelay, settings_.firstRetryDelay * std::pow(2.0, std::min(failures_, 30)));
     ++failures_;
     state_ = State::Waiting;
     retryAt_ = Now() + delay;
@@ -120,7 +120,8 @@ void BackendConnection::OnFrame(std::uint8_t opcode, const rooms::Bytes& body) {
         return OnClosed();
     }
     if (opcode == wire::kRefuse) {
-        std::string text = message->value("message", Json("")).is_string() ? message->value("message", "") : "";
+        std::string text =
+            message->value("message", Json("")).is_string() ? message->value("message", "") : "";
         Log::Warning("backend client: the server refused the connection: {}", text);
         if (refused) refused(text);
         return;

@@ -391,7 +391,9 @@ TEST_F(ServerTest, AJournaledWriteSentAgainIsAcknowledgedWithoutApplyingIt) {
                        {"installation", installation},
                        {"seq", seq}});
     };
-    auto read = [&] { return Ask(a, {{"op", "Get"}, {"query", {{"path", coins}}}}).second["value"]["value"]; };
+    auto read = [&] {
+        return Ask(a, {{"op", "Get"}, {"query", {{"path", coins}}}}).second["value"]["value"];
+    };
     EXPECT_EQ(write(1, 1).first, wire::kOk);
     EXPECT_EQ(write(2, 2).first, wire::kOk);
     // The acknowledgement of 2 was lost: 1 and 2 come again, then 3.
@@ -459,7 +461,8 @@ TEST_F(ServerTest, JournaledWritesTurnedAwayByTheRateLimitAreNotOvertakenByTheir
     // The client sends them again, in order: every one applies.
     clock += 10;
     for (std::uint64_t seq = firstRefused; seq <= 30; ++seq) EXPECT_EQ(set(seq).first, wire::kOk) << seq;
-    auto season = Ask(a, {{"op", "Get"}, {"query", {{"path", "Players/" + uid + "/Season"}}}}).second["value"]["value"];
+    auto season =
+        Ask(a, {{"op", "Get"}, {"query", {{"path", "Players/" + uid + "/Season"}}}}).second["value"]["value"];
     for (int seq = 1; seq <= 30; ++seq) EXPECT_EQ(season[std::to_string(seq)]["Tokens"], seq) << seq;
 }
 

@@ -164,8 +164,9 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
                         guarded.push_back(*path);
                 }
             }
-        failure =
-            store_->Apply(writes, guarded, [&](const DbPath& node, const Json& before, const Json& after) {
+        failure = store_->Apply(
+            writes, guarded,
+            [&](const DbPath& node, const Json& before, const Json& after) {
                 if (audited.count(node)) {
                     // An absent balance counts as zero.
                     const Json old = before.is_null() ? Json(0) : before;

@@ -21,7 +21,8 @@ PendingJournal::PendingJournal(const std::filesystem::path& file) {
     if (select.executeStep()) installation_ = select.getColumn(0).getString();
     if (installation_.size() != 32) {
         installation_ = secrets::RandomHex(16);
-        SQLite::Statement insert(*db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('installation', ?1)");
+        SQLite::Statement insert(*db_,
+                                 "INSERT OR REPLACE INTO meta (key, value) VALUES ('installation', ?1)");
         insert.bind(1, installation_);
         insert.exec();
     }

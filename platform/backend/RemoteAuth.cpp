@@ -47,14 +47,17 @@ Task<T> NoUser(const DispatcherPtr& dispatcher) {
 }  // namespace
 
 std::shared_ptr<RemoteAuth> RemoteAuth::Create(DispatcherPtr dispatcher,
-                                               std::shared_ptr<BackendConnection> connection, Options options) {
-    std::shared_ptr<RemoteAuth> auth(new RemoteAuth(std::move(dispatcher), std::move(connection), std::move(options)));
+                                               std::shared_ptr<BackendConnection> connection,
+                                               Options options) {
+    std::shared_ptr<RemoteAuth> auth(
+        new RemoteAuth(std::move(dispatcher), std::move(connection), std::move(options)));
     auth->RestoreSession();
     auth->Attach();
     return auth;
 }
 
-RemoteAuth::RemoteAuth(DispatcherPtr dispatcher, std::shared_ptr<BackendConnection> connection, Options options)
+RemoteAuth::RemoteAuth(DispatcherPtr dispatcher, std::shared_ptr<BackendConnection> connection,
+                       Options options)
     : dispatcher_(std::move(dispatcher)), connection_(std::move(connection)), options_(std::move(options)) {
     sessionFile_ = options_.dataDir / "backend" / kSessionFile;
 }
@@ -96,13 +99,15 @@ void RemoteAuth::RestoreSession() {
     std::ifstream in(sessionFile_, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Json session = Json::parse(text, nullptr, false);
-    if (session.is_discarded() || !session.is_object() || session.value("server", Json()) != options_.server) {
+    if (session.is_discarded() || !session.is_object() ||
+        session.value("server", Json()) != options_.server) {
         Log::Warning("backend: no saved session for this server");
         return;
     }
     auto readSession = [](const Json& s) -> std::optional<Session> {
         if (!s.is_object() || !s.contains("uid") || !s["uid"].is_string() || !s.contains("token") ||
-            !s["token"].is_string() || s["uid"].get<std::string>().empty() || s["token"].get<std::string>().empty())
+            !s["token"].is_string() || s["uid"].get<std::string>().empty() ||
+            s["token"].get<std::string>().empty())
             return std::nullopt;
         return Session{s["uid"].get<std::string>(), s["token"].get<std::string>()};
     };
@@ -125,7 +130,8 @@ void RemoteAuth::SaveSession() {
     Json retired = Json::array();
     for (auto& r : retired_) retired.push_back({{"uid", r.uid}, {"token", r.token}});
     Json current;
-    if (current_) current = {{"uid", current_->Uid()}, {"token", token_}, {"user", InfoJson(current_->info())}};
+    if (current_)
+        current = {{"uid", current_->Uid()}, {"token", token_}, {"user", InfoJson(current_->info())}};
     Json session = {{"server", options_.server}, {"current", current}, {"retired", retired}};
     if (!engine::WritePrivateFileAtomically(sessionFile_, session.dump()))
         Log::Warning("backend: the session could not be saved; the next start will ask for a sign-in");
@@ -199,19 +205,23 @@ void RemoteAuth::RunSteps() {
     std::weak_ptr<Auth> weak = weak_from_this();
     if (!retired_.empty()) {
         Session r = retired_.front();
-        connection_->Send("Resume", {{"session", r.token}}, [weak, r](Outcome o, const Json&, const TaskFailure&) {
-            auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-            if (!self || o == Outcome::Lost) return;
-            if (o == Outcome::Ok) {
-                self->SettleAs(r.uid);
-                return self->MaybeEndRetired();
-            }
-            Log::Warning("backend: a signed-out account's session is no longer valid; its queued writes are dropped");
-            if (self->writesUndeliverable) self->writesUndeliverable(r.uid);
-            if (!self->retired_.empty() && self->retired_.front().uid == r.uid) self->retired_.pop_front();
-            self->SaveSession();
-            self->RunSteps();
-        });
+        connection_->Send("Resume", {{"session", r.token}},
+                          [weak, r](Outcome o, const Json&, const TaskFailure&) {
+                              auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+                              if (!self || o == Outcome::Lost) return;
+                              if (o == Outcome::Ok) {
+                                  self->SettleAs(r.uid);
+                                  return self->MaybeEndRetired();
+                              }
+                              Log::Warning(
+                                  "backend: a signed-out account's session is no longer valid; its queued "
+                                  "writes are dropped");
+                              if (self->writesUndeliverable) self->writesUndeliverable(r.uid);
+                              if (!self->retired_.empty() && self->retired_.front().uid == r.uid)
+                                  self->retired_.pop_front();
+                              self->SaveSession();
+                              self->RunSteps();
+                          });
         return;
     }
     if (!current_) {
@@ -219,20 +229,21 @@ void RemoteAuth::RunSteps() {
         return BecomeReady();
     }
     std::string uid = current_->Uid();
-    connection_->Send("Resume", {{"session", token_}}, [weak, uid](Outcome o, const Json& value, const TaskFailure&) {
-        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-        if (!self || o == Outcome::Lost) return;
-        if (o == Outcome::Ok && self->current_ && self->current_->Uid() == uid) {
-            self->Adopt(value);
-            self->SettleAs(uid);
-        } else {
-            Log::Warning("backend: the saved session is no longer valid");
-            if (self->writesUndeliverable) self->writesUndeliverable(uid);
-            if (self->current_ && self->current_->Uid() == uid) self->LocalSignOut(false);
-            self->SettleAs("");
-        }
-        self->BecomeReady();
-    });
+    connection_->Send("Resume", {{"session", token_}},
+                      [weak, uid](Outcome o, const Json& value, const TaskFailure&) {
+                          auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+                          if (!self || o == Outcome::Lost) return;
+                          if (o == Outcome::Ok && self->current_ && self->current_->Uid() == uid) {
+                              self->Adopt(value);
+                              self->SettleAs(uid);
+                          } else {
+                              Log::Warning("backend: the saved session is no longer valid");
+                              if (self->writesUndeliverable) self->writesUndeliverable(uid);
+                              if (self->current_ && self->current_->Uid() == uid) self->LocalSignOut(false);
+                              self->SettleAs("");
+                          }
+                          self->BecomeReady();
+                      });
 }
 
 void RemoteAuth::BecomeReady() {
@@ -301,7 +312,8 @@ void RemoteAuth::Adopt(const Json& reply) {
         current_ = std::make_shared<AuthUser>(weak_from_this(), *info);
     else
         SetInfo(*current_, *info);
-    if (auto it = reply.find("session"); it != reply.end() && it->is_string()) token_ = it->get<std::string>();
+    if (auto it = reply.find("session"); it != reply.end() && it->is_string())
+        token_ = it->get<std::string>();
     bool newToken = false;
     if (auto it = reply.find("idToken"); it != reply.end() && it->is_string() && *it != idToken_) {
         idToken_ = it->get<std::string>();
@@ -317,7 +329,8 @@ void RemoteAuth::Adopt(const Json& reply) {
 void RemoteAuth::WhenReady(std::function<void()> go, std::function<void()> giveUp, bool failWhenOffline) {
     if (ready_) return go();
     auto state = connection_->state();
-    if (failWhenOffline && (state == BackendConnection::State::Waiting || state == BackendConnection::State::Idle))
+    if (failWhenOffline &&
+        (state == BackendConnection::State::Waiting || state == BackendConnection::State::Idle))
         return giveUp();
     double now = connection_->now();
     waiters_.push_back({now + options_.requestWaitSeconds, std::move(go), std::move(giveUp)});
@@ -341,7 +354,8 @@ Task<T> RemoteAuth::Call(const std::string& op, Json fields, bool changesIdentit
                          std::function<void(RemoteAuth&, const Json&, TaskSource<T>&)> done) {
     TaskSource<T> source(dispatcher_);
     std::weak_ptr<Auth> weak = weak_from_this();
-    auto go = [weak, op, fields = std::move(fields), changesIdentity, done = std::move(done), source]() mutable {
+    auto go = [weak, op, fields = std::move(fields), changesIdentity, done = std::move(done),
+               source]() mutable {
         auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
         if (!self) return source.Cancel();
         if (changesIdentity) {
@@ -350,7 +364,8 @@ Task<T> RemoteAuth::Call(const std::string& op, Json fields, bool changesIdentit
         }
         bool sent = self->connection_->Send(
             op, std::move(fields),
-            [weak, changesIdentity, done, source](Outcome o, const Json& value, const TaskFailure& failure) mutable {
+            [weak, changesIdentity, done, source](Outcome o, const Json& value,
+                                                  const TaskFailure& failure) mutable {
                 auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
                 if (!self) return source.Cancel();
                 if (changesIdentity && self->changing_ > 0) --self->changing_;
@@ -399,7 +414,8 @@ Task<AuthUserPtr> RemoteAuth::SignInAnonymously() {
                              });
 }
 
-Task<AuthUserPtr> RemoteAuth::SignInWithEmailAndPassword(const std::string& email, const std::string& password) {
+Task<AuthUserPtr> RemoteAuth::SignInWithEmailAndPassword(const std::string& email,
+                                                         const std::string& password) {
     return Call<AuthUserPtr>("SignInWithEmail", {{"email", email}, {"password", password}}, true,
                              [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
                                  std::string previous = self.linkUid_;
@@ -432,8 +448,8 @@ Task<AuthUserPtr> RemoteAuth::LinkWithCredential(const AuthUser& user, const Ema
 
 Task<void> RemoteAuth::Reauthenticate(const AuthUser& user, const EmailCredential& credential) {
     if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
-    return Call<void>("Reauthenticate", {{"email", credential.email}, {"password", credential.password}}, false,
-                      [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
+    return Call<void>("Reauthenticate", {{"email", credential.email}, {"password", credential.password}},
+                      false, [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
 }
 
 Task<void> RemoteAuth::UpdatePassword(const AuthUser& user, const std::string& password) {
@@ -474,27 +490,30 @@ Task<void> RemoteAuth::Reload(const AuthUser& user) {
     std::string uid = user.Uid();
     TaskSource<void> outer(dispatcher_);
     std::weak_ptr<Auth> weak = weak_from_this();
-    Call<void>("Reload", Json::object(), false, [](RemoteAuth& self, const Json& value, TaskSource<void>& source) {
-        self.Adopt(value);
-        source.Complete();
-    }).ContinueWith([weak, uid, outer](const Task<void>& task) mutable {
-        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-        if (task.IsCompleted()) return outer.Complete();
-        bool network = !task.Failure().errors.empty() &&
-                       task.Failure().errors[0].code == static_cast<int>(AuthError::NetworkRequestFailed);
-        // The server ends the session of an account that is gone or disabled.
-        if (self && !network && self->CurrentUid() == uid) {
-            self->LocalSignOut(false);
-            self->linkUid_.clear();
-        }
-        outer.Fail(task.Failure());
-    });
+    Call<void>("Reload", Json::object(), false,
+               [](RemoteAuth& self, const Json& value, TaskSource<void>& source) {
+                   self.Adopt(value);
+                   source.Complete();
+               })
+        .ContinueWith([weak, uid, outer](const Task<void>& task) mutable {
+            auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+            if (task.IsCompleted()) return outer.Complete();
+            bool network = !task.Failure().errors.empty() &&
+                           task.Failure().errors[0].code == static_cast<int>(AuthError::NetworkRequestFailed);
+            // The server ends the session of an account that is gone or disabled.
+            if (self && !network && self->CurrentUid() == uid) {
+                self->LocalSignOut(false);
+                self->linkUid_.clear();
+            }
+            outer.Fail(task.Failure());
+        });
     return outer.task();
 }
 
 Task<std::string> RemoteAuth::GetIdToken(const AuthUser& user, bool forceRefresh) {
     if (!IsCurrent(user)) return NoUser<std::string>(dispatcher_);
-    if (!forceRefresh && ready_ && !idToken_.empty()) return Task<std::string>::FromResult(dispatcher_, idToken_);
+    if (!forceRefresh && ready_ && !idToken_.empty())
+        return Task<std::string>::FromResult(dispatcher_, idToken_);
     return Call<std::string>("GetIdToken", {{"forceRefresh", forceRefresh}}, false,
                              [](RemoteAuth& self, const Json& value, TaskSource<std::string>& source) {
                                  std::string token = value.get<std::string>();

@@ -14,8 +14,8 @@
 namespace platform::backend {
 
 struct RemoteAuthOptions {
-    std::filesystem::path dataDir;  // the session under backend/
-    std::string server;             // the session file belongs to this server
+    std::filesystem::path dataDir;   // the session under backend/
+    std::string server;              // the session file belongs to this server
     double requestWaitSeconds = 10;  // how long a request waits for the link to be ready
 };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "platform/backend/testing/RemoteBackendTesting.h"
 
@@ -55,9 +55,8 @@ TEST_F(RemoteTest, TheSessionIsKeptUserOnlyAndReportedAtOnceOnTheNextStart) {
     server.hub.setReachable(false);
     RemoteClient again(server, dir);
     std::string reported = "(none)";
-    again.auth().AddStateListener([&](Auth& auth) {
-        reported = auth.CurrentUser() ? auth.CurrentUser()->Uid() : "";
-    });
+    again.auth().AddStateListener(
+        [&](Auth& auth) { reported = auth.CurrentUser() ? auth.CurrentUser()->Uid() : ""; });
     again.world.RunFrames(1);
     EXPECT_EQ(reported, uid);
     server.hub.setReachable(true);
@@ -67,9 +66,10 @@ TEST_F(RemoteTest, TheSessionIsKeptUserOnlyAndReportedAtOnceOnTheNextStart) {
 }
 
 TEST_F(RemoteTest, AForeignOrBrokenSessionFileStartsSignedOut) {
-    const char* contents[] = {"not json", R"({"server":"loopback:1","current":{"uid":"x"}})",
-                              R"({"server":"elsewhere:1","current":{"uid":"u","token":"t","user":{"uid":"u"}}})",
-                              R"({"server":"loopback:1","current":{"uid":"u","token":"forged","user":{"uid":"u"}}})"};
+    const char* contents[] = {
+        "not json", R"({"server":"loopback:1","current":{"uid":"x"}})",
+        R"({"server":"elsewhere:1","current":{"uid":"u","token":"t","user":{"uid":"u"}}})",
+        R"({"server":"loopback:1","current":{"uid":"u","token":"forged","user":{"uid":"u"}}})"};
     for (auto* text : contents) {
         SCOPED_TRACE(text);
         auto folder = dir / std::to_string(std::hash<std::string>{}(text));

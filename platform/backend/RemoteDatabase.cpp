@@ -113,14 +113,16 @@ Task<Snapshot> RemoteDatabase::Get(const QuerySpec& query) {
     std::weak_ptr<int> alive = alive_;
     auto go = [this, alive, query, source]() mutable {
         if (alive.expired()) return source.Cancel();
-        bool sent = connection_->Send("Get", {{"query", wire::EncodeQuery(query)}},
-                                      [source](Outcome o, const Json& value, const TaskFailure& failure) mutable {
-                                          if (o == Outcome::Lost) return source.Fail(DbFailure(failure.message));
-                                          if (o == Outcome::Refused) return source.Fail(DbFailure(failure.message));
-                                          auto snapshot = wire::DecodeSnapshot(value);
-                                          if (!snapshot) return source.Fail(DbFailure("unreadable answer from the server"));
-                                          source.Complete(std::move(*snapshot));
-                                      });
+        bool sent =
+            connection_->Send("Get", {{"query", wire::EncodeQuery(query)}},
+                              [source](Outcome o, const Json& value, const TaskFailure& failure) mutable {
+                                  if (o == Outcome::Lost) return source.Fail(DbFailure(failure.message));
+                                  if (o == Outcome::Refused) return source.Fail(DbFailure(failure.message));
+                                  auto snapshot = wire::DecodeSnapshot(value);
+                                  if (!snapshot)
+                                      return source.Fail(DbFailure("unreadable answer from the server"));
+                                  source.Complete(std::move(*snapshot));
+                              });
         if (!sent) source.Fail(BackendConnection::NetworkFailure().message);
     };
     auto giveUp = [source]() mutable { source.Fail(DbFailure(BackendConnection::NetworkFailure().message)); };
@@ -135,7 +137,8 @@ Task<void> RemoteDatabase::Update(const QuerySpec& base, const UpdateMap& values
     auto invalid = DatabaseCore::PrepareUpdate(base, values, writes);
     Json pairs = Json::array();
     for (auto& [path, value] : values) pairs.push_back(Json::array({path, value}));
-    return Journal(writes, "Update", {{"query", wire::EncodeQuery(base)}, {"values", std::move(pairs)}}, invalid);
+    return Journal(writes, "Update", {{"query", wire::EncodeQuery(base)}, {"values", std::move(pairs)}},
+                   invalid);
 }
 
 Task<void> RemoteDatabase::Set(const QuerySpec& at, Json value) {
@@ -164,7 +167,8 @@ Task<void> RemoteDatabase::Journal(const std::vector<DbWrite>& writes, const std
         seq = journal_->Append(uid, request);
     } catch (const std::exception& e) {
         Log::Error("backend: a write could not be queued: {}", e.what());
-        return Task<void>::FromFailure(dispatcher_, DbFailure(std::string("database write failed: ") + e.what()));
+        return Task<void>::FromFailure(dispatcher_,
+                                       DbFailure(std::string("database write failed: ") + e.what()));
     }
     TaskSource<void> source(dispatcher_);
     waiting_.emplace(seq, source);
@@ -174,7 +178,8 @@ Task<void> RemoteDatabase::Journal(const std::vector<DbWrite>& writes, const std
 
 // Sends, in order, what `uid` has queued and not yet sent, when the link speaks for `uid`.
 void RemoteDatabase::SendQueued(const std::string& uid) {
-    if (!journal_ || !connection_->open() || !auth_->settled() || auth_->linkUid() != uid || retryAt_ > 0) return;
+    if (!journal_ || !connection_->open() || !auth_->settled() || auth_->linkUid() != uid || retryAt_ > 0)
+        return;
     std::vector<PendingJournal::Entry> entries;
     try {
         entries = journal_->EntriesOf(uid);
@@ -191,31 +196,31 @@ void RemoteDatabase::SendQueued(const std::string& uid) {
         fields["installation"] = journal_->installation();
         fields["seq"] = entry.seq;
         std::int64_t seq = entry.seq;
-        bool sent = connection_->Send(op, std::move(fields),
-                                      [this, alive, seq](Outcome o, const Json&, const TaskFailure& failure) {
-                                          if (alive.expired()) return;
-                                          inFlight_.erase(seq);
-                                          if (o == Outcome::Lost) return;
-                                          // Slowed down, not refused: the write is sent again.
-                                          if (o == Outcome::Refused && IsThrottled(failure)) {
-                                              retryAt_ = connection_->now() + 1;
-                                              return;
-                                          }
-                                          try {
-                                              journal_->Remove(seq);
-                                          } catch (const std::exception& e) {
-                                              Log::Error("backend: a delivered write stays queued: {}", e.what());
-                                          }
-                                          auto it = waiting_.find(seq);
-                                          if (it != waiting_.end()) {
-                                              if (o == Outcome::Ok)
-                                                  it->second.Complete();
-                                              else
-                                                  it->second.Fail(DbFailure(failure.message));
-                                              waiting_.erase(it);
-                                          }
-                                          auth_->WritesDelivered();
-                                      });
+        bool sent = connection_->Send(
+            op, std::move(fields), [this, alive, seq](Outcome o, const Json&, const TaskFailure& failure) {
+                if (alive.expired()) return;
+                inFlight_.erase(seq);
+                if (o == Outcome::Lost) return;
+                // Slowed down, not refused: the write is sent again.
+                if (o == Outcome::Refused && IsThrottled(failure)) {
+                    retryAt_ = connection_->now() + 1;
+                    return;
+                }
+                try {
+                    journal_->Remove(seq);
+                } catch (const std::exception& e) {
+                    Log::Error("backend: a delivered write stays queued: {}", e.what());
+                }
+                auto it = waiting_.find(seq);
+                if (it != waiting_.end()) {
+                    if (o == Outcome::Ok)
+                        it->second.Complete();
+                    else
+                        it->second.Fail(DbFailure(failure.message));
+                    waiting_.erase(it);
+                }
+                auth_->WritesDelivered();
+            });
         if (!sent) return;
         inFlight_.insert(seq);
     }
@@ -272,7 +277,8 @@ void RemoteDatabase::Off(ListenerHandle handle) {
     listeners_.erase(it);
     if (l->serverHandle) {
         byServerHandle_.erase(l->serverHandle);
-        connection_->Send("Off", {{"handle", l->serverHandle}}, [](Outcome, const Json&, const TaskFailure&) {});
+        connection_->Send("Off", {{"handle", l->serverHandle}},
+                          [](Outcome, const Json&, const TaskFailure&) {});
     }
 }
 
@@ -306,7 +312,8 @@ void RemoteDatabase::Attach(const std::shared_ptr<Listener>& l) {
             }
             auto serverHandle = value.get<ListenerHandle>();
             if (l->removed) {
-                connection_->Send("Off", {{"handle", serverHandle}}, [](Outcome, const Json&, const TaskFailure&) {});
+                connection_->Send("Off", {{"handle", serverHandle}},
+                                  [](Outcome, const Json&, const TaskFailure&) {});
                 return;
             }
             l->serverHandle = serverHandle;

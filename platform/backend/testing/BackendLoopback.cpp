@@ -32,7 +32,8 @@ struct BackendLoopback::Impl {
 
 class LoopbackLink : public rooms::ClientTransport {
   public:
-    LoopbackLink(std::shared_ptr<BackendLoopback::Impl> hub, engine::World& world) : hub_(hub), world_(world) {
+    LoopbackLink(std::shared_ptr<BackendLoopback::Impl> hub, engine::World& world)
+        : hub_(hub), world_(world) {
         std::weak_ptr<BackendLoopback::Impl> weak = hub;
         hook_ = world.AddFrameHook(engine::FramePhase::Dispatch, [weak] {
             if (auto h = weak.lock()) h->Pump();
@@ -51,9 +52,10 @@ class LoopbackLink : public rooms::ClientTransport {
     void Open(const std::string&, rooms::TransportEvents events) override {
         events_ = std::move(events);
         auto hub = hub_.lock();
-        if (!hub || !hub->reachable) return Post([ev = events_.closed] {
-            if (ev) ev(rooms::DisconnectCause::ExceptionOnConnect);
-        });
+        if (!hub || !hub->reachable)
+            return Post([ev = events_.closed] {
+                if (ev) ev(rooms::DisconnectCause::ExceptionOnConnect);
+            });
         id_ = hub->nextId++;
         hub->links[id_] = this;
         hub->server->Connected(id_, "127.0.0.1");
