@@ -88,6 +88,18 @@ void RemoteAuth::Attach() {
         // The server forgets a link's ID token with the link.
         self->idToken_.clear();
         if (self->linkLost) self->linkLost();
+        // An account request waiting for this link has no link to wait for any more.
+        std::deque<Waiter> offline;
+        auto& w = self->waiters_;
+        for (auto it = w.begin(); it != w.end();) {
+            if (it->failWhenOffline) {
+                offline.push_back(std::move(*it));
+                it = w.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& waiter : offline) waiter.giveUp();
     };
 }
 
@@ -333,7 +345,8 @@ void RemoteAuth::WhenReady(std::function<void()> go, std::function<void()> giveU
         (state == BackendConnection::State::Waiting || state == BackendConnection::State::Idle))
         return giveUp();
     double now = connection_->now();
-    waiters_.push_back({now + options_.requestWaitSeconds, std::move(go), std::move(giveUp)});
+    waiters_.push_back(
+        {now + options_.requestWaitSeconds, std::move(go), std::move(giveUp), failWhenOffline});
 }
 
 void RemoteAuth::Poll() {

@@ -94,6 +94,7 @@ class RemoteAuth : public Auth {
         double deadline;
         std::function<void()> go;
         std::function<void()> giveUp;
+        bool failWhenOffline;
     };
 
     RemoteAuth(DispatcherPtr dispatcher, std::shared_ptr<BackendConnection> connection, Options options);

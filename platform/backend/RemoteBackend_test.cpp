@@ -160,6 +160,16 @@ TEST_F(RemoteTest, WithoutALinkReadsWaitTenSecondsAndAccountsFailAtOnce) {
     EXPECT_EQ(signIn.Failure().message, AuthErrorText(19));
 }
 
+TEST_F(RemoteTest, AnAccountRequestWaitingForAFirstLinkThatFailsFailsAtOnce) {
+    server.hub.setReachable(false);
+    RemoteClient a(server, dir);
+    // Asked before the first attempt has ended.
+    auto signIn = a.auth().SignInAnonymously();
+    a.world.RunFrames(3);
+    ASSERT_TRUE(signIn.IsFailed());
+    EXPECT_EQ(signIn.Failure().errors.at(0).code, static_cast<int>(AuthError::NetworkRequestFailed));
+}
+
 TEST_F(RemoteTest, AReadIssuedWhileReconnectingIsAnsweredOnceTheLinkIsUp) {
     RemoteClient a(server, dir);
     SignIn(a);
