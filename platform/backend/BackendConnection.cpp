@@ -1,6 +1,7 @@
 #include "platform/backend/BackendConnection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/backend/AuthError.h"
@@ -27,6 +28,11 @@ double BackendConnection::Now() const {
     return settings_.clock ? settings_.clock() : 0;
 }
 
+double BackendConnection::PacingNow() const {
+    if (settings_.pacingClock) return settings_.pacingClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void BackendConnection::Start() {
     if (state_ == State::Idle) Connect();
 }
@@ -37,7 +43,7 @@ void BackendConnection::Poll() {
 }
 
 void BackendConnection::SendPaced() {
-    double now = Now();
+    double now = PacingNow();
     tokens_ = std::min(settings_.requestBurst, tokens_ + (now - refilledAt_) * settings_.requestsPerSecond);
     refilledAt_ = now;
     while (!paced_.empty() && tokens_ >= 1) {
@@ -62,7 +68,7 @@ void BackendConnection::Connect() {
         if (alive.expired() || generation != generation_ || state_ != State::Connecting) return;
         state_ = State::Open;
         tokens_ = settings_.requestBurst;
-        refilledAt_ = Now();
+        refilledAt_ = PacingNow();
         paced_.clear();
         // The Welcome is not waited for: requests sent behind the Hello are answered in order, and
         // a refusal closes the link.

@@ -21,7 +21,9 @@ struct BackendConnectionSettings {
     double firstRetryDelay = 0.5;   // doubled after each failed attempt, up to the maximum
     double maxRetryDelay = 30;
     // Requests leave at most at this pace, below the server's default limit, so that a busy
-    // client is slowed here instead of being refused there.
+    // client is slowed here instead of being refused there. The server counts in real time
+    // whatever the game's clock does, so the pace does too.
+    std::function<double()> pacingClock;  // seconds; empty: the steady clock
     double requestsPerSecond = 40;
     double requestBurst = 80;
 };
@@ -71,6 +73,7 @@ class BackendConnection {
     void OnFrame(std::uint8_t opcode, const rooms::Bytes& body);
     void OnClosed();
     double Now() const;
+    double PacingNow() const;
 
     Settings settings_;
     State state_ = State::Idle;
