@@ -94,6 +94,13 @@ void BackendConnection::Drop() {
     OnClosed();
 }
 
+void BackendConnection::Stop() {
+    if (state_ == State::Idle) return;
+    bool linked = state_ == State::Open || state_ == State::Connecting;
+    if (linked) OnClosed();
+    state_ = State::Idle;
+}
+
 void BackendConnection::OnClosed() {
     ++generation_;
     // The transport may be the caller of this event; it goes away at the next attempt.

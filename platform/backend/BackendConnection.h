@@ -54,6 +54,8 @@ class BackendConnection {
     bool open() const { return state_ == State::Open; }
     // Cuts the link as a network failure would (replies pending fail; an attempt follows).
     void Drop();
+    // Closes the link and makes no attempt until Start.
+    void Stop();
 
     // Sends one request on the open link (at once, or at the pace of the settings); false (and no
     // reply) when it is not open.

@@ -104,6 +104,21 @@ TEST_F(RemoteTest, WritesIssuedOfflineAreDeliveredInOrderOnceConnected) {
     EXPECT_EQ(server.hub.server().database().store()->AppliedSequence(installation + "/" + uid), 5);
 }
 
+TEST_F(RemoteTest, OfflineTheDatabaseKeepsWritingToTheJournalAndOnlineItDelivers) {
+    RemoteClient a(server, dir);
+    std::string uid = SignIn(a);
+    a.db().GoOffline();
+    a.world.RunFor(40);  // longer than any back-off: no attempt is made
+    EXPECT_EQ(server.hub.linkCount(), 0u);
+    auto write = a.db().Child(CoinsOf(uid)).Set(3);
+    a.world.RunFrames(5);
+    EXPECT_FALSE(write.IsDone());
+    a.db().GoOnline();
+    ASSERT_TRUE(a.Await(write));
+    EXPECT_TRUE(write.IsCompleted()) << write.Failure().message;
+    EXPECT_EQ(Read(a, CoinsOf(uid)), 3);
+}
+
 TEST_F(RemoteTest, ARestartReplaysTheJournalOnTheAccountsFirstConnection) {
     std::string uid;
     {

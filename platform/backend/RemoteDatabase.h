@@ -32,6 +32,10 @@ class RemoteDatabase : public Database {
     // opened, and every write then fails.
     bool Open(std::string* error = nullptr);
 
+    // The link as a whole: off until GoOnline; writes keep going to the journal meanwhile.
+    void GoOnline() override { connection_->Start(); }
+    void GoOffline() override { connection_->Stop(); }
+
     Task<Snapshot> Get(const QuerySpec& query) override;
     Task<void> Update(const QuerySpec& base, const UpdateMap& values) override;
     Task<void> Set(const QuerySpec& at, Json value) override;
