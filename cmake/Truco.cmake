@@ -40,3 +40,22 @@ function(truco_tests name)
     "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
+
+# truco_tests_with_env(NAME PREFIX prefix ENV "VAR=value" LABELS top sub)
+# Registers the tests of NAME (made by truco_tests) once more, run with ENV and named PREFIX.Suite.Test.
+function(truco_tests_with_env name)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "PREFIX;ENV" "LABELS" ${ARGN})
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}."
+    TEST_LIST ${name}_${ARG_PREFIX}_TESTS
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${ARG_ENV}")
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_${ARG_PREFIX}_labels.cmake)
+  file(WRITE ${label_file}
+    "if(${name}_${ARG_PREFIX}_TESTS)\n  set_tests_properties(\${${name}_${ARG_PREFIX}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+endfunction()

@@ -167,3 +167,54 @@ TEST_F(OnlineMatch, APausedMasterLeavesAndRejoinsItsSeatAndBothPlayOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the game keeps accounts and records: on the device without an option, on the server with
+// --backend.
+TEST(GameBackend, StaysOnTheDeviceWithoutAnOptionAndUsesTheServerItIsGiven) {
+    // The games started here take the setting from this process's environment too.
+    ::unsetenv("TRUCO_BACKEND");
+    auto dir = fs::temp_directory_path() / ("truco-game-backend-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Process server(TRUCO_SERVER_BINARY,
+                   {"--bind", "127.0.0.1", "--port", "0", "--backend-port", "0", "--backend-data",
+                    (dir / "server").string()},
+                   dir / "server.log");
+    const std::string marker = "backend listening on 127.0.0.1:";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return server.Says(marker) &&
+                   server.Output().find('\n', server.Output().find(marker)) != std::string::npos;
+        },
+        60))
+        << server.Output();
+    auto out = server.Output();
+    int port = std::stoi(out.substr(out.find(marker) + marker.size()));
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        bool onServer;
+    };
+    const Case cases[] = {
+        {"no option", {}, false},
+        {"--backend", {"--backend", "127.0.0.1:" + std::to_string(port)}, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = dir / c.name;
+        std::vector<std::string> args = {"--headless", "--frames",   "240",        "--time-scale",
+                                         "20",         "--data-dir", data.string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        Process game(TRUCO_BINARY, args, dir / (std::string(c.name) + ".log"));
+        ASSERT_TRUE(WaitFor([&] { return game.Exited(); }, 120)) << game.Output();
+        EXPECT_EQ(game.Wait(), 0) << game.Output();
+        EXPECT_EQ(fs::exists(data / "backend" / "pending.sqlite"), c.onServer) << game.Output();
+        EXPECT_EQ(fs::exists(data / "backend" / "database.sqlite"), !c.onServer) << game.Output();
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "framework/services/StartupSettings.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
+#include "platform/backend/Backend.h"
 #include "platform/backend/RoomTokenKeeper.h"
 #include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", headless, "Run without a window or sound");
     cli.add_option("--frames", frames, "Stop after this many frames (default: run until closed)");
     cli.add_option("--data-dir", dataDir, "Persistent data folder (overrides TRUCO_DATA_DIR)");
+    std::string backendServer;
+    cli.add_option("--backend", backendServer,
+                   "Accounts and player records on this truco-server backend (host:port; overrides "
+                   "TRUCO_BACKEND; default: kept on this device)");
     cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--screenshot", screenshot,
                    "Write frame N (--frames, default 1) to this PNG file and exit");
@@ -142,6 +147,13 @@ int main(int argc, char** argv) {
     }
 
     world.Service<StartupSettings>().probeUrl = probeUrl;
+    platform::backend::BackendOptions backendOptions;
+    backendOptions.server = platform::backend::BackendOptions::ServerFrom(backendServer);
+    if (!backendOptions.server.empty()) {
+        Log::Info("backend server: {}", backendOptions.server);
+        world.SetService<platform::backend::Backend>(
+            std::make_shared<platform::backend::Backend>(world, std::move(backendOptions)));
+    }
     auto& renderer = world.Service<platform::render::Renderer>();
     if (!screenshot.empty() && frames <= 0) frames = 1;
     bool shotOk = screenshot.empty();

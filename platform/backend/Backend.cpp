@@ -1,27 +1,57 @@
 #include "platform/backend/Backend.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/backend/BackendProtocol.h"
+#include "platform/backend/BackendTcpServer.h"
+#include "platform/rooms/TcpTransport.h"
 
 #include "platform/engine/Log.h"
 
 namespace platform::backend {
 
+using engine::Log;
+
+namespace {
+bool IsLoopbackHost(const std::string& address) {
+    auto colon = address.rfind(':');
+    std::string host = colon == std::string::npos ? address : address.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    return host == "localhost" || BackendTcpServer::IsLoopback(host);
+}
+}  // namespace
+
+std::string BackendOptions::ServerFrom(const std::string& commandLine) {
+    if (!commandLine.empty()) return commandLine;
+    const char* env = std::getenv(kServerEnv);
+    return env ? env : "";
+}
+
 Backend::Backend(engine::World& world, BackendOptions options)
-    : options_(std::move(options)), dispatcher_(std::make_shared<Dispatcher>(world.queue())) {
+    : options_(std::move(options)), world_(world), dispatcher_(std::make_shared<Dispatcher>(world.queue())) {
     const auto& data = world.persistentDataPath();
     auto now = [this] { return NowSeconds(); };
-    LocalAuthOptions authOptions;
-    authOptions.dataDir = data;
-    authOptions.nowSeconds = now;
-    authOptions.hasher = options_.hasher;
-    auth_ = LocalAuth::Create(dispatcher_, std::move(authOptions));
-    std::weak_ptr<LocalAuth> weakAuth = auth_;
-    database_ =
-        std::make_shared<LocalDatabase>(dispatcher_, data / "backend" / "database.sqlite", [weakAuth] {
-            auto auth = weakAuth.lock();
-            auto user = auth ? auth->CurrentUser() : nullptr;
-            return user ? Identity::Account(user->Uid()) : Identity::Nobody();
-        });
+    if (!options_.server.empty()) {
+        StartRemote(world);
+    } else {
+        LocalAuthOptions authOptions;
+        authOptions.dataDir = data;
+        authOptions.nowSeconds = now;
+        authOptions.hasher = options_.hasher;
+        localAuth_ = LocalAuth::Create(dispatcher_, std::move(authOptions));
+        std::weak_ptr<LocalAuth> weakAuth = localAuth_;
+        localDatabase_ =
+            std::make_shared<LocalDatabase>(dispatcher_, data / "backend" / "database.sqlite", [weakAuth] {
+                auto auth = weakAuth.lock();
+                auto user = auth ? auth->CurrentUser() : nullptr;
+                return user ? Identity::Account(user->Uid()) : Identity::Nobody();
+            });
+        auth_ = localAuth_;
+        database_ = localDatabase_;
+    }
     remoteConfig_ =
         std::make_unique<LocalRemoteConfig>(dispatcher_, data / LocalRemoteConfig::kFileName, now);
     analytics_ = std::make_unique<LocalAnalytics>(data / LocalAnalytics::kFileName, [this] {
@@ -32,9 +62,82 @@ Backend::Backend(engine::World& world, BackendOptions options)
     });
 }
 
+void Backend::StartRemote(engine::World& world) {
+    BackendConnectionSettings link;
+    link.address = options_.server;
+    link.requestsPerSecond = options_.requestsPerSecond;
+    link.requestBurst = std::max(1.0, options_.requestsPerSecond * 2);
+    link.clock = [&world] { return world.clock().realtimeSinceStartupAsDouble(); };
+    if (options_.transport) {
+        link.makeTransport = [this, &world] { return options_.transport(world); };
+    } else if (IsLoopbackHost(options_.server)) {
+        link.makeTransport = [&world]() -> std::unique_ptr<rooms::ClientTransport> {
+            rooms::TcpClientSettings tcp;
+            // The server pings and the client answers; the room link's own pings are not this
+            // protocol's.
+            tcp.pingInterval = 1e9;
+            tcp.silenceTimeout = 30;
+            tcp.maxFrame = wire::kMaxFrame;
+            return std::make_unique<rooms::TcpClientTransport>(world.queue(), tcp);
+        };
+    } else {
+        // Passwords and tokens would cross the network in clear.
+        remoteError_ = "the backend server " + options_.server +
+                       " is not on this device, and this build has no TLS to reach it safely";
+        Log::Error("backend: {}", remoteError_);
+    }
+    connection_ = std::make_shared<BackendConnection>(std::move(link));
+    RemoteAuthOptions authOptions;
+    authOptions.dataDir = world.persistentDataPath();
+    authOptions.server = options_.server;
+    remoteAuth_ = RemoteAuth::Create(dispatcher_, connection_, std::move(authOptions));
+    remoteDatabase_ =
+        std::make_shared<RemoteDatabase>(dispatcher_, connection_, remoteAuth_, world.persistentDataPath());
+    std::string error;
+    if (!remoteDatabase_->Open(&error) && remoteError_.empty()) remoteError_ = error;
+    auth_ = remoteAuth_;
+    database_ = remoteDatabase_;
+    hook_ = world.AddFrameHook(engine::FramePhase::Dispatch, [this] {
+        connection_->Poll();
+        remoteAuth_->Poll();
+        remoteDatabase_->Poll();
+    });
+    if (remoteError_.empty()) connection_->Start();
+}
+
 Backend::~Backend() {
+    if (hook_) world_.RemoveFrameHook(hook_);
     // Nothing may reach the world's queue once its backend is gone.
     dispatcher_->Close();
+    remoteDatabase_.reset();
+    remoteAuth_.reset();
+    connection_.reset();
+}
+
+LocalAuth& Backend::localAuth() {
+    if (!localAuth_) throw std::logic_error("the on-device accounts exist only without a backend server");
+    return *localAuth_;
+}
+
+LocalDatabase& Backend::localDatabase() {
+    if (!localDatabase_)
+        throw std::logic_error("the on-device database exists only without a backend server");
+    return *localDatabase_;
+}
+
+RemoteAuth& Backend::remoteAuth() {
+    if (!remoteAuth_) throw std::logic_error("no backend server is used");
+    return *remoteAuth_;
+}
+
+RemoteDatabase& Backend::remoteDatabase() {
+    if (!remoteDatabase_) throw std::logic_error("no backend server is used");
+    return *remoteDatabase_;
+}
+
+BackendConnection& Backend::connection() {
+    if (!connection_) throw std::logic_error("no backend server is used");
+    return *connection_;
 }
 
 std::int64_t Backend::NowSeconds() const {
@@ -47,7 +150,13 @@ std::int64_t Backend::NowSeconds() const {
 Task<DependencyStatus> Backend::CheckAndFixDependencies() {
     std::string error;
     DependencyStatus status = DependencyStatus::Available;
-    if (!auth_->available(&error) || !database_->Open(&error)) {
+    if (!onDevice()) {
+        if (!remoteError_.empty()) {
+            error = remoteError_;
+            status = DependencyStatus::UnavailableOther;
+            engine::Log::Error("backend: dependencies unavailable: {}", error);
+        }
+    } else if (!localAuth_->available(&error) || !localDatabase_->Open(&error)) {
         engine::Log::Error("backend: dependencies unavailable: {}", error);
         status = DependencyStatus::UnavailableOther;
     }

@@ -2,15 +2,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/backend/Analytics.h"
 #include "platform/backend/Auth.h"
 #include "platform/backend/Database.h"
 #include "platform/backend/LocalAuth.h"
 #include "platform/backend/LocalDatabase.h"
+#include "platform/backend/RemoteAuth.h"
 #include "platform/backend/RemoteConfig.h"
+#include "platform/backend/RemoteDatabase.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/World.h"
+#include "platform/rooms/ClientTransport.h"
 
 namespace platform::backend {
 
@@ -21,12 +25,23 @@ VN_ENUM(DependencyStatus, std::int32_t, Available = 0, UnavailableDisabled = 1, 
 struct BackendOptions {
     std::function<std::int64_t()> nowSeconds;  // unix seconds; empty: the system clock
     std::shared_ptr<PasswordHasher> hasher;    // empty: argon2id at interactive strength
+    // "host:port" of a backend server; empty keeps everything on the device.
+    std::string server;
+    // The link to the server; empty: TCP, which is plain and so allowed only to a loopback address.
+    std::function<std::unique_ptr<rooms::ClientTransport>(engine::World&)> transport;
+    double requestsPerSecond = 40;  // the pace of requests to the server
+
+    // The server of the app's command line (--backend), else of $TRUCO_BACKEND, else none.
+    static constexpr const char* kServerEnv = "TRUCO_BACKEND";
+    static std::string ServerFrom(const std::string& commandLine);
 };
 
 // The cloud backend of one world: authentication, the realtime database, remote configuration and
-// analytics. This is the on-device default, keeping everything in the world's data folder:
+// analytics. On the device (the default) it keeps everything in the world's data folder:
 //   backend/database.sqlite, backend/accounts.sqlite, backend/session.json, outbox/,
 //   remote_config.json, analytics.log
+// With a server, accounts and the database live there; the data folder keeps the session
+// (backend/session.json) and the writes not yet delivered (backend/pending.sqlite).
 class Backend {
   public:
     // The value of the dependency status before the check has answered.
@@ -45,9 +60,16 @@ class Backend {
     RemoteConfig& remoteConfig() { return *remoteConfig_; }
     Analytics& analytics() { return *analytics_; }
 
-    // The on-device parts, for developer switches and tools.
-    LocalAuth& localAuth() { return *auth_; }
-    LocalDatabase& localDatabase() { return *database_; }
+    // True without a server.
+    bool onDevice() const { return localAuth_ != nullptr; }
+    // The on-device parts, for developer switches and tools; only on the device (std::logic_error
+    // otherwise).
+    LocalAuth& localAuth();
+    LocalDatabase& localDatabase();
+    // The server's parts; only with a server (std::logic_error otherwise).
+    RemoteAuth& remoteAuth();
+    RemoteDatabase& remoteDatabase();
+    BackendConnection& connection();
 
     // Checks that the stores can be used: available, or unavailable (other) with the reason logged.
     Task<DependencyStatus> CheckAndFixDependencies();
@@ -56,10 +78,19 @@ class Backend {
 
   private:
     std::int64_t NowSeconds() const;
+    void StartRemote(engine::World& world);
     BackendOptions options_;
+    engine::World& world_;
     DispatcherPtr dispatcher_;
-    std::shared_ptr<LocalAuth> auth_;
-    std::shared_ptr<LocalDatabase> database_;
+    std::shared_ptr<Auth> auth_;
+    std::shared_ptr<Database> database_;
+    std::shared_ptr<LocalAuth> localAuth_;
+    std::shared_ptr<LocalDatabase> localDatabase_;
+    std::shared_ptr<BackendConnection> connection_;
+    std::shared_ptr<RemoteAuth> remoteAuth_;
+    std::shared_ptr<RemoteDatabase> remoteDatabase_;
+    std::string remoteError_;  // why the server cannot be used
+    engine::World::HookId hook_ = 0;
     std::unique_ptr<LocalRemoteConfig> remoteConfig_;
     std::unique_ptr<LocalAnalytics> analytics_;
 };

@@ -72,6 +72,30 @@ QuerySpec DecodeQuery(const Json& query) {
     return spec;
 }
 
+Json EncodeQuery(const QuerySpec& query) {
+    Json out = {{"path", query.path.ToString()}};
+    if (query.orderByChild) out["orderByChild"] = *query.orderByChild;
+    if (query.startAt) out["startAt"] = *query.startAt;
+    if (query.limitToLast) out["limitToLast"] = static_cast<std::uint64_t>(*query.limitToLast);
+    return out;
+}
+
+std::optional<Snapshot> DecodeSnapshot(const Json& encoded) {
+    if (!encoded.is_object()) return std::nullopt;
+    auto key = encoded.find("key");
+    auto value = encoded.find("value");
+    if (key == encoded.end() || !key->is_string() || value == encoded.end()) return std::nullopt;
+    std::vector<std::string> order;
+    if (auto it = encoded.find("order"); it != encoded.end()) {
+        if (!it->is_array()) return std::nullopt;
+        for (auto& k : *it) {
+            if (!k.is_string()) return std::nullopt;
+            order.push_back(k.get<std::string>());
+        }
+    }
+    return Snapshot(key->get<std::string>(), *value, std::move(order));
+}
+
 Json EncodeSnapshot(const Snapshot& snapshot) {
     Json out = {{"key", snapshot.Key()}, {"value", snapshot.Value()}};
     if (snapshot.HasChildren()) {

@@ -36,8 +36,13 @@ rooms::SharedFrame MakeFrame(Opcode opcode, const Json& body);
 // A query as a request names it; an invalid one keeps its error in pathError.
 QuerySpec DecodeQuery(const Json& query);
 
+// A query as a request names it (the client's side of DecodeQuery).
+Json EncodeQuery(const QuerySpec& query);
+
 // A snapshot's key, value and (for a query result) the order of its children.
 Json EncodeSnapshot(const Snapshot& snapshot);
+// The client's side; nullopt when the answer is not a snapshot.
+std::optional<Snapshot> DecodeSnapshot(const Json& encoded);
 
 Json EncodeFailure(const TaskFailure& failure);
 TaskFailure DecodeFailure(const Json& fail);

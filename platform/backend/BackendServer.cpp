@@ -1,6 +1,7 @@
 #include "platform/backend/BackendServer.h"
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
@@ -25,6 +26,9 @@ std::optional<std::string> TextField(const Json& request, const char* name) {
 }
 }  // namespace
 
+// An app has one writer per account on a link; more is a peer playing games.
+constexpr std::size_t kMaxThrottledWriters = 16;
+
 struct BackendServer::Connection {
     ConnectionId id = 0;
     std::string address;
@@ -38,7 +42,21 @@ struct BackendServer::Connection {
     bool busy = false;  // a password check is under way
     std::deque<Json> queued;
     std::set<ListenerHandle> listeners;
+    std::map<std::string, std::int64_t> throttled;  // journal writer -> first sequence turned away
 };
+
+// The writer and sequence of a journaled write, when the request is one.
+std::optional<std::pair<std::string, std::int64_t>> BackendServer::JournalWriter(const Connection& c,
+                                                                                 const Json& request) {
+    auto installation = request.find("installation");
+    auto seq = request.find("seq");
+    if (installation == request.end() || !installation->is_string() || seq == request.end() ||
+        !seq->is_number_unsigned() || seq->get<std::uint64_t>() == 0 ||
+        seq->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        return std::nullopt;
+    return std::make_pair(installation->get<std::string>() + "/" + c.uid,
+                          static_cast<std::int64_t>(seq->get<std::uint64_t>()));
+}
 
 BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
     : settings_(std::move(settings)), outlet_(std::move(outlet)) {
@@ -180,7 +198,19 @@ void BackendServer::SendAuthFail(Connection& c, std::uint64_t id, AuthError code
 void BackendServer::Handle(const ConnPtr& c, const Json& request) {
     std::uint64_t id = request["id"].get<std::uint64_t>();
     std::string op = request["op"].get<std::string>();
-    if (!TakeToken(*c)) return SendAuthFail(*c, id, AuthError::TooManyRequests);
+    if (!TakeToken(*c)) {
+        // A journaled write turned away here must not be overtaken by the writes sent behind it,
+        // which the repeat check would then take it for a copy of: they are turned away too until
+        // it comes again.
+        if (auto writer = JournalWriter(*c, request)) {
+            auto it = c->throttled.find(writer->first);
+            if (it == c->throttled.end() && c->throttled.size() < kMaxThrottledWriters)
+                c->throttled[writer->first] = writer->second;
+            else if (it != c->throttled.end() && writer->second < it->second)
+                it->second = writer->second;
+        }
+        return SendAuthFail(*c, id, AuthError::TooManyRequests);
+    }
     try {
         static const std::set<std::string> kDatabaseOps = {"Get", "Update", "Set", "Remove", "Listen", "Off"};
         if (kDatabaseOps.count(op))
@@ -247,7 +277,28 @@ void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std
         return SendFail(*c, id,
                         "update too large (at most " + std::to_string(settings_.maxUpdateBytes) + " bytes)");
     if (invalid) return SendFail(*c, id, *invalid);
-    if (auto failure = database_->Apply(who, writes)) return SendFail(*c, id, *failure);
+    // A journaled write names its installation and sequence number, so that one sent again after
+    // a lost acknowledgement is acknowledged without being applied twice. Sequences are per
+    // installation and account, since each account's writes are sent in order on its own sign-in.
+    std::optional<JsonStore::SequenceMark> mark;
+    if (auto installation = request.find("installation"); installation != request.end()) {
+        auto seq = request.find("seq");
+        if (!installation->is_string() || installation->get<std::string>().empty() ||
+            installation->get<std::string>().size() > 64 || seq == request.end() ||
+            !seq->is_number_unsigned() || seq->get<std::uint64_t>() == 0 ||
+            seq->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            return SendFail(*c, id, "invalid write sequence");
+        mark = JsonStore::SequenceMark{installation->get<std::string>() + "/" + c->uid,
+                                       static_cast<std::int64_t>(seq->get<std::uint64_t>())};
+    }
+    if (mark) {
+        if (auto it = c->throttled.find(mark->writer); it != c->throttled.end()) {
+            if (mark->seq > it->second) return SendAuthFail(*c, id, AuthError::TooManyRequests);
+            if (mark->seq == it->second) c->throttled.erase(it);
+        }
+    }
+    if (auto failure = database_->Apply(who, writes, mark ? &*mark : nullptr))
+        return SendFail(*c, id, *failure);
     SendOk(*c, id);
 }
 

@@ -79,6 +79,8 @@ class BackendServer {
     void Listen(const ConnPtr& c, std::uint64_t id, const Json& request);
     void Drain(const ConnPtr& c);
     bool TakeToken(Connection& c);
+    static std::optional<std::pair<std::string, std::int64_t>> JournalWriter(const Connection& c,
+                                                                             const Json& request);
 
     void SendOk(Connection& c, std::uint64_t id, Json value = Json());
     void SendFail(Connection& c, std::uint64_t id, const std::string& message, std::int32_t code = 1);

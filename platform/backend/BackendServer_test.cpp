@@ -376,3 +376,95 @@ TEST_F(ServerTest, EveryBalanceIncreaseIsAuditedInItsWritesTransaction) {
 
 }  // namespace
 }  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+TEST_F(ServerTest, AJournaledWriteSentAgainIsAcknowledgedWithoutApplyingIt) {
+    Id a = Connect(1);
+    std::string uid = SignIn(a);
+    auto coins = "Players/" + uid + "/Currencies/Coins";
+    auto write = [&](std::uint64_t seq, int value, const std::string& installation = "device-1") {
+        return Ask(a, {{"op", "Set"},
+                       {"query", {{"path", coins}}},
+                       {"value", value},
+                       {"installation", installation},
+                       {"seq", seq}});
+    };
+    auto read = [&] {
+        return Ask(a, {{"op", "Get"}, {"query", {{"path", coins}}}}).second["value"]["value"];
+    };
+    EXPECT_EQ(write(1, 1).first, wire::kOk);
+    EXPECT_EQ(write(2, 2).first, wire::kOk);
+    // The acknowledgement of 2 was lost: 1 and 2 come again, then 3.
+    EXPECT_EQ(write(1, 1).first, wire::kOk);
+    EXPECT_EQ(read(), 2);
+    EXPECT_EQ(write(2, 20).first, wire::kOk);
+    EXPECT_EQ(read(), 2);
+    EXPECT_EQ(write(3, 3).first, wire::kOk);
+    EXPECT_EQ(read(), 3);
+    // Another installation counts on its own.
+    EXPECT_EQ(write(1, 4, "device-2").first, wire::kOk);
+    EXPECT_EQ(read(), 4);
+    EXPECT_EQ(server->database().store()->AppliedSequence("device-1/" + uid), 3);
+
+    // A refused write is not recorded, so it is refused again rather than silently acknowledged.
+    auto denied = Ask(a, {{"op", "Set"},
+                          {"query", {{"path", "Players/someoneelse/Currencies/Coins"}}},
+                          {"value", 1},
+                          {"installation", "device-1"},
+                          {"seq", 4}});
+    EXPECT_EQ(MessageOf(denied).rfind("Permission denied", 0), 0u) << MessageOf(denied);
+    EXPECT_EQ(server->database().store()->AppliedSequence("device-1/" + uid), 3);
+
+    for (auto bad : {Json{{"installation", ""}, {"seq", 5}}, Json{{"installation", "x"}, {"seq", 0}},
+                     Json{{"installation", "x"}}, Json{{"installation", std::string(65, 'x')}, {"seq", 5}},
+                     Json{{"installation", 7}, {"seq", 5}}}) {
+        Json request = {{"op", "Set"}, {"query", {{"path", coins}}}, {"value", 9}};
+        request.update(bad);
+        EXPECT_EQ(MessageOf(Ask(a, request)), "invalid write sequence") << bad.dump();
+    }
+    EXPECT_EQ(read(), 4);
+}
+
+}  // namespace
+}  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+TEST_F(ServerTest, JournaledWritesTurnedAwayByTheRateLimitAreNotOvertakenByTheirSuccessors) {
+    server->database().SetPlayerLeafQuota(0);
+    Id a = Connect(1);
+    std::string uid = SignIn(a);
+    auto set = [&](std::uint64_t seq) {
+        return Ask(a, {{"op", "Set"},
+                       {"query", {{"path", "Players/" + uid + "/Season/" + std::to_string(seq) + "/Tokens"}}},
+                       {"value", static_cast<int>(seq)},
+                       {"installation", "device-1"},
+                       {"seq", seq}});
+    };
+    // More writes than the burst allows, sent at once: the first turned away starts a run of
+    // refusals, even once the bucket has refilled.
+    std::uint64_t firstRefused = 0;
+    for (std::uint64_t seq = 1; seq <= 30; ++seq) {
+        if (seq == 25) clock += 10;
+        auto answer = set(seq);
+        if (answer.first == wire::kFail) {
+            EXPECT_EQ(CodeOf(answer), static_cast<int>(AuthError::TooManyRequests));
+            if (!firstRefused) firstRefused = seq;
+        } else {
+            EXPECT_EQ(firstRefused, 0u) << "write " << seq << " overtook write " << firstRefused;
+        }
+    }
+    ASSERT_GT(firstRefused, 0u);
+    // The client sends them again, in order: every one applies.
+    clock += 10;
+    for (std::uint64_t seq = firstRefused; seq <= 30; ++seq) EXPECT_EQ(set(seq).first, wire::kOk) << seq;
+    auto season =
+        Ask(a, {{"op", "Get"}, {"query", {{"path", "Players/" + uid + "/Season"}}}}).second["value"]["value"];
+    for (int seq = 1; seq <= 30; ++seq) EXPECT_EQ(season[std::to_string(seq)]["Tokens"], seq) << seq;
+}
+
+}  // namespace
+}  // namespace platform::backend

@@ -66,3 +66,45 @@ TEST(BackendTest, ThePlayerWritesAndReadsHisOwnNodeAndKeepsItAfterDeletingTheAcc
 
 }  // namespace
 }  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+TEST(BackendTest, TheServerComesFromTheCommandLineThenTheEnvironmentElseStaysOnTheDevice) {
+    struct Case {
+        const char* commandLine;
+        const char* environment;  // nullptr: unset
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", nullptr, ""},
+        {"", "127.0.0.1:5056", "127.0.0.1:5056"},
+        {"localhost:7000", "127.0.0.1:5056", "localhost:7000"},
+        {"localhost:7000", nullptr, "localhost:7000"},
+    };
+    const char* saved = std::getenv(BackendOptions::kServerEnv);
+    std::string savedValue = saved ? saved : "";
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.commandLine) + " / " + (c.environment ? c.environment : "(unset)"));
+        if (c.environment)
+            ::setenv(BackendOptions::kServerEnv, c.environment, 1);
+        else
+            ::unsetenv(BackendOptions::kServerEnv);
+        EXPECT_EQ(BackendOptions::ServerFrom(c.commandLine), c.expected);
+    }
+    if (saved)
+        ::setenv(BackendOptions::kServerEnv, savedValue.c_str(), 1);
+    else
+        ::unsetenv(BackendOptions::kServerEnv);
+
+    // Without a server the world's backend is the on-device one, whatever the environment says:
+    // only the app reads it.
+    engine::testing::TestWorld world;
+    auto& backend = Backend::Of(world);
+    EXPECT_TRUE(backend.onDevice());
+    EXPECT_NO_THROW(backend.localDatabase());
+    EXPECT_THROW(backend.remoteAuth(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace platform::backend

@@ -122,10 +122,20 @@ std::optional<std::string> DatabaseCore::PrepareRemove(const QuerySpec& at, std:
     return std::nullopt;
 }
 
-std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::vector<DbWrite>& writes) {
+std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::vector<DbWrite>& writes,
+                                               const JsonStore::SequenceMark* mark) {
     if (writes.empty()) return std::nullopt;
-    if (auto denied = AccessRules::CheckWritePaths(who, writes)) return denied;
     std::string error;
+    if (mark) {
+        if (!Open(&error)) return error;
+        try {
+            if (store_->AppliedSequence(mark->writer) >= mark->seq) return std::nullopt;
+        } catch (const std::exception& e) {
+            engine::Log::Error("backend: sequence read failed: {}", e.what());
+            return std::string("database write failed: ") + e.what();
+        }
+    }
+    if (auto denied = AccessRules::CheckWritePaths(who, writes)) return denied;
     if (!Open(&error)) return error;
     std::optional<std::string> failure;
     try {
@@ -154,8 +164,9 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
                         guarded.push_back(*path);
                 }
             }
-        failure =
-            store_->Apply(writes, guarded, [&](const DbPath& node, const Json& before, const Json& after) {
+        failure = store_->Apply(
+            writes, guarded,
+            [&](const DbPath& node, const Json& before, const Json& after) {
                 if (audited.count(node)) {
                     // An absent balance counts as zero.
                     const Json old = before.is_null() ? Json(0) : before;
@@ -169,7 +180,8 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
                 return std::optional<std::string>("quota exceeded: at most " +
                                                   std::to_string(playerLeafQuota_) + " values under " +
                                                   node.ToString());
-            });
+            },
+            mark);
     } catch (const std::exception& e) {
         failure = std::string("database write failed: ") + e.what();
         engine::Log::Error("backend: {}", *failure);

@@ -54,7 +54,10 @@ class DatabaseCore {
 
     // Applies the writes as one transaction under `who`'s rules, then reports to the listeners
     // they touch. nullopt when committed, else the failure text.
-    std::optional<std::string> Apply(const Identity& who, const std::vector<DbWrite>& writes);
+    // With a `mark` whose writer already has that sequence number applied, nothing is applied
+    // again and the write counts as committed.
+    std::optional<std::string> Apply(const Identity& who, const std::vector<DbWrite>& writes,
+                                     const JsonStore::SequenceMark* mark = nullptr);
 
     // Registers a listener whose reads run as `identity` returns at each check. `owner` groups the
     // listeners of one caller (a connection) for Recheck and RemoveOwner. The first report reaches

@@ -81,6 +81,9 @@ JsonStore::JsonStore(const std::filesystem::path& file, bool durable) : file_(fi
     db_->exec(
         "CREATE TABLE IF NOT EXISTS node (path TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT "
         "ROWID");
+    db_->exec(
+        "CREATE TABLE IF NOT EXISTS applied (writer TEXT PRIMARY KEY NOT NULL, seq INTEGER NOT NULL) "
+        "WITHOUT ROWID");
     selectExact_ = std::make_unique<SQLite::Statement>(*db_, "SELECT value FROM node WHERE path = ?1");
     selectRange_ = std::make_unique<SQLite::Statement>(
         *db_, "SELECT path, value FROM node WHERE path >= ?1 AND path < ?2 ORDER BY path");
@@ -162,7 +165,8 @@ void JsonStore::InsertLeaves(const std::string& prefix, const Json& value) {
 }
 
 std::optional<std::string> JsonStore::Apply(const std::vector<DbWrite>& writes,
-                                            const std::vector<DbPath>& guarded, const Check& check) {
+                                            const std::vector<DbPath>& guarded, const Check& check,
+                                            const SequenceMark* mark) {
     TransactionGuard transaction(*db_);
     std::vector<Json> before;
     before.reserve(guarded.size());
@@ -190,8 +194,22 @@ std::optional<std::string> JsonStore::Apply(const std::vector<DbWrite>& writes,
         for (size_t i = 0; i < guarded.size(); ++i)
             if (auto error = check(guarded[i], before[i], ReadUnlocked(guarded[i]))) return error;
     }
+    if (mark) {
+        SQLite::Statement record(*db_,
+                                 "INSERT INTO applied (writer, seq) VALUES (?1, ?2) ON CONFLICT(writer) DO "
+                                 "UPDATE SET seq = max(seq, excluded.seq)");
+        record.bind(1, mark->writer);
+        record.bind(2, static_cast<std::int64_t>(mark->seq));
+        record.exec();
+    }
     transaction.Commit();
     return std::nullopt;
+}
+
+std::int64_t JsonStore::AppliedSequence(const std::string& writer) {
+    SQLite::Statement select(*db_, "SELECT seq FROM applied WHERE writer = ?1");
+    select.bind(1, writer);
+    return select.executeStep() ? select.getColumn(0).getInt64() : 0;
 }
 
 void JsonStore::EnableAudit() {

@@ -2,6 +2,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,8 +44,18 @@ class JsonStore {
 
     // Applies the writes in order as one transaction. Returns the failure text, or nullopt when
     // committed.
+    // `mark`, when given, records its writer's sequence number in the same transaction.
+    struct SequenceMark {
+        std::string writer;
+        std::int64_t seq = 0;
+    };
     std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
-                                     const std::vector<DbPath>& guarded = {}, const Check& check = {});
+                                     const std::vector<DbPath>& guarded = {}, const Check& check = {},
+                                     const SequenceMark* mark = nullptr);
+
+    // The highest sequence number applied for `writer` (0 when none), so that a write sent again
+    // after a lost acknowledgement is recognised and not applied twice.
+    std::int64_t AppliedSequence(const std::string& writer);
 
     // The operators' record of balance increases, in this file: created by EnableAudit, appended
     // to (inside an update's check, so in its transaction) by AppendAudit.

@@ -663,9 +663,17 @@ TEST(RecordWriterTest, AKilledProcessLosesNothingItIssued) {
     std::string uid;
     std::ifstream(uidFile) >> uid;
     ASSERT_FALSE(uid.empty());
-    platform::backend::JsonStore store(dir / "backend" / "database.sqlite");
-    auto seasons = store.Read(*platform::backend::DbPath::Parse("Players/" + uid + "/Season"));
-    for (int i = 1; i <= 50; ++i) EXPECT_EQ(seasons[std::to_string(i)]["Tokens"], i * 3) << i;
+    {
+        // The next start finds every write: in the store, or delivered from its journal.
+        RecordsFixture again(dir);
+        again.uid = uid;
+        platform::backend::Json seasons;
+        platform::engine::testing::WaitUntil([&] {
+            seasons = again.Stored("Season");
+            return seasons.is_object() && seasons.size() >= 50 && seasons["50"]["Tokens"] == 150;
+        });
+        for (int i = 1; i <= 50; ++i) EXPECT_EQ(seasons[std::to_string(i)]["Tokens"], i * 3) << i;
+    }
     std::filesystem::remove_all(dir);
 }
 

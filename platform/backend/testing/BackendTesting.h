@@ -1,12 +1,24 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/testing/BackendLoopback.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/engine/testing/WaitUntil.h"
 
 namespace platform::backend::testing {
+
+// Which backend the fixtures build: the on-device one, or a server core over the in-process
+// loopback when the test parameter TRUCO_TEST_BACKEND is "remote" (the build registers the player
+// data tests once with each).
+inline constexpr const char* kBackendParameter = "TRUCO_TEST_BACKEND";
+inline bool RemoteBackendChosen() {
+    const char* value = std::getenv(kBackendParameter);
+    return value && std::string(value) == "remote";
+}
 
 // A backend in a TestWorld with cheap password hashing and a clock the test moves.
 struct BackendFixture {
@@ -14,6 +26,18 @@ struct BackendFixture {
         BackendOptions options;
         options.nowSeconds = [this] { return now; };
         options.hasher = hasher;
+        if (RemoteBackendChosen()) {
+            BackendServerSettings s;
+            s.dataDir = world.persistentDataPath() / "test-server";
+            s.nowSeconds = [this] { return now; };
+            s.hasher = hasher;
+            s.opsPerSecond = 1e6;
+            s.opsBurst = 1e6;
+            server = std::make_unique<BackendLoopback>(std::move(s));
+            options.server = "loopback:1";
+            options.transport = server->Factory();
+            options.requestsPerSecond = 1e6;
+        }
         backend = &world.SetService<Backend>(std::make_shared<Backend>(world, options));
     }
 
@@ -33,10 +57,19 @@ struct BackendFixture {
                });
     }
 
+    // An update from the root past the access rules, as the operators' tools write.
+    Task<void> UpdateAsOperator(const UpdateMap& values) {
+        if (!server) return backend->localDatabase().UpdateAs(Identity::Operator(), {}, values);
+        auto failure = server->server().OperatorUpdate(values);
+        if (failure) return Task<void>::FromFailure(backend->dispatcher(), {*failure, {}});
+        return Task<void>::FromResult(backend->dispatcher());
+    }
+
     std::int64_t now = 1'700'000'000;
     std::shared_ptr<PasswordHasher> hasher =
         std::make_shared<PasswordHasher>(PasswordHasher::Strength::Minimal);
     engine::testing::TestWorld world;
+    std::unique_ptr<BackendLoopback> server;  // with the remote backend
     Backend* backend = nullptr;
 };
 

@@ -8,7 +8,8 @@
 #include "playerdata/records/RecordServices.h"
 #include "playerdata/records/VNProfileController.h"
 
-// Doubles of the services the records use, and a profile on a real on-device backend.
+// Doubles of the services the records use, and a profile on a real backend (on the device, or a
+// server core when the test parameter chooses it).
 namespace records_testing {
 
 struct FakeOnlineTime : IOnlineTime {
@@ -98,8 +99,7 @@ struct RecordsFixture {
         return task.Result().Value();
     }
     void EraseStored() {
-        auto task = Backend().localDatabase().UpdateAs(platform::backend::Identity::Operator(), {},
-                                                       {{"Players/" + uid, nullptr}});
+        auto task = backend.UpdateAsOperator({{"Players/" + uid, nullptr}});
         backend.Await(task);
     }
 

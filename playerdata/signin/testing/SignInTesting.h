@@ -74,7 +74,7 @@ struct SignInFixture : records_testing::RecordsFixture {
     // Runs frames until the sign-in has settled: no read in flight and nothing queued.
     void Settle(int frames = 30) { backend.world.RunFrames(frames); }
     platform::backend::Json StoredAt(const std::string& path) {
-        auto task = Backend().localDatabase().Root().Child(path).Get();
+        auto task = Backend().database().Root().Child(path).Get();
         backend.Await(task);
         return task.Result().Value();
     }
@@ -83,7 +83,7 @@ struct SignInFixture : records_testing::RecordsFixture {
         platform::backend::UpdateMap update;
         for (auto& [path, value] : leaves)
             update.emplace_back((root.empty() ? "Players/" + uid + "/" : root) + path, value);
-        auto task = Backend().localDatabase().UpdateAs(platform::backend::Identity::Operator(), {}, update);
+        auto task = backend.UpdateAsOperator(update);
         backend.Await(task);
         EXPECT_TRUE(task.IsCompleted()) << (task.IsFailed() ? task.Failure().message : "not done");
     }

@@ -1,0 +1,541 @@
+#include "platform/backend/RemoteAuth.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/engine/AtomicFile.h"
+#include "platform/engine/Log.h"
+
+namespace platform::backend {
+namespace {
+namespace fs = std::filesystem;
+using engine::Log;
+using Outcome = BackendConnection::Outcome;
+
+std::optional<UserInfo> InfoFrom(const Json& json) {
+    if (!json.is_object()) return std::nullopt;
+    auto text = [&](const char* name) -> std::optional<std::string> {
+        auto it = json.find(name);
+        if (it == json.end() || !it->is_string()) return std::nullopt;
+        return it->get<std::string>();
+    };
+    auto uid = text("uid");
+    if (!uid || uid->empty()) return std::nullopt;
+    UserInfo info;
+    info.uid = *uid;
+    info.email = text("email").value_or("");
+    if (auto it = json.find("anonymous"); it != json.end() && it->is_boolean()) info.anonymous = *it;
+    if (auto it = json.find("emailVerified"); it != json.end() && it->is_boolean()) info.emailVerified = *it;
+    if (auto it = json.find("providerIds"); it != json.end() && it->is_array())
+        for (auto& p : *it)
+            if (p.is_string()) info.providerIds.push_back(p.get<std::string>());
+    return info;
+}
+
+Json InfoJson(const UserInfo& info) {
+    return {{"uid", info.uid},
+            {"email", info.email},
+            {"anonymous", info.anonymous},
+            {"emailVerified", info.emailVerified},
+            {"providerIds", info.providerIds}};
+}
+
+template <class T>
+Task<T> NoUser(const DispatcherPtr& dispatcher) {
+    return Task<T>::FromFailure(dispatcher, Auth::Failure(AuthError::NoSignedInUser));
+}
+}  // namespace
+
+std::shared_ptr<RemoteAuth> RemoteAuth::Create(DispatcherPtr dispatcher,
+                                               std::shared_ptr<BackendConnection> connection,
+                                               Options options) {
+    std::shared_ptr<RemoteAuth> auth(
+        new RemoteAuth(std::move(dispatcher), std::move(connection), std::move(options)));
+    auth->RestoreSession();
+    auth->Attach();
+    return auth;
+}
+
+RemoteAuth::RemoteAuth(DispatcherPtr dispatcher, std::shared_ptr<BackendConnection> connection,
+                       Options options)
+    : dispatcher_(std::move(dispatcher)), connection_(std::move(connection)), options_(std::move(options)) {
+    sessionFile_ = options_.dataDir / "backend" / kSessionFile;
+}
+
+RemoteAuth::~RemoteAuth() {
+    connection_->opened = nullptr;
+    connection_->lost = nullptr;
+}
+
+const std::string& RemoteAuth::AppName() const {
+    static const std::string name = "default";
+    return name;
+}
+
+void RemoteAuth::Attach() {
+    std::weak_ptr<Auth> weak = weak_from_this();
+    connection_->opened = [weak] {
+        if (auto self = std::static_pointer_cast<RemoteAuth>(weak.lock())) self->RunSteps();
+    };
+    connection_->lost = [weak] {
+        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+        if (!self) return;
+        self->ready_ = false;
+        self->settled_ = false;
+        self->ending_ = false;
+        self->changing_ = 0;
+        self->linkUid_.clear();
+        // The server forgets a link's ID token with the link.
+        self->idToken_.clear();
+        if (self->linkLost) self->linkLost();
+        // An account request waiting for this link has no link to wait for any more.
+        std::deque<Waiter> offline;
+        auto& w = self->waiters_;
+        for (auto it = w.begin(); it != w.end();) {
+            if (it->failWhenOffline) {
+                offline.push_back(std::move(*it));
+                it = w.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& waiter : offline) waiter.giveUp();
+    };
+}
+
+// --- the persisted session ------------------------------------------------------------------------
+
+void RemoteAuth::RestoreSession() {
+    std::error_code ec;
+    if (!fs::exists(sessionFile_, ec)) return;
+    std::ifstream in(sessionFile_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json session = Json::parse(text, nullptr, false);
+    if (session.is_discarded() || !session.is_object() ||
+        session.value("server", Json()) != options_.server) {
+        Log::Warning("backend: no saved session for this server");
+        return;
+    }
+    auto readSession = [](const Json& s) -> std::optional<Session> {
+        if (!s.is_object() || !s.contains("uid") || !s["uid"].is_string() || !s.contains("token") ||
+            !s["token"].is_string() || s["uid"].get<std::string>().empty() ||
+            s["token"].get<std::string>().empty())
+            return std::nullopt;
+        return Session{s["uid"].get<std::string>(), s["token"].get<std::string>()};
+    };
+    if (auto it = session.find("retired"); it != session.end() && it->is_array())
+        for (auto& r : *it)
+            if (auto s = readSession(r)) retired_.push_back(std::move(*s));
+    if (auto it = session.find("current"); it != session.end()) {
+        auto s = readSession(*it);
+        auto info = it->is_object() && it->contains("user") ? InfoFrom((*it)["user"]) : std::nullopt;
+        if (s && info && info->uid == s->uid) {
+            token_ = s->token;
+            current_ = std::make_shared<AuthUser>(weak_from_this(), *info);
+        } else if (!it->is_null()) {
+            Log::Warning("backend: unreadable saved session ignored");
+        }
+    }
+}
+
+void RemoteAuth::SaveSession() {
+    Json retired = Json::array();
+    for (auto& r : retired_) retired.push_back({{"uid", r.uid}, {"token", r.token}});
+    Json current;
+    if (current_)
+        current = {{"uid", current_->Uid()}, {"token", token_}, {"user", InfoJson(current_->info())}};
+    Json session = {{"server", options_.server}, {"current", current}, {"retired", retired}};
+    if (!engine::WritePrivateFileAtomically(sessionFile_, session.dump()))
+        Log::Warning("backend: the session could not be saved; the next start will ask for a sign-in");
+}
+
+// --- listeners -----------------------------------------------------------------------------------
+
+ListenerHandle RemoteAuth::AddStateListener(Listener listener) {
+    ListenerHandle h = nextHandle_++;
+    stateListeners_[h].fn = std::move(listener);
+    PostStateReport(h);
+    return h;
+}
+
+ListenerHandle RemoteAuth::AddIdTokenListener(Listener listener) {
+    ListenerHandle h = nextHandle_++;
+    tokenListeners_[h] = std::move(listener);
+    PostTokenReport(h);
+    return h;
+}
+
+void RemoteAuth::RemoveListener(ListenerHandle handle) {
+    stateListeners_.erase(handle);
+    tokenListeners_.erase(handle);
+}
+
+// As on the device: a report reads the state when delivered and only a change of account counts.
+void RemoteAuth::PostStateReport(ListenerHandle h) {
+    std::weak_ptr<Auth> weak = weak_from_this();
+    dispatcher_->Post([weak, h] {
+        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+        if (!self) return;
+        auto it = self->stateListeners_.find(h);
+        if (it == self->stateListeners_.end()) return;
+        std::string uid = self->CurrentUid();
+        if (it->second.reported && it->second.uid == uid) return;
+        it->second.reported = true;
+        it->second.uid = uid;
+        auto fn = it->second.fn;
+        fn(*self);
+    });
+}
+
+void RemoteAuth::PostTokenReport(ListenerHandle h) {
+    std::weak_ptr<Auth> weak = weak_from_this();
+    dispatcher_->Post([weak, h] {
+        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+        if (!self) return;
+        auto it = self->tokenListeners_.find(h);
+        if (it == self->tokenListeners_.end()) return;
+        auto fn = it->second;
+        fn(*self);
+    });
+}
+
+void RemoteAuth::NotifyState() {
+    for (auto& [h, listener] : stateListeners_) PostStateReport(h);
+}
+
+void RemoteAuth::NotifyToken() {
+    for (auto& [h, fn] : tokenListeners_) PostTokenReport(h);
+}
+
+// --- the link's sign-in steps ----------------------------------------------------------------------
+
+// A new link first delivers what signed-out accounts left queued, each under its own session,
+// then presents the current account's session.
+void RemoteAuth::RunSteps() {
+    ready_ = false;
+    settled_ = false;
+    std::weak_ptr<Auth> weak = weak_from_this();
+    if (!retired_.empty()) {
+        Session r = retired_.front();
+        connection_->Send("Resume", {{"session", r.token}},
+                          [weak, r](Outcome o, const Json&, const TaskFailure&) {
+                              auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+                              if (!self || o == Outcome::Lost) return;
+                              if (o == Outcome::Ok) {
+                                  self->SettleAs(r.uid);
+                                  return self->MaybeEndRetired();
+                              }
+                              Log::Warning(
+                                  "backend: a signed-out account's session is no longer valid; its queued "
+                                  "writes are dropped");
+                              if (self->writesUndeliverable) self->writesUndeliverable(r.uid);
+                              if (!self->retired_.empty() && self->retired_.front().uid == r.uid)
+                                  self->retired_.pop_front();
+                              self->SaveSession();
+                              self->RunSteps();
+                          });
+        return;
+    }
+    if (!current_) {
+        SettleAs("");
+        return BecomeReady();
+    }
+    std::string uid = current_->Uid();
+    connection_->Send("Resume", {{"session", token_}},
+                      [weak, uid](Outcome o, const Json& value, const TaskFailure&) {
+                          auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+                          if (!self || o == Outcome::Lost) return;
+                          if (o == Outcome::Ok && self->current_ && self->current_->Uid() == uid) {
+                              self->Adopt(value);
+                              self->SettleAs(uid);
+                          } else {
+                              Log::Warning("backend: the saved session is no longer valid");
+                              if (self->writesUndeliverable) self->writesUndeliverable(uid);
+                              if (self->current_ && self->current_->Uid() == uid) self->LocalSignOut(false);
+                              self->SettleAs("");
+                          }
+                          self->BecomeReady();
+                      });
+}
+
+void RemoteAuth::BecomeReady() {
+    ready_ = true;
+    auto waiters = std::move(waiters_);
+    waiters_.clear();
+    for (auto& w : waiters) {
+        if (!ready_) {
+            waiters_.push_back(std::move(w));
+            continue;
+        }
+        w.go();
+    }
+    if (ready_ && linkReady) linkReady();
+}
+
+void RemoteAuth::SettleAs(const std::string& uid) {
+    linkUid_ = uid;
+    settled_ = changing_ == 0 && !ending_;
+    if (settled_ && linkSignedIn) linkSignedIn(uid);
+}
+
+// A signed-out account whose writes have all been delivered: its session ends on the server.
+void RemoteAuth::MaybeEndRetired() {
+    if (!settled_ || ending_ || linkUid_.empty()) return;
+    auto it = std::find_if(retired_.begin(), retired_.end(), [&](auto& r) { return r.uid == linkUid_; });
+    if (it == retired_.end()) return;
+    if (queuedWrites && queuedWrites(linkUid_) > 0) return;
+    ending_ = true;
+    settled_ = false;
+    std::weak_ptr<Auth> weak = weak_from_this();
+    std::string uid = linkUid_;
+    connection_->Send("SignOut", Json::object(), [weak, uid](Outcome o, const Json&, const TaskFailure&) {
+        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+        if (!self || o == Outcome::Lost) return;
+        self->ending_ = false;
+        auto& r = self->retired_;
+        r.erase(std::remove_if(r.begin(), r.end(), [&](auto& s) { return s.uid == uid; }), r.end());
+        self->SaveSession();
+        self->SettleAs("");
+        if (!self->ready_) self->RunSteps();
+    });
+}
+
+void RemoteAuth::WritesDelivered() {
+    MaybeEndRetired();
+}
+
+void RemoteAuth::LocalSignOut(bool keepSession) {
+    if (!current_) return;
+    if (keepSession && !token_.empty()) retired_.push_back({current_->Uid(), token_});
+    current_.reset();
+    token_.clear();
+    idToken_.clear();
+    SaveSession();
+    NotifyState();
+    NotifyToken();
+}
+
+void RemoteAuth::Adopt(const Json& reply) {
+    if (!reply.is_object()) return;
+    auto info = InfoFrom(reply.value("user", Json()));
+    if (!info) return;
+    bool changed = !current_ || current_->Uid() != info->uid;
+    if (changed)
+        current_ = std::make_shared<AuthUser>(weak_from_this(), *info);
+    else
+        SetInfo(*current_, *info);
+    if (auto it = reply.find("session"); it != reply.end() && it->is_string())
+        token_ = it->get<std::string>();
+    bool newToken = false;
+    if (auto it = reply.find("idToken"); it != reply.end() && it->is_string() && *it != idToken_) {
+        idToken_ = it->get<std::string>();
+        newToken = true;
+    }
+    SaveSession();
+    if (changed) NotifyState();
+    if (changed || newToken) NotifyToken();
+}
+
+// --- waiting for the link --------------------------------------------------------------------------
+
+void RemoteAuth::WhenReady(std::function<void()> go, std::function<void()> giveUp, bool failWhenOffline) {
+    if (ready_) return go();
+    auto state = connection_->state();
+    if (failWhenOffline &&
+        (state == BackendConnection::State::Waiting || state == BackendConnection::State::Idle))
+        return giveUp();
+    double now = connection_->now();
+    waiters_.push_back(
+        {now + options_.requestWaitSeconds, std::move(go), std::move(giveUp), failWhenOffline});
+}
+
+void RemoteAuth::Poll() {
+    double now = connection_->now();
+    while (!waiters_.empty() && !ready_) {
+        // Waiters are in deadline order: every one waits the same time.
+        if (waiters_.front().deadline > now) break;
+        auto w = std::move(waiters_.front());
+        waiters_.pop_front();
+        w.giveUp();
+    }
+}
+
+// --- requests --------------------------------------------------------------------------------------
+
+template <class T>
+Task<T> RemoteAuth::Call(const std::string& op, Json fields, bool changesIdentity,
+                         std::function<void(RemoteAuth&, const Json&, TaskSource<T>&)> done) {
+    TaskSource<T> source(dispatcher_);
+    std::weak_ptr<Auth> weak = weak_from_this();
+    auto go = [weak, op, fields = std::move(fields), changesIdentity, done = std::move(done),
+               source]() mutable {
+        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+        if (!self) return source.Cancel();
+        if (changesIdentity) {
+            ++self->changing_;
+            self->settled_ = false;
+        }
+        bool sent = self->connection_->Send(
+            op, std::move(fields),
+            [weak, changesIdentity, done, source](Outcome o, const Json& value,
+                                                  const TaskFailure& failure) mutable {
+                auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+                if (!self) return source.Cancel();
+                if (changesIdentity && self->changing_ > 0) --self->changing_;
+                if (o == Outcome::Lost) return source.Fail(Auth::Failure(AuthError::NetworkRequestFailed));
+                if (o == Outcome::Refused) {
+                    source.Fail(failure);
+                } else {
+                    try {
+                        done(*self, value, source);
+                    } catch (const std::exception& e) {
+                        Log::Error("backend: unreadable answer from the server: {}", e.what());
+                        source.Fail(Auth::Failure(AuthError::Failure));
+                    }
+                }
+                if (changesIdentity && self->changing_ == 0 && !self->settled_ && !self->ending_)
+                    self->SettleAs(self->linkUid_);
+            });
+        if (!sent) {
+            if (changesIdentity && self->changing_ > 0) --self->changing_;
+            source.Fail(Auth::Failure(AuthError::NetworkRequestFailed));
+        }
+    };
+    auto giveUp = [source]() mutable { source.Fail(Auth::Failure(AuthError::NetworkRequestFailed)); };
+    WhenReady(std::move(go), std::move(giveUp), true);
+    return source.task();
+}
+
+// A sign-in on the link replaces the session the link had: a signed-out account waiting on it is
+// done once nothing of it is queued.
+void RemoteAuth::ForgetReplaced(const std::string& uid) {
+    if (uid.empty() || (queuedWrites && queuedWrites(uid) > 0)) return;
+    auto size = retired_.size();
+    retired_.erase(std::remove_if(retired_.begin(), retired_.end(), [&](auto& s) { return s.uid == uid; }),
+                   retired_.end());
+    if (retired_.size() != size) SaveSession();
+}
+
+Task<AuthUserPtr> RemoteAuth::SignInAnonymously() {
+    return Call<AuthUserPtr>("SignInAnonymously", Json::object(), true,
+                             [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
+                                 std::string previous = self.linkUid_;
+                                 self.Adopt(value);
+                                 self.ForgetReplaced(previous);
+                                 self.linkUid_ = self.CurrentUid();
+                                 source.Complete(self.CurrentUser());
+                             });
+}
+
+Task<AuthUserPtr> RemoteAuth::SignInWithEmailAndPassword(const std::string& email,
+                                                         const std::string& password) {
+    return Call<AuthUserPtr>("SignInWithEmail", {{"email", email}, {"password", password}}, true,
+                             [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
+                                 std::string previous = self.linkUid_;
+                                 self.Adopt(value);
+                                 self.ForgetReplaced(previous);
+                                 self.linkUid_ = self.CurrentUid();
+                                 source.Complete(self.CurrentUser());
+                             });
+}
+
+Task<void> RemoteAuth::SendPasswordResetEmail(const std::string& email) {
+    return Call<void>("SendPasswordReset", {{"email", email}}, false,
+                      [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
+}
+
+void RemoteAuth::SignOut() {
+    if (!current_) return;
+    LocalSignOut(true);
+    if (ready_) MaybeEndRetired();
+}
+
+Task<AuthUserPtr> RemoteAuth::LinkWithCredential(const AuthUser& user, const EmailCredential& credential) {
+    if (!IsCurrent(user)) return NoUser<AuthUserPtr>(dispatcher_);
+    return Call<AuthUserPtr>("Link", {{"email", credential.email}, {"password", credential.password}}, false,
+                             [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
+                                 self.Adopt(value);
+                                 source.Complete(self.CurrentUser());
+                             });
+}
+
+Task<void> RemoteAuth::Reauthenticate(const AuthUser& user, const EmailCredential& credential) {
+    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    return Call<void>("Reauthenticate", {{"email", credential.email}, {"password", credential.password}},
+                      false, [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
+}
+
+Task<void> RemoteAuth::UpdatePassword(const AuthUser& user, const std::string& password) {
+    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    return Call<void>("UpdatePassword", {{"password", password}}, false,
+                      [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
+}
+
+Task<void> RemoteAuth::UpdateEmail(const AuthUser& user, const std::string& email) {
+    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    return Call<void>("UpdateEmail", {{"email", email}}, false,
+                      [](RemoteAuth& self, const Json& value, TaskSource<void>& source) {
+                          self.Adopt(value);
+                          source.Complete();
+                      });
+}
+
+Task<void> RemoteAuth::SendEmailVerification(const AuthUser& user) {
+    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    return Call<void>("SendVerification", Json::object(), false,
+                      [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
+}
+
+Task<void> RemoteAuth::DeleteUser(const AuthUser& user) {
+    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    std::string uid = user.Uid();
+    return Call<void>("Delete", Json::object(), true,
+                      [uid](RemoteAuth& self, const Json&, TaskSource<void>& source) {
+                          if (self.writesUndeliverable) self.writesUndeliverable(uid);
+                          if (self.CurrentUid() == uid) self.LocalSignOut(false);
+                          self.linkUid_.clear();
+                          source.Complete();
+                      });
+}
+
+Task<void> RemoteAuth::Reload(const AuthUser& user) {
+    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    std::string uid = user.Uid();
+    TaskSource<void> outer(dispatcher_);
+    std::weak_ptr<Auth> weak = weak_from_this();
+    Call<void>("Reload", Json::object(), false,
+               [](RemoteAuth& self, const Json& value, TaskSource<void>& source) {
+                   self.Adopt(value);
+                   source.Complete();
+               })
+        .ContinueWith([weak, uid, outer](const Task<void>& task) mutable {
+            auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
+            if (task.IsCompleted()) return outer.Complete();
+            bool network = !task.Failure().errors.empty() &&
+                           task.Failure().errors[0].code == static_cast<int>(AuthError::NetworkRequestFailed);
+            // The server ends the session of an account that is gone or disabled.
+            if (self && !network && self->CurrentUid() == uid) {
+                self->LocalSignOut(false);
+                self->linkUid_.clear();
+            }
+            outer.Fail(task.Failure());
+        });
+    return outer.task();
+}
+
+Task<std::string> RemoteAuth::GetIdToken(const AuthUser& user, bool forceRefresh) {
+    if (!IsCurrent(user)) return NoUser<std::string>(dispatcher_);
+    if (!forceRefresh && ready_ && !idToken_.empty())
+        return Task<std::string>::FromResult(dispatcher_, idToken_);
+    return Call<std::string>("GetIdToken", {{"forceRefresh", forceRefresh}}, false,
+                             [](RemoteAuth& self, const Json& value, TaskSource<std::string>& source) {
+                                 std::string token = value.get<std::string>();
+                                 if (token != self.idToken_) {
+                                     self.idToken_ = token;
+                                     self.NotifyToken();
+                                 }
+                                 source.Complete(token);
+                             });
+}
+
+}  // namespace platform::backend
