@@ -59,7 +59,7 @@ void MoveTowardsLayout::Update() {
     auto* self = gameObject().GetComponent<platform::ui::RectTransform>();
     Vector2 p = self ? self->anchoredPosition() : Vector2{};
     float distance = std::sqrt(p.x * p.x + p.y * p.y);
-    float step = speed_ * dt;
+    float step = speed_ * kCanvasUnitsPerSpeed * dt;
     speed_ += 2 * dt;
     if (!end_ || !self || distance <= step || distance < kArrived) {
         moving_ = false;

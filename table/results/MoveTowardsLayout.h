@@ -16,6 +16,8 @@ class MoveTowardsLayout : public platform::engine::Component {
   public:
     static constexpr float kWait = 0.5f;
     static constexpr float kArrived = 0.001f;
+    // Canvas units per unit of speed: a speed of 70 crosses the portrait canvas in about a second.
+    static constexpr float kCanvasUnitsPerSpeed = 20;
 
     void StartMove(platform::ui::Label* text, int newValue, platform::ui::RectTransform* end,
                    std::shared_ptr<platform::render::Sprite> sprite, Sound sound, float speed);
