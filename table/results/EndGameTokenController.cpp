@@ -41,8 +41,10 @@ void EndGameTokenController::FinishToward() {
         // A total that is no number counts from 0.
         if (std::from_chars(text.data(), text.data() + text.size(), n).ec != std::errc()) n = 0;
     }
-    if (_pointsDecreasing) _pointsDecreasing->SetPoints(n, auxTotalDoubleTokensToReceive, CalcType::DECREASING);
-    if (_pointsIncreasing) _pointsIncreasing->SetPoints(n, auxTotalDoubleTokensToReceive, CalcType::INCREASING);
+    if (_pointsDecreasing)
+        _pointsDecreasing->SetPoints(n, auxTotalDoubleTokensToReceive, CalcType::DECREASING);
+    if (_pointsIncreasing)
+        _pointsIncreasing->SetPoints(n, auxTotalDoubleTokensToReceive, CalcType::INCREASING);
 }
 
 void EndGameTokenController::ResetPanel() {

@@ -232,8 +232,9 @@ void EndGameView::SetTokens() {
 void EndGameView::ConstructRadivuriri() {
     std::vector<GamePlayerPoints> entries;
     if (auto* panel = pointsExpPanel.Get()) entries = panel->GetPlayersPoints();
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const GamePlayerPoints& a, const GamePlayerPoints& b) { return a.tokens > b.tokens; });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const GamePlayerPoints& a, const GamePlayerPoints& b) { return a.tokens > b.tokens; });
     const bool any = !entries.empty();
     const int mvpValue = any ? entries.front().tokens : 0;
 
@@ -376,7 +377,8 @@ void EndGameView::ShowRetryButton() {
     const bool automatic = TrucoRoom::GetAutomaticRoom(MatchRoomProps());
     if (_wonGame && ResultsTunables::GetPlayingCastleEvent()) {
         SetActive(_RetryGame, false);
-        if (prefs) prefs->SetInt(ResultsTexts::kCastleEventWins, prefs->GetInt(ResultsTexts::kCastleEventWins) + 1);
+        if (prefs)
+            prefs->SetInt(ResultsTexts::kCastleEventWins, prefs->GetInt(ResultsTexts::kCastleEventWins) + 1);
         ResultsTunables::SetPlayingCastleEvent(false);
         return;
     }

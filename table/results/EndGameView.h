@@ -103,7 +103,8 @@ class EndGameView : public BaseView, public IEndGameView {
     platform::engine::Routine ShowTrophies();
     platform::engine::Routine ContinueRoutine();
 
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> wired_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        wired_;
 };
 
 }  // namespace Varnel::Games

@@ -128,7 +128,8 @@ EndGameView* EndGameView::Build(GameObject& parent) {
 
     auto* trophies = Place(*content, "Trophies", 0, 380, 500, 130);
     auto* headerAnim = trophies->AddComponent<platform::anim::Animator>();
-    headerAnim->SetController(platform::assets::ControllerLoader().Load(ResultsTexts::kTrophyHeaderController));
+    headerAnim->SetController(
+        platform::assets::ControllerLoader().Load(ResultsTexts::kTrophyHeaderController));
     view->TrophyHeaderAnimator = headerAnim;
     auto* trophyImage = Place(*trophies, "TrophyImage", -120, 65, 110, 110);
     Picture(*trophyImage, sprites, "Results/Trophy");
@@ -137,7 +138,8 @@ EndGameView* EndGameView::Build(GameObject& parent) {
     view->_HeaderPointsText = Text(*Place(*trophies, "Points", 60, 65, 220, 110), 84, kGold);
     auto* strikes = Place(*content, "Strikes", 0, 480, 500, 70);
     Picture(*Place(*strikes, "Flame", -150, 35, 60, 60), sprites, "Results/Streak");
-    view->_HeaderPointsStrikeText = Text(*Place(*strikes, "Bonus", 40, 35, 320, 70), 50, Color{1, 0.6f, 0.2f});
+    view->_HeaderPointsStrikeText =
+        Text(*Place(*strikes, "Bonus", 40, 35, 320, 70), 50, Color{1, 0.6f, 0.2f});
     strikes->SetActive(false);
     view->trophyStrikes = strikes;
 
@@ -168,9 +170,11 @@ EndGameView* EndGameView::Build(GameObject& parent) {
 
     for (int i = 0; i < 4; ++i) view->teamsSlots.emplace_back(Slot(*content, sprites, i));
 
-    view->_ContinueButton = MakeButton(*content, sprites, "Continue", 0, 1700, "Results/ButtonGreen", "Continuar");
+    view->_ContinueButton =
+        MakeButton(*content, sprites, "Continue", 0, 1700, "Results/ButtonGreen", "Continuar");
     view->_LeaveButton = MakeButton(*content, sprites, "Leave", -200, 1700, "Results/ButtonRed", "Sair");
-    view->_RetryGame = MakeButton(*content, sprites, "Retry", 200, 1700, "Results/ButtonGreen", "Jogar de novo");
+    view->_RetryGame =
+        MakeButton(*content, sprites, "Retry", 200, 1700, "Results/ButtonGreen", "Jogar de novo");
 
     root->SetActive(true);
     view->JustHideCanvas();

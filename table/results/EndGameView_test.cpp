@@ -53,9 +53,9 @@ struct Results : ::testing::Test {
     }
 
     // Seats the players and opens a fresh results screen (the previous one goes with its scene).
-    void Seat(int local = 0, std::array<UserData, 4> seats = {ResultsTable::Person("me", "Eu", 120),
-                                                              ResultsTable::Bot("B1"), ResultsTable::Bot("B2"),
-                                                              ResultsTable::Bot("B3")}) {
+    void Seat(int local = 0,
+              std::array<UserData, 4> seats = {ResultsTable::Person("me", "Eu", 120), ResultsTable::Bot("B1"),
+                                               ResultsTable::Bot("B2"), ResultsTable::Bot("B3")}) {
         table->Seat(2, local, seats);
         panel->InitializedPoints();
         NewScreen();
@@ -102,9 +102,8 @@ TEST_F(Results, WinsInARowEarnAStreakBonusUpToThree) {
         int bonus;
         std::string text;
     };
-    const Step steps[] = {{true, 0, "+0"},      {true, 1, "+1"},       {true, 2, "+2"},
-                          {true, 3, "+3 (MAX)"}, {true, 3, "+3 (MAX)"}, {false, 0, "+0"},
-                          {true, 0, "+0"}};
+    const Step steps[] = {{true, 0, "+0"},       {true, 1, "+1"},  {true, 2, "+2"}, {true, 3, "+3 (MAX)"},
+                          {true, 3, "+3 (MAX)"}, {false, 0, "+0"}, {true, 0, "+0"}};
     int pending = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.text);
@@ -113,7 +112,8 @@ TEST_F(Results, WinsInARowEarnAStreakBonusUpToThree) {
         EXPECT_EQ(view->totalTrophyStrike, step.bonus);
         EXPECT_EQ(view->_HeaderPointsStrikeText->text(), step.text);
         EXPECT_EQ(view->trophyStrikes->activeSelf(), step.bonus >= 1);
-        if (step.won) pending += ResultsTunables::GetGameTrophyPoints(GameMode::TROFEU, false, 500) + step.bonus;
+        if (step.won)
+            pending += ResultsTunables::GetGameTrophyPoints(GameMode::TROFEU, false, 500) + step.bonus;
         EXPECT_EQ(records->pendingTrophies, pending);
     }
     EXPECT_EQ(records->achievements[Achievement::HighestWinStreak], 5);
@@ -202,12 +202,13 @@ TEST_F(Results, TheSlotsShowTheLocalPlayerFirstAndTheMostValuablePlayers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NewWorld(GameMode::TROFEU);
-        std::array<UserData, 4> seats = {ResultsTable::Bot("S0"), ResultsTable::Bot("S1"), ResultsTable::Bot("S2"),
-                                         ResultsTable::Bot("S3")};
+        std::array<UserData, 4> seats = {ResultsTable::Bot("S0"), ResultsTable::Bot("S1"),
+                                         ResultsTable::Bot("S2"), ResultsTable::Bot("S3")};
         seats[static_cast<std::size_t>(c.local)] = ResultsTable::Person("me", "Eu", 120);
         Seat(c.local, seats);
         for (int s = 0; s < 4; ++s)
-            for (int k = 0; k < c.tokens[static_cast<std::size_t>(s)]; ++k) panel->SetKillCard(ExpStatus::kill, s);
+            for (int k = 0; k < c.tokens[static_cast<std::size_t>(s)]; ++k)
+                panel->SetKillCard(ExpStatus::kill, s);
         End(true);
         EXPECT_EQ(Slot(0)._GamePlayerPoints.seatIndex, c.local);
         EXPECT_TRUE(Slot(0).isYou);

@@ -69,8 +69,9 @@ void EndSlotButton::UpdateCell(const GamePlayerPoints* gamePlayerPoints) {
         name->setRichText(false);
         name->setText(e.nickName);
         auto stops = catalogue.ColorFree(e.nickColorID);
-        name->setGradient(stops.empty() ? platform::render::TextGradient{}
-                                        : platform::render::TextGradient::Horizontal(stops.front(), stops.back()));
+        name->setGradient(stops.empty()
+                              ? platform::render::TextGradient{}
+                              : platform::render::TextGradient::Horizontal(stops.front(), stops.back()));
     }
 
     if (isYou) {
@@ -101,7 +102,8 @@ void EndSlotButton::PlayerPointsLogic() {
         SetActive(_PlayerExpWonObj, false);
         return;
     }
-    for (int i = 0; i < 5; ++i) requiredExp[static_cast<std::size_t>(i)] = catalogue.RequiredPoints(level + 1 + i);
+    for (int i = 0; i < 5; ++i)
+        requiredExp[static_cast<std::size_t>(i)] = catalogue.RequiredPoints(level + 1 + i);
     const int cap = std::accumulate(requiredExp.begin(), requiredExp.end(), 0);
     totalPoints = std::clamp(totalPoints, 0, cap);
 
@@ -109,7 +111,8 @@ void EndSlotButton::PlayerPointsLogic() {
     if (bar) {
         bar->UpdateSlider(experience, requiredExp[0]);
         bar->FeedSlider(experience, totalPoints, std::vector<int>(requiredExp.begin(), requiredExp.end()));
-        auto outcome = bar->SetAnimation(_PlayerExperience.Get(), Sound::Truqueiro_receive, kSecondsPerStep, true);
+        auto outcome =
+            bar->SetAnimation(_PlayerExperience.Get(), Sound::Truqueiro_receive, kSecondsPerStep, true);
         gained = outcome[0];
         left = outcome[1];
     } else {

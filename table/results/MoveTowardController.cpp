@@ -29,7 +29,8 @@ Routine MoveTowardController::Fly(int value, int currentValue, Ref<RectTransform
         co_await WaitForSeconds(kIconPause);
         if (!start) break;
         auto* icon = GameObject::Create("Icon", &start->gameObject());
-        icon->AddComponent<RectTransform>()->Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {55, 45});
+        icon->AddComponent<RectTransform>()->Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
+                                                       {55, 45});
         icon->AddComponent<platform::ui::Image>()->raycastTarget = false;
         // Each icon adds its share, so the last one lands on the total.
         int share = currentValue + static_cast<int>(static_cast<long long>(value) * k / icons);

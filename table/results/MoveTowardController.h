@@ -33,8 +33,8 @@ class MoveTowardController : public platform::engine::Component {
     bool running() const { return fly_.IsRunning(); }
 
   private:
-    platform::engine::Routine Fly(int value, int currentValue, platform::engine::Ref<platform::ui::RectTransform> start,
-                                  Sound sound);
+    platform::engine::Routine Fly(int value, int currentValue,
+                                  platform::engine::Ref<platform::ui::RectTransform> start, Sound sound);
     platform::engine::RoutineHandle fly_;
 };
 

@@ -29,7 +29,8 @@ float Scale(const platform::ui::RectTransform& rect) {
 }  // namespace
 
 void MoveTowardsLayout::StartMove(platform::ui::Label* text, int newValue, platform::ui::RectTransform* end,
-                                  std::shared_ptr<platform::render::Sprite> sprite, Sound sound, float speed) {
+                                  std::shared_ptr<platform::render::Sprite> sprite, Sound sound,
+                                  float speed) {
     text_ = text;
     end_ = end;
     value_ = newValue;

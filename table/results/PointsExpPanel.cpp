@@ -12,9 +12,9 @@
 #include "match/engine/PlayerManager.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
-#include "platform/engine/GameObject.h"
 #include "platform/anim/AnimationEvents.h"
 #include "platform/assets/Loader.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -120,7 +120,8 @@ void PointsExpPanel::OnDestroy() {
 void PointsExpPanel::Subscribe() {
     Unsubscribe();
     if (!_matchManager) return;
-    auto add = [this](platform::engine::Event<ExpStatus, GameTeam, int>& event, platform::engine::Component& source) {
+    auto add = [this](platform::engine::Event<ExpStatus, GameTeam, int>& event,
+                      platform::engine::Component& source) {
         auto token = event.Add([this](ExpStatus s, GameTeam t, int m) { SetPoints(s, t, m); });
         platform::engine::Ref<platform::engine::Component> alive(&source);
         unsubscribe_.push_back([&event, token, alive] {

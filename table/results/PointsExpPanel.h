@@ -19,7 +19,6 @@
 
 namespace Varnel::Games {
 
-
 // The match's experience tally: one entry per seat, credited for won hands (more at a raised
 // stake), the won game and every card that beats the best one before it; the local player's gain
 // counts up on the table after each hand.

@@ -27,8 +27,8 @@ struct Tally : ::testing::Test {
     // Two a side; the local player at seat `local`; bots share the empty account id.
     void Start(int local = 0) {
         table.Seat(2, local,
-                   {ResultsTable::Person("ana", "Ana"), ResultsTable::Bot("Bot 1"), ResultsTable::Bot("Bot 2"),
-                    ResultsTable::Bot("Bot 3")});
+                   {ResultsTable::Person("ana", "Ana"), ResultsTable::Bot("Bot 1"),
+                    ResultsTable::Bot("Bot 2"), ResultsTable::Bot("Bot 3")});
         panel->InitializedPoints();
     }
     int Tokens(int seat) const { return panel->GetPlayersPoints()[static_cast<std::size_t>(seat)].tokens; }
@@ -64,7 +64,8 @@ TEST_F(Tally, HandsPayByStakeToTheWinningTeamOnly) {
     for (Case c : {Case{TurnPoints::NORMAL, 1}, Case{TurnPoints::TRUCO, 2}, Case{TurnPoints::DOUBLE, 3},
                    Case{TurnPoints::TRIPLE, 4}, Case{TurnPoints::MAX, 5}}) {
         for (GameTeam winner : {GameTeam::TEAM_1, GameTeam::TEAM_2}) {
-            SCOPED_TRACE(::testing::Message() << static_cast<int>(c.stake) << " team " << static_cast<int>(winner));
+            SCOPED_TRACE(::testing::Message()
+                         << static_cast<int>(c.stake) << " team " << static_cast<int>(winner));
             Start();
             panel->pointsToReceive = 0;
             table.game->OnUpdateExp.Invoke(ExpStatus::WinTurn, winner, static_cast<int>(c.stake));
@@ -126,7 +127,8 @@ TEST_F(Tally, TheEventsAreFollowedOnlyWhileThePanelIsEnabled) {
 
 TEST_F(Tally, AfterAHandTheGainCountsUpAPointEveryStep) {
     Start();
-    table.game->OnUpdateExp.Invoke(ExpStatus::WinTurn, GameTeam::TEAM_1, static_cast<int>(TurnPoints::DOUBLE));
+    table.game->OnUpdateExp.Invoke(ExpStatus::WinTurn, GameTeam::TEAM_1,
+                                   static_cast<int>(TurnPoints::DOUBLE));
     panel->StartAnimationPoints();
     EXPECT_TRUE(panel->objExp->activeSelf());
     EXPECT_EQ(panel->txtObjExp->text(), "+3");
@@ -197,8 +199,9 @@ TEST(TallyWithoutFigures, ASeatWithoutAFigureIsLeftOut) {
     ResultsTable table(world);
     auto* panel = PointsExpPanel::Build(world.canvas->gameObject());
     panel->Constructor(*table.room, *table.players, *table.match);
-    table.Seat(2, 0, {ResultsTable::Person("ana", "Ana"), ResultsTable::Bot("B"), ResultsTable::Bot("C"),
-                      ResultsTable::Bot("D")});
+    table.Seat(2, 0,
+               {ResultsTable::Person("ana", "Ana"), ResultsTable::Bot("B"), ResultsTable::Bot("C"),
+                ResultsTable::Bot("D")});
     table.players->Players()[1]->SetCharacter(nullptr);
     panel->InitializedPoints();
     ASSERT_EQ(panel->GetPlayersPoints().size(), 3u);

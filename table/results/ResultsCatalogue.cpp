@@ -29,8 +29,8 @@ int PlaceholderResultsCatalogue::ClassLevel(int level) const {
 }
 
 std::shared_ptr<platform::render::Sprite> PlaceholderResultsCatalogue::ClassSprite(int classLevel) {
-    return platform::assets::SpriteLoader("Results", &world_).Load("Classes/classlevel_" +
-                                                                  std::to_string(std::clamp(classLevel, 0, 7)));
+    return platform::assets::SpriteLoader("Results", &world_)
+        .Load("Classes/classlevel_" + std::to_string(std::clamp(classLevel, 0, 7)));
 }
 
 std::shared_ptr<platform::render::Sprite> PlaceholderResultsCatalogue::CharacterSprite(int characterId, int) {
@@ -45,8 +45,8 @@ std::array<int, 2> PlaceholderResultsCatalogue::RankBadge(int trophyPoints) cons
 }
 
 std::shared_ptr<platform::render::Sprite> PlaceholderResultsCatalogue::BadgeSprite(int badge) {
-    return platform::assets::SpriteLoader("Results", &world_).Load("Badges/badge_" +
-                                                                  std::to_string(std::clamp(badge, 0, 6)));
+    return platform::assets::SpriteLoader("Results", &world_)
+        .Load("Badges/badge_" + std::to_string(std::clamp(badge, 0, 6)));
 }
 
 std::vector<platform::engine::Color> PlaceholderResultsCatalogue::ColorFree(int nickColorId) const {

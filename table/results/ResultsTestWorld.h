@@ -31,7 +31,9 @@ struct FakeRecords : HubService<IPlayerRecords> {
     std::string TrucoModeName() const override { return variant; }
     bool GetUtilsBool(GameUtilsBool key) const override { return bools.count(key) && bools.at(key); }
     void SetBoolValue(GameUtilsBool key, bool value) override { bools[key] = value; }
-    std::int32_t GetUtilsInt(GameUtilsInt key) const override { return key == GameUtilsInt::CurrentSeason ? season : 0; }
+    std::int32_t GetUtilsInt(GameUtilsInt key) const override {
+        return key == GameUtilsInt::CurrentSeason ? season : 0;
+    }
     std::int32_t GetAchievementTotal(AchievementsEnum key) const override {
         return achievements.count(key) ? achievements.at(key) : 0;
     }
@@ -43,15 +45,23 @@ struct FakeRecords : HubService<IPlayerRecords> {
         trophies += change;
     }
     std::int32_t TrophyPointsToReceive() const override { return pendingTrophies; }
-    void SetPointsToReceive(std::int32_t amount) override { pendingTrophies = amount == 0 ? 0 : pendingTrophies + amount; }
-    std::int32_t GetCurrencyValue(std::int32_t c) const override { return currencies.count(c) ? currencies.at(c) : 0; }
+    void SetPointsToReceive(std::int32_t amount) override {
+        pendingTrophies = amount == 0 ? 0 : pendingTrophies + amount;
+    }
+    std::int32_t GetCurrencyValue(std::int32_t c) const override {
+        return currencies.count(c) ? currencies.at(c) : 0;
+    }
     void SetCurrencyValue(std::int32_t c, std::int32_t amount, bool add, bool refresh) override {
         currencies[c] += add ? amount : -amount;
         refreshes += refresh;
     }
-    std::int32_t GetTokensToReceive(std::int32_t s) const override { return tokens.count(s) ? tokens.at(s) : 0; }
+    std::int32_t GetTokensToReceive(std::int32_t s) const override {
+        return tokens.count(s) ? tokens.at(s) : 0;
+    }
     void SetTokensToReceive(std::int32_t s, std::int32_t value) override { tokens[s] = value; }
-    std::int32_t GetTruqueiroLevel(std::int32_t id) const override { return levels.count(id) ? levels.at(id) : 1; }
+    std::int32_t GetTruqueiroLevel(std::int32_t id) const override {
+        return levels.count(id) ? levels.at(id) : 1;
+    }
     std::int32_t GetTruqueiroExperience(std::int32_t id) const override {
         return experience.count(id) ? experience.at(id) : 0;
     }
@@ -128,13 +138,13 @@ struct ResultsTable {
 };
 
 // Opens the offline room the results read (mode, variant, team size, stake).
-inline void OpenRoom(platform::engine::World& world, GameMode mode, TrucoMode variant = TrucoMode::PAULISTA_SUJO,
-                     TeamMode teamSize = TeamMode::X2, std::int32_t betValue = 0, std::int32_t betType = 0,
-                     bool automatic = true) {
+inline void OpenRoom(platform::engine::World& world, GameMode mode,
+                     TrucoMode variant = TrucoMode::PAULISTA_SUJO, TeamMode teamSize = TeamMode::X2,
+                     std::int32_t betValue = 0, std::int32_t betType = 0, bool automatic = true) {
     auto& client = world.Service<platform::rooms::Client>();
     client.setOffline(true);
-    client.CreateRoom("Offline", TrucoRoom::CreateOptions(variant, mode, teamSize, GameLevel::BAR, false, betValue,
-                                                          betType, automatic, ""));
+    client.CreateRoom("Offline", TrucoRoom::CreateOptions(variant, mode, teamSize, GameLevel::BAR, false,
+                                                          betValue, betType, automatic, ""));
 }
 
 }  // namespace Varnel::Games::testing

@@ -28,8 +28,9 @@ void Coin(Canvas& c, Rgba rim, Rgba face, const char* mark) {
     c.Text(mark, static_cast<int>(r), Rgba{40, 30, 10, 255}, r, r, true);
 }
 
-const Rgba kBadgeColours[] = {{120, 120, 120, 255}, {176, 112, 60, 255}, {190, 190, 200, 255}, {230, 190, 60, 255},
-                              {90, 200, 190, 255},  {120, 140, 240, 255}, {200, 90, 220, 255}};
+const Rgba kBadgeColours[] = {{120, 120, 120, 255}, {176, 112, 60, 255}, {190, 190, 200, 255},
+                              {230, 190, 60, 255},  {90, 200, 190, 255}, {120, 140, 240, 255},
+                              {200, 90, 220, 255}};
 
 void Make(assetgen::Generator& g) {
     g.Image("Results/Background.png", 64, 64, [](Canvas& c) {
@@ -80,8 +81,8 @@ void Make(assetgen::Generator& g) {
         g.Image("Results/Classes/classlevel_" + std::to_string(cls) + ".png", 64, 64, [cls](Canvas& c) {
             c.FillRoundRect(2, 2, 60, 60, 14, Rgba{25, 25, 35, 230});
             c.FillRoundRect(7, 7, 50, 50, 10,
-                            Rgba{static_cast<std::uint8_t>(80 + cls * 20), 120, static_cast<std::uint8_t>(220 - cls * 20),
-                                 255});
+                            Rgba{static_cast<std::uint8_t>(80 + cls * 20), 120,
+                                 static_cast<std::uint8_t>(220 - cls * 20), 255});
             c.Text(std::to_string(cls), 32, Rgba{255, 255, 255, 255}, 32, 32, true);
         });
     }
