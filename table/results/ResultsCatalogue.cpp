@@ -53,6 +53,12 @@ std::vector<platform::engine::Color> PlaceholderResultsCatalogue::ColorFree(int 
     return SeatCatalogue::Of(world_).ColorFree(nickColorId);
 }
 
+int PlaceholderResultsCatalogue::NextLevelExp(int accountLevel) const {
+    if (accountLevel > 149) return 2000;
+    if (accountLevel >= 2) return 10 * accountLevel + 30;
+    return 40;
+}
+
 IResultsCatalogue& ResultsCatalogue::Of(platform::engine::World& world) {
     auto* holder = world.FindService<ResultsCatalogue>();
     if (!holder) holder = &world.SetService(std::make_shared<ResultsCatalogue>());

@@ -34,6 +34,9 @@ class IResultsCatalogue {
     // The free gradient stops of a name colour; empty draws the name plain white.
     virtual std::vector<platform::engine::Color> ColorFree(int nickColorId) const = 0;
 
+    // Account experience needed to pass from an account level to the next.
+    virtual int NextLevelExp(int accountLevel) const = 0;
+
     // The roman numeral of a sub-tier 0..3 ("I" to "IV"); empty otherwise.
     static std::string ReturnRoman(int step);
 };
@@ -50,6 +53,7 @@ class PlaceholderResultsCatalogue : public IResultsCatalogue {
     std::array<int, 2> RankBadge(int trophyPoints) const override;
     std::shared_ptr<platform::render::Sprite> BadgeSprite(int badge) override;
     std::vector<platform::engine::Color> ColorFree(int nickColorId) const override;
+    int NextLevelExp(int accountLevel) const override;
 
   private:
     platform::engine::World& world_;
