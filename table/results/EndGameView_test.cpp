@@ -226,6 +226,24 @@ TEST_F(Results, TheSlotsShowTheLocalPlayerFirstAndTheMostValuablePlayers) {
     }
 }
 
+TEST_F(Results, NamesAreShownAsTypedAndCutToFitTheSlot) {
+    struct Case {
+        std::string nick, shown;
+    };
+    const Case cases[] = {{"<b>Ana</b>", "<b>Ana</b>"},
+                          {"Joãozinho da Silva Sauro", "Joãozinho da Sil..."},
+                          {"ÁÉÍÓÚáéíóúÂÊÔãõç", "ÁÉÍÓÚáéíóúÂÊÔãõç"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nick);
+        NewWorld(GameMode::TROFEU);
+        Seat(0, {ResultsTable::Person("me", c.nick), ResultsTable::Bot("B1"), ResultsTable::Bot("B2"),
+                 ResultsTable::Bot("B3")});
+        End(false);
+        EXPECT_EQ(Slot(0)._UserName->text(), c.shown);
+        EXPECT_FALSE(Slot(0)._UserName->richText());
+    }
+}
+
 TEST_F(Results, SlotsWithoutAPlayerAreHidden) {
     table->Seat(1, 0, {ResultsTable::Person("me", "Eu"), ResultsTable::Bot("B"), {}, {}});
     panel->InitializedPoints();

@@ -19,6 +19,17 @@ using platform::engine::Log;
 namespace {
 constexpr int kMax = IResultsCatalogue::kMaxLevel;
 
+// Names longer than the slot holds are cut at a whole character and marked.
+constexpr std::size_t kNameChars = 16;
+std::string FitName(const std::string& name) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == kNameChars) return name.substr(0, i) + "...";
+    }
+    return name;
+}
+
 void SetActive(const platform::engine::Ref<platform::engine::GameObject>& object, bool active) {
     if (auto* o = object.Get()) o->SetActive(active);
 }
@@ -67,7 +78,7 @@ void EndSlotButton::UpdateCell(const GamePlayerPoints* gamePlayerPoints) {
     if (auto* name = _UserName.Get()) {
         // Names come from other players: shown as typed, never read as markup.
         name->setRichText(false);
-        name->setText(e.nickName);
+        name->setText(FitName(e.nickName));
         auto stops = catalogue.ColorFree(e.nickColorID);
         name->setGradient(stops.empty()
                               ? platform::render::TextGradient{}
