@@ -6,8 +6,11 @@
 #include <optional>
 
 #include "framework/panels/VNBackButton.h"
+#include "framework/sound/VNSound.h"
 #include "framework/sound/testing/SoundProbe.h"
 #include "match/net/NetRoom.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 #include "table/results/ResultsCatalogue.h"
 #include "table/results/ResultsTestWorld.h"
 #include "table/results/ResultsTunables.h"
@@ -372,6 +375,32 @@ TEST_F(Results, RetryReopensTheRoomOnce) {
     EXPECT_TRUE(view->retryingGame);
     EXPECT_EQ(TrucoRoom::GetGameStatus(NetRoom::RoomProperties()), PlayerLobbyStatus::WAITING);
     EXPECT_TRUE(NetRoom::InRoom());
+}
+
+TEST_F(Results, TheMusicOfADefeatGoesOnFromItsIntroToItsLoop) {
+    std::map<Music, VNSound::Clip> tracks;
+    for (Music m : {Music::Win_game, Music::Loss_game_intro, Music::Loss_game_loop}) {
+        tracks[m] =
+            platform::audio::AudioClip::Silence(std::string(platform::engine::EnumName(m)), 600, 1000);
+        sounds.sound->SetMusicClip(m, tracks[m]);
+    }
+    auto playing = [&] { return sounds.sound->musicSource->clip; };
+    Seat();
+    view->StartEndGame(false);
+    world->RunFor(1);
+    // The intro is played once over the effects; the loop follows it.
+    EXPECT_EQ(platform::audio::AudioSystem::Of(*world).playingCount(*tracks[Music::Loss_game_intro]), 1);
+    EXPECT_NE(playing(), tracks[Music::Loss_game_loop]);
+    world->RunFor(EndGameView::kLossLoopDelay);
+    EXPECT_EQ(playing(), tracks[Music::Loss_game_loop]);
+
+    NewScreen();
+    view->calledOnce = false;
+    view->StartEndGame(true);
+    world->RunFor(1);
+    EXPECT_EQ(playing(), tracks[Music::Win_game]);
+    world->RunFor(EndGameView::kLossLoopDelay);
+    EXPECT_EQ(playing(), tracks[Music::Win_game]);
 }
 
 TEST_F(Results, TheSettlementRunsOnceWhicheverEndComesFirst) {
