@@ -392,7 +392,7 @@ void EndGameView::ShowRetryButton() {
 }
 
 void EndGameView::RetryGame() {
-    if (retryingGame) return;
+    if (retryingGame || leaving_) return;
     retryingGame = true;
     if (auto* client = RoomClient(); client && client->inRoom() && NetRoom::IsMasterClient())
         TrucoRoom::SetGameStatus(*client->currentRoom(), PlayerLobbyStatus::WAITING);
@@ -404,6 +404,9 @@ void EndGameView::RetryGame() {
 }
 
 void EndGameView::LeaveGame() {
+    // One way out: a second press (or the back key after Leave or Retry) changes nothing.
+    if (leaving_ || retryingGame) return;
+    leaving_ = true;
     if (auto* client = RoomClient(); client && client->inRoom()) client->LeaveRoom();
     if (auto* scenes = VNTools::Scene())
         scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::Interstitial_BackToMenu);

@@ -105,6 +105,7 @@ class EndGameView : public BaseView, public IEndGameView {
 
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
         wired_;
+    bool leaving_ = false;
 };
 
 }  // namespace Varnel::Games

@@ -368,12 +368,17 @@ TEST_F(Results, AWonWorldMapMatchReadsAndDropsItsPuzzleMark) {
     }
 }
 
-TEST_F(Results, RetryReopensTheRoomOnce) {
+TEST_F(Results, RetryReopensTheRoomAndKeepsThePlayerInIt) {
     Seat();
     End(false);
     view->RetryGame();
     EXPECT_TRUE(view->retryingGame);
     EXPECT_EQ(TrucoRoom::GetGameStatus(NetRoom::RoomProperties()), PlayerLobbyStatus::WAITING);
+    EXPECT_TRUE(NetRoom::InRoom());
+    // Under way, neither Leave nor the back key takes the player out.
+    view->LeaveGame();
+    VNTools::BackButton()->ClickReturn();
+    world->RunFrames(2);
     EXPECT_TRUE(NetRoom::InRoom());
 }
 
