@@ -275,7 +275,7 @@ void EndGameView::ConstructRadivuriri() {
         const bool isMvp = any && slot->totalPoints == mvpValue;
         if (isMvp && slot->_team == localTeam && !localIsBot)
             if (auto* v = voices.Get())
-                if (auto clip = v->GetClip(VoiceService::GetVoiceID(localCharacter), VoiceClip::War, 0))
+                if (auto clip = v->GetClip(localCharacter, VoiceClip::War, 0))
                     if (auto* sound = VNTools::Sound()) sound->PlayVoiceShot(clip);
         slot->SetMVP(isMvp);
     }

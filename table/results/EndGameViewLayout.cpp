@@ -33,7 +33,7 @@ GameObject* Place(GameObject& parent, const char* name, float x, float y, float 
 Image* Picture(GameObject& go, platform::assets::SpriteLoader& sprites, const std::string& path,
                bool raycast = false) {
     auto* image = go.AddComponent<Image>();
-    image->sprite = sprites.Load(path);
+    if (!path.empty()) image->sprite = sprites.Load(path);
     image->raycastTarget = raycast;
     return image;
 }

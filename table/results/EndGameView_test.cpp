@@ -14,6 +14,7 @@
 #include "table/results/ResultsCatalogue.h"
 #include "table/results/ResultsTestWorld.h"
 #include "table/results/ResultsTunables.h"
+#include "table/voices/VoiceService.h"
 
 namespace Varnel::Games {
 namespace {
@@ -244,6 +245,35 @@ TEST_F(Results, NamesAreShownAsTypedAndCutToFitTheSlot) {
         End(false);
         EXPECT_EQ(Slot(0)._UserName->text(), c.shown);
         EXPECT_FALSE(Slot(0)._UserName->richText());
+    }
+}
+
+TEST_F(Results, TheLocalCharacterCriesWhenItsTeamHasTheMostValuablePlayer) {
+    struct Case {
+        const char* name;
+        std::array<int, 4> kills;
+        bool localIsBot;
+        bool cry;
+    };
+    const Case cases[] = {{"local player on top", {4, 1, 0, 0}, false, true},
+                          {"partner on top", {0, 1, 4, 0}, false, true},
+                          {"a rival on top", {0, 4, 0, 1}, false, false},
+                          {"a bot in the local seat", {4, 0, 0, 0}, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWorld(GameMode::TROFEU);
+        auto* voices = world->CreateGameObject("Voices")->AddComponent<VoiceService>();
+        auto war = voices->GetClip(120, VoiceClip::War, 0);
+        ASSERT_TRUE(war);
+        auto local = ResultsTable::Person("me", "Eu", 120);
+        local.IsBot = c.localIsBot;
+        Seat(0, {local, ResultsTable::Bot("B1"), ResultsTable::Bot("B2"), ResultsTable::Bot("B3")});
+        view->voices = voices;
+        for (int s = 0; s < 4; ++s)
+            for (int k = 0; k < c.kills[static_cast<std::size_t>(s)]; ++k)
+                panel->SetKillCard(ExpStatus::kill, s);
+        view->StartEndGame(true);
+        EXPECT_EQ(platform::audio::AudioSystem::Of(*world).playingCount(*war) > 0, c.cry);
     }
 }
 

@@ -129,9 +129,12 @@ TEST_F(Tally, AfterAHandTheGainCountsUpAPointEveryStep) {
     Start();
     table.game->OnUpdateExp.Invoke(ExpStatus::WinTurn, GameTeam::TEAM_1,
                                    static_cast<int>(TurnPoints::DOUBLE));
+    // The packaged gain display's animation is what starts the count-up.
+    ASSERT_TRUE(panel->expAnimator->controller());
     panel->StartAnimationPoints();
     EXPECT_TRUE(panel->objExp->activeSelf());
     EXPECT_EQ(panel->txtObjExp->text(), "+3");
+    EXPECT_FALSE(panel->isPlaying);
     EXPECT_EQ(Shown(), "+0");
     // The display's animation starts the count-up.
     ASSERT_TRUE(world.RunUntil([&] { return panel->isPlaying; }, 30));
