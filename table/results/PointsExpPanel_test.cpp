@@ -88,6 +88,18 @@ TEST_F(Tally, TheGameEndPaysTheWinnersFiveAndTheLosersNothing) {
     EXPECT_EQ(panel->pointsToReceive, 5);
 }
 
+TEST_F(Tally, EventsOutsideTheTablesCreditNothingExtra) {
+    Start();
+    // A kind the tally does not know is worth nothing; a negative stake counts as the plain hand.
+    panel->SetPoints(static_cast<ExpStatus>(99), GameTeam::TEAM_1, 3);
+    EXPECT_EQ(Tokens(0), 0);
+    panel->SetPoints(ExpStatus::WinTurn, GameTeam::TEAM_1, -7);
+    EXPECT_EQ(Tokens(0), 1);
+    panel->SetPoints(ExpStatus::WinTurn, GameTeam::NONE, 0);
+    panel->SetKillCard(ExpStatus::kill, -1);
+    EXPECT_EQ(Tokens(0) + Tokens(1) + Tokens(2) + Tokens(3), 2);
+}
+
 TEST_F(Tally, KillsAreCreditedBySeat) {
     Start();
     panel->SetKillCard(ExpStatus::kill, 2);
