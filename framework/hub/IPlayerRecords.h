@@ -5,6 +5,8 @@
 
 #include "framework/hub/HubService.h"
 #include "platform/engine/Enum.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/World.h"
 
 // What the framework reads and writes of the signed-in player's records.
 class IPlayerRecords {
@@ -17,7 +19,10 @@ class IPlayerRecords {
     VN_ENUM_IN_CLASS(GameUtilsInt, std::int32_t, PromotionID = 0, DaySaved = 1, MonthSaved = 2, YearSaved = 3,
                      TotalDaysOff = 4, CurrentSeason = 5, WheelReward = 7)
     VN_ENUM_IN_CLASS(AchievementsEnum, std::int32_t, PerfectGame = 1, PerfectGameTwice = 2,
-                     PlayGamesAtDay = 10, PlayGameEveryDay = 13)
+                     WinWithoutManilhas = 3, ManilhasEveryTurn = 4, WinComingFromBehind = 8, PlayGames = 9,
+                     PlayGamesAtDay = 10, PlayGameEveryDay = 13, PlayBlackout = 16, FriendlyMatch = 18,
+                     CurrentWinStreak = 20, HighestWinStreak = 21, TotalLosses = 23, TotalSoloWins = 24,
+                     TotalDuoWins = 25, MineiroPlays = 26, PaulistaCleanPlays = 27, PaulistaDirtyPlays = 28)
 
     virtual ~IPlayerRecords() = default;
     virtual std::int32_t TrophyPoints() const = 0;
@@ -61,6 +66,53 @@ class IPlayerRecords {
     // The golden look of the equipped character: the player's switch and that character's level.
     virtual bool TruqueiroGoldenOn() const { return false; }
     virtual std::int32_t EquippedTruqueiroLevel() const { return 0; }
+
+    // End-of-match results; until the player data answers them they live in the device's preferences.
+    virtual void SetTrophyPoints(std::int32_t /*change*/) {}
+    virtual std::int32_t TrophyPointsToReceive() const { return Kept("TrophyPointsToReceive", 0); }
+    // Adds to the pending trophies; 0 clears them.
+    virtual void SetPointsToReceive(std::int32_t amount) {
+        Keep("TrophyPointsToReceive", amount == 0 ? 0 : TrophyPointsToReceive() + amount);
+    }
+    // Coins 1, Beans 2 and TokensDouble 3; any other currency reads 0 and is never changed.
+    virtual std::int32_t GetCurrencyValue(std::int32_t currency) const {
+        return currency >= 1 && currency <= 3 ? Kept("Currency." + std::to_string(currency), 0) : 0;
+    }
+    virtual void SetCurrencyValue(std::int32_t currency, std::int32_t amount, bool add, bool /*refresh*/) {
+        if (currency < 1 || currency > 3) return;
+        Keep("Currency." + std::to_string(currency), GetCurrencyValue(currency) + (add ? amount : -amount));
+    }
+    virtual std::int32_t GetTokensToReceive(std::int32_t seasonId) const {
+        return Kept("SeasonTokens." + std::to_string(seasonId), 0);
+    }
+    virtual void SetTokensToReceive(std::int32_t seasonId, std::int32_t tokens) {
+        Keep("SeasonTokens." + std::to_string(seasonId), tokens);
+    }
+    // The level (1 when unknown) and experience of the player's record of a character.
+    virtual std::int32_t GetTruqueiroLevel(std::int32_t characterId) const {
+        return Kept("TruqueiroLevel." + std::to_string(characterId), 1);
+    }
+    virtual std::int32_t GetTruqueiroExperience(std::int32_t characterId) const {
+        return Kept("TruqueiroExperience." + std::to_string(characterId), 0);
+    }
+    virtual void SetTruqueiroLevel(std::int32_t characterId, std::int32_t level) {
+        Keep("TruqueiroLevel." + std::to_string(characterId), level);
+    }
+    virtual void SetTruqueiroExperience(std::int32_t characterId, std::int32_t experience) {
+        Keep("TruqueiroExperience." + std::to_string(characterId), experience);
+    }
+    virtual std::int32_t GetWinsCollected() const { return Kept("WinsCollected", 0); }
+    virtual void AddTotalCollected() { Keep("WinsCollected", GetWinsCollected() + 1); }
+    virtual void SetRoomID(const std::string& /*roomId*/) {}
+
+  private:
+    static std::int32_t Kept(const std::string& key, std::int32_t fallback) {
+        auto* world = platform::engine::World::Current();
+        return world ? world->prefs().GetInt("Records." + key, fallback) : fallback;
+    }
+    static void Keep(const std::string& key, std::int32_t value) {
+        if (auto* world = platform::engine::World::Current()) world->prefs().SetInt("Records." + key, value);
+    }
 };
 
 // No records are loaded from the database: the counters, flags and presence live in memory; the

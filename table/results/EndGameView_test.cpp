@@ -1,0 +1,498 @@
+#include "table/results/EndGameView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "framework/panels/VNBackButton.h"
+#include "framework/sound/VNSound.h"
+#include "framework/sound/testing/SoundProbe.h"
+#include "match/net/NetRoom.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "table/results/ResultsCatalogue.h"
+#include "table/results/ResultsTestWorld.h"
+#include "table/results/ResultsTunables.h"
+#include "table/voices/VoiceService.h"
+
+namespace Varnel::Games {
+namespace {
+
+using testing::FakeRecords;
+using testing::ResultsTable;
+using Achievement = IPlayerRecords::AchievementsEnum;
+using UtilsBool = IPlayerRecords::GameUtilsBool;
+using Varnel::BaseNetworking::NetRoom;
+
+// One match's end: a room of `mode`, four seats (the local player at seat 0 on TEAM_1 unless told)
+// with their tally, and the results screen.
+struct Results : ::testing::Test {
+    std::unique_ptr<platform::ui::testing::UiTestWorld> world;
+    std::optional<platform::engine::World::Scope> scope;
+    FakeRecords* records = nullptr;
+    std::unique_ptr<ResultsTable> table;
+    PointsExpPanel* panel = nullptr;
+    EndGameView* view = nullptr;
+    framework::testing::SoundProbe sounds;
+
+    void SetUp() override { NewWorld(GameMode::TROFEU); }
+
+    void NewWorld(GameMode mode, std::int32_t betValue = 0, std::int32_t betType = 0,
+                  TeamMode teamSize = TeamMode::X2) {
+        view = nullptr;
+        table.reset();
+        scope.reset();
+        world = std::make_unique<platform::ui::testing::UiTestWorld>();
+        scope.emplace(*world);
+        auto* hub = world->CreateGameObject("Hub");
+        hub->AddComponent<VNTools>();
+        hub->AddComponent<VNBackButton>();
+        records = hub->AddComponent<FakeRecords>();
+        sounds = framework::testing::SoundProbe(*hub, {Sound::Game_impact_punch});
+        testing::OpenRoom(*world, mode, TrucoMode::MINEIRO, teamSize, betValue, betType);
+        table = std::make_unique<ResultsTable>(*world);
+        panel = PointsExpPanel::Build(world->canvas->gameObject());
+        panel->Constructor(*table->room, *table->players, *table->match);
+    }
+
+    // Seats the players and opens a fresh results screen (the previous one goes with its scene).
+    void Seat(int local = 0,
+              std::array<UserData, 4> seats = {ResultsTable::Person("me", "Eu", 120), ResultsTable::Bot("B1"),
+                                               ResultsTable::Bot("B2"), ResultsTable::Bot("B3")}) {
+        table->Seat(2, local, seats);
+        panel->InitializedPoints();
+        NewScreen();
+    }
+    void NewScreen() {
+        if (view) world->DestroyImmediate(&view->gameObject());
+        view = EndGameView::Build(world->canvas->gameObject());
+        view->Constructor(*table->players, *table->room);
+        view->pointsExpPanel = panel;
+    }
+    // A whole match's end: the team credits, then the results.
+    void End(bool won) {
+        view->StartEndGame(won);
+        world->RunFor(5);
+    }
+    EndSlotButton& Slot(int i) { return *view->teamsSlots[static_cast<std::size_t>(i)]; }
+};
+
+TEST_F(Results, ADefeatCostsTrophiesOnlyAbove300AndEndsTheStreak) {
+    for (int points : {0, 300, 301, 2500}) {
+        SCOPED_TRACE(points);
+        NewWorld(GameMode::TROFEU);
+        records->trophies = points;
+        records->achievements[Achievement::CurrentWinStreak] = 4;
+        Seat();
+        End(false);
+        const int expected = points > 300 ? ResultsTunables::GetGameLossTrophyPoints(points) : 0;
+        EXPECT_EQ(view->totalTrophy, expected);
+        EXPECT_EQ(records->trophyChanges, points > 300 ? std::vector<int>{expected} : std::vector<int>{});
+        EXPECT_EQ(records->achievements[Achievement::CurrentWinStreak], 0);
+        EXPECT_EQ(records->pendingTrophies, 0);
+        EXPECT_EQ(view->totalTokens, 0);
+        EXPECT_EQ(records->achievements[Achievement::TotalLosses], 1);
+        EXPECT_EQ(view->_HeaderText->text(), "DERROTA");
+    }
+    EXPECT_EQ(ResultsTunables::GetGameLossTrophyPoints(301), -3);
+}
+
+TEST_F(Results, WinsInARowEarnAStreakBonusUpToThree) {
+    Seat();
+    records->trophies = 500;
+    struct Step {
+        bool won;
+        int bonus;
+        std::string text;
+    };
+    const Step steps[] = {{true, 0, "+0"},       {true, 1, "+1"},  {true, 2, "+2"}, {true, 3, "+3 (MAX)"},
+                          {true, 3, "+3 (MAX)"}, {false, 0, "+0"}, {true, 0, "+0"}};
+    int pending = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        NewScreen();
+        End(step.won);
+        EXPECT_EQ(view->totalTrophyStrike, step.bonus);
+        EXPECT_EQ(view->_HeaderPointsStrikeText->text(), step.text);
+        EXPECT_EQ(view->trophyStrikes->activeSelf(), step.bonus >= 1);
+        if (step.won)
+            pending += ResultsTunables::GetGameTrophyPoints(GameMode::TROFEU, false, 500) + step.bonus;
+        EXPECT_EQ(records->pendingTrophies, pending);
+    }
+    EXPECT_EQ(records->achievements[Achievement::HighestWinStreak], 5);
+    EXPECT_EQ(records->wins, 6);
+}
+
+TEST_F(Results, ATutorialWinCountsOncePerVariant) {
+    NewWorld(GameMode::TUTORIAL);
+    records->variant = "MINEIRO";
+    Seat();
+    End(true);
+    EXPECT_EQ(view->totalTrophy, 9);
+    EXPECT_TRUE(records->bools[UtilsBool::TutorialMineiro]);
+    EXPECT_EQ(records->pendingTrophies, 9);
+    EXPECT_EQ(records->achievements[Achievement::CurrentWinStreak], 1);
+    // A tutorial counts neither as a friendly match nor for the win counters.
+    EXPECT_EQ(records->achievements[Achievement::FriendlyMatch], 0);
+    EXPECT_EQ(records->achievements[Achievement::TotalDuoWins], 0);
+
+    NewScreen();
+    End(true);
+    EXPECT_EQ(view->totalTrophy, 0);
+    EXPECT_EQ(records->pendingTrophies, 9);
+    EXPECT_EQ(records->achievements[Achievement::CurrentWinStreak], 1);
+    EXPECT_EQ(records->achievements[Achievement::PlayGames], 2);
+
+    // Another variant's flag is its own.
+    records->variant = "PAULISTA_LIMPO";
+    NewScreen();
+    End(true);
+    EXPECT_EQ(view->totalTrophy, 9);
+    EXPECT_TRUE(records->bools[UtilsBool::TutorialPaulistaClean]);
+}
+
+TEST_F(Results, DoubleTokensTopUpTheSeasonTokensOfAWin) {
+    struct Case {
+        int balance, spent, pending;
+    };
+    for (Case c : {Case{0, 0, 50}, Case{30, 30, 80}, Case{70, 50, 100}}) {
+        SCOPED_TRACE(c.balance);
+        NewWorld(GameMode::TROFEU);
+        records->currencies[3] = c.balance;
+        Seat();
+        End(true);
+        EXPECT_EQ(view->totalTokens, 50);
+        EXPECT_EQ(view->currentDoubleTokens, c.balance);
+        EXPECT_EQ(view->totalTokensDoubleToReceive, c.spent);
+        EXPECT_EQ(records->currencies[3], c.balance - c.spent);
+        EXPECT_EQ(records->tokens[records->season], c.pending);
+    }
+}
+
+TEST_F(Results, AWonBetPaysTwiceTheStakeOfCoinsOrBeans) {
+    struct Case {
+        int type, value;
+        bool won;
+        int coins, beans;
+    };
+    const Case cases[] = {{1, 100, true, 200, 0}, {2, 40, true, 0, 80}, {3, 100, true, 0, 0},
+                          {0, 100, true, 0, 0},   {1, -50, true, 0, 0}, {1, 100, false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.type << " " << c.value << " " << c.won);
+        NewWorld(GameMode::TROFEU, c.value, c.type);
+        world->prefs().SetInt("AlreadyDiscounted", 1);
+        Seat();
+        End(c.won);
+        EXPECT_EQ(records->currencies[1], c.coins);
+        EXPECT_EQ(records->currencies[2], c.beans);
+        EXPECT_EQ(world->prefs().GetInt("AlreadyDiscounted"), c.won ? 0 : 1);
+    }
+}
+
+TEST_F(Results, TheSlotsShowTheLocalPlayerFirstAndTheMostValuablePlayers) {
+    struct Case {
+        const char* name;
+        int local;
+        std::array<int, 4> tokens;  // by seat
+        std::array<bool, 4> mvp;    // by slot
+    };
+    // Slots 0 and 1 hold the local team, 2 and 3 the rivals.
+    const Case cases[] = {
+        {"rivals tie on top", 0, {3, 7, 2, 7}, {false, false, true, true}},
+        {"partner ties the local player", 0, {6, 1, 6, 0}, {true, true, false, false}},
+        {"local player on the second team", 1, {9, 2, 0, 1}, {false, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWorld(GameMode::TROFEU);
+        std::array<UserData, 4> seats = {ResultsTable::Bot("S0"), ResultsTable::Bot("S1"),
+                                         ResultsTable::Bot("S2"), ResultsTable::Bot("S3")};
+        seats[static_cast<std::size_t>(c.local)] = ResultsTable::Person("me", "Eu", 120);
+        Seat(c.local, seats);
+        for (int s = 0; s < 4; ++s)
+            for (int k = 0; k < c.tokens[static_cast<std::size_t>(s)]; ++k)
+                panel->SetKillCard(ExpStatus::kill, s);
+        End(true);
+        EXPECT_EQ(Slot(0)._GamePlayerPoints.seatIndex, c.local);
+        EXPECT_TRUE(Slot(0).isYou);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(Slot(i).filled);
+            EXPECT_EQ(Slot(i).mvp, c.mvp[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(Slot(i).mvpObject->activeSelf(), c.mvp[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(Slot(i)._GamePlayerPoints.team, Slot(i)._team);
+            EXPECT_EQ(Slot(i)._PlayerExpWon->text(), "+" + std::to_string(Slot(i).totalPoints));
+        }
+        const GameTeam localTeam = c.local % 2 ? GameTeam::TEAM_2 : GameTeam::TEAM_1;
+        EXPECT_EQ(Slot(1)._team, localTeam);
+        EXPECT_NE(Slot(2)._team, localTeam);
+    }
+}
+
+TEST_F(Results, NamesAreShownAsTypedAndCutToFitTheSlot) {
+    struct Case {
+        std::string nick, shown;
+    };
+    const Case cases[] = {{"<b>Ana</b>", "<b>Ana</b>"},
+                          {"Joãozinho da Silva Sauro", "Joãozinho da Sil..."},
+                          {"ÁÉÍÓÚáéíóúÂÊÔãõç", "ÁÉÍÓÚáéíóúÂÊÔãõç"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nick);
+        NewWorld(GameMode::TROFEU);
+        Seat(0, {ResultsTable::Person("me", c.nick), ResultsTable::Bot("B1"), ResultsTable::Bot("B2"),
+                 ResultsTable::Bot("B3")});
+        End(false);
+        EXPECT_EQ(Slot(0)._UserName->text(), c.shown);
+        EXPECT_FALSE(Slot(0)._UserName->richText());
+    }
+}
+
+TEST_F(Results, TheLocalCharacterCriesWhenItsTeamHasTheMostValuablePlayer) {
+    struct Case {
+        const char* name;
+        std::array<int, 4> kills;
+        bool localIsBot;
+        bool cry;
+    };
+    const Case cases[] = {{"local player on top", {4, 1, 0, 0}, false, true},
+                          {"partner on top", {0, 1, 4, 0}, false, true},
+                          {"a rival on top", {0, 4, 0, 1}, false, false},
+                          {"a bot in the local seat", {4, 0, 0, 0}, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWorld(GameMode::TROFEU);
+        auto* voices = world->CreateGameObject("Voices")->AddComponent<VoiceService>();
+        auto war = voices->GetClip(120, VoiceClip::War, 0);
+        ASSERT_TRUE(war);
+        auto local = ResultsTable::Person("me", "Eu", 120);
+        local.IsBot = c.localIsBot;
+        Seat(0, {local, ResultsTable::Bot("B1"), ResultsTable::Bot("B2"), ResultsTable::Bot("B3")});
+        view->voices = voices;
+        for (int s = 0; s < 4; ++s)
+            for (int k = 0; k < c.kills[static_cast<std::size_t>(s)]; ++k)
+                panel->SetKillCard(ExpStatus::kill, s);
+        view->StartEndGame(true);
+        EXPECT_EQ(platform::audio::AudioSystem::Of(*world).playingCount(*war) > 0, c.cry);
+    }
+}
+
+TEST_F(Results, SlotsWithoutAPlayerAreHidden) {
+    table->Seat(1, 0, {ResultsTable::Person("me", "Eu"), ResultsTable::Bot("B"), {}, {}});
+    panel->InitializedPoints();
+    NewScreen();
+    End(false);
+    EXPECT_TRUE(Slot(0).gameObject().activeSelf());
+    EXPECT_TRUE(Slot(2).gameObject().activeSelf());
+    EXPECT_FALSE(Slot(1).gameObject().activeSelf());
+    EXPECT_FALSE(Slot(3).gameObject().activeSelf());
+}
+
+TEST_F(Results, TheLocalCharacterBooksItsNewLevelCappedAt35) {
+    struct Case {
+        int level, experience, won;
+        int newLevel, newExperience;
+    };
+    // The local player earns `won` experience at the table (one kill each).
+    const Case cases[] = {{34, 0, 200, 35, 0}, {35, 5, 10, 35, 5}, {1, 0, 0, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        NewWorld(GameMode::TROFEU);
+        records->levels[120] = c.level;
+        records->experience[120] = c.experience;
+        Seat();
+        for (int k = 0; k < c.won; ++k) panel->SetKillCard(ExpStatus::kill, 0);
+        End(false);
+        EXPECT_EQ(records->levels[120], c.newLevel);
+        EXPECT_EQ(records->experience[120], c.newExperience);
+        EXPECT_EQ(Slot(0)._PlayerRanking->text(), std::to_string(c.newLevel));
+        EXPECT_EQ(Slot(0)._PlayerExpWonObj->activeSelf(), c.level < 35);
+        if (c.level >= 35) {
+            EXPECT_EQ(Slot(0)._PlayerExperience->text(), "MAX");
+        }
+    }
+}
+
+TEST_F(Results, TheExperienceBarBooksLevelsWithinTheNextFive) {
+    records->levels[120] = 3;
+    records->experience[120] = 4;
+    Seat();
+    auto& catalogue = ResultsCatalogue::Of(*world);
+    const int need4 = catalogue.RequiredPoints(4), need5 = catalogue.RequiredPoints(5);
+    const int gain = need4 - 4 + need5 + 2;
+    for (int k = 0; k < gain; ++k) panel->SetKillCard(ExpStatus::kill, 0);
+    End(true);
+    EXPECT_EQ(records->levels[120], 5);
+    EXPECT_EQ(records->experience[120], 2);
+}
+
+TEST_F(Results, TheRevealShowsTheResultThenTheContinueButton) {
+    Seat();
+    view->StartEndGame(true);
+    EXPECT_TRUE(view->shown());
+    EXPECT_EQ(view->_HeaderText->text(), "VITÓRIA");
+    EXPECT_EQ(view->_HeaderText->gradient(), view->endGameColors[1]);
+    EXPECT_EQ(view->_HeaderPointsText->text(), std::to_string(view->totalTrophy));
+    EXPECT_TRUE(view->trophyImage->activeSelf());
+    EXPECT_FALSE(view->_ContinueButton->gameObject().activeSelf());
+    world->RunFor(EndGameView::kRevealStep + 0.05f);
+    EXPECT_GT(sounds.Played(Sound::Game_impact_punch), 0);
+    world->RunFor(EndGameView::kRevealStep);
+    EXPECT_TRUE(view->_ContinueButton->gameObject().activeSelf());
+    EXPECT_EQ(records->status, 5);
+    EXPECT_EQ(records->roomId, "None");
+    EXPECT_EQ(records->achievements[Achievement::PlayGamesAtDay], 1);
+    EXPECT_EQ(records->achievements[Achievement::FriendlyMatch], 1);
+    EXPECT_EQ(records->achievements[Achievement::TotalDuoWins], 1);
+    EXPECT_EQ(records->achievements[Achievement::MineiroPlays], 1);
+}
+
+TEST_F(Results, ContinueLeadsToTheTokensThenLeaveAndRetry) {
+    Seat();
+    End(true);
+    view->_ContinueButton->Press();
+    EXPECT_FALSE(view->_ContinueButton->gameObject().activeSelf());
+    world->RunFor(EndGameView::kContinueWait + 0.05f);
+    EXPECT_TRUE(view->endGameTokenController->gameObject().activeSelf());
+    EXPECT_EQ(view->endGameTokenController->_tokensText->text(), "50");
+    EXPECT_FALSE(view->_LeaveButton->gameObject().activeSelf());
+    world->RunFor(EndGameView::kTokensWait);
+    EXPECT_TRUE(view->_LeaveButton->gameObject().activeSelf());
+    // Every other seat is a bot in an automatic room.
+    EXPECT_TRUE(view->_RetryGame->gameObject().activeSelf());
+}
+
+TEST_F(Results, ACastleWinHidesRetryAndCountsOnce) {
+    Seat();
+    ResultsTunables::SetPlayingCastleEvent(true);
+    End(true);
+    view->ContinueGame();
+    world->RunFor(4);
+    EXPECT_FALSE(view->_RetryGame->gameObject().activeSelf());
+    EXPECT_EQ(world->prefs().GetInt("CastleEventWins"), 1);
+    EXPECT_FALSE(ResultsTunables::GetPlayingCastleEvent());
+
+    NewScreen();
+    End(true);
+    view->ContinueGame();
+    world->RunFor(4);
+    EXPECT_TRUE(view->_RetryGame->gameObject().activeSelf());
+    EXPECT_EQ(world->prefs().GetInt("CastleEventWins"), 1);
+}
+
+TEST_F(Results, AWonWorldMapMatchReadsAndDropsItsPuzzleMark) {
+    for (int mark : {0, 1}) {
+        SCOPED_TRACE(mark);
+        NewWorld(GameMode::TROFEU);
+        world->prefs().SetInt("PlayGamePuzzle", mark);
+        Seat();
+        End(true);
+        view->ContinueGame();
+        world->RunFor(4);
+        EXPECT_EQ(view->auxGamePuzzle, 1);
+        EXPECT_EQ(view->_RetryGame->gameObject().activeSelf(), mark != 1);
+        EXPECT_FALSE(world->prefs().HasKey("PlayGamePuzzle"));
+        // A retry of such a match marks the next one again.
+        view->RetryGame();
+        EXPECT_EQ(world->prefs().GetInt("PlayGamePuzzle"), 1);
+    }
+}
+
+TEST_F(Results, RetryReopensTheRoomAndKeepsThePlayerInIt) {
+    Seat();
+    End(false);
+    view->RetryGame();
+    EXPECT_TRUE(view->retryingGame);
+    EXPECT_EQ(TrucoRoom::GetGameStatus(NetRoom::RoomProperties()), PlayerLobbyStatus::WAITING);
+    EXPECT_TRUE(NetRoom::InRoom());
+    // Under way, neither Leave nor the back key takes the player out.
+    view->LeaveGame();
+    VNTools::BackButton()->ClickReturn();
+    world->RunFrames(2);
+    EXPECT_TRUE(NetRoom::InRoom());
+}
+
+TEST_F(Results, TheMusicOfADefeatGoesOnFromItsIntroToItsLoop) {
+    std::map<Music, VNSound::Clip> tracks;
+    for (Music m : {Music::Win_game, Music::Loss_game_intro, Music::Loss_game_loop}) {
+        tracks[m] =
+            platform::audio::AudioClip::Silence(std::string(platform::engine::EnumName(m)), 600, 1000);
+        sounds.sound->SetMusicClip(m, tracks[m]);
+    }
+    auto playing = [&] { return sounds.sound->musicSource->clip; };
+    Seat();
+    view->StartEndGame(false);
+    world->RunFor(1);
+    // The intro is played once over the effects; the loop follows it.
+    EXPECT_EQ(platform::audio::AudioSystem::Of(*world).playingCount(*tracks[Music::Loss_game_intro]), 1);
+    EXPECT_NE(playing(), tracks[Music::Loss_game_loop]);
+    world->RunFor(EndGameView::kLossLoopDelay);
+    EXPECT_EQ(playing(), tracks[Music::Loss_game_loop]);
+
+    NewScreen();
+    view->calledOnce = false;
+    view->StartEndGame(true);
+    world->RunFor(1);
+    EXPECT_EQ(playing(), tracks[Music::Win_game]);
+    world->RunFor(EndGameView::kLossLoopDelay);
+    EXPECT_EQ(playing(), tracks[Music::Win_game]);
+}
+
+TEST_F(Results, TheSettlementRunsOnceWhicheverEndComesFirst) {
+    Seat();
+    End(true);
+    const int pending = records->pendingTrophies;
+    view->StartEndGame(false);
+    world->RunFor(4);
+    EXPECT_EQ(records->pendingTrophies, pending);
+    EXPECT_EQ(records->achievements[Achievement::PlayGames], 1);
+    EXPECT_EQ(records->wins, 1);
+    EXPECT_FALSE(view->_wonGame);
+    EXPECT_EQ(view->_HeaderText->text(), "VITÓRIA");
+}
+
+TEST_F(Results, TheBackKeyLeavesTheMatch) {
+    Seat();
+    End(true);
+    ASSERT_TRUE(NetRoom::InRoom());
+    VNTools::BackButton()->ClickReturn();
+    world->RunFrames(2);
+    EXPECT_FALSE(NetRoom::InRoom());
+}
+
+// Without the player data the results keep what they book in the device's preferences, so the
+// next match starts from it.
+TEST(ResultsStandIn, TrophiesStreakAndLevelCarryOverToTheNextMatch) {
+    platform::ui::testing::UiTestWorld world;
+    platform::engine::World::Scope scope(world);
+    auto* hub = world.CreateGameObject("Hub");
+    hub->AddComponent<VNTools>();
+    auto* records = hub->AddComponent<PlayerRecordsStandIn>();
+    testing::OpenRoom(world, GameMode::TROFEU);
+    for (int match = 1; match <= 2; ++match) {
+        SCOPED_TRACE(match);
+        ResultsTable table(world);
+        auto* panel = PointsExpPanel::Build(world.canvas->gameObject());
+        panel->Constructor(*table.room, *table.players, *table.match);
+        table.Seat(1, 0, {ResultsTable::Person("me", "Eu", 130), ResultsTable::Bot("B"), {}, {}});
+        panel->InitializedPoints();
+        for (int k = 0; k < 40; ++k) panel->SetKillCard(ExpStatus::kill, 0);
+        auto* view = EndGameView::Build(world.canvas->gameObject());
+        view->Constructor(*table.players, *table.room);
+        view->pointsExpPanel = panel;
+        view->StartEndGame(true);
+        world.RunFor(4);
+        EXPECT_EQ(view->totalTrophyStrike, match - 1);
+        world.DestroyImmediate(&view->gameObject());
+        world.DestroyImmediate(&panel->gameObject());
+    }
+    EXPECT_EQ(records->GetAchievementTotal(IPlayerRecords::AchievementsEnum::CurrentWinStreak), 2);
+    EXPECT_EQ(records->TrophyPointsToReceive(), 8 + 8 + 1);
+    EXPECT_EQ(records->GetWinsCollected(), 2);
+    EXPECT_EQ(records->GetTokensToReceive(0), 50);
+    EXPECT_GT(records->GetTruqueiroLevel(130), 1);
+    EXPECT_EQ(world.prefs().GetInt("Records.TrophyPointsToReceive"), 17);
+}
+
+}  // namespace
+}  // namespace Varnel::Games
