@@ -49,6 +49,8 @@ class IPlayerRecords {
     // The local player's equipped card decks (face, back), deck 0 until records are loaded.
     virtual std::int32_t FrontDeckEquiped() const { return 0; }
     virtual std::int32_t VerseDeckEquiped() const { return 0; }
+    // The presence record after leaving a waiting room: in the lobby, in no room ("None").
+    virtual void SetOnLobby() {}
 };
 
 // No records are loaded from the database: the counters, flags and presence live in memory; the
