@@ -48,10 +48,6 @@ void Play(Sound sound) {
     if (auto* s = VNTools::Sound()) s->Play(sound);
 }
 
-void LogRoom(RoomLogValues value) {
-    if (auto* a = VNTools::Analytics()) a->LogGameValues(value);
-}
-
 const platform::rooms::Table& Props() {
     return NetRoom::RoomProperties();
 }
@@ -113,11 +109,10 @@ StartingGameView* StartingGameView::Build(GameObject& parent, GameRoomManager& r
 }
 
 void StartingGameView::Constructor(GameRoomManager& room) {
-    _gameRoomManager = &room;
-    roomTokens_.emplace_back(&room.OnStartGame, room.OnStartGame.Add([this] { OnStartGame(); }));
-    roomTokens_.emplace_back(&room.OnCountDownGameStarted,
-                             room.OnCountDownGameStarted.Add([this] { OnCountDownStared(); }));
-    roomTokens_.emplace_back(&room.OnPreGameSearch, room.OnPreGameSearch.Add([this] { OnPreSearchStart(); }));
+    _gameRoomManager = platform::engine::Ref<GameRoomManager>(&room);
+    startToken_ = room.OnStartGame.Add([this] { OnStartGame(); });
+    countDownToken_ = room.OnCountDownGameStarted.Add([this] { OnCountDownStared(); });
+    searchToken_ = room.OnPreGameSearch.Add([this] { OnPreSearchStart(); });
 }
 
 void StartingGameView::Awake() {
@@ -127,11 +122,10 @@ void StartingGameView::Awake() {
     startGameCountDown = 3;
     if (auto* b = _forceStartButton.Get()) forceToken_ = b->onClick.Add([this] { StartGameButton(); });
     if (auto* b = _leaveButton.Get()) leaveToken_ = b->onClick.Add([this] { LeaveButton(); });
-    if (auto* room = _gameRoomManager) {
+    if (auto* room = _gameRoomManager.Get()) {
         seatToken_ = room->OnChangePlayerData.Add([this](const SeatTable& t) { ChangePlayerData(t); });
-        roomTokens_.emplace_back(&room->OnGetSlotFailed,
-                                 room->OnGetSlotFailed.Add([this] { OnGetSlotFailed(); }));
-        roomTokens_.emplace_back(&room->OnMasterLeft, room->OnMasterLeft.Add([this] { OnMasterChanged(); }));
+        slotFailedToken_ = room->OnGetSlotFailed.Add([this] { OnGetSlotFailed(); });
+        masterToken_ = room->OnMasterLeft.Add([this] { OnMasterChanged(); });
     }
     if (auto* slots = _slots.Get())
         slotToken_ = slots->OnClickSlot.Add([this](PlayerSlotItem& item) { OnClickSlot(item); });
@@ -146,7 +140,7 @@ void StartingGameView::Awake() {
 void StartingGameView::Start() {
     Play(Sound::Game_lobby_beggin);
     if (TrucoRoom::GetGameStatus(Props()) > PlayerLobbyStatus::COUTNDOWN) {
-        if (_gameRoomManager) _gameRoomManager->JoinRunningGame();
+        if (auto* room = _gameRoomManager.Get()) room->JoinRunningGame();
         Hide(false);
         return;
     }
@@ -164,9 +158,14 @@ void StartingGameView::Start() {
 }
 
 void StartingGameView::OnDestroy() {
-    for (auto& [event, token] : roomTokens_) event->Remove(token);
-    roomTokens_.clear();
-    if (_gameRoomManager) _gameRoomManager->OnChangePlayerData.Remove(seatToken_);
+    if (auto* room = _gameRoomManager.Get()) {
+        room->OnStartGame.Remove(startToken_);
+        room->OnCountDownGameStarted.Remove(countDownToken_);
+        room->OnPreGameSearch.Remove(searchToken_);
+        room->OnChangePlayerData.Remove(seatToken_);
+        room->OnGetSlotFailed.Remove(slotFailedToken_);
+        room->OnMasterLeft.Remove(masterToken_);
+    }
     if (auto* slots = _slots.Get()) slots->OnClickSlot.Remove(slotToken_);
     if (auto* b = _forceStartButton.Get()) b->onClick.Remove(forceToken_);
     if (auto* b = _leaveButton.Get()) b->onClick.Remove(leaveToken_);
@@ -204,6 +203,13 @@ void StartingGameView::WriteGameStatus(PlayerLobbyStatus status) {
         TrucoRoom::SetGameStatus(*room, status);
 }
 
+void StartingGameView::LogRoom(RoomLogValues value) {
+    if (logGameValues)
+        logGameValues(value);
+    else if (auto* a = VNTools::Analytics())
+        a->LogGameValues(value);
+}
+
 void StartingGameView::SetButtons(bool active) {
     if (auto* b = _leaveButton.Get()) b->gameObject().SetActive(active);
     if (auto* b = _forceStartButton.Get()) b->gameObject().SetActive(active && NetRoom::IsMasterClient());
@@ -220,7 +226,7 @@ void StartingGameView::StartGameButton() {
     if (!NetRoom::IsMasterClient() || forcedPreStartOnce) return;
     Play(Sound::Button_click_in);
     forcedPreStartOnce = true;
-    if (_gameRoomManager) _gameRoomManager->StartPreGameSearch();
+    if (auto* room = _gameRoomManager.Get()) room->StartPreGameSearch();
 }
 
 void StartingGameView::LeaveButton() {
@@ -256,7 +262,7 @@ void StartingGameView::OnPreSearchStart() {
     playerLobbyStatus = PlayerLobbyStatus::SEARCHING;
     SetButtons(false);
     canChangeSlot = false;
-    if (_gameRoomManager) ChangePlayerData(_gameRoomManager->PlayerData());
+    if (auto* room = _gameRoomManager.Get()) ChangePlayerData(room->PlayerData());
     StartRoutine(PreSearchStartRoutine());
 }
 
@@ -297,7 +303,7 @@ void StartingGameView::AddFakeBot() {
         auto* item = ref.Get();
         if (!item || !item->gameObject().activeSelf() || item->Data) continue;
         ++totalFakesCreated;
-        if (_gameRoomManager) _gameRoomManager->TryGetFakeSlot(item->Team, item->SeatIndex, botId);
+        if (auto* room = _gameRoomManager.Get()) room->TryGetFakeSlot(item->Team, item->SeatIndex, botId);
         return;
     }
 }
@@ -305,8 +311,8 @@ void StartingGameView::AddFakeBot() {
 void StartingGameView::StartCountDown() {
     if (NetRoom::IsOffline()) {
         StartRoutine(AddOfflineBots());
-    } else if (_gameRoomManager) {
-        _gameRoomManager->StartCountDownGame();
+    } else if (auto* room = _gameRoomManager.Get()) {
+        room->StartCountDownGame();
     }
 }
 
@@ -319,7 +325,7 @@ platform::engine::Routine StartingGameView::AddOfflineBots() {
         if (RoomFull() || checks >= 31) break;
         AddFakeBot();
     }
-    if (_gameRoomManager) _gameRoomManager->StartCountDownGame();
+    if (auto* room = _gameRoomManager.Get()) room->StartCountDownGame();
 }
 
 void StartingGameView::OnCountDownStared() {
@@ -328,7 +334,7 @@ void StartingGameView::OnCountDownStared() {
     Play(Sound::Game_lobby_all_found);
     createBots = true;
     canChangeSlot = false;
-    if (_gameRoomManager) ChangePlayerData(_gameRoomManager->PlayerData());
+    if (auto* room = _gameRoomManager.Get()) ChangePlayerData(room->PlayerData());
     StartRoutine(CountDown());
 }
 
@@ -349,7 +355,7 @@ platform::engine::Routine StartingGameView::CountDown() {
     SetStatus("");
     if (NetRoom::IsMasterClient() && !forcedStartOnce) {
         forcedStartOnce = true;
-        if (_gameRoomManager) _gameRoomManager->ForceStart();
+        if (auto* room = _gameRoomManager.Get()) room->ForceStart();
     }
 }
 
@@ -421,7 +427,7 @@ void StartingGameView::OnClickSlot(PlayerSlotItem& slot) {
         Log::Info("slot tem gente");
         return;
     }
-    if (_gameRoomManager) _gameRoomManager->TryGetSlot(slot.Team, slot.SeatIndex);
+    if (auto* room = _gameRoomManager.Get()) room->TryGetSlot(slot.Team, slot.SeatIndex);
 }
 
 void StartingGameView::OnMasterChanged() {

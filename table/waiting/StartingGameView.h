@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/panels/BaseView.h"
+#include "framework/services/AnalyticsEnums.h"
 #include "match/net/PlayerExternalData.h"
 #include "match/rules/MatchEnums.h"
 #include "platform/engine/Event.h"
@@ -83,6 +84,8 @@ class StartingGameView : public BaseView {
     // room client and the hub's scene loader.
     std::function<void()> leaveRoom;
     std::function<void()> loadMenu;
+    // Where the room's analytics go; empty: the hub's analytics.
+    std::function<void(RoomLogValues)> logGameValues;
 
     // The view's tree under a UI parent, wired to the room manager and the player manager.
     static StartingGameView* Build(platform::engine::GameObject& parent, GameRoomManager& room,
@@ -130,9 +133,12 @@ class StartingGameView : public BaseView {
     std::int32_t PlayerCount() const;
     std::int32_t MaxPlayers() const;
     bool RoomFull() const;
+    void LogRoom(RoomLogValues value);
 
-    GameRoomManager* _gameRoomManager = nullptr;
-    std::vector<std::pair<platform::engine::Event<>*, platform::engine::Event<>::Token>> roomTokens_;
+    // The room manager may go first when the scene is taken down.
+    platform::engine::Ref<GameRoomManager> _gameRoomManager;
+    platform::engine::Event<>::Token startToken_ = 0, countDownToken_ = 0, searchToken_ = 0,
+                                     slotFailedToken_ = 0, masterToken_ = 0;
     platform::engine::Event<const SeatTable&>::Token seatToken_ = 0;
     platform::engine::Event<PlayerSlotItem&>::Token slotToken_ = 0;
     platform::engine::Event<>::Token forceToken_ = 0;
