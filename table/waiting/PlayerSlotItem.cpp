@@ -20,6 +20,8 @@ using platform::engine::Ref;
 PlayerSlotItem* PlayerSlotItem::Build(GameObject& parent, GameTeam team, std::int32_t seatIndex,
                                       platform::engine::Vector2 position) {
     auto& root = ViewParts::Rect(parent, "Slot", position, {220, 330});
+    // Wakes once its parts are in place.
+    root.SetActive(false);
     ViewParts::Picture(root, "Table/Waiting/SlotFrame");
     auto& character = ViewParts::Rect(root, "Character", {0, 40}, {180, 200});
     auto& characterImage = ViewParts::Picture(character, "");
@@ -45,6 +47,7 @@ PlayerSlotItem* PlayerSlotItem::Build(GameObject& parent, GameTeam team, std::in
         animator->SetController(controller);
     item->_animator = animator;
     item->ShowPictures(false);
+    root.SetActive(true);
     return item;
 }
 

@@ -15,8 +15,10 @@
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
 #include "match/net/testing/NetTestBed.h"
+#include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/rooms/Client.h"
 #include "platform/ui/Button.h"
@@ -195,7 +197,9 @@ TEST_F(Quiet, TheOfflineQuickMatchSearchesSeatsItsBotAndStarts) {
     EXPECT_EQ(TrucoRoom::GetGameStatus(NetRoom::RoomProperties()), PlayerLobbyStatus::COUTNDOWN);
     ASSERT_TRUE(r.world.RunUntil([&] { return started; }, 10));
     EXPECT_TRUE(r.room().JoinedGame());
-    ASSERT_TRUE(r.world.RunUntil([&] { return !r.view().shown(); }, 5));
+    // The start animation plays to its last state, well before the time limit.
+    ASSERT_TRUE(r.world.RunUntil([&] { return !r.view().shown(); }, 1.0f));
+    EXPECT_EQ(r.view().animStart->currentStateName(), StartingGameView::kStartFinishState);
 }
 
 // The bot ids a try hands out, replayed on a copy of the cosmetic stream.
