@@ -144,6 +144,9 @@ void StartingGameView::Start() {
         Hide(false);
         return;
     }
+    // Seats taken before the view was there.
+    if (auto* room = _gameRoomManager.Get(); room && !room->PlayerData().empty())
+        ChangePlayerData(room->PlayerData());
     const auto mode = TrucoRoom::GetGameMode(Props());
     if (mode == GameMode::TUTORIAL || (mode == GameMode::BOSS && NetRoom::IsOffline())) {
         StartCountDown();
@@ -355,6 +358,7 @@ platform::engine::Routine StartingGameView::CountDown() {
     SetStatus("");
     if (NetRoom::IsMasterClient() && !forcedStartOnce) {
         forcedStartOnce = true;
+        Log::Info("starting the match with {} players", PlayerCount());
         if (auto* room = _gameRoomManager.Get()) room->ForceStart();
     }
 }
