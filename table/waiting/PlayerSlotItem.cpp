@@ -82,8 +82,9 @@ void PlayerSlotItem::Setup(const PlayerExternalData* record, bool gameRunning, b
     auto& catalogue = SeatCatalogue::Of(world());
     auto picture = [](const Ref<platform::ui::Image>& ref, std::shared_ptr<platform::render::Sprite> sprite) {
         if (auto* image = ref.Get()) {
+            // No picture for the id: nothing drawn rather than a blank card.
+            image->color = sprite ? Color::White() : Color(1, 1, 1, 0);
             image->sprite = std::move(sprite);
-            image->color = Color::White();
         }
     };
     auto name = [this](const std::string& text, Color colour) {

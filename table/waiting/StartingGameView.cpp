@@ -67,12 +67,14 @@ StartingGameView* StartingGameView::Build(GameObject& parent, GameRoomManager& r
     auto& rightEffect = ViewParts::Picture(ViewParts::Rect(panel, "RightEffect", {270, 330}, {420, 40}),
                                            "Table/Waiting/Stripe");
     auto& mode = ViewParts::Text(panel, "", 54, {0, 620}, {900, 90}, Color::White());
+    mode.gameObject().setName("TrucoModeText");
     mode.setBold(true);
     auto& roomId = ViewParts::Text(panel, "", 28, {0, 540}, {900, 50}, Color::White());
     auto& slotsObject = ViewParts::Rect(panel, "SlotsGroup", {0, 60}, {1000, 700});
     auto* slotsGroup = slotsObject.AddComponent<platform::ui::CanvasGroup>();
     auto* slots = PlayersSlotManager::Build(slotsObject);
     auto& timer = ViewParts::Text(panel, "", 50, {0, -420}, {1000, 90}, Color::White());
+    timer.gameObject().setName("TimerText");
     timer.setRichText(true);
     timer.setBold(true);
     auto& start = ViewParts::PictureButton(panel, "ForceStart", "Table/Waiting/ButtonGreen", {200, -640},
