@@ -268,7 +268,8 @@ void StartingGameView::OnPreSearchStart() {
     SetButtons(false);
     canChangeSlot = false;
     if (auto* room = _gameRoomManager.Get()) ChangePlayerData(room->PlayerData());
-    StartRoutine(PreSearchStartRoutine());
+    StopRoutine(searchRoutine_);
+    searchRoutine_ = StartRoutine(PreSearchStartRoutine());
 }
 
 platform::engine::Routine StartingGameView::PreSearchStartRoutine() {
@@ -284,6 +285,8 @@ platform::engine::Routine StartingGameView::PreSearchStartRoutine() {
     WriteGameStatus(PlayerLobbyStatus::COUTNDOWN);
     SetStatus(TextAllFound);
     co_await WaitForSeconds{1};
+    // Done: the countdown event this may raise at once has nothing left to stop.
+    searchRoutine_ = {};
     if (NetRoom::IsMasterClient()) StartCountDown();
 }
 
@@ -334,6 +337,9 @@ platform::engine::Routine StartingGameView::AddOfflineBots() {
 }
 
 void StartingGameView::OnCountDownStared() {
+    // A client whose search is still running (its clock behind the master's, or the master's seats
+    // filled first) stops it, so its ticks and notices do not run over the countdown.
+    StopRoutine(searchRoutine_);
     playerLobbyStatus = PlayerLobbyStatus::COUTNDOWN;
     SetButtons(false);
     Play(Sound::Game_lobby_all_found);

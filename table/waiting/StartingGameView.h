@@ -143,8 +143,8 @@ class StartingGameView : public BaseView {
     platform::engine::Event<PlayerSlotItem&>::Token slotToken_ = 0;
     platform::engine::Event<>::Token forceToken_ = 0;
     platform::engine::Event<>::Token leaveToken_ = 0;
-    bool started_ = false;
     bool leaving_ = false;
+    platform::engine::RoutineHandle searchRoutine_;
 };
 
 }  // namespace Varnel::Games

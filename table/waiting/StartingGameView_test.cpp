@@ -403,6 +403,34 @@ TEST_F(Quiet, AnOnlineSearchWithoutBotsRunsThirteenSecondsThenFindsPlayers) {
     EXPECT_EQ(room.RoomStatus(0), PlayerLobbyStatus::PLAYING);
 }
 
+// The master's seats fill with bots before its search time is up; the joined player's search, which
+// cannot see the bots it did not ask for, stops at the countdown instead of running over it.
+TEST_F(Quiet, TheCountdownStopsASearchStillRunningOnAnotherClient) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        OnlineRoom room(2, Options(GameMode::TROFEU, TeamMode::X2, false));
+        ASSERT_TRUE(room.connected && room.Enter(0, seed) && room.Enter(1, seed));
+        room.On(0, [&] { room.View(0).StartGameButton(); });
+        ASSERT_TRUE(room.bed.StepUntil(
+            [&] { return room.View(1).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN; }, 60 * 30));
+        // Only a seed whose bots all sat before the time was up shows the overlap.
+        if (room.View(0).totalFakesCreated < 2 || room.View(1).preStartSearchCoolDown <= 0) continue;
+        std::vector<std::string> after;
+        ASSERT_TRUE(room.bed.StepUntil(
+            [&] {
+                const auto s = Status(room.View(1));
+                if (after.empty() || after.back() != s) after.push_back(s);
+                return !room.View(1).shown();
+            },
+            60 * 20));
+        EXPECT_EQ(std::count(after.begin(), after.end(), StartingGameView::SearchingPlayers), 0);
+        EXPECT_EQ(std::count(after.begin(), after.end(), StartingGameView::TextAllFound), 0);
+        EXPECT_NE(std::find(after.begin(), after.end(), StartingGameView::CountDownText(1)), after.end());
+        return;
+    }
+    FAIL() << "no seed filled the master's seats before its search ended";
+}
+
 TEST_F(Quiet, OnlyTheMasterWritesTheRoomStatus) {
     OnlineRoom room(2, Options(GameMode::TROFEU, TeamMode::X2, false));
     ASSERT_TRUE(room.connected && room.Enter(0) && room.Enter(1));
