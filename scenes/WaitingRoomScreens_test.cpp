@@ -2,6 +2,7 @@
 // the frames are kept in the build tree.
 #include <gtest/gtest.h>
 
+#include "framework/panels/VNBackButton.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/TrucoRoom.h"
@@ -74,7 +75,10 @@ TEST(WaitingRoomScreens, TheSearchSeatsBotsOneByOneAndTheCountdownNumberIsOrange
     auto line = world.PixelRect("TimerText");
     EXPECT_EQ(world.Share({line.x, line.y, line.width / 3, line.height}, Orange), 0);
 
+    // The back key cannot leave the waiting room; it can again once the match shows.
+    EXPECT_TRUE(VNTools::BackButton()->buttonBlocked);
     ASSERT_TRUE(world.RunUntil([&] { return !view->shown(); }, 10));
+    EXPECT_FALSE(VNTools::BackButton()->buttonBlocked);
 }
 
 }  // namespace
