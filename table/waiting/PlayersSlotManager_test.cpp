@@ -111,6 +111,16 @@ TEST_F(Slots, UpdateDataShowsTheRoomsSeatsWithTheirRecords) {
         EXPECT_TRUE(Seat(GameTeam::TEAM_1, 0).ButtonShown());
     }
     EXPECT_EQ(Seat(GameTeam::TEAM_1, 1).NameText(), "Bia");
+    // Records for seats the room does not have (a damaged table) are shown nowhere.
+    table[20] = Record(GameTeam::NONE, 0, "Fora");
+    table[21] = Record(GameTeam::TEAM_1, 7, "Longe");
+    table[22] = Record(GameTeam::TEAM_2, -1, "Antes");
+    manager->UpdateData(false, table, 2, false, true, false, 0);
+    for (auto& s : manager->_playerSlots)
+        for (const char* name : {"Fora", "Longe", "Antes"}) EXPECT_NE(s->NameText(), name);
+    table.erase(20);
+    table.erase(21);
+    table.erase(22);
     // A seat that is left becomes free again.
     table.erase(4);
     manager->UpdateData(false, table, 2, false, true, false, 0);
