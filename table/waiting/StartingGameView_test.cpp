@@ -11,6 +11,7 @@
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/MatchRandom.h"
 #include "match/engine/PlayerManager.h"
+#include "match/engine/harness/HeadlessTable.h"
 #include "match/engine/harness/MatchClient.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
@@ -371,6 +372,14 @@ TEST_F(Quiet, AManualOneToOneRoomThatFillsCountsDownFromFiveOnEveryClient) {
     // A room full of real players.
     EXPECT_EQ(room.scenes[0].logs, std::vector<RoomLogValues>{RoomLogValues::full_room});
     EXPECT_TRUE(room.scenes[1].logs.empty());
+    // And the match the countdown started is played to its end on both.
+    ASSERT_TRUE(room.bed.StepUntil(
+        [&] {
+            return room.scenes[0].match->table->Log().matchWinner.has_value() &&
+                   room.scenes[1].match->table->Log().matchWinner.has_value();
+        },
+        60 * 3600));
+    EXPECT_EQ(room.scenes[0].match->table->Log().matchWinner, room.scenes[1].match->table->Log().matchWinner);
 }
 
 TEST_F(Quiet, AnOnlineSearchWithoutBotsRunsThirteenSecondsThenFindsPlayers) {
