@@ -1,36 +1,38 @@
 #include "scenes/MatchStarter.h"
 
 #include "match/engine/GameRoomManager.h"
-#include "match/engine/MatchManager.h"
+#include "match/engine/harness/MatchClient.h"
 #include "match/net/NetRoom.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "scenes/MatchScene.h"
 #include "scenes/QuickMatch.h"
+#include "table/waiting/StartingGameView.h"
 
-using Varnel::BaseNetworking::NetRoom;
 using namespace Varnel::Games;
 
-void MatchStarter::Update() {
-    // The room manager starts first: the seat table and the rejoin poll are in place.
-    if (done_ || !room || !NetRoom::InRoom() || ++frames_ < 2) return;
-    if (MatchManager::RoomStatus() > PlayerLobbyStatus::COUTNDOWN) {
-        if (room->JoinedGame() || room->IsJoining()) {
-            done_ = true;
-        } else if (!room->IsTryingToRejoin() && !NetRoom::IsMasterClient()) {
-            room->JoinRunningGame();
-            done_ = true;
-        }
+void MatchStarter::Start() {
+    if (!room) {
+        platform::engine::Log::Error("match scene: no room manager for the waiting room");
         return;
     }
-    if (!NetRoom::IsMasterClient() || room->PlayerData().empty()) return;
-    const bool requested = quickMatch && quickMatch->startRequested;
-    int players = 0;
-    for (auto& [key, record] : room->PlayerData())
-        if (!record.FakeUser && NetRoom::HasPlayer(record.PlayerId)) ++players;
-    const bool full = players >= 2 * room->TeamSize();
-    if (NetRoom::IsOffline() || full || requested) {
-        platform::engine::Log::Info("starting the match with {} players", players);
-        if (quickMatch) quickMatch->startRequested = false;
-        room->ForceStart();
-        done_ = true;
+    // Without a room there are no seats to wait for.
+    if (!Varnel::BaseNetworking::NetRoom::InRoom()) return;
+    auto* canvas = world().FindObjectOfType<platform::ui::Canvas>();
+    auto* parent = canvas ? &canvas->gameObject() : nullptr;
+    if (!parent) {
+        parent = world().CreateGameObject("WaitingCanvas");
+        parent->AddComponent<platform::ui::Canvas>();
     }
+    auto* scene = world().FindObjectOfType<MatchScene>();
+    auto* players = scene && scene->match ? scene->match->players : nullptr;
+    view = platform::engine::Ref<StartingGameView>(StartingGameView::Build(*parent, *room, players));
+}
+
+void MatchStarter::Update() {
+    if (!quickMatch || !quickMatch->startRequested) return;
+    quickMatch->startRequested = false;
+    if (auto* v = view.Get()) v->StartGameButton();
 }

@@ -1,22 +1,21 @@
 #pragma once
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 
 namespace Varnel::Games {
 class GameRoomManager;
-}
+class StartingGameView;
+}  // namespace Varnel::Games
 class QuickMatch;
 
-// Stands in for the waiting room: on the master it starts the match at once offline, and online when
-// every seat holds a real player or the master asks for it (Enter); a client whose scene opens on a
-// running match asks to be seated in it.
+// Opens the waiting room over the match table when the scene starts: the room's seats, the search,
+// the countdown and the start run there. The master's Enter key presses its start button.
 class MatchStarter : public platform::engine::Component {
   public:
     Varnel::Games::GameRoomManager* room = nullptr;
     QuickMatch* quickMatch = nullptr;
+    platform::engine::Ref<Varnel::Games::StartingGameView> view;
 
+    void Start() override;
     void Update() override;
-
-  private:
-    bool done_ = false;
-    int frames_ = 0;
 };

@@ -104,6 +104,8 @@ class IPlayerRecords {
     virtual std::int32_t GetWinsCollected() const { return Kept("WinsCollected", 0); }
     virtual void AddTotalCollected() { Keep("WinsCollected", GetWinsCollected() + 1); }
     virtual void SetRoomID(const std::string& /*roomId*/) {}
+    // The presence record after leaving a waiting room: in the lobby, in no room ("None").
+    virtual void SetOnLobby() {}
 
   private:
     static std::int32_t Kept(const std::string& key, std::int32_t fallback) {
