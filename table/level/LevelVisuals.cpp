@@ -106,7 +106,12 @@ void LevelVisuals::Constructor(GameRoomManager& roomManager, VoiceService& voice
     _voices = &voices;
     _customization = &customization;
     showToken_ = roomManager.OnStartGame.Add([this] { ShowPlayers(); });
-    updateToken_ = customization.OnUpdate.Add([this] { UpdateVisuals(); });
+    // The looks service may go before or after the scene's objects: the handler stays behind, idle,
+    // once this component is gone, so nothing ever reaches into a service that is gone.
+    platform::engine::Ref<LevelVisuals> self(this);
+    customization.OnUpdate.Add([self] {
+        if (self) self->UpdateVisuals();
+    });
     createToken_ = roomManager.OnStartGame.Add([this] { CreateLevel(); });
     // Woken before the scene handed the services over: the wake's work is done now.
     if (awoken()) {
@@ -125,8 +130,6 @@ void LevelVisuals::OnDestroy() {
         _roomManager->OnStartGame.Remove(showToken_);
         _roomManager->OnStartGame.Remove(createToken_);
     }
-    // The looks service is the scene's and outlives its objects.
-    if (_customization) _customization->OnUpdate.Remove(updateToken_);
 }
 
 void LevelVisuals::UpdateVisuals() {

@@ -84,8 +84,9 @@ class LevelVisuals : public platform::engine::Component {
     platform::engine::Ref<LevelController> levelController;
     platform::engine::Ref<GameRoomManager> _roomManager;
     platform::engine::Ref<VoiceService> _voices;
+    // Used when it is handed over and from its own update event, so always while it is alive.
     CustomizationServices* _customization = nullptr;
-    platform::engine::Event<>::Token showToken_ = 0, createToken_ = 0, updateToken_ = 0;
+    platform::engine::Event<>::Token showToken_ = 0, createToken_ = 0;
     bool levelAlready = false;
     GameLevel worldMapLevel_ = GameLevel::BAR;
     bool forceMyMap_ = false;

@@ -1,0 +1,121 @@
+#include "table/level/SceneryBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "match/engine/MatchRandom.h"
+#include "match/net/NetRoom.h"
+#include "match/net/TrucoRoom.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/Loader.h"
+#include "platform/engine/Enum.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/testing/TestWorld.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/rooms/Client.h"
+#include "table/level/LevelVisuals.h"
+#include "table/score/LevelController.h"
+
+namespace Varnel::Games {
+namespace {
+
+using platform::engine::GameObject;
+using platform::engine::testing::TestWorld;
+
+std::vector<GameLevel> SceneryLevels() {
+    std::vector<GameLevel> out;
+    for (auto level : platform::engine::EnumValues<GameLevel>())
+        if (level != GameLevel::NONE) out.push_back(level);
+    return out;
+}
+
+class EveryLevel : public testing::TestWithParam<GameLevel> {};
+
+// Each level's file reads, names only known behaviours, and builds with all its pictures and
+// animations; then its ambience runs for minutes of game time without touching the match: the deal
+// and bot streams draw exactly what they would have, and the room's properties stay as they were.
+TEST_P(EveryLevel, SceneryBuildsAndItsAmbienceLeavesTheMatchAlone) {
+    const GameLevel level = GetParam();
+    TestWorld world;
+    platform::engine::World::Scope scope(world);
+    platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
+    auto& client = world.Service<platform::rooms::Client>();
+    client.setOffline(true);
+    client.CreateRoom("Offline", TrucoRoom::CreateOptions(TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X2, level,
+                                                          false, 0, 0, false, ""));
+    world.RunFrames(1);
+    const auto propsBefore = Varnel::BaseNetworking::NetRoom::RoomProperties();
+
+    auto& random = world.Service<MatchRandom>();
+    random.Seed(4242);
+    auto deal = random.Deal;
+    auto bots = random.BotChance;
+    auto cosmetic = random.Cosmetic;
+
+    auto data = platform::assets::JsonLoader().Load(LevelVisuals::LevelResource(level));
+    ASSERT_TRUE(data) << LevelVisuals::LevelResource(level);
+    std::string error;
+    auto description = SceneryDescription::Parse(*data, error);
+    ASSERT_TRUE(description) << error;
+    EXPECT_EQ(description->level, level);
+    ASSERT_TRUE(SceneryBuilder::Check(*description, error)) << error;
+
+    auto* parent = world.CreateGameObject("Reference");
+    auto* controller = SceneryBuilder::Build(*description, *parent);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->id, static_cast<int>(level));
+    EXPECT_EQ(controller->tableTurns.size(), 4u);
+    controller->gameObject().SetActive(true);
+
+    int sprites = 0;
+    for (auto* sprite : controller->gameObject().GetComponentsInChildren<platform::render::SpriteRenderer>(true)) {
+        EXPECT_TRUE(sprite->sprite) << sprite->gameObject().name();
+        ++sprites;
+    }
+    EXPECT_GE(sprites, 5);
+    for (auto* animator : controller->gameObject().GetComponentsInChildren<platform::anim::Animator>(true))
+        EXPECT_TRUE(animator->controller()) << animator->gameObject().name();
+
+    world.RunFor(180);
+    EXPECT_EQ(random.Deal.Next(), deal.Next());
+    EXPECT_EQ(random.BotChance.Next(), bots.Next());
+    EXPECT_TRUE(Varnel::BaseNetworking::NetRoom::RoomProperties() == propsBefore);
+    // Whatever the ambience drew came from its own stream.
+    EXPECT_NE(random.Cosmetic.Next(), cosmetic.Next());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sceneries, EveryLevel, testing::ValuesIn(SceneryLevels()),
+                         [](const testing::TestParamInfo<GameLevel>& info) {
+                             return std::string(platform::engine::EnumName(info.param));
+                         });
+
+TEST(SceneryBuilder, UnknownBehaviourIsNamedAtAnyDepth) {
+    auto description = SceneryDescription::Default();
+    SceneryObject child;
+    child.name = "Deep";
+    child.behaviour = "Confetti";
+    SceneryObject prop;
+    prop.name = "Prop";
+    prop.behaviour = "DoorBar";
+    prop.children.push_back(child);
+    description.objects.push_back(prop);
+    std::string error;
+    EXPECT_FALSE(SceneryBuilder::Check(description, error));
+    EXPECT_NE(error.find("Confetti"), std::string::npos);
+    EXPECT_NE(error.find("Deep"), std::string::npos);
+}
+
+TEST(SceneryBuilder, DefaultSceneryHasItsMarkersAndNoLamps) {
+    TestWorld world;
+    platform::engine::World::Scope scope(world);
+    auto* parent = world.CreateGameObject("Reference");
+    auto* controller = SceneryBuilder::Build(SceneryDescription::Default(), *parent);
+    EXPECT_FALSE(controller->gameObject().activeSelf());
+    EXPECT_EQ(controller->tableTurns.size(), 4u);
+    EXPECT_TRUE(controller->_lightProbe.empty());
+    EXPECT_EQ(controller->id, static_cast<int>(GameLevel::BAR));
+}
+
+}  // namespace
+}  // namespace Varnel::Games
