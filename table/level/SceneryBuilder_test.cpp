@@ -13,8 +13,14 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Camera.h"
 #include "platform/rooms/Client.h"
+#include "platform/ui/TapArea.h"
+#include "platform/ui/testing/UiTestWorld.h"
 #include "table/level/LevelVisuals.h"
+#include "table/level/AdvertisingController.h"
+#include "table/level/DoorBar.h"
+#include "table/level/FanBar.h"
 #include "table/score/LevelController.h"
 
 namespace Varnel::Games {
@@ -115,6 +121,53 @@ TEST(SceneryBuilder, DefaultSceneryHasItsMarkersAndNoLamps) {
     EXPECT_EQ(controller->tableTurns.size(), 4u);
     EXPECT_TRUE(controller->_lightProbe.empty());
     EXPECT_EQ(controller->id, static_cast<int>(GameLevel::BAR));
+}
+
+
+// The bar's props answer real taps on the screen, and a tap changes only the prop it lands on.
+TEST(SceneryBuilder, BarPropsAnswerTapsOnTheScreen) {
+    platform::ui::testing::UiTestWorld world;
+    platform::engine::World::Scope scope(world);
+    platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
+    auto* cameraObject = world.CreateGameObject("Main Camera");
+    cameraObject->transform().setLocalPosition({0, 0, -10});
+    cameraObject->AddComponent<platform::render::Camera>()->orthographicSize = 9.6f;
+
+    auto data = platform::assets::JsonLoader().Load(LevelVisuals::LevelResource(GameLevel::BAR));
+    ASSERT_TRUE(data);
+    std::string error;
+    auto description = SceneryDescription::Parse(*data, error);
+    ASSERT_TRUE(description) << error;
+    auto* controller = SceneryBuilder::Build(*description, *world.CreateGameObject("Reference"));
+    controller->gameObject().SetActive(true);
+    world.RunFrames(2);
+
+    auto* door = controller->gameObject().GetComponentInChildren<DoorBar>();
+    auto* fan = controller->gameObject().GetComponentInChildren<FanBar>();
+    ASSERT_TRUE(door && fan && fan->anim);
+    auto canvasPoint = [](platform::engine::GameObject& o) {
+        auto p = o.transform().position();
+        return platform::engine::Vector2{p.x * 100 + 540, p.y * 100 + 960};
+    };
+    const float doorStart = door->transform().localPosition().y;
+
+    world.Tap(canvasPoint(fan->gameObject()));
+    EXPECT_EQ(fan->id, 2);
+    EXPECT_FALSE(fan->anim->enabled());
+    EXPECT_EQ(door->id, 1);
+    world.Tap(canvasPoint(fan->gameObject()));
+    EXPECT_TRUE(fan->anim->enabled());
+
+    world.Tap(canvasPoint(door->gameObject()));
+    EXPECT_EQ(door->id, 2);
+    world.RunFor(1.1f);
+    EXPECT_NEAR(door->transform().localPosition().y, 7.5f, 1e-3f);
+    EXPECT_NE(doorStart, 7.5f);
+    EXPECT_EQ(fan->id, 1);
+    // A tap on nothing changes nothing.
+    world.Tap({540, 300});
+    EXPECT_EQ(door->id, 2);
+    EXPECT_EQ(fan->id, 1);
 }
 
 }  // namespace
