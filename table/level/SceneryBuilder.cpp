@@ -12,14 +12,19 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/TapArea.h"
 #include "table/level/AdvertisingController.h"
+#include "table/level/AdvertisingDrink.h"
 #include "table/level/AdvertisingFutebol.h"
+#include "table/level/AdvertisingJewelry.h"
+#include "table/level/AdvertisingMascot.h"
 #include "table/level/AllFishes.h"
 #include "table/level/AudienceControllerStadium.h"
 #include "table/level/BalconyAirplane.h"
 #include "table/level/BalconySkyVelocity.h"
+#include "table/level/BallController.h"
 #include "table/level/BallControllerStadium.h"
 #include "table/level/BlackoutController.h"
 #include "table/level/BusController.h"
+#include "table/level/CannonController.h"
 #include "table/level/CircusLightController.h"
 #include "table/level/CometsController.h"
 #include "table/level/CrowdBedindController.h"
@@ -181,6 +186,35 @@ const std::map<std::string, Binder>& Binders() {
              b->idScenery = IntValue(d, "idScenery", 0);
              b->idTv = IntValue(d, "idTv", 0);
              b->anim = Own<Animator>(o);
+         }},
+        {"AdvertisingDrink",
+         [](GameObject& o, const SceneryObject& d) {
+             auto* b = o.AddComponent<AdvertisingDrink>();
+             b->anim = Own<Animator>(o);
+             b->id = IntValue(d, "id", 0);
+         }},
+        {"AdvertisingMascot",
+         [](GameObject& o, const SceneryObject& d) {
+             auto* b = o.AddComponent<AdvertisingMascot>();
+             if (o.childCount() > 0) b->mouth = Own<SpriteRenderer>(*o.GetChild(0));
+             for (auto& path : d.sprites) b->newMouth.push_back(LoadSprite(path));
+         }},
+        {"AdvertisingJewelry",
+         [](GameObject& o, const SceneryObject& d) {
+             auto* b = o.AddComponent<AdvertisingJewelry>();
+             b->anim = Own<Animator>(o);
+             if (o.childCount() > 0) b->Jewelry = Own<SpriteRenderer>(*o.GetChild(0));
+             for (auto& path : d.sprites) b->newJewelry.push_back(LoadSprite(path));
+             b->id = IntValue(d, "id", 0);
+             b->idScenery = IntValue(d, "idScenery", 0);
+         }},
+        {"CannonController",
+         [](GameObject& o, const SceneryObject&) { o.AddComponent<CannonController>()->animCannon = Own<Animator>(o); }},
+        {"BallController",
+         [](GameObject& o, const SceneryObject&) {
+             auto* b = o.AddComponent<BallController>();
+             b->animBall = Own<Animator>(o);
+             WireTap(o, b);
          }},
         {"HomeAdsBoard", [](GameObject& o, const SceneryObject&) { o.AddComponent<HomeAdsBoard>()->mouth = Children(o); }},
         {"HomeAdsJewelry",

@@ -286,6 +286,25 @@ void Make(assetgen::Generator& g) {
     });
     g.Image("Level/Street/Bus.png", 220, 110, [](Canvas& c) { Vehicle(c, {240, 190, 40, 255}, true); });
     g.Image("Level/Street/Car.png", 180, 90, [](Canvas& c) { Vehicle(c, {60, 110, 210, 255}, false); });
+    g.Image("Level/Common/Mascot.png", 140, 140, [](Canvas& c) {
+        c.FillCircle(70, 70, 66, {250, 200, 60, 255});
+        c.FillCircle(48, 52, 10, {30, 30, 30, 255});
+        c.FillCircle(92, 52, 10, {30, 30, 30, 255});
+    });
+    for (int i = 0; i < 3; ++i)
+        g.Image("Level/Common/Mouth_" + std::to_string(i) + ".png", 60, 40, [i](Canvas& c) {
+            c.FillEllipse(30, 20, 26, 4.0f + static_cast<float>(i) * 7, {150, 30, 40, 255});
+        });
+    for (int i = 0; i < 3; ++i)
+        g.Image("Level/Home/Jewel_" + std::to_string(i) + ".png", 70, 70, [i](Canvas& c) {
+            c.FillEllipse(35, 35, 26, 30, Hsv(180.0f + static_cast<float>(i) * 70, 0.6f, 0.95f));
+            c.FillEllipse(28, 26, 8, 10, {255, 255, 255, 220});
+        });
+    g.Image("Level/Circus/Cannon.png", 180, 110, [](Canvas& c) {
+        c.FillRoundRect(10, 20, 150, 46, 20, {60, 60, 70, 255});
+        c.FillCircle(50, 80, 26, {130, 80, 40, 255});
+        c.FillCircle(50, 80, 8, {60, 40, 20, 255});
+    });
     g.Image("Level/Common/Board.png", 220, 110, [](Canvas& c) {
         c.FillRoundRect(0, 0, 220, 110, 10, {30, 30, 30, 255});
         c.FillRoundRect(8, 8, 204, 94, 6, {40, 150, 70, 255});
@@ -293,6 +312,6 @@ void Make(assetgen::Generator& g) {
     });
 }
 
-const bool registered = assetgen::RegisterArtSet("level", "1", Make);
+const bool registered = assetgen::RegisterArtSet("level", "2", Make);
 
 }  // namespace
