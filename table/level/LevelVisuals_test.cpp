@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/rooms/Client.h"
@@ -340,6 +342,79 @@ TEST(LevelVisuals, CardBackChangeRepaintsEveryTableCard) {
         }
     }
     EXPECT_NE(scene.looks->DeckSprite(), painted);
+}
+
+
+// What the screen shows, kept beside the build's resources for a person to look at.
+std::shared_ptr<platform::render::Texture> Frame(LevelScene& scene, const std::string& name) {
+    scene.world.RunFrames(1);
+    auto frame = scene.world.Service<platform::render::Renderer>().ReadFrame();
+    if (!frame) return frame;
+    auto dir = platform::assets::Resources::DefaultRoot().parent_path() / "artifacts";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string error;
+    EXPECT_TRUE(frame->SavePng(dir / name, &error)) << error;
+    return frame;
+}
+
+double Brightness(const platform::render::Texture& frame) {
+    double sum = 0;
+    for (int y = 0; y < frame.height(); y += 4)
+        for (int x = 0; x < frame.width(); x += 4) {
+            auto p = frame.GetPixel(x, y);
+            sum += p.r + p.g + p.b;
+        }
+    return sum / ((frame.width() / 4.0) * (frame.height() / 4.0) * 3);
+}
+
+int NearWhite(const platform::render::Texture& frame) {
+    int n = 0;
+    for (int y = 0; y < frame.height(); y += 2)
+        for (int x = 0; x < frame.width(); x += 2) {
+            auto p = frame.GetPixel(x, y);
+            n += p.r > 215 && p.g > 220 && p.b > 225;
+        }
+    return n;
+}
+
+// The scenery covers the screen behind the table; a blackout match is clearly darker; the cracked
+// glass lays bright lines over it while it shows.
+TEST(LevelVisuals, SceneryOnScreenBlackoutAndBrokenGlass) {
+    for (GameLevel level : {GameLevel::BAR, GameLevel::MATRIX, GameLevel::DARKFLOREST, GameLevel::STADIUM}) {
+        std::string name(platform::engine::EnumName(level));
+        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        SCOPED_TRACE(name);
+        LevelScene lit({level});
+        lit.camera->transform().setLocalPosition({0, 0, -10});
+        lit.camera->orthographicSize = 9.6f;
+        lit.camera->backgroundColor = platform::engine::Color::FromRgb(0xFF00FF);
+        lit.StartGame();
+        auto frame = Frame(lit, "level-" + name + ".png");
+        ASSERT_TRUE(frame);
+        // No magenta background shows anywhere along the edges or in the middle.
+        for (int i = 0; i <= 10; ++i)
+            for (auto [x, y] : {std::pair{i * (frame->width() - 1) / 10, 0}, std::pair{i * (frame->width() - 1) / 10, frame->height() - 1},
+                                std::pair{0, i * (frame->height() - 1) / 10}, std::pair{frame->width() / 2, i * (frame->height() - 1) / 10}}) {
+                auto p = frame->GetPixel(x, y);
+                EXPECT_FALSE(p.r > 240 && p.g < 20 && p.b > 240) << x << "," << y;
+            }
+
+        LevelScene dark({level, GameMode::BLACKOUT});
+        dark.camera->transform().setLocalPosition({0, 0, -10});
+        dark.camera->orthographicSize = 9.6f;
+        dark.StartGame();
+        auto blackout = Frame(dark, "level-" + name + "-blackout.png");
+        ASSERT_TRUE(blackout);
+        EXPECT_LT(Brightness(*blackout), Brightness(*frame) * 0.75);
+
+        int before = NearWhite(*frame);
+        lit.visuals->BrokenScreen(nullptr, nullptr);
+        lit.world.RunFor(0.5f);
+        auto broken = Frame(lit, "level-" + name + "-broken.png");
+        ASSERT_TRUE(broken);
+        EXPECT_GT(NearWhite(*broken), before + 500);
+    }
 }
 
 }  // namespace
