@@ -14,9 +14,10 @@ TEST(AdvertisingFutebol, TriggerByScenerySecondAndScreen) {
         int scenery, tv;
         const char* trigger;
     };
-    const Case cases[] = {{2, 0, "p2"}, {2, 1, "p2"}, {2, 2, "p2"}, {2, 9, "p2"}, {0, 1, "p4"},
+    const Case cases[] = {{2, 0, "p2"}, {2, 1, "p2"}, {2, 2, "p2"}, {2, 9, "p2"},  {0, 1, "p4"},
                           {1, 2, "p3"}, {3, 0, "p1"}, {0, 3, "p1"}, {-1, -1, "p1"}};
-    for (auto c : cases) EXPECT_EQ(AdvertisingFutebol::TriggerFor(c.scenery, c.tv), c.trigger) << c.scenery << " " << c.tv;
+    for (auto c : cases)
+        EXPECT_EQ(AdvertisingFutebol::TriggerFor(c.scenery, c.tv), c.trigger) << c.scenery << " " << c.tv;
 }
 
 TEST(AdvertisingFutebol, EnablingTheBoardPlaysItsClip) {

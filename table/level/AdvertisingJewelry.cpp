@@ -21,7 +21,8 @@ void AdvertisingJewelry::PlayAnim() {
 
 platform::engine::Routine AdvertisingJewelry::JewelryRandon() {
     while (start) {
-        if (Jewelry && !newJewelry.empty()) Jewelry->sprite = newJewelry[ambience::Pick(*this, newJewelry.size())];
+        if (Jewelry && !newJewelry.empty())
+            Jewelry->sprite = newJewelry[ambience::Pick(*this, newJewelry.size())];
         co_await platform::engine::WaitForSeconds{2.0f};
     }
 }

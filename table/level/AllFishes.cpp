@@ -5,7 +5,8 @@
 namespace Varnel::Games {
 
 void AllFishes::Started(int group) {
-    platform::engine::Ref<platform::engine::GameObject>* schools[3] = {&countFishes2, &countFishes3, &countFishes4};
+    platform::engine::Ref<platform::engine::GameObject>* schools[3] = {&countFishes2, &countFishes3,
+                                                                       &countFishes4};
     if (group >= 1 && group <= 3 && *schools[group - 1]) ShowSchool(**schools[group - 1]);
 }
 

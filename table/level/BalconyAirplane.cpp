@@ -6,7 +6,8 @@
 namespace Varnel::Games {
 
 void BalconyAirplane::Start() {
-    InvokeRepeating([this] { SetAnimation(); }, ambience::Between(*this, 1, 5), ambience::Between(*this, 40, 50));
+    InvokeRepeating([this] { SetAnimation(); }, ambience::Between(*this, 1, 5),
+                    ambience::Between(*this, 40, 50));
 }
 
 void BalconyAirplane::SetAnimation() {

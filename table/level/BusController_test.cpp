@@ -15,7 +15,8 @@ namespace {
 // Counts the vehicles a traffic behaviour sends past over a long seeded run: each start of a state
 // (its time falls back to zero) is one vehicle.
 template <class Traffic>
-std::map<std::string, int> CountVehicles(platform::engine::Ref<platform::anim::Animator> Traffic::*field, int vehicles) {
+std::map<std::string, int> CountVehicles(platform::engine::Ref<platform::anim::Animator> Traffic::*field,
+                                         int vehicles) {
     platform::engine::testing::TestWorldSettings settings;
     settings.frameDelta = 0.5f;
     platform::engine::testing::TestWorld world(settings);
@@ -61,7 +62,8 @@ TEST(MotocycleController, EachOfItsThreeVehiclesOneTimeInThree) {
     const int n = 3000;
     auto counts = CountVehicles<MotocycleController>(&MotocycleController::anim, n);
     EXPECT_EQ(counts.size(), 3u);
-    for (const char* state : {"MotocycleHard", "Motocycle", "Car2"}) EXPECT_NEAR(counts[state], n / 3, 110) << state;
+    for (const char* state : {"MotocycleHard", "Motocycle", "Car2"})
+        EXPECT_NEAR(counts[state], n / 3, 110) << state;
 }
 
 }  // namespace

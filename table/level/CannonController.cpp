@@ -6,7 +6,8 @@
 namespace Varnel::Games {
 
 void CannonController::Start() {
-    InvokeRepeating([this] { StartAnimation(); }, ambience::Between(*this, 5, 10), ambience::Between(*this, 10, 20));
+    InvokeRepeating([this] { StartAnimation(); }, ambience::Between(*this, 5, 10),
+                    ambience::Between(*this, 10, 20));
 }
 
 void CannonController::StartAnimation() {

@@ -6,7 +6,8 @@
 namespace Varnel::Games {
 
 void CircusLightController::Start() {
-    InvokeRepeating([this] { StartAnimation(); }, ambience::Between(*this, 1, 5), ambience::Between(*this, 10, 20));
+    InvokeRepeating([this] { StartAnimation(); }, ambience::Between(*this, 1, 5),
+                    ambience::Between(*this, 10, 20));
 }
 
 void CircusLightController::StartAnimation() {

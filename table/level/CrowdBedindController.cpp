@@ -12,7 +12,8 @@ void CrowdBedindController::Start() {
         if (!member) continue;
         if (ambience::WholeNumber(*this, 0, 9) < 8) {
             member->gameObject().SetActive(true);
-            if (member->crowd && !crowds.empty()) member->crowd->sprite = crowds[ambience::Pick(*this, crowds.size())];
+            if (member->crowd && !crowds.empty())
+                member->crowd->sprite = crowds[ambience::Pick(*this, crowds.size())];
             member->StartAnim(static_cast<float>(i) / 100.0f);
         } else {
             member->gameObject().SetActive(false);

@@ -9,7 +9,8 @@ namespace Varnel::Games {
 
 void DarkflorestThunder::Start() {
     if (fade) fade->SetActive(false);
-    InvokeRepeating([this] { CallThunder(); }, ambience::Between(*this, 1, 5), ambience::Between(*this, 10, 30));
+    InvokeRepeating([this] { CallThunder(); }, ambience::Between(*this, 1, 5),
+                    ambience::Between(*this, 10, 30));
 }
 
 void DarkflorestThunder::CallThunder() {

@@ -10,7 +10,8 @@ void DesertWormController::Start() {
     if (anim)
         platform::anim::AnimationEventReceivers::On(
             anim->gameObject(), "DisableEarth", [this](const std::string&) { DisableEarth(); }, this);
-    InvokeRepeating([this] { SetAnimation(); }, ambience::Between(*this, 1, 5), ambience::Between(*this, 5, 20));
+    InvokeRepeating([this] { SetAnimation(); }, ambience::Between(*this, 1, 5),
+                    ambience::Between(*this, 5, 20));
 }
 
 void DesertWormController::SetAnimation() {

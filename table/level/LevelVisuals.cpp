@@ -32,8 +32,9 @@ constexpr int kOverlayOrder = 40;
 constexpr int kCrowdOrder = 2;
 constexpr int kCrowdPieces = 5;
 
-platform::render::SpriteRenderer* AddSprite(GameObject& parent, const std::string& name, const std::string& path,
-                                            platform::engine::Vector3 position, int order) {
+platform::render::SpriteRenderer* AddSprite(GameObject& parent, const std::string& name,
+                                            const std::string& path, platform::engine::Vector3 position,
+                                            int order) {
     auto* go = GameObject::Create(name, &parent);
     go->transform().setLocalPosition(position);
     auto* sprite = go->AddComponent<platform::render::SpriteRenderer>();
@@ -58,7 +59,8 @@ std::optional<SceneryDescription> ReadScenery(GameLevel level) {
     std::string error;
     auto description = SceneryDescription::Parse(*data, error);
     if (description && !SceneryBuilder::Check(*description, error)) description.reset();
-    if (!description) Log::Error("level: scenery '{}' is unreadable ({}); the bar is opened", resource, error);
+    if (!description)
+        Log::Error("level: scenery '{}' is unreadable ({}); the bar is opened", resource, error);
     return description;
 }
 
@@ -94,14 +96,16 @@ LevelVisuals* LevelVisuals::Build(GameObject& parent, platform::render::Camera* 
     crowd->transform().setLocalPosition({0, -9.0f, 0});
     for (int i = 0; i < kCrowdPieces; ++i) {
         float x = (static_cast<float>(i) - (kCrowdPieces - 1) / 2.0f) * 2.2f;
-        auto* piece = AddSprite(*crowd, "Crowd_" + std::to_string(i), "Level/Common/CrowdWave", {x, 0, 0}, kCrowdOrder);
+        auto* piece =
+            AddSprite(*crowd, "Crowd_" + std::to_string(i), "Level/Common/CrowdWave", {x, 0, 0}, kCrowdOrder);
         visuals->_crowdObjs.emplace_back(&piece->gameObject());
     }
     if (visuals->awoken()) visuals->HidePlayers();
     return visuals;
 }
 
-void LevelVisuals::Constructor(GameRoomManager& roomManager, VoiceService& voices, CustomizationServices& customization) {
+void LevelVisuals::Constructor(GameRoomManager& roomManager, VoiceService& voices,
+                               CustomizationServices& customization) {
     _roomManager = &roomManager;
     _voices = &voices;
     _customization = &customization;

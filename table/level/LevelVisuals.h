@@ -43,7 +43,8 @@ class LevelVisuals : public platform::engine::Component {
     // under `parent`; the scene then calls Constructor and adds its face-down cards.
     static LevelVisuals* Build(platform::engine::GameObject& parent, platform::render::Camera* camera);
 
-    void Constructor(GameRoomManager& roomManager, VoiceService& voices, CustomizationServices& customization);
+    void Constructor(GameRoomManager& roomManager, VoiceService& voices,
+                     CustomizationServices& customization);
 
     // The world-map level an automatic room (or a world-map play) opens, and the world-map play flag.
     void SetWorldMapChoice(GameLevel level, bool forceMyMap) {

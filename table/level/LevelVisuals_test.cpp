@@ -10,8 +10,8 @@
 #include "framework/hub/VNTools.h"
 #include "framework/sound/testing/SoundProbe.h"
 #include "match/engine/GameRoomManager.h"
-#include "match/engine/MatchRandom.h"
 #include "match/engine/MatchManager.h"
+#include "match/engine/MatchRandom.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
 #include "match/net/NetRoom.h"
@@ -56,8 +56,9 @@ class LevelScene {
 
         auto& client = world.Service<platform::rooms::Client>();
         client.setOffline(true);
-        client.CreateRoom("Offline", TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, setup.mode, TeamMode::X1,
-                                                              setup.level, false, 0, 0, setup.automatic, ""));
+        client.CreateRoom("Offline",
+                          TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, setup.mode, TeamMode::X1,
+                                                   setup.level, false, 0, 0, setup.automatic, ""));
         world.RunFrames(1);
         if (!NetRoom::InRoom()) ADD_FAILURE() << "not in the offline room";
 
@@ -190,8 +191,10 @@ TEST(LevelVisuals, TurnMarkersFollowTheTablePosition) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(level->tableTurns[i]->activeSelf(), i == position) << position;
     }
     // Markers of different positions sit apart.
-    EXPECT_NE(level->tableTurns[0]->transform().localPosition().y, level->tableTurns[2]->transform().localPosition().y);
-    EXPECT_NE(level->tableTurns[1]->transform().localPosition().x, level->tableTurns[3]->transform().localPosition().x);
+    EXPECT_NE(level->tableTurns[0]->transform().localPosition().y,
+              level->tableTurns[2]->transform().localPosition().y);
+    EXPECT_NE(level->tableTurns[1]->transform().localPosition().x,
+              level->tableTurns[3]->transform().localPosition().x);
     level->HideTurns();
     EXPECT_EQ(ActiveTurns(*level), 0);
 }
@@ -213,7 +216,8 @@ class BrokenResources {
         auto real = platform::assets::Resources::DefaultRoot();
         std::filesystem::create_directories(root / "Levels");
         std::filesystem::copy(real / "Level", root / "Level", std::filesystem::copy_options::recursive);
-        if (withBar) std::filesystem::copy_file(real / "Levels/level-bar.json", root / "Levels/level-bar.json");
+        if (withBar)
+            std::filesystem::copy_file(real / "Levels/level-bar.json", root / "Levels/level-bar.json");
         std::filesystem::copy_file(real / "Levels/level-bar.png", root / "Levels/level-bar.png");
         std::ofstream(root / "Levels/level-matrix.json") << matrix;
     }
@@ -235,8 +239,8 @@ TEST(LevelVisuals, BadSceneryGetsTheBarInstead) {
          R"({"level": "MATRIX", "backdrop": "Levels/level-bar", )" + turns +
              R"(, "objects": [{"name": "X", "behaviour": "Fireworks"}]})",
          true, 2},
-        {"three turn markers", R"({"level": "MATRIX", "backdrop": "Levels/level-bar", "turns": [[0,0],[1,0],[0,1]]})",
-         true, 2},
+        {"three turn markers",
+         R"({"level": "MATRIX", "backdrop": "Levels/level-bar", "turns": [[0,0],[1,0],[0,1]]})", true, 2},
         {"broken, and no bar either", "[]", false, 0},
     };
     for (auto& c : cases) {
@@ -344,7 +348,6 @@ TEST(LevelVisuals, CardBackChangeRepaintsEveryTableCard) {
     EXPECT_NE(scene.looks->DeckSprite(), painted);
 }
 
-
 // What the screen shows, kept beside the build's resources for a person to look at.
 std::shared_ptr<platform::render::Texture> Frame(LevelScene& scene, const std::string& name) {
     scene.world.RunFrames(1);
@@ -394,8 +397,10 @@ TEST(LevelVisuals, SceneryOnScreenBlackoutAndBrokenGlass) {
         ASSERT_TRUE(frame);
         // No magenta background shows anywhere along the edges or in the middle.
         for (int i = 0; i <= 10; ++i)
-            for (auto [x, y] : {std::pair{i * (frame->width() - 1) / 10, 0}, std::pair{i * (frame->width() - 1) / 10, frame->height() - 1},
-                                std::pair{0, i * (frame->height() - 1) / 10}, std::pair{frame->width() / 2, i * (frame->height() - 1) / 10}}) {
+            for (auto [x, y] : {std::pair{i * (frame->width() - 1) / 10, 0},
+                                std::pair{i * (frame->width() - 1) / 10, frame->height() - 1},
+                                std::pair{0, i * (frame->height() - 1) / 10},
+                                std::pair{frame->width() / 2, i * (frame->height() - 1) / 10}}) {
                 auto p = frame->GetPixel(x, y);
                 EXPECT_FALSE(p.r > 240 && p.g < 20 && p.b > 240) << x << "," << y;
             }

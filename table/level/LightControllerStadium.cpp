@@ -14,7 +14,8 @@ void LightControllerStadium::Start() {
     }
 }
 
-platform::engine::Routine LightControllerStadium::LightFailure(platform::engine::Ref<platform::anim::Animator> light) {
+platform::engine::Routine LightControllerStadium::LightFailure(
+    platform::engine::Ref<platform::anim::Animator> light) {
     for (;;) {
         if (!light) co_return;
         light->gameObject().SetActive(false);

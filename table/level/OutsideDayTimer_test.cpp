@@ -23,7 +23,8 @@ TEST(OutsideDayTimer, WindowFollowsTheServerHourAtStart) {
         int hour, minute;
         int sprite;
     };
-    const Case cases[] = {{6, 0, 0}, {16, 59, 0}, {17, 0, 1}, {19, 59, 1}, {20, 0, 2}, {23, 59, 2}, {0, 0, 2}, {5, 59, 2}};
+    const Case cases[] = {{6, 0, 0},  {16, 59, 0}, {17, 0, 1}, {19, 59, 1},
+                          {20, 0, 2}, {23, 59, 2}, {0, 0, 2},  {5, 59, 2}};
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
         platform::engine::testing::TestWorld world;
@@ -37,7 +38,8 @@ TEST(OutsideDayTimer, WindowFollowsTheServerHourAtStart) {
         auto* timer = window->AddComponent<OutsideDayTimer>();
         timer->_outsideSpr = view;
         for (int i = 0; i < 3; ++i)
-            timer->_dayTimeList.push_back(platform::render::Sprite::Create(platform::render::Texture::Create(i + 1, 1)));
+            timer->_dayTimeList.push_back(
+                platform::render::Sprite::Create(platform::render::Texture::Create(i + 1, 1)));
         world.RunFrames(2);
         EXPECT_EQ(view->sprite, timer->_dayTimeList[static_cast<std::size_t>(c.sprite)]);
     }

@@ -136,7 +136,9 @@ const std::map<std::string, Binder>& Binders() {
              WireTap(o, b);
          }},
         {"LightSceneController",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<LightSceneController>()->lightAnimator = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<LightSceneController>()->lightAnimator = Own<Animator>(o);
+         }},
         {"LightController",
          [](GameObject& o, const SceneryObject&) {
              auto* b = o.AddComponent<LightController>();
@@ -144,9 +146,13 @@ const std::map<std::string, Binder>& Binders() {
              b->lightName = Own<SpriteRenderer>(o);
          }},
         {"MotocycleRandomTimer",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<MotocycleRandomTimer>()->_motocyclehAnim = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<MotocycleRandomTimer>()->_motocyclehAnim = Own<Animator>(o);
+         }},
         {"RoachRandomTimer",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<RoachRandomTimer>()->_roachAnim = ChildComponents<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<RoachRandomTimer>()->_roachAnim = ChildComponents<Animator>(o);
+         }},
         {"OutsideDayTimer",
          [](GameObject& o, const SceneryObject& d) {
              auto* b = o.AddComponent<OutsideDayTimer>();
@@ -209,16 +215,21 @@ const std::map<std::string, Binder>& Binders() {
              b->idScenery = IntValue(d, "idScenery", 0);
          }},
         {"CannonController",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<CannonController>()->animCannon = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<CannonController>()->animCannon = Own<Animator>(o);
+         }},
         {"BallController",
          [](GameObject& o, const SceneryObject&) {
              auto* b = o.AddComponent<BallController>();
              b->animBall = Own<Animator>(o);
              WireTap(o, b);
          }},
-        {"HomeAdsBoard", [](GameObject& o, const SceneryObject&) { o.AddComponent<HomeAdsBoard>()->mouth = Children(o); }},
+        {"HomeAdsBoard",
+         [](GameObject& o, const SceneryObject&) { o.AddComponent<HomeAdsBoard>()->mouth = Children(o); }},
         {"HomeAdsJewelry",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<HomeAdsJewelry>()->jewelrys = Children(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<HomeAdsJewelry>()->jewelrys = Children(o);
+         }},
         {"AllFishes",
          [](GameObject& o, const SceneryObject&) {
              auto* b = o.AddComponent<AllFishes>();
@@ -240,9 +251,13 @@ const std::map<std::string, Binder>& Binders() {
              b->objects = Children(o);
          }},
         {"DarkflorestSpiders",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<DarkflorestSpiders>()->spiders = ChildComponents<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<DarkflorestSpiders>()->spiders = ChildComponents<Animator>(o);
+         }},
         {"DungeonSpiders",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<DungeonSpiders>()->spiders = ChildComponents<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<DungeonSpiders>()->spiders = ChildComponents<Animator>(o);
+         }},
         {"BalconySkyVelocity",
          [](GameObject& o, const SceneryObject& d) {
              auto* b = o.AddComponent<BalconySkyVelocity>();
@@ -250,9 +265,13 @@ const std::map<std::string, Binder>& Binders() {
              b->velocity = d.Value("velocity", b->velocity);
          }},
         {"SlumSkyController",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<SlumSkyController>()->animator = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<SlumSkyController>()->animator = Own<Animator>(o);
+         }},
         {"ParkCloudController",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<ParkCloudController>()->animator = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<ParkCloudController>()->animator = Own<Animator>(o);
+         }},
         {"AudienceControllerStadium",
          [](GameObject& o, const SceneryObject&) {
              o.AddComponent<AudienceControllerStadium>()->animAudience = ChildComponents<Animator>(o);
@@ -268,11 +287,17 @@ const std::map<std::string, Binder>& Binders() {
              o.AddComponent<MatrixTextController>()->_text = Own<platform::render::TextRenderer>(o);
          }},
         {"BalconyAirplane",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<BalconyAirplane>()->animator = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<BalconyAirplane>()->animator = Own<Animator>(o);
+         }},
         {"SchoolSignalController",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<SchoolSignalController>()->animator = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<SchoolSignalController>()->animator = Own<Animator>(o);
+         }},
         {"CircusLightController",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<CircusLightController>()->animator = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<CircusLightController>()->animator = Own<Animator>(o);
+         }},
         {"DesertWormController",
          [](GameObject& o, const SceneryObject&) {
              auto* b = o.AddComponent<DesertWormController>();
@@ -293,7 +318,9 @@ const std::map<std::string, Binder>& Binders() {
              }
          }},
         {"DarkflorestEyes",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<DarkflorestEyes>()->eyes = Own<SpriteRenderer>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<DarkflorestEyes>()->eyes = Own<SpriteRenderer>(o);
+         }},
         {"LightRaysController",
          [](GameObject& o, const SceneryObject&) {
              auto* b = o.AddComponent<LightRaysController>();
@@ -302,16 +329,23 @@ const std::map<std::string, Binder>& Binders() {
                  ray->gameObject().AddComponent<LightRayObserver>()->LightRaysController = b;
          }},
         {"BallControllerStadium",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<BallControllerStadium>()->animBall = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<BallControllerStadium>()->animBall = Own<Animator>(o);
+         }},
         {"LightControllerStadium",
          [](GameObject& o, const SceneryObject& d) {
              auto* b = o.AddComponent<LightControllerStadium>();
              b->animLight = ChildComponents<Animator>(o);
              b->id = IntValue(d, "id", 0);
          }},
-        {"BusController", [](GameObject& o, const SceneryObject&) { o.AddComponent<BusController>()->animBus = Own<Animator>(o); }},
+        {"BusController",
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<BusController>()->animBus = Own<Animator>(o);
+         }},
         {"MotocycleController",
-         [](GameObject& o, const SceneryObject&) { o.AddComponent<MotocycleController>()->anim = Own<Animator>(o); }},
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<MotocycleController>()->anim = Own<Animator>(o);
+         }},
     };
     return binders;
 }
@@ -385,7 +419,8 @@ LevelController* SceneryBuilder::Build(const SceneryDescription& description, Ga
     auto* props = GameObject::Create("Props", root);
     for (auto& o : description.objects) BuildObject(o, *props, kPropOrder);
     auto* lights = GameObject::Create("Lights", root);
-    for (auto& light : description.lights) controller->_lightProbe.emplace_back(BuildObject(light, *lights, kPropOrder));
+    for (auto& light : description.lights)
+        controller->_lightProbe.emplace_back(BuildObject(light, *lights, kPropOrder));
 
     auto* turns = GameObject::Create("TableTurns", root);
     for (std::size_t i = 0; i < description.turns.size(); ++i) {

@@ -26,7 +26,8 @@ class SceneryBuilder {
     // first that is not.
     static bool Check(const SceneryDescription& description, std::string& error);
     // Builds the scenery, inactive, under `parent`; the controller sits on its root.
-    static LevelController* Build(const SceneryDescription& description, platform::engine::GameObject& parent);
+    static LevelController* Build(const SceneryDescription& description,
+                                  platform::engine::GameObject& parent);
 };
 
 }  // namespace Varnel::Games

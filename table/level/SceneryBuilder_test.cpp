@@ -12,15 +12,15 @@
 #include "platform/engine/Enum.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/rooms/Client.h"
 #include "platform/ui/TapArea.h"
 #include "platform/ui/testing/UiTestWorld.h"
-#include "table/level/LevelVisuals.h"
 #include "table/level/AdvertisingController.h"
 #include "table/level/DoorBar.h"
 #include "table/level/FanBar.h"
+#include "table/level/LevelVisuals.h"
 #include "table/score/LevelController.h"
 
 namespace Varnel::Games {
@@ -48,8 +48,8 @@ TEST_P(EveryLevel, SceneryBuildsAndItsAmbienceLeavesTheMatchAlone) {
     platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
     auto& client = world.Service<platform::rooms::Client>();
     client.setOffline(true);
-    client.CreateRoom("Offline", TrucoRoom::CreateOptions(TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X2, level,
-                                                          false, 0, 0, false, ""));
+    client.CreateRoom("Offline", TrucoRoom::CreateOptions(TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X2,
+                                                          level, false, 0, 0, false, ""));
     world.RunFrames(1);
     const auto propsBefore = Varnel::BaseNetworking::NetRoom::RoomProperties();
 
@@ -75,7 +75,8 @@ TEST_P(EveryLevel, SceneryBuildsAndItsAmbienceLeavesTheMatchAlone) {
     controller->gameObject().SetActive(true);
 
     int sprites = 0;
-    for (auto* sprite : controller->gameObject().GetComponentsInChildren<platform::render::SpriteRenderer>(true)) {
+    for (auto* sprite :
+         controller->gameObject().GetComponentsInChildren<platform::render::SpriteRenderer>(true)) {
         EXPECT_TRUE(sprite->sprite) << sprite->gameObject().name();
         ++sprites;
     }
@@ -122,7 +123,6 @@ TEST(SceneryBuilder, DefaultSceneryHasItsMarkersAndNoLamps) {
     EXPECT_TRUE(controller->_lightProbe.empty());
     EXPECT_EQ(controller->id, static_cast<int>(GameLevel::BAR));
 }
-
 
 // The bar's props answer real taps on the screen, and a tap changes only the prop it lands on.
 TEST(SceneryBuilder, BarPropsAnswerTapsOnTheScreen) {

@@ -28,7 +28,8 @@ struct Reader {
     bool Number(const json& v, const std::string& where, float& out) {
         if (!v.is_number()) return Fail(where, "expected a number");
         double d = v.get<double>();
-        if (!(d >= -kMaxCoordinate * 100 && d <= kMaxCoordinate * 100)) return Fail(where, "number out of range");
+        if (!(d >= -kMaxCoordinate * 100 && d <= kMaxCoordinate * 100))
+            return Fail(where, "number out of range");
         out = static_cast<float>(d);
         return true;
     }
@@ -38,7 +39,8 @@ struct Reader {
         float c[3] = {0, 0, 0};
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (!Number(v[i], where, c[i])) return false;
-            if (c[i] < -kMaxCoordinate || c[i] > kMaxCoordinate) return Fail(where, "coordinate out of range");
+            if (c[i] < -kMaxCoordinate || c[i] > kMaxCoordinate)
+                return Fail(where, "coordinate out of range");
         }
         out = {c[0], c[1], c[2]};
         return true;
@@ -61,11 +63,11 @@ struct Reader {
         if (o.contains("position") && !Point(o["position"], where + ".position", out.position)) return false;
         if (o.contains("scale")) {
             if (!Number(o["scale"], where + ".scale", out.scale)) return false;
-            if (out.scale <= 0 || out.scale > kMaxCoordinate) return Fail(where + ".scale", "scale out of range");
+            if (out.scale <= 0 || out.scale > kMaxCoordinate)
+                return Fail(where + ".scale", "scale out of range");
         }
         if (!Text(o, "sprite", where, out.sprite) || !Text(o, "animator", where, out.animator) ||
-            !Text(o, "sound", where, out.sound) ||
-            !Text(o, "behaviour", where, out.behaviour))
+            !Text(o, "sound", where, out.sound) || !Text(o, "behaviour", where, out.behaviour))
             return false;
         if (o.contains("sprites")) {
             if (!o["sprites"].is_array()) return Fail(where + ".sprites", "expected a list of texts");
@@ -105,7 +107,8 @@ struct Reader {
             if (!o["children"].is_array()) return Fail(where + ".children", "expected a list");
             for (std::size_t i = 0; i < o["children"].size(); ++i) {
                 SceneryObject child;
-                if (!Object(o["children"][i], where + ".children[" + std::to_string(i) + "]", depth + 1, child))
+                if (!Object(o["children"][i], where + ".children[" + std::to_string(i) + "]", depth + 1,
+                            child))
                     return false;
                 out.children.push_back(std::move(child));
             }
@@ -144,7 +147,8 @@ std::optional<SceneryDescription> SceneryDescription::Parse(const json& data, st
         return std::nullopt;
     }
     d.level = *level;
-    if (!data.contains("backdrop") || !data["backdrop"].is_string() || data["backdrop"].get<std::string>().empty()) {
+    if (!data.contains("backdrop") || !data["backdrop"].is_string() ||
+        data["backdrop"].get<std::string>().empty()) {
         r.Fail("backdrop", "expected the backdrop's picture");
         return std::nullopt;
     }

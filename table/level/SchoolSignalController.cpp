@@ -6,7 +6,8 @@
 namespace Varnel::Games {
 
 void SchoolSignalController::Start() {
-    InvokeRepeating([this] { SetAnimation(); }, ambience::Between(*this, 5, 10), ambience::Between(*this, 10, 20));
+    InvokeRepeating([this] { SetAnimation(); }, ambience::Between(*this, 5, 10),
+                    ambience::Between(*this, 10, 20));
 }
 
 void SchoolSignalController::SetAnimation() {

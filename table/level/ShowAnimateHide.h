@@ -27,7 +27,10 @@ class ShowAnimateHide : public platform::engine::Component {
 
   protected:
     ShowAnimateHide(std::string prefix, float firstFrom, float firstTo, float everyFrom, float everyTo)
-        : prefix_(std::move(prefix)), firstFrom_(firstFrom), firstTo_(firstTo), everyFrom_(everyFrom),
+        : prefix_(std::move(prefix)),
+          firstFrom_(firstFrom),
+          firstTo_(firstTo),
+          everyFrom_(everyFrom),
           everyTo_(everyTo) {}
     // Runs once the group's state has started.
     virtual void Started(int /*group*/) {}

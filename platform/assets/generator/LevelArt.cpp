@@ -79,7 +79,8 @@ void CopySceneries(assetgen::Generator& g) {
     fs::path folder = DataFolder() / "levels";
     if (!fs::is_directory(folder, ec)) return;
     for (auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".json") g.Copy(entry.path(), "Levels/" + entry.path().filename().string());
+        if (entry.path().extension() == ".json")
+            g.Copy(entry.path(), "Levels/" + entry.path().filename().string());
 }
 
 // A slow, breathy rumble.
@@ -146,7 +147,8 @@ void Make(assetgen::Generator& g) {
     });
     for (int i = 1; i <= 6; ++i)
         g.Image("Level/Common/CrowdBehind0" + std::to_string(i) + ".png", 110, 150, [i](Canvas& c) {
-            Figure(c, Hsv(static_cast<float>(i) * 55, 0.5f, 0.45f), Hsv(25, 0.35f, 0.55f + 0.05f * static_cast<float>(i)));
+            Figure(c, Hsv(static_cast<float>(i) * 55, 0.5f, 0.45f),
+                   Hsv(25, 0.35f, 0.55f + 0.05f * static_cast<float>(i)));
         });
     g.Image("Level/Common/Lamp.png", 120, 160, [](Canvas& c) {
         Line(c, 60, 0, 60, 50, 2, {40, 40, 40, 255});
@@ -226,7 +228,8 @@ void Make(assetgen::Generator& g) {
     });
     g.Image("Level/Moon/Comet.png", 180, 80, [](Canvas& c) {
         for (int i = 0; i < 8; ++i)
-            c.FillCircle(20.0f + static_cast<float>(i) * 18, 60.0f - static_cast<float>(i) * 5, 4.0f + static_cast<float>(i) * 1.6f,
+            c.FillCircle(20.0f + static_cast<float>(i) * 18, 60.0f - static_cast<float>(i) * 5,
+                         4.0f + static_cast<float>(i) * 1.6f,
                          {255, 240, 200, static_cast<std::uint8_t>(60 + i * 24)});
     });
     g.Image("Level/Moon/Element.png", 90, 90, [](Canvas& c) {
@@ -241,13 +244,14 @@ void Make(assetgen::Generator& g) {
     });
     g.Image("Level/Ocean/Ray.png", 120, 640, [](Canvas& c) {
         for (int y = 0; y < 640; y += 4)
-            c.FillRoundRect(60 - 20 - static_cast<float>(y) / 16, static_cast<float>(y), 40 + static_cast<float>(y) / 8, 4, 0,
+            c.FillRoundRect(60 - 20 - static_cast<float>(y) / 16, static_cast<float>(y),
+                            40 + static_cast<float>(y) / 8, 4, 0,
                             {240, 250, 255, static_cast<std::uint8_t>(70 - y / 10)});
     });
     g.Image("Level/Circus/Spotlight.png", 160, 400, [](Canvas& c) {
         for (int y = 0; y < 400; y += 4)
-            c.FillRoundRect(80 - 10 - static_cast<float>(y) / 6, static_cast<float>(y), 20 + static_cast<float>(y) / 3, 4, 0,
-                            {255, 250, 200, 60});
+            c.FillRoundRect(80 - 10 - static_cast<float>(y) / 6, static_cast<float>(y),
+                            20 + static_cast<float>(y) / 3, 4, 0, {255, 250, 200, 60});
     });
     g.Image("Level/School/Bell.png", 100, 100, [](Canvas& c) {
         c.FillEllipse(50, 55, 36, 34, {220, 180, 40, 255});
