@@ -141,9 +141,11 @@ const std::map<std::string, Binder>& Binders() {
          }},
         {"LightController",
          [](GameObject& o, const SceneryObject&) {
+             // The lamp is the first child: a failure hides the lamp, not the object that runs it.
              auto* b = o.AddComponent<LightController>();
-             b->animLight = Own<Animator>(o);
-             b->lightName = Own<SpriteRenderer>(o);
+             GameObject& lamp = o.childCount() > 0 ? *o.GetChild(0) : o;
+             b->animLight = Own<Animator>(lamp);
+             b->lightName = Own<SpriteRenderer>(lamp);
          }},
         {"MotocycleRandomTimer",
          [](GameObject& o, const SceneryObject&) {
