@@ -154,7 +154,7 @@ void LevelVisuals::ShowPlayers() {
 
 GameLevel LevelVisuals::ChosenLevel() const {
     const auto& props = NetRoom::RoomProperties();
-    if (TrucoRoom::GetAutomaticRoom(props) || forceMyMap_) return worldMapLevel_;
+    if (worldMapLevel_ && (TrucoRoom::GetAutomaticRoom(props) || forceMyMap_)) return *worldMapLevel_;
     return TrucoRoom::GetGameLevel(props);
 }
 

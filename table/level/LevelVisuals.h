@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "match/rules/MatchEnums.h"
@@ -47,6 +49,7 @@ class LevelVisuals : public platform::engine::Component {
                      CustomizationServices& customization);
 
     // The world-map level an automatic room (or a world-map play) opens, and the world-map play flag.
+    // Until a world-map level is chosen every room opens its own "GameLevel".
     void SetWorldMapChoice(GameLevel level, bool forceMyMap) {
         worldMapLevel_ = level;
         forceMyMap_ = forceMyMap;
@@ -89,7 +92,7 @@ class LevelVisuals : public platform::engine::Component {
     CustomizationServices* _customization = nullptr;
     platform::engine::Event<>::Token showToken_ = 0, createToken_ = 0;
     bool levelAlready = false;
-    GameLevel worldMapLevel_ = GameLevel::BAR;
+    std::optional<GameLevel> worldMapLevel_;
     bool forceMyMap_ = false;
 };
 

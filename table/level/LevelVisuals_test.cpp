@@ -140,6 +140,13 @@ TEST(LevelVisuals, LevelComesFromTheWorldMapForAnAutomaticRoomOrAWorldMapPlay) {
     }
 }
 
+// With no world-map level chosen yet (no campaign), an automatic room opens its own level.
+TEST(LevelVisuals, AutomaticRoomWithoutWorldMapChoiceOpensTheRoomsLevel) {
+    LevelScene scene({GameLevel::OCEAN, GameMode::TROFEU, true});
+    scene.StartGame();
+    EXPECT_EQ(scene.visuals->Stage(), GameLevel::OCEAN);
+}
+
 TEST(LevelVisuals, SceneryIsCreatedOnceUnderTheReferenceWithTurnsHidden) {
     LevelScene scene({GameLevel::SALLOON});
     scene.StartGame();
