@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/testing/TestWorld.h"
 
 namespace Varnel::Games {
 namespace {
+
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
 
 TEST(AdvertisingFutebol, TriggerByScenerySecondAndScreen) {
     struct Case {
@@ -23,6 +28,7 @@ TEST(AdvertisingFutebol, TriggerByScenerySecondAndScreen) {
 TEST(AdvertisingFutebol, EnablingTheBoardPlaysItsClip) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* board = world.CreateGameObject("Board");
     board->SetActive(false);
     auto* animator = board->AddComponent<platform::anim::Animator>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include <set>
 
 #include "platform/anim/Animator.h"
@@ -11,9 +13,13 @@
 namespace Varnel::Games {
 namespace {
 
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
+
 // Four groups of five fish under one animator.
 struct Sea {
     Sea() : scope(world) {
+        world.Service<MatchRandom>().Seed(kAmbienceSeed);
         auto* object = world.CreateGameObject("Fishes");
         animator = object->AddComponent<platform::anim::Animator>();
         animator->SetController(platform::assets::ControllerLoader().Load("Level/Fishes"));

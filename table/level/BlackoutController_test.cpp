@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include "platform/engine/testing/TestWorld.h"
 #include "table/level/AmbienceRandom.h"
 
 namespace Varnel::Games {
 namespace {
 
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
+
 // Over a long run the darkness shows exactly while the lamp is off, both states come, and no two
 // changes are closer than a third of a second.
 TEST(BlackoutController, DarknessOnlyWhileTheLampIsOff) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* lamp = world.CreateGameObject("Lamp");
     auto* dark = world.CreateGameObject("Dark", lamp);
     auto* blackout = lamp->AddComponent<BlackoutController>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include <map>
 
 #include "platform/anim/Animator.h"
@@ -12,6 +14,9 @@
 namespace Varnel::Games {
 namespace {
 
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
+
 // Counts the vehicles a traffic behaviour sends past over a long seeded run: each start of a state
 // (its time falls back to zero) is one vehicle.
 template <class Traffic>
@@ -21,6 +26,7 @@ std::map<std::string, int> CountVehicles(platform::engine::Ref<platform::anim::A
     settings.frameDelta = 0.5f;
     platform::engine::testing::TestWorld world(settings);
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* street = world.CreateGameObject("Traffic");
     auto* animator = street->AddComponent<platform::anim::Animator>();
     animator->SetController(platform::assets::ControllerLoader().Load("Level/Traffic"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include "framework/hub/VNTools.h"
 #include "framework/sound/testing/SoundProbe.h"
 #include "platform/anim/Animator.h"
@@ -13,8 +15,12 @@
 namespace Varnel::Games {
 namespace {
 
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
+
 struct Storm {
     explicit Storm(bool animated) : scope(world) {
+        world.Service<MatchRandom>().Seed(kAmbienceSeed);
         auto* hub = world.CreateGameObject("VNTools");
         hub->AddComponent<VNTools>();
         probe = framework::testing::SoundProbe(*hub, {Sound::Thunder});

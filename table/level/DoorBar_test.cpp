@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include "platform/engine/testing/TestWorld.h"
 
 namespace Varnel::Games {
 namespace {
 
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
+
 TEST(DoorBar, ThreeTapsWalkTheThreeHeightsAndComeBack) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* door = world.CreateGameObject("Door");
     door->transform().setLocalPosition({-3.9f, 8.489f, 0});
     auto* bar = door->AddComponent<DoorBar>();
@@ -34,6 +40,7 @@ TEST(DoorBar, ThreeTapsWalkTheThreeHeightsAndComeBack) {
 TEST(DoorBar, TapMidSlideHeadsForTheNextHeight) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* door = world.CreateGameObject("Door");
     door->transform().setLocalPosition({0, 8.489f, 0});
     auto* bar = door->AddComponent<DoorBar>();
@@ -48,6 +55,7 @@ TEST(DoorBar, TapMidSlideHeadsForTheNextHeight) {
 TEST(DoorBar, UnknownStepOrMissingDoorChangesNothing) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* object = world.CreateGameObject("Door");
     auto* bar = object->AddComponent<DoorBar>();
     bar->id = 7;

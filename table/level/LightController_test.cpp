@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/testing/TestWorld.h"
@@ -10,11 +12,15 @@
 namespace Varnel::Games {
 namespace {
 
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
+
 // Lamps glow in their own state at a drawn pace; a failing lamp goes out for one or two seconds
 // and always comes back.
 TEST(LightController, FailingLampsAlwaysComeBack) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     std::vector<platform::engine::GameObject*> lamps;
     std::vector<platform::anim::Animator*> animators;
     for (int i = 0; i < 12; ++i) {

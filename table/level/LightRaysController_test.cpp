@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include <set>
 
 #include "platform/anim/AnimationEvents.h"
@@ -12,8 +14,12 @@
 namespace Varnel::Games {
 namespace {
 
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
+
 struct Rays {
     explicit Rays(int n) : scope(world) {
+        world.Service<MatchRandom>().Seed(kAmbienceSeed);
         auto* object = world.CreateGameObject("Rays");
         rays = object->AddComponent<LightRaysController>();
         for (int i = 0; i < n; ++i) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include <set>
 #include <string>
 
@@ -11,6 +13,9 @@
 
 namespace Varnel::Games {
 namespace {
+
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
 
 TEST(LightSceneController, DrawDecidesTheLight) {
     struct Case {
@@ -27,6 +32,7 @@ TEST(LightSceneController, DrawDecidesTheLight) {
 TEST(LightSceneController, ChangesComeOnTheTimerAndBlinksStaySlow) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* lamp = world.CreateGameObject("Lamp");
     auto* animator = lamp->AddComponent<platform::anim::Animator>();
     auto controller = platform::assets::ControllerLoader().Load("Level/LightScene");

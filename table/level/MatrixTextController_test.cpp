@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/TextRenderer.h"
 
 namespace Varnel::Games {
 namespace {
+
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
 
 TEST(MatrixTextController, ComposeShowsTheNewestDigitFirst) {
     EXPECT_EQ(MatrixTextController::Compose({}), "");
@@ -20,6 +25,7 @@ TEST(MatrixTextController, ComposeShowsTheNewestDigitFirst) {
 TEST(MatrixTextController, ThirteenZerosThenARunningLine) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* object = world.CreateGameObject("Matrix");
     auto* text = object->AddComponent<platform::render::TextRenderer>();
     auto* matrix = object->AddComponent<MatrixTextController>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "match/engine/MatchRandom.h"
+
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/VNTools.h"
 #include "platform/engine/testing/TestWorld.h"
@@ -11,6 +13,9 @@
 
 namespace Varnel::Games {
 namespace {
+
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
 
 class FixedTime : public HubService<IOnlineTime> {
   public:
@@ -29,6 +34,7 @@ TEST(OutsideDayTimer, WindowFollowsTheServerHourAtStart) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
         platform::engine::testing::TestWorld world;
         platform::engine::World::Scope scope(world);
+        world.Service<MatchRandom>().Seed(kAmbienceSeed);
         auto* hub = world.CreateGameObject("VNTools");
         hub->AddComponent<VNTools>();
         hub->AddComponent<FixedTime>()->now = DateTime(2026, 3, 14, c.hour, c.minute, 0);
@@ -48,6 +54,7 @@ TEST(OutsideDayTimer, WindowFollowsTheServerHourAtStart) {
 TEST(OutsideDayTimer, ShortListOrNoClockLeavesThePictureAlone) {
     platform::engine::testing::TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* window = world.CreateGameObject("Window");
     auto* view = window->AddComponent<platform::render::SpriteRenderer>();
     auto original = platform::render::Sprite::Create(platform::render::Texture::Create(2, 2));

@@ -26,6 +26,9 @@
 namespace Varnel::Games {
 namespace {
 
+// Ambience draws come from the cosmetic stream: seeded, so every run sees the same draws.
+constexpr std::uint64_t kAmbienceSeed = 20261226;
+
 using platform::engine::GameObject;
 using platform::engine::testing::TestWorld;
 
@@ -45,6 +48,7 @@ TEST_P(EveryLevel, SceneryBuildsAndItsAmbienceLeavesTheMatchAlone) {
     const GameLevel level = GetParam();
     TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
     auto& client = world.Service<platform::rooms::Client>();
     client.setOffline(true);
@@ -116,6 +120,7 @@ TEST(SceneryBuilder, UnknownBehaviourIsNamedAtAnyDepth) {
 TEST(SceneryBuilder, DefaultSceneryHasItsMarkersAndNoLamps) {
     TestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     auto* parent = world.CreateGameObject("Reference");
     auto* controller = SceneryBuilder::Build(SceneryDescription::Default(), *parent);
     EXPECT_FALSE(controller->gameObject().activeSelf());
@@ -128,6 +133,7 @@ TEST(SceneryBuilder, DefaultSceneryHasItsMarkersAndNoLamps) {
 TEST(SceneryBuilder, BarPropsAnswerTapsOnTheScreen) {
     platform::ui::testing::UiTestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<MatchRandom>().Seed(kAmbienceSeed);
     platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
     auto* cameraObject = world.CreateGameObject("Main Camera");
     cameraObject->transform().setLocalPosition({0, 0, -10});
