@@ -161,6 +161,7 @@ TEST(LevelVisuals, SceneryIsCreatedOnceUnderTheReferenceWithTurnsHidden) {
     EXPECT_EQ(&first->gameObject(), scene.Scenery());
     EXPECT_TRUE(first->gameObject().activeInHierarchy());
     EXPECT_EQ(first->transform().localPosition().x, 0);
+    EXPECT_EQ(first->transform().localPosition().z, 0);
     EXPECT_EQ(ActiveTurns(*first), 0);
 }
 

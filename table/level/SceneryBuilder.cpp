@@ -413,14 +413,18 @@ LevelController* SceneryBuilder::Build(const SceneryDescription& description, Ga
     controller->id = static_cast<int>(description.level);
 
     auto* backdrop = GameObject::Create("Backdrop", root);
+    backdrop->transform().setLocalPosition({0, 0, kSceneryDepth});
     backdrop->transform().setLocalScale({kBackdropScale, kBackdropScale, 1});
     auto* picture = backdrop->AddComponent<SpriteRenderer>();
     picture->sprite = LoadSprite(description.backdrop);
     picture->sortingOrder = kBackdropOrder;
 
+    // Behind the table in depth too, so the table's own touch areas win where a prop overlaps them.
     auto* props = GameObject::Create("Props", root);
+    props->transform().setLocalPosition({0, 0, kSceneryDepth});
     for (auto& o : description.objects) BuildObject(o, *props, kPropOrder);
     auto* lights = GameObject::Create("Lights", root);
+    lights->transform().setLocalPosition({0, 0, kSceneryDepth});
     for (auto& light : description.lights)
         controller->_lightProbe.emplace_back(BuildObject(light, *lights, kPropOrder));
 

@@ -21,6 +21,7 @@ class SceneryBuilder {
     static constexpr int kTurnOrder = 0;
     // The backdrop picture is drawn to cover the camera's 10.8 x 19.2 units.
     static constexpr float kBackdropScale = 3;
+    static constexpr float kSceneryDepth = 1;
 
     // Whether every behaviour the description names is one the builder knows; `error` names the
     // first that is not.

@@ -144,6 +144,8 @@ TEST(SceneryBuilder, BarPropsAnswerTapsOnTheScreen) {
     std::string error;
     auto description = SceneryDescription::Parse(*data, error);
     ASSERT_TRUE(description) << error;
+    auto* card = world.CreateGameObject("TableCard");
+    card->SetActive(false);
     auto* controller = SceneryBuilder::Build(*description, *world.CreateGameObject("Reference"));
     controller->gameObject().SetActive(true);
     world.RunFrames(2);
@@ -173,6 +175,17 @@ TEST(SceneryBuilder, BarPropsAnswerTapsOnTheScreen) {
     // A tap on nothing changes nothing.
     world.Tap({540, 300});
     EXPECT_EQ(door->id, 2);
+    EXPECT_EQ(fan->id, 1);
+
+    // Where a touch area of the table lies over a prop, the table takes the tap (made before the
+    // scenery, so it is not the later one in the hierarchy).
+    auto fanPlace = fan->transform().position();
+    card->transform().setPosition({fanPlace.x, fanPlace.y, 0});
+    int cardTaps = 0;
+    card->AddComponent<platform::ui::TapArea>()->onTapped.Add([&] { ++cardTaps; });
+    card->SetActive(true);
+    world.Tap(canvasPoint(fan->gameObject()));
+    EXPECT_EQ(cardTaps, 1);
     EXPECT_EQ(fan->id, 1);
 }
 
