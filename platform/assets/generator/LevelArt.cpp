@@ -290,6 +290,16 @@ void Make(assetgen::Generator& g) {
     });
     g.Image("Level/Street/Bus.png", 220, 110, [](Canvas& c) { Vehicle(c, {240, 190, 40, 255}, true); });
     g.Image("Level/Street/Car.png", 180, 90, [](Canvas& c) { Vehicle(c, {60, 110, 210, 255}, false); });
+    g.Image("Level/Common/DrinkBoard.png", 220, 110, [](Canvas& c) {
+        c.FillRoundRect(0, 0, 220, 110, 10, {30, 30, 30, 255});
+        c.FillRoundRect(8, 8, 204, 94, 6, {200, 40, 40, 255});
+        for (int i = 0; i < 3; ++i) {
+            float x = 55.0f + static_cast<float>(i) * 55;
+            c.FillRoundRect(x - 12, 40, 24, 55, 8, {60, 30, 20, 255});
+            c.FillRoundRect(x - 5, 22, 10, 22, 3, {60, 30, 20, 255});
+            c.FillRoundRect(x - 12, 58, 24, 14, 2, {240, 240, 240, 255});
+        }
+    });
     g.Image("Level/Common/Mascot.png", 140, 140, [](Canvas& c) {
         c.FillCircle(70, 70, 66, {250, 200, 60, 255});
         c.FillCircle(48, 52, 10, {30, 30, 30, 255});
@@ -316,6 +326,6 @@ void Make(assetgen::Generator& g) {
     });
 }
 
-const bool registered = assetgen::RegisterArtSet("level", "2", Make);
+const bool registered = assetgen::RegisterArtSet("level", "3", Make);
 
 }  // namespace
