@@ -117,6 +117,37 @@ TEST(SceneryBuilder, UnknownBehaviourIsNamedAtAnyDepth) {
     EXPECT_NE(error.find("Deep"), std::string::npos);
 }
 
+// Paths from a scenery file never leave the resources: a bad one leaves that part empty.
+TEST(SceneryBuilder, BadPathsLeaveThePartEmpty) {
+    TestWorld world;
+    platform::engine::World::Scope scope(world);
+    platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
+    auto description = SceneryDescription::Default();
+    description.backdrop = "../../etc/passwd";
+    SceneryObject prop;
+    prop.name = "Prop";
+    prop.sprite = "/etc/hosts";
+    prop.animator = "Level/../../Level/Fan";
+    prop.sound = "C:\\snore";
+    prop.sprites = {"..", ""};
+    prop.behaviour = "OutsideDayTimer";
+    description.objects.push_back(prop);
+    std::string error;
+    ASSERT_TRUE(SceneryBuilder::Check(description, error)) << error;
+    auto* controller = SceneryBuilder::Build(description, *world.CreateGameObject("Reference"));
+    controller->gameObject().SetActive(true);
+    world.RunFrames(3);
+    for (auto* sprite :
+         controller->gameObject().GetComponentsInChildren<platform::render::SpriteRenderer>(true)) {
+        if (sprite->gameObject().name().rfind("Turn_", 0) != 0) {
+            EXPECT_FALSE(sprite->sprite) << sprite->gameObject().name();
+        }
+    }
+    for (auto* animator : controller->gameObject().GetComponentsInChildren<platform::anim::Animator>(true))
+        EXPECT_FALSE(animator->controller());
+    EXPECT_EQ(controller->tableTurns.size(), 4u);
+}
+
 TEST(SceneryBuilder, DefaultSceneryHasItsMarkersAndNoLamps) {
     TestWorld world;
     platform::engine::World::Scope scope(world);
