@@ -392,7 +392,8 @@ int NearWhite(const platform::render::Texture& frame) {
 // The scenery covers the screen behind the table; a blackout match is clearly darker; the cracked
 // glass lays bright lines over it while it shows.
 TEST(LevelVisuals, SceneryOnScreenBlackoutAndBrokenGlass) {
-    for (GameLevel level : {GameLevel::BAR, GameLevel::MATRIX, GameLevel::DARKFLOREST, GameLevel::STADIUM, GameLevel::OCEAN, GameLevel::HOME, GameLevel::FACADE}) {
+    for (GameLevel level : {GameLevel::BAR, GameLevel::MATRIX, GameLevel::DARKFLOREST, GameLevel::STADIUM,
+                            GameLevel::OCEAN, GameLevel::HOME, GameLevel::FACADE}) {
         std::string name(platform::engine::EnumName(level));
         for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         SCOPED_TRACE(name);

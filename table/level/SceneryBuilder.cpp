@@ -37,8 +37,11 @@
 #include "table/level/DungeonSpiders.h"
 #include "table/level/ElementsController.h"
 #include "table/level/FanBar.h"
+#include "table/level/FarmSkyVelocity.h"
+#include "table/level/HeavenController.h"
 #include "table/level/HomeAdsBoard.h"
 #include "table/level/HomeAdsJewelry.h"
+#include "table/level/KiteController.h"
 #include "table/level/LightController.h"
 #include "table/level/LightControllerStadium.h"
 #include "table/level/LightRayObserver.h"
@@ -52,11 +55,14 @@
 #include "table/level/OffsetTVScroll.h"
 #include "table/level/OutsideDayTimer.h"
 #include "table/level/ParkCloudController.h"
+#include "table/level/PigeonController.h"
 #include "table/level/RoachRandomTimer.h"
 #include "table/level/SchoolSignalController.h"
 #include "table/level/SleepingCrowdController.h"
 #include "table/level/SlumSkyController.h"
+#include "table/level/SpiderControllerMenu.h"
 #include "table/level/ThunderAnimation.h"
+#include "table/level/TreeSpikeController.h"
 #include "table/score/LevelController.h"
 
 namespace Varnel::Games {
@@ -339,6 +345,37 @@ const std::map<std::string, Binder>& Binders() {
              auto* b = o.AddComponent<LightControllerStadium>();
              b->animLight = ChildComponents<Animator>(o);
              b->id = IntValue(d, "id", 0);
+         }},
+        {"SpiderControllerMenu",
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<SpiderControllerMenu>()->spiders = ChildComponents<Animator>(o);
+         }},
+        {"FarmSkyVelocity",
+         [](GameObject& o, const SceneryObject& d) {
+             auto* b = o.AddComponent<FarmSkyVelocity>();
+             b->animator = Own<Animator>(o);
+             b->velocity = d.Value("velocity", b->velocity);
+         }},
+        {"PigeonController",
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<PigeonController>()->animPigeon = ChildComponents<Animator>(o);
+         }},
+        {"KiteController",
+         [](GameObject& o, const SceneryObject&) {
+             o.AddComponent<KiteController>()->animKite = ChildComponents<Animator>(o);
+         }},
+        {"TreeSpikeController",
+         [](GameObject& o, const SceneryObject& d) {
+             auto* b = o.AddComponent<TreeSpikeController>();
+             b->anim = Own<Animator>(o);
+             b->canRotate = d.Value("canRotate", 0) != 0;
+         }},
+        {"HeavenController",
+         [](GameObject& o, const SceneryObject&) {
+             auto* b = o.AddComponent<HeavenController>();
+             auto layers = ChildComponents<Animator>(o);
+             Ref<Animator>* slots[4] = {&b->animFront1, &b->animFront2, &b->animFront3, &b->animBack};
+             for (std::size_t i = 0; i < 4 && i < layers.size(); ++i) *slots[i] = layers[i];
          }},
         {"BusController",
          [](GameObject& o, const SceneryObject&) {
