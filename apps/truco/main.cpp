@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "framework/hub/VNTools.h"
@@ -23,6 +25,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/RoomTokenKeeper.h"
 #include "platform/di/Scopes.h"
+#include "platform/engine/Enum.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
@@ -96,7 +99,16 @@ int main(int argc, char** argv) {
     cli.add_option("--team", team, "Players per team: 1 or 2")
         ->check(CLI::Range(1, 2))
         ->capture_default_str();
-    cli.add_option("--level", level, "Table scenery")->check(CLI::IsMember({"bar"}))->capture_default_str();
+    std::map<std::string, Varnel::Games::GameLevel> levels;
+    for (auto value : platform::engine::EnumValues<Varnel::Games::GameLevel>()) {
+        std::string name(platform::engine::EnumName(value));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (value != Varnel::Games::GameLevel::NONE) levels[name] = value;
+    }
+    cli.add_option("--level", level, "Table scenery (bar, matrix, darkflorest, ...)")
+        ->check(CLI::IsMember(levels))
+        ->capture_default_str();
     cli.add_option("--mode", mode, "Match mode: trofeu or blackout")
         ->check(CLI::IsMember({"trofeu", "blackout"}))
         ->capture_default_str();
@@ -120,7 +132,7 @@ int main(int argc, char** argv) {
                                                         {"limpo", Varnel::Games::TrucoMode::PAULISTA_LIMPO},
                                                         {"mineiro", Varnel::Games::TrucoMode::MINEIRO}}
             .at(variant);
-    quick.level = Varnel::Games::GameLevel::BAR;
+    quick.level = levels.at(level);
     quick.mode = mode == "blackout" ? Varnel::Games::GameMode::BLACKOUT : Varnel::Games::GameMode::TROFEU;
     if (!tutorial.empty())
         quick.tutorial =

@@ -1,0 +1,1 @@
+#include "table/level/SpiderControllerMenu.h"
