@@ -58,6 +58,9 @@ class IPlayerRecords {
         return true;
     }
     virtual void SetOnlineStatus(std::int32_t /*status*/) {}
+    // The saved game mode (MainConfig.GameMode as its enum spells it) and the saving of a match choice.
+    virtual std::string GameModeName() const { return "TROFEU"; }
+    virtual void SetMatchChoice(const std::string& /*gameMode*/, const std::string& /*trucoMode*/) {}
 };
 
 // No records are loaded from the database: the counters, flags and presence live in memory; the
@@ -89,6 +92,12 @@ class PlayerRecordsStandIn : public HubService<IPlayerRecords> {
     bool SetLastActivity(std::int64_t ticks, std::int64_t seconds) override;
     std::int64_t LastActivity() const override { return lastActivity_; }
     std::int64_t TimePlayed() const { return timePlayed_; }
+    std::string GameModeName() const override { return gameMode_; }
+    std::string TrucoModeName() const override { return trucoMode_; }
+    void SetMatchChoice(const std::string& gameMode, const std::string& trucoMode) override {
+        gameMode_ = gameMode;
+        trucoMode_ = trucoMode;
+    }
 
   private:
     std::map<GameUtilsInt, std::int32_t> ints_;
@@ -97,4 +106,6 @@ class PlayerRecordsStandIn : public HubService<IPlayerRecords> {
     bool canCollect_ = false;
     std::int64_t lastActivity_ = 0;
     std::int64_t timePlayed_ = 0;
+    std::string gameMode_ = IPlayerRecords::GameModeName();
+    std::string trucoMode_ = IPlayerRecords::TrucoModeName();
 };

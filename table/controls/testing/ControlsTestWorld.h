@@ -14,7 +14,7 @@
 #include "table/controls/CardButton.h"
 #include "table/controls/PlayerControlsBuilder.h"
 #include "table/controls/TrucoPanel.h"
-#include "table/controls/TutorialView.h"
+#include "table/tutorial/TutorialView.h"
 #include "table/controls/UIPlayerController.h"
 
 namespace Varnel::Games::testing {
