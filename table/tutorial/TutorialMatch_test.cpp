@@ -88,6 +88,11 @@ class TutorialPlayer {
     void Frame(MatchClient& client) {
         client.table->tutorial = view->kindOfTutorial;
         if (auto* seat = controls.controller->Player()) team = seat->Team;
+        seen.endGameCalled = view->endGameCalled;
+        seen.skiped = view->skiped;
+        seen.tutorialIndex = view->tutorialIndex;
+        seen.kind = view->kindOfTutorial;
+        seen.signInOpened = signIn->opened;
         if (!steps.empty()) {
             auto step = std::move(steps.front());
             steps.pop_front();
@@ -100,6 +105,14 @@ class TutorialPlayer {
             Play();
     }
 
+    // What the tutorial showed by the last frame: the match's world is gone once it is over.
+    struct Seen {
+        bool endGameCalled = false;
+        bool skiped = false;
+        int tutorialIndex = 0;
+        KindOfTutorial kind = KindOfTutorial::none;
+        int signInOpened = 0;
+    } seen;
     PlayerControls controls;
     TutorialView* view = nullptr;
     SignInChoice* signIn = nullptr;
@@ -205,10 +218,10 @@ TEST(TutorialMatch, TheFirstTutorialIsPlayedByTapsToTheSignInChoice) {
         TutorialPlayer player;
         auto r = RunTutorialMatch(player, seed);
         EXPECT_TRUE(r.completed) << "the match goes on under the tutorial and after it";
-        EXPECT_TRUE(player.view->endGameCalled);
-        EXPECT_FALSE(player.view->skiped);
-        EXPECT_EQ(player.view->tutorialIndex, 26) << "every step ran once";
-        EXPECT_EQ(player.signIn->opened, 1);
+        EXPECT_TRUE(player.seen.endGameCalled);
+        EXPECT_FALSE(player.seen.skiped);
+        EXPECT_EQ(player.seen.tutorialIndex, 26) << "every step ran once";
+        EXPECT_EQ(player.seen.signInOpened, 1);
         EXPECT_GT(player.tappedMoves, 0) << "the hand was played after the tutorial";
         ASSERT_GE(player.trucoHand, 0) << "truco was called at its step";
         ASSERT_FALSE(r.logs.empty());
@@ -230,9 +243,9 @@ TEST(TutorialMatch, ASkippedTutorialLeavesTheHandPlayable) {
         player.skipAt = skipAt;
         auto r = RunTutorialMatch(player, 5);
         EXPECT_TRUE(r.completed);
-        EXPECT_TRUE(player.view->skiped);
-        EXPECT_EQ(player.view->kindOfTutorial, KindOfTutorial::none);
-        EXPECT_EQ(player.signIn->opened, 1);
+        EXPECT_TRUE(player.seen.skiped);
+        EXPECT_EQ(player.seen.kind, KindOfTutorial::none);
+        EXPECT_EQ(player.seen.signInOpened, 1);
         EXPECT_GT(player.tappedMoves, 5) << "the rest of the match was played by taps";
     }
     platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Info);
