@@ -375,11 +375,24 @@ void TutorialView::SetClickToContinueObj(bool on) {
 
 void TutorialView::SetMyCards(int index, bool on) {
     if (index < 0 || index >= static_cast<int>(myCards.size())) return;
+    if (lit_.size() != myCards.size()) lit_.assign(myCards.size(), true);
+    lit_[static_cast<std::size_t>(index)] = on;
     auto* image = myCards[index].Get();
     if (!image) return;
     image->raycastTarget = on;
     std::size_t colour = on ? 1 : 0;
     if (colour < OnOffColors.size()) image->color = OnOffColors[colour];
+}
+
+void TutorialView::LateUpdate() {
+    // A card dealt after the step tinted it back to the hand's colour.
+    if (!InTutorial()) return;
+    for (std::size_t i = 0; i < lit_.size() && i < myCards.size(); ++i) {
+        auto* image = myCards[i].Get();
+        std::size_t colour = lit_[i] ? 1 : 0;
+        if (image && colour < OnOffColors.size() && !(image->color == OnOffColors[colour]))
+            SetMyCards(static_cast<int>(i), lit_[i]);
+    }
 }
 
 void TutorialView::SetAllCards(bool on) {

@@ -94,6 +94,7 @@ class TutorialView : public platform::engine::Component {
 
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
   private:
@@ -114,6 +115,8 @@ class TutorialView : public platform::engine::Component {
 
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
         wired_;
+    // Whether each hand card is lit, kept while a tutorial runs so a card dealt later looks the same.
+    std::vector<bool> lit_;
 };
 
 }  // namespace Varnel::Games

@@ -86,11 +86,15 @@ class TutorialTable : public testing::ControlsTestWorld {
     bool ContinueOn() {
         return view->_ClickToContinueObj.Get()->activeSelf() && view->_ClickButton.Get()->enabled();
     }
-    // Which hand cards take touches, one bit per slot.
+    // Which hand cards take touches, one bit per slot; -1 when a card's look does not say the same.
     int LitCards() {
         int mask = 0;
-        for (int i = 0; i < 3; ++i)
-            if (Card(i).cardImage.Get()->raycastTarget) mask |= 1 << i;
+        for (int i = 0; i < 3; ++i) {
+            auto* image = Card(i).cardImage.Get();
+            const auto& look = view->OnOffColors[image->raycastTarget ? 1 : 0];
+            if (!(image->color == look)) return -1;
+            if (image->raycastTarget) mask |= 1 << i;
+        }
         return mask;
     }
     std::string Text() { return view->_textBalloon.Get()->text(); }
