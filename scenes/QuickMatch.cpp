@@ -1,10 +1,13 @@
 #include "scenes/QuickMatch.h"
 
+#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/VNTools.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/NetPlayerExtensions.h"
 #include "match/net/TrucoRoom.h"
 #include "match/net/UserData.h"
+#include "platform/engine/Enum.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/rooms/Client.h"
@@ -17,11 +20,37 @@ constexpr const char* kAppId = "truco";
 constexpr const char* kRegion = "sa";
 }  // namespace
 
+TrucoMode QuickMatch::Variant() const {
+    switch (options.tutorial) {
+        case KindOfTutorial::paulistaDirtyTutorial:
+            return TrucoMode::PAULISTA_SUJO;
+        case KindOfTutorial::paulistaCleanTutorial:
+            return TrucoMode::PAULISTA_LIMPO;
+        case KindOfTutorial::mineiroTutorial:
+            return TrucoMode::MINEIRO;
+        default:
+            return options.variant;
+    }
+}
+
 platform::rooms::RoomOptions QuickMatch::RoomOptions() const {
     const auto team = options.teamSize > 1 ? TeamMode::X2 : TeamMode::X1;
     const auto mode = options.tutorial != KindOfTutorial::none ? GameMode::TUTORIAL : options.mode;
     // Offline, as the menu's tutorial entry makes it; online, a manual room.
-    return TrucoRoom::CreateOptions(options.variant, mode, team, options.level, false, 0, 0, !Online(), "");
+    return TrucoRoom::CreateOptions(Variant(), mode, team, options.level, false, 0, 0, !Online(), "");
+}
+
+void QuickMatch::SaveTutorialChoice() {
+    if (options.tutorial == KindOfTutorial::none) return;
+    auto* records = VNTools::Get<IPlayerRecords>();
+    if (!records) {
+        Log::Warning("quick match: no player records to keep the tutorial choice");
+        return;
+    }
+    // The match's tutorial overlay reads the saved mode and variant; the first tutorial has none.
+    auto variant = options.tutorial == KindOfTutorial::firstTutorial ? TrucoMode::NONE : Variant();
+    records->SetMatchChoice(std::string(platform::engine::EnumName(GameMode::TUTORIAL)),
+                            std::string(platform::engine::EnumName(variant)));
 }
 
 void QuickMatch::PublishPlayer() {
@@ -34,6 +63,7 @@ void QuickMatch::PublishPlayer() {
 void QuickMatch::Begin(Varnel::BaseNetworking::NetConnection& connection,
                        Varnel::BaseNetworking::NetMatchMaker& matchMaker) {
     auto& client = world_.Service<platform::rooms::Client>();
+    SaveTutorialChoice();
     if (!Online()) {
         connection.SetIsOffline(true);
         PublishPlayer();

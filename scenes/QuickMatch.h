@@ -44,6 +44,10 @@ class QuickMatch {
 
     bool Online() const { return !options.server.empty(); }
     platform::rooms::RoomOptions RoomOptions() const;
+    // The room's variant: a rules tutorial plays its own.
+    Varnel::Games::TrucoMode Variant() const;
+    // Saves a tutorial as the player's last choice, where the match's tutorial reads it (Begin does).
+    void SaveTutorialChoice();
     // Publishes the player and goes to the room: at once offline, once connected online.
     void Begin(Varnel::BaseNetworking::NetConnection& connection,
                Varnel::BaseNetworking::NetMatchMaker& matchMaker);

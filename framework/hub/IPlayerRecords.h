@@ -107,6 +107,10 @@ class IPlayerRecords {
     // The presence record after leaving a waiting room: in the lobby, in no room ("None").
     virtual void SetOnLobby() {}
 
+    // The saved game mode (MainConfig.GameMode as its enum spells it) and the saving of a match choice.
+    virtual std::string GameModeName() const { return "TROFEU"; }
+    virtual void SetMatchChoice(const std::string& /*gameMode*/, const std::string& /*trucoMode*/) {}
+
   private:
     static std::int32_t Kept(const std::string& key, std::int32_t fallback) {
         auto* world = platform::engine::World::Current();
@@ -146,6 +150,12 @@ class PlayerRecordsStandIn : public HubService<IPlayerRecords> {
     bool SetLastActivity(std::int64_t ticks, std::int64_t seconds) override;
     std::int64_t LastActivity() const override { return lastActivity_; }
     std::int64_t TimePlayed() const { return timePlayed_; }
+    std::string GameModeName() const override { return gameMode_; }
+    std::string TrucoModeName() const override { return trucoMode_; }
+    void SetMatchChoice(const std::string& gameMode, const std::string& trucoMode) override {
+        gameMode_ = gameMode;
+        trucoMode_ = trucoMode;
+    }
 
   private:
     std::map<GameUtilsInt, std::int32_t> ints_;
@@ -154,4 +164,6 @@ class PlayerRecordsStandIn : public HubService<IPlayerRecords> {
     bool canCollect_ = false;
     std::int64_t lastActivity_ = 0;
     std::int64_t timePlayed_ = 0;
+    std::string gameMode_ = IPlayerRecords::GameModeName();
+    std::string trucoMode_ = IPlayerRecords::TrucoModeName();
 };

@@ -4,7 +4,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputService.h"
-#include "table/controls/TutorialView.h"
+#include "table/tutorial/TutorialView.h"
 #include "table/controls/UIPlayerController.h"
 
 namespace Varnel::Games {

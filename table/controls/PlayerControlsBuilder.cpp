@@ -22,7 +22,7 @@
 #include "table/controls/ControlsTexts.h"
 #include "table/controls/HandsCardController.h"
 #include "table/controls/TrucoPanel.h"
-#include "table/controls/TutorialView.h"
+#include "table/tutorial/TutorialView.h"
 #include "table/controls/UIPlayerController.h"
 
 namespace Varnel::Games {
@@ -309,6 +309,7 @@ PlayerControls PlayerControlsBuilder::Build(platform::engine::World& world, Game
     }
     controls.hands = hands;
     controls.controller = controller;
+    controls.tutorial->UseControls(controls);
 
     root->SetActive(true);
     return controls;

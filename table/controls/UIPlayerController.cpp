@@ -14,7 +14,7 @@
 #include "platform/ui/Image.h"
 #include "table/controls/CardButton.h"
 #include "table/controls/TrucoPanel.h"
-#include "table/controls/TutorialView.h"
+#include "table/tutorial/TutorialView.h"
 
 namespace Varnel::Games {
 
@@ -161,8 +161,11 @@ void UIPlayerController::RespondMove(MoveAnswer answer) {
     // Forgotten before the call: the answer may bring the next request at once.
     auto callback = std::move(_onRespondMove);
     _onRespondMove = nullptr;
-    if (callback) callback(answer);
-    if (auto* tutorial = tutorialView.Get()) tutorial->Continue01();
+    // Only a real answer moves the tutorial on: a tap while no move is asked plays nothing.
+    if (callback) {
+        callback(answer);
+        if (auto* tutorial = tutorialView.Get()) tutorial->Continue01();
+    }
     if (!_onRespondMove) SetActionsInteractable(false);
 }
 
@@ -185,8 +188,9 @@ void UIPlayerController::OnTrucoClick() {
     bool tutorial = InTutorial();
     if (tutorial && TutorialIndex() != kTrucoStep) return;
     PlayClick();
+    bool pending = MovePending();
     RespondMove(MoveAnswer(MoveAnswerId::TRUCO));
-    if (tutorial)
+    if (tutorial && pending)
         if (auto* view = tutorialView.Get()) view->Continue01();
 }
 

@@ -38,11 +38,22 @@ TEST(UIPlayerController, ShowsEachReceivedCardWithItsFaceAndTheTableBack) {
         EXPECT_FLOAT_EQ(card.cardImage.Get()->color.g, 0.8f);
         EXPECT_EQ(card.cardIndex, i);
     }
-    EXPECT_EQ(w.tutorial->startCalls, 3);
+}
+
+TEST(UIPlayerController, TheFirstDealtCardStartsATutorialOnce) {
+    for (auto kind : {KindOfTutorial::none, KindOfTutorial::firstTutorial, KindOfTutorial::mineiroTutorial}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ControlsTestWorld w;
+        w.tutorial->kindOfTutorial = kind;
+        w.Deal();
+        w.Deal();
+        EXPECT_EQ(w.tutorial->tutorialIndex, kind == KindOfTutorial::none ? 0 : 1);
+    }
 }
 
 TEST(UIPlayerController, SlotsOutsideTheHandChangeNothing) {
     ControlsTestWorld w;
+    w.tutorial->kindOfTutorial = KindOfTutorial::firstTutorial;
     for (int slot : {-1, 3, 1000}) {
         w.controller->OnReceiveCard(slot, CardData(CardNumber::KING, CardSuit::CUBS));
         w.controller->OnUseCard(slot);
@@ -50,7 +61,7 @@ TEST(UIPlayerController, SlotsOutsideTheHandChangeNothing) {
     }
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Card(i).gameObject().activeSelf());
     EXPECT_FALSE(w.looks->DeckSprite()) << "no card came";
-    EXPECT_EQ(w.tutorial->startCalls, 0);
+    EXPECT_EQ(w.tutorial->tutorialIndex, 0) << "no card started the tutorial";
 }
 
 TEST(UIPlayerController, UsedAndClearedCardsAreHidden) {
@@ -68,6 +79,9 @@ TEST(UIPlayerController, UsedAndClearedCardsAreHidden) {
 TEST(UIPlayerController, AMoveIsAnsweredOnce) {
     ControlsTestWorld w;
     w.Deal();
+    // At the step where the covered card's play moves the tutorial on at once.
+    w.tutorial->kindOfTutorial = KindOfTutorial::firstTutorial;
+    w.tutorial->tutorialIndex = 11;
     w.AskMove();
     EXPECT_TRUE(w.controller->_actionsGroup.Get()->interactable);
     w.Touch(0, {});
@@ -77,7 +91,8 @@ TEST(UIPlayerController, AMoveIsAnsweredOnce) {
     EXPECT_EQ(w.answers[0], MoveAnswer(MoveAnswerId::PLAY, 0, false));
     EXPECT_FALSE(w.controller->MovePending());
     EXPECT_FALSE(w.controller->_actionsGroup.Get()->interactable);
-    EXPECT_EQ(w.tutorial->continueCalls, 3) << "every answer, pending or not, moves the tutorial on";
+    EXPECT_EQ(w.tutorial->tutorialIndex, 12) << "the answer moved the tutorial on";
+    EXPECT_LT(w.tutorial->delayToClick, 0.5f) << "the taps that answered nothing did not";
 }
 
 TEST(UIPlayerController, TrucoButtonFollowsTheMove) {
@@ -112,7 +127,8 @@ struct TutorialCase {
     int step;
     Action action;
     std::optional<MoveAnswer> sent;
-    int continues;
+    int stepAfter;
+    bool ask = true;
 };
 
 void PrintTo(const TutorialCase& c, std::ostream* os) {
@@ -128,7 +144,7 @@ TEST_P(TutorialGating, AnswersOnlyAtItsSteps) {
     w.turns->TurnRound = 1;
     w.tutorial->kindOfTutorial = c.kind;
     w.tutorial->tutorialIndex = c.step;
-    w.AskMove();
+    if (c.ask) w.AskMove();
     switch (c.action) {
         case Action::Truco:
             w.TapButton(w.controller->_trucoButton);
@@ -149,7 +165,7 @@ TEST_P(TutorialGating, AnswersOnlyAtItsSteps) {
     } else {
         EXPECT_TRUE(w.answers.empty());
     }
-    EXPECT_EQ(w.tutorial->continueCalls, c.continues);
+    EXPECT_EQ(w.tutorial->tutorialIndex, c.stepAfter);
 }
 
 const MoveAnswer kTruco(MoveAnswerId::TRUCO);
@@ -161,17 +177,20 @@ constexpr auto kMineiro = KindOfTutorial::mineiroTutorial;
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, TutorialGating,
-    ::testing::Values(TutorialCase{"TrucoOutsideTutorial", kNone, 0, Action::Truco, kTruco, 1},
-                      TutorialCase{"TrucoBeforeItsStep", kFirst, 15, Action::Truco, std::nullopt, 0},
-                      TutorialCase{"TrucoAtItsStep", kFirst, 16, Action::Truco, kTruco, 2},
-                      TutorialCase{"TrucoInRulesTutorial", kMineiro, 3, Action::Truco, std::nullopt, 0},
-                      TutorialCase{"GiveUpOutsideTutorial", kNone, 0, Action::GiveUp, kGiveUp, 1},
-                      TutorialCase{"GiveUpInTutorial", kFirst, 16, Action::GiveUp, std::nullopt, 0},
-                      TutorialCase{"DropAtCoverStep", kFirst, 10, Action::TapCard, std::nullopt, 0},
-                      TutorialCase{"CoverAtCoverStep", kFirst, 10, Action::CoverCard, std::nullopt, 1},
-                      TutorialCase{"DropAfterCoverStep", kFirst, 11, Action::TapCard, kPlay0, 1},
-                      TutorialCase{"CoverOutsideTutorial", kNone, 10, Action::CoverCard, std::nullopt, 0},
-                      TutorialCase{"DropAfterSkipAtCoverStep", kNone, 10, Action::TapCard, kPlay0, 1}),
+    ::testing::Values(
+        TutorialCase{"TrucoOutsideTutorial", kNone, 0, Action::Truco, kTruco, 0},
+        TutorialCase{"TrucoBeforeItsStep", kFirst, 15, Action::Truco, std::nullopt, 15},
+        TutorialCase{"TrucoAtItsStep", kFirst, 16, Action::Truco, kTruco, 17},
+        TutorialCase{"TrucoAtItsStepOutOfTurn", kFirst, 16, Action::Truco, std::nullopt, 16, false},
+        TutorialCase{"TrucoInRulesTutorial", kMineiro, 3, Action::Truco, std::nullopt, 3},
+        TutorialCase{"GiveUpOutsideTutorial", kNone, 0, Action::GiveUp, kGiveUp, 0},
+        TutorialCase{"GiveUpInTutorial", kFirst, 16, Action::GiveUp, std::nullopt, 16},
+        TutorialCase{"DropAtCoverStep", kFirst, 10, Action::TapCard, std::nullopt, 10},
+        TutorialCase{"CoverAtCoverStep", kFirst, 10, Action::CoverCard, std::nullopt, 11},
+        TutorialCase{"DropAfterCoverStep", kFirst, 11, Action::TapCard, kPlay0, 12},
+        TutorialCase{"DropOutOfTurnAfterCoverStep", kFirst, 11, Action::TapCard, std::nullopt, 11, false},
+        TutorialCase{"CoverOutsideTutorial", kNone, 10, Action::CoverCard, std::nullopt, 10},
+        TutorialCase{"DropAfterSkipAtCoverStep", kNone, 10, Action::TapCard, kPlay0, 10}),
     [](const auto& info) { return info.param.name; });
 
 TEST(UIPlayerController, TheActionButtonsClickOnlyWhenTheyAnswer) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,8 +15,8 @@
 #include "table/controls/CardButton.h"
 #include "table/controls/PlayerControlsBuilder.h"
 #include "table/controls/TrucoPanel.h"
-#include "table/controls/TutorialView.h"
 #include "table/controls/UIPlayerController.h"
+#include "table/tutorial/TutorialView.h"
 
 namespace Varnel::Games::testing {
 
@@ -25,11 +26,13 @@ using platform::engine::Vector2;
 // engine for the round, and every answer the seat would send recorded.
 class ControlsTestWorld : public platform::ui::testing::UiTestWorld {
   public:
-    ControlsTestWorld() {
+    // `hubServices` adds services to the hub before the controls wake.
+    explicit ControlsTestWorld(const std::function<void(platform::engine::GameObject&)>& hubServices = {}) {
         hub = CreateGameObject("VNTools");
         hub->AddComponent<VNTools>();
         settings = hub->AddComponent<VNGameController>();
         back = hub->AddComponent<VNBackButton>();
+        if (hubServices) hubServices(*hub);
         turns = CreateGameObject("TurnManager")->AddComponent<TurnManager>();
         controls = PlayerControlsBuilder::Build(*this, canvas->gameObject(), true);
         controller = controls.controller;

@@ -1,0 +1,44 @@
+#include "scenes/QuickMatch.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/VNTools.h"
+#include "match/net/TrucoRoom.h"
+#include "platform/engine/testing/TestWorld.h"
+
+namespace {
+
+using namespace Varnel::Games;
+
+TEST(QuickMatch, ATutorialIsSavedAsTheLastChoiceAndPlaysItsVariant) {
+    struct Case {
+        KindOfTutorial tutorial;
+        const char* gameMode;
+        const char* trucoMode;
+        TrucoMode roomVariant;
+    };
+    for (auto c :
+         {Case{KindOfTutorial::none, "TROFEU", "PAULISTA_SUJO", TrucoMode::PAULISTA_LIMPO},
+          Case{KindOfTutorial::firstTutorial, "TUTORIAL", "NONE", TrucoMode::PAULISTA_LIMPO},
+          Case{KindOfTutorial::paulistaDirtyTutorial, "TUTORIAL", "PAULISTA_SUJO", TrucoMode::PAULISTA_SUJO},
+          Case{KindOfTutorial::paulistaCleanTutorial, "TUTORIAL", "PAULISTA_LIMPO",
+               TrucoMode::PAULISTA_LIMPO},
+          Case{KindOfTutorial::mineiroTutorial, "TUTORIAL", "MINEIRO", TrucoMode::MINEIRO}}) {
+        SCOPED_TRACE(static_cast<int>(c.tutorial));
+        platform::engine::testing::TestWorld world;
+        platform::engine::World::Scope scope(world);
+        auto* hub = world.CreateGameObject("VNTools");
+        hub->AddComponent<VNTools>();
+        auto* records = hub->AddComponent<PlayerRecordsStandIn>();
+        QuickMatch quick(world);
+        quick.options.variant = TrucoMode::PAULISTA_LIMPO;
+        quick.options.tutorial = c.tutorial;
+        quick.SaveTutorialChoice();
+        EXPECT_EQ(records->GameModeName(), c.gameMode);
+        EXPECT_EQ(records->TrucoModeName(), c.trucoMode);
+        EXPECT_EQ(TrucoRoom::GetTrucoMode(quick.RoomOptions().customRoomProperties), c.roomVariant);
+    }
+}
+
+}  // namespace
