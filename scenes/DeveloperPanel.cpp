@@ -99,7 +99,7 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     auto* panel = object->AddComponent<DeveloperPanel>();
     panel->scene = scene;
     auto rows = Rows();
-    panel->layout = UiLayout::Build(world, *object, rows);
+    panel->layout = UiLayout::Build(world, *object, rows, ScreenTheme());
     // Only the match shell has a match to leave.
     panel->layout.Find("Leave")->SetActive(scene == TrucoScene::GAME);
     // Signing out belongs to the menu, where a signed-in player lands.

@@ -42,7 +42,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/HubTexts.h"
 #include "scenes/ReportPlaceholderView.h"
-#include "scenes/UiLayout.h"
+#include "scenes/ScreenTheme.h"
 
 using namespace platform;
 using engine::GameObject;
@@ -254,7 +254,7 @@ VNTools& HubBuilder::Build(engine::World& world) {
 
     auto* canvasObject = world.CreateGameObject(kCanvasName, hub);
     canvasObject->AddComponent<ui::Canvas>();
-    auto ui = UiLayout::Build(world, *canvasObject, kHubLayout);
+    auto ui = UiLayout::Build(world, *canvasObject, kHubLayout, ScreenTheme());
     auto& report = BuildReport(ui);
     BuildSplash(ui, *scenes, report);
     BuildMessages(ui, *messages);

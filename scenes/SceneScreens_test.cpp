@@ -17,8 +17,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "scenes/DeveloperServices.h"
+#include "scenes/ScreenTheme.h"
 #include "scenes/ShellTexts.h"
-#include "scenes/UiLayout.h"
 #include "scenes/testing/AppTestWorld.h"
 
 namespace {
@@ -210,10 +210,10 @@ TEST(UiLayout, AnUnknownStyleOrParentFailsTheBuild) {
     engine::World::Scope scope(world);
     auto* root = world.CreateGameObject("Root");
     const UiRow badStyle[] = {{"A", UiRow::Kind::Image, "", UiRow::Anchor::Center, 0, 0, 10, 10, "no.such"}};
-    EXPECT_THROW(UiLayout::Build(world, *root, badStyle), std::invalid_argument);
+    EXPECT_THROW(UiLayout::Build(world, *root, badStyle, ScreenTheme()), std::invalid_argument);
     const UiRow badParent[] = {
         {"B", UiRow::Kind::Image, "Nowhere", UiRow::Anchor::Center, 0, 0, 10, 10, "panel"}};
-    EXPECT_THROW(UiLayout::Build(world, *root, badParent), std::invalid_argument);
+    EXPECT_THROW(UiLayout::Build(world, *root, badParent, ScreenTheme()), std::invalid_argument);
 }
 
 }  // namespace

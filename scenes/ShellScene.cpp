@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/di/Container.h"
-#include "platform/di/Scopes.h"
 #include "framework/hub/IBannerAds.h"
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/IRemoteValues.h"
@@ -17,6 +15,8 @@
 #include "framework/services/VNScreenTime.h"
 #include "framework/time/TimersController.h"
 #include "framework/widgets/VNCanvasResizer.h"
+#include "platform/di/Container.h"
+#include "platform/di/Scopes.h"
 #include "platform/rooms/Client.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -26,8 +26,8 @@
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
 #include "scenes/ReminderTexts.h"
+#include "scenes/ScreenTheme.h"
 #include "scenes/ShellTexts.h"
-#include "scenes/UiLayout.h"
 
 using namespace platform;
 using K = UiRow::Kind;
@@ -62,7 +62,7 @@ void BuildMenuReminders(engine::World& world, engine::GameObject& root, engine::
     push->weekendJerk = ReminderTexts::Saturday();
     push->randomPush = ReminderTexts::Random();
 
-    auto layout = UiLayout::Build(world, content, kPushPromptLayout);
+    auto layout = UiLayout::Build(world, content, kPushPromptLayout, ScreenTheme());
     auto* object = layout.Find("PushPrompt");
     // Built inactive, so the prompt wakes with its fields set.
     object->SetActive(false);
@@ -79,7 +79,7 @@ const UiRow kLoginLayout[] = {
 
 // The first-run button: once, the themed fake loading shows and an anonymous account signs in.
 void BuildGuestButton(engine::World& world, engine::GameObject& canvas) {
-    auto layout = UiLayout::Build(world, canvas, kLoginLayout);
+    auto layout = UiLayout::Build(world, canvas, kLoginLayout, ScreenTheme());
     auto button = engine::Ref<ui::Button>(layout.Get<ui::Button>("GuestButton"));
     button->onClick.Add([button] {
         if (!button) return;
@@ -107,7 +107,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     shell->scene = scene;
     auto* canvasObject = world.CreateGameObject("Canvas");
     canvasObject->AddComponent<ui::Canvas>();
-    auto layout = UiLayout::Build(world, *canvasObject, kShellLayout);
+    auto layout = UiLayout::Build(world, *canvasObject, kShellLayout, ScreenTheme());
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
     if (scene == TrucoScene::LOGIN) BuildGuestButton(world, *layout.Find("Content"));
     root->AddComponent<TimersController>();

@@ -1,7 +1,8 @@
-#include "scenes/UiLayout.h"
+#include "framework/widgets/UiLayout.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -14,58 +15,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 
-using namespace platform;
-using engine::Color;
-using engine::GameObject;
+namespace Varnel::Games {
+
+using platform::engine::GameObject;
+namespace ui = platform::ui;
+namespace render = platform::render;
 
 namespace {
-
-struct Style {
-    const char* name;
-    Color fill;
-    bool rounded;
-    Color text;
-    float fontSize;
-    bool bold;
-};
-
-constexpr Color kInk = Color::FromRgb(0x1E1E24);
-constexpr Color kGold = Color::FromRgb(0xF2B632);
-constexpr Color kCream = Color::FromRgb(0xF4F1E8);
-
-// The one theme of the app's screens.
-constexpr Style kTheme[] = {
-    {"group", Color::Clear(), false, Color::White(), 36, false},
-    {"screen.back", Color::FromRgb(0x17324D), false, Color::White(), 36, false},
-    {"splash.back", Color::FromRgb(0x0F5132), false, Color::White(), 36, false},
-    {"splash.logo", Color::FromRgb(0x1F7A3F), true, kGold, 120, true},
-    {"fade.black", Color::Black(), false, Color::White(), 36, false},
-    {"fade.truco", Color::FromRgb(0x0B3D2E), false, Color::White(), 36, false},
-    {"shade", Color{0, 0, 0, 0.6f}, false, Color::White(), 36, false},
-    {"panel", Color::FromRgb(0x1E2838), true, Color::White(), 40, false},
-    {"panel.light", kCream, true, kInk, 40, false},
-    {"title", Color::Clear(), false, kGold, 64, true},
-    {"title.dark", Color::Clear(), false, kInk, 56, true},
-    {"text", Color::Clear(), false, Color::White(), 42, false},
-    {"text.dark", Color::Clear(), false, kInk, 40, false},
-    {"text.small", Color::Clear(), false, Color::White(), 34, false},
-    {"curiosity", Color::Clear(), false, kCream, 46, false},
-    {"button", kGold, true, kInk, 40, true},
-    {"button.blue", Color::FromRgb(0x4FA3FF), true, kInk, 36, true},
-    {"button.red", Color::FromRgb(0xE8343C), true, Color::White(), 40, true},
-    {"bar.back", Color::FromRgb(0x0A2A1C), true, Color::White(), 36, false},
-    {"bar.fill", Color::FromRgb(0xFFD24A), true, Color::White(), 36, false},
-    {"spinner", kGold, true, Color::White(), 36, false},
-    {"toast", Color{0.1f, 0.1f, 0.12f, 0.92f}, true, Color::White(), 40, false},
-    // An image drawn with its own colours (an icon's sprite).
-    {"icon", Color::White(), false, Color::White(), 36, false},
-};
-
-const Style& StyleOf(const char* name) {
-    for (auto& s : kTheme)
-        if (std::string_view(s.name) == name) return s;
-    throw std::invalid_argument(std::string("layout: unknown style ") + name);
-}
 
 std::shared_ptr<render::Sprite> RoundedSprite() {
     static const auto sprite = [] {
@@ -107,7 +63,30 @@ void Place(ui::RectTransform& rt, const UiRow& row) {
     }
 }
 
-ui::Image* AddImage(GameObject& object, const Style& style) {
+void BuildSlider(platform::engine::World& world, GameObject& root, const UiStyle& style,
+                 const UiTheme& theme) {
+    auto* track = world.CreateGameObject("Background", &root)->AddComponent<ui::RectTransform>();
+    track->Configure({0, 0.3f}, {1, 0.7f}, {0.5f, 0.5f}, {}, {});
+    UiLayout::AddImage(track->gameObject(), UiLayout::StyleOf(theme, "bar.back"));
+    auto* area = world.CreateGameObject("Fill Area", &root)->AddComponent<ui::RectTransform>();
+    area->Configure({0, 0.3f}, {1, 0.7f}, {0.5f, 0.5f}, {}, {});
+    auto* fill = world.CreateGameObject("Fill", &area->gameObject())->AddComponent<ui::RectTransform>();
+    fill->Configure({0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {});
+    UiLayout::AddImage(fill->gameObject(), style);
+    auto* slider = root.AddComponent<ui::Slider>();
+    slider->fillRect = fill;
+    slider->transition = ui::Selectable::Transition::None;
+}
+
+}  // namespace
+
+const UiStyle& UiLayout::StyleOf(const UiTheme& theme, std::string_view name) {
+    for (auto& s : theme.styles)
+        if (name == s.name) return s;
+    throw std::invalid_argument(std::string(theme.what) + ": unknown style " + std::string(name));
+}
+
+ui::Image* UiLayout::AddImage(GameObject& object, const UiStyle& style) {
     auto* image = object.AddComponent<ui::Image>();
     image->color = style.fill;
     if (style.rounded) {
@@ -117,7 +96,7 @@ ui::Image* AddImage(GameObject& object, const Style& style) {
     return image;
 }
 
-ui::Label* AddLabel(GameObject& object, const Style& style, std::string_view text) {
+ui::Label* UiLayout::AddLabel(GameObject& object, const UiStyle& style, std::string_view text) {
     auto* label = object.AddComponent<ui::Label>();
     label->setText(std::string(text));
     label->setFontSize(style.fontSize);
@@ -129,37 +108,23 @@ ui::Label* AddLabel(GameObject& object, const Style& style, std::string_view tex
     return label;
 }
 
-GameObject* MakeChild(engine::World& world, const char* name, GameObject& parent) {
+GameObject* UiLayout::StretchedChild(platform::engine::World& world, const char* name, GameObject& parent) {
     auto* object = world.CreateGameObject(name, &parent);
     object->AddComponent<ui::RectTransform>()->Configure({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
     return object;
 }
 
-void BuildSlider(engine::World& world, GameObject& root, const Style& style) {
-    auto* track = world.CreateGameObject("Background", &root)->AddComponent<ui::RectTransform>();
-    track->Configure({0, 0.3f}, {1, 0.7f}, {0.5f, 0.5f}, {}, {});
-    AddImage(track->gameObject(), StyleOf("bar.back"));
-    auto* area = world.CreateGameObject("Fill Area", &root)->AddComponent<ui::RectTransform>();
-    area->Configure({0, 0.3f}, {1, 0.7f}, {0.5f, 0.5f}, {}, {});
-    auto* fill = world.CreateGameObject("Fill", &area->gameObject())->AddComponent<ui::RectTransform>();
-    fill->Configure({0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {});
-    AddImage(fill->gameObject(), style);
-    auto* slider = root.AddComponent<ui::Slider>();
-    slider->fillRect = fill;
-    slider->transition = ui::Selectable::Transition::None;
-}
-
-}  // namespace
-
-UiLayout UiLayout::Build(engine::World& world, GameObject& root, std::span<const UiRow> rows) {
+UiLayout UiLayout::Build(platform::engine::World& world, GameObject& root, std::span<const UiRow> rows,
+                         const UiTheme& theme) {
     UiLayout layout;
     for (auto& row : rows) {
         GameObject* parent = &root;
         if (*row.parent) {
             parent = layout.Find(row.parent);
-            if (!parent) throw std::invalid_argument(std::string("layout: unknown parent ") + row.parent);
+            if (!parent)
+                throw std::invalid_argument(std::string(theme.what) + ": unknown parent " + row.parent);
         }
-        const Style& style = StyleOf(row.style);
+        const UiStyle& style = StyleOf(theme, row.style);
         auto* object = world.CreateGameObject(row.id, parent);
         Place(*object->AddComponent<ui::RectTransform>(), row);
         switch (row.kind) {
@@ -174,13 +139,13 @@ UiLayout UiLayout::Build(engine::World& world, GameObject& root, std::span<const
             case UiRow::Kind::Button: {
                 AddImage(*object, style);
                 auto* button = object->AddComponent<ui::Button>();
-                AddLabel(*MakeChild(world, "Text", *object), style, row.text);
+                AddLabel(*StretchedChild(world, "Text", *object), style, row.text);
                 if (*row.action) layout.actions_[row.action] = button;
                 break;
             }
             case UiRow::Kind::Slider:
-                AddImage(*object, StyleOf("group"));
-                BuildSlider(world, *object, style);
+                AddImage(*object, StyleOf(theme, "group"));
+                BuildSlider(world, *object, style, theme);
                 break;
         }
         layout.objects_[row.id] = object;
@@ -193,10 +158,18 @@ GameObject* UiLayout::Find(std::string_view id) const {
     return it == objects_.end() ? nullptr : it->second.Get();
 }
 
-ui::CanvasGroup* UiLayout::HiddenGroup(engine::GameObject& object) {
+GameObject& UiLayout::At(std::string_view id) const {
+    auto* object = Find(id);
+    if (!object) throw std::out_of_range("layout: no row " + std::string(id));
+    return *object;
+}
+
+ui::CanvasGroup* UiLayout::HiddenGroup(GameObject& object) {
     auto* group = object.AddComponent<ui::CanvasGroup>();
     group->alpha = 0;
     group->interactable = false;
     group->blocksRaycasts = false;
     return group;
 }
+
+}  // namespace Varnel::Games
