@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/widgets/ButtonVN.h"
+#include "framework/widgets/UiLayout.h"
 #include "match/engine/GameRoomManager.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
@@ -83,10 +84,7 @@ GameInteractionsView* BuildOne(GameObject& parent, int id, const GameInteraction
 
     auto& panel = ViewParts::Rect(parent, side.name, {0, -180}, kPanelSize);
     panel.SetActive(false);
-    auto* group = panel.AddComponent<platform::ui::CanvasGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
+    auto* group = UiLayout::HiddenGroup(panel);
     auto& frame = ViewParts::Fill(panel, "Frame");
     ViewParts::Picture(frame, "Table/Chat/Panel" + colour);
     auto& close = ViewParts::PictureButton(panel, "Close", "Table/Chat/Close", {480, 370}, {90, 90});

@@ -5,6 +5,7 @@
 #include "framework/panels/VNBackButton.h"
 #include "framework/sceneflow/TrucoScene.h"
 #include "framework/sceneflow/VNScenes.h"
+#include "framework/widgets/UiLayout.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -27,10 +28,7 @@ ConfirmLeaveView* ConfirmLeaveView::Build(GameObject& parent) {
 
     auto& panel = ViewParts::Fill(parent, "ConfirmLeave");
     panel.SetActive(false);
-    auto* group = panel.AddComponent<platform::ui::CanvasGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
+    auto* group = UiLayout::HiddenGroup(panel);
     // The dimmed table behind the question also keeps touches from reaching it.
     ViewParts::Picture(ViewParts::Fill(panel, "Dim"), "", platform::engine::Color(0, 0, 0, 0.6f));
     auto& frame = ViewParts::Rect(panel, "Frame", {0, 0}, {820, 520});

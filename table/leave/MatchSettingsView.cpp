@@ -5,6 +5,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
+#include "framework/widgets/UiLayout.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -50,10 +51,7 @@ MatchSettingsView* MatchSettingsView::Build(GameObject& parent,
                                             platform::engine::Ref<platform::ui::Button> opener) {
     auto& panel = ViewParts::Fill(parent, "MatchSettings");
     panel.SetActive(false);
-    auto* group = panel.AddComponent<platform::ui::CanvasGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
+    auto* group = UiLayout::HiddenGroup(panel);
     ViewParts::Picture(ViewParts::Fill(panel, "Dim"), "", platform::engine::Color(0, 0, 0, 0.6f));
     auto& frame = ViewParts::Rect(panel, "Frame", {0, 0}, {860, 760});
     ViewParts::Picture(frame, "Table/Leave/Frame");

@@ -4,6 +4,7 @@
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/VNAuth.h"
 #include "framework/sound/VNSound.h"
+#include "framework/widgets/UiLayout.h"
 #include "platform/backend/Auth.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -21,10 +22,7 @@ using platform::engine::Ref;
 LoginGameAccountView* LoginGameAccountView::Build(GameObject& parent) {
     auto& panel = ViewParts::Fill(parent, "LoginGameAccount");
     panel.SetActive(false);
-    auto* group = panel.AddComponent<platform::ui::CanvasGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
+    auto* group = UiLayout::HiddenGroup(panel);
     ViewParts::Picture(ViewParts::Fill(panel, "Dim"), "", Color(0, 0, 0, 0.6f));
     auto& frame = ViewParts::Rect(panel, "Frame", {0, 0}, {820, 640});
     ViewParts::Picture(frame, "Table/Waiting/LoginFrame");
