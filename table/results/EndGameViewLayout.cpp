@@ -1,6 +1,7 @@
 // The results screen's object tree: header, trophies, the token tally, four slots and the buttons.
 #include <string>
 
+#include "framework/widgets/UiParts.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/ui/CanvasGroup.h"
@@ -18,45 +19,21 @@ using platform::render::TextGradient;
 using platform::ui::Image;
 using platform::ui::Label;
 using platform::ui::RectTransform;
+using UiParts::FromTop;
+using UiParts::Picture;
+using UiParts::Text;
 
 namespace {
 
 const Color kGold{1, 0.85f, 0.3f};
 
-// A rectangle around a point measured from the top centre of its parent (y down, canvas units).
-GameObject* Place(GameObject& parent, const char* name, float x, float y, float w, float h) {
-    auto* go = GameObject::Create(name, &parent);
-    go->AddComponent<RectTransform>()->Configure({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {x, -y}, {w, h});
-    return go;
-}
-
-Image* Picture(GameObject& go, platform::assets::SpriteLoader& sprites, const std::string& path,
-               bool raycast = false) {
-    auto* image = go.AddComponent<Image>();
-    if (!path.empty()) image->sprite = sprites.Load(path);
-    image->raycastTarget = raycast;
-    return image;
-}
-
-Label* Text(GameObject& go, float size, Color color, const std::string& text = {}) {
-    auto* label = go.AddComponent<Label>();
-    label->setFontSize(size);
-    label->setBold(true);
-    label->setRichText(false);
-    label->color = color;
-    label->setAlignment(platform::render::HorizontalAlign::Center);
-    label->setVerticalAlignment(platform::render::VerticalAlign::Middle);
-    label->setText(text);
-    return label;
-}
-
 platform::ui::Button* MakeButton(GameObject& root, platform::assets::SpriteLoader& sprites, const char* name,
                                  float x, float y, const char* art, const char* caption) {
-    auto* go = Place(root, name, x, y, 300, 120);
+    auto* go = FromTop(root, name, x, y, 300, 120);
     auto* image = Picture(*go, sprites, art, true);
     auto* button = go->AddComponent<platform::ui::Button>();
     button->targetGraphic = image;
-    auto* text = Place(*go, "Text", 0, 60, 300, 120);
+    auto* text = FromTop(*go, "Text", 0, 60, 300, 120);
     Text(*text, 44, Color::White(), caption);
     go->SetActive(false);
     return button;
@@ -65,30 +42,30 @@ platform::ui::Button* MakeButton(GameObject& root, platform::assets::SpriteLoade
 EndSlotButton* Slot(GameObject& root, platform::assets::SpriteLoader& sprites, int index) {
     const float x = index % 2 == 0 ? -250.0f : 250.0f;
     const float y = index < 2 ? 760.0f : 1160.0f;
-    auto* go = Place(root, "Slot", x, y, 460, 360);
+    auto* go = FromTop(root, "Slot", x, y, 460, 360);
     Picture(*go, sprites, index < 2 ? "Results/SlotLocal" : "Results/SlotRival");
     auto* slot = go->AddComponent<EndSlotButton>();
     slot->_team = index < 2 ? GameTeam::TEAM_1 : GameTeam::TEAM_2;
 
-    slot->_PlayerImage = Picture(*Place(*go, "Player", -120, 140, 180, 180), sprites, "");
-    auto* mvp = Place(*go, "Mvp", 170, 40, 110, 60);
+    slot->_PlayerImage = Picture(*FromTop(*go, "Player", -120, 140, 180, 180), sprites, "");
+    auto* mvp = FromTop(*go, "Mvp", 170, 40, 110, 60);
     Picture(*mvp, sprites, "Results/Mvp");
     mvp->SetActive(false);
     slot->mvpObject = mvp;
 
-    slot->_UserName = Text(*Place(*go, "Name", 0, 270, 440, 50), 34, Color::White());
-    auto* tier = Place(*go, "TierBadges", 110, 120, 120, 120);
+    slot->_UserName = Text(*FromTop(*go, "Name", 0, 270, 440, 50), 34, Color::White());
+    auto* tier = FromTop(*go, "TierBadges", 110, 120, 120, 120);
     slot->_objTierBadges = tier;
     slot->_UserBadgeImage = Picture(*tier, sprites, "Results/Badges/badge_0");
-    slot->_PlayerTier = Text(*Place(*tier, "Tier", 0, 110, 120, 40), 28, kGold);
+    slot->_PlayerTier = Text(*FromTop(*tier, "Tier", 0, 110, 120, 40), 28, kGold);
 
-    auto* cls = Place(*go, "Class", 0, 320, 440, 50);
+    auto* cls = FromTop(*go, "Class", 0, 320, 440, 50);
     slot->_objClass = cls;
-    slot->_PlayerClassImage = Picture(*Place(*cls, "ClassImage", -190, 25, 50, 50), sprites, "");
-    slot->_PlayerRanking = Text(*Place(*cls, "Level", -130, 25, 60, 50), 30, kGold);
-    auto* bar = Place(*cls, "Bar", 60, 25, 300, 34);
+    slot->_PlayerClassImage = Picture(*FromTop(*cls, "ClassImage", -190, 25, 50, 50), sprites, "");
+    slot->_PlayerRanking = Text(*FromTop(*cls, "Level", -130, 25, 60, 50), 30, kGold);
+    auto* bar = FromTop(*cls, "Bar", 60, 25, 300, 34);
     Picture(*bar, sprites, "Results/BarBack");
-    auto* fill = Place(*bar, "Fill", 0, 17, 300, 34);
+    auto* fill = FromTop(*bar, "Fill", 0, 17, 300, 34);
     fill->GetComponent<RectTransform>()->Configure({0, 0}, {1, 1}, {0, 0.5f}, {}, {});
     Picture(*fill, sprites, "Results/BarFill");
     auto* sliderWidget = bar->AddComponent<platform::ui::Slider>();
@@ -97,9 +74,9 @@ EndSlotButton* Slot(GameObject& root, platform::assets::SpriteLoader& sprites, i
     auto* anim = bar->AddComponent<SliderAnimVN>();
     anim->_Slider = sliderWidget;
     slot->slider = anim;
-    slot->_PlayerExperience = Text(*Place(*bar, "Label", 0, 17, 300, 34), 24, Color::White());
+    slot->_PlayerExperience = Text(*FromTop(*bar, "Label", 0, 17, 300, 34), 24, Color::White());
 
-    auto* won = Place(*go, "ExpWon", 120, 200, 200, 50);
+    auto* won = FromTop(*go, "ExpWon", 120, 200, 200, 50);
     slot->_PlayerExpWonObj = won;
     slot->_PlayerExpWon = Text(*won, 40, Color{0.6f, 0.9f, 1.0f});
     return slot;
@@ -119,40 +96,40 @@ EndGameView* EndGameView::Build(GameObject& parent) {
     view->endGameColors = {TextGradient::Horizontal(Color{1, 0.55f, 0.5f}, Color{0.8f, 0.15f, 0.15f}),
                            TextGradient::Horizontal(Color{1, 0.95f, 0.5f}, Color{1, 0.65f, 0.1f})};
 
-    auto* content = Place(*root, "Content", 0, 960, 1080, 1920);
+    auto* content = FromTop(*root, "Content", 0, 960, 1080, 1920);
     auto* animator = content->AddComponent<platform::anim::Animator>();
     animator->SetController(platform::assets::ControllerLoader().Load(ResultsTexts::kScreenController));
     view->animator = animator;
 
-    view->_HeaderText = Text(*Place(*content, "Header", 0, 200, 900, 160), 120, Color::White());
+    view->_HeaderText = Text(*FromTop(*content, "Header", 0, 200, 900, 160), 120, Color::White());
 
-    auto* trophies = Place(*content, "Trophies", 0, 380, 500, 130);
+    auto* trophies = FromTop(*content, "Trophies", 0, 380, 500, 130);
     auto* headerAnim = trophies->AddComponent<platform::anim::Animator>();
     headerAnim->SetController(
         platform::assets::ControllerLoader().Load(ResultsTexts::kTrophyHeaderController));
     view->TrophyHeaderAnimator = headerAnim;
-    auto* trophyImage = Place(*trophies, "TrophyImage", -120, 65, 110, 110);
+    auto* trophyImage = FromTop(*trophies, "TrophyImage", -120, 65, 110, 110);
     Picture(*trophyImage, sprites, "Results/Trophy");
     trophyImage->SetActive(false);
     view->trophyImage = trophyImage;
-    view->_HeaderPointsText = Text(*Place(*trophies, "Points", 60, 65, 220, 110), 84, kGold);
-    auto* strikes = Place(*content, "Strikes", 0, 480, 500, 70);
-    Picture(*Place(*strikes, "Flame", -150, 35, 60, 60), sprites, "Results/Streak");
+    view->_HeaderPointsText = Text(*FromTop(*trophies, "Points", 60, 65, 220, 110), 84, kGold);
+    auto* strikes = FromTop(*content, "Strikes", 0, 480, 500, 70);
+    Picture(*FromTop(*strikes, "Flame", -150, 35, 60, 60), sprites, "Results/Streak");
     view->_HeaderPointsStrikeText =
-        Text(*Place(*strikes, "Bonus", 40, 35, 320, 70), 50, Color{1, 0.6f, 0.2f});
+        Text(*FromTop(*strikes, "Bonus", 40, 35, 320, 70), 50, Color{1, 0.6f, 0.2f});
     strikes->SetActive(false);
     view->trophyStrikes = strikes;
 
     // The token tally sits under the trophies, hidden until the continue step.
-    auto* tally = Place(*content, "Tokens", 0, 1470, 900, 160);
+    auto* tally = FromTop(*content, "Tokens", 0, 1470, 900, 160);
     auto* tokens = tally->AddComponent<EndGameTokenController>();
-    Picture(*Place(*tally, "TokenIcon", -330, 50, 70, 70), sprites, "Results/Token");
-    tokens->_tokensText = Text(*Place(*tally, "Tokens", -220, 50, 140, 70), 48, kGold);
-    auto* total = Place(*tally, "Total", 250, 50, 220, 80);
+    Picture(*FromTop(*tally, "TokenIcon", -330, 50, 70, 70), sprites, "Results/Token");
+    tokens->_tokensText = Text(*FromTop(*tally, "Tokens", -220, 50, 140, 70), 48, kGold);
+    auto* total = FromTop(*tally, "Total", 250, 50, 220, 80);
     tokens->_tokensTotalText = Text(*total, 56, Color::White(), "0");
-    auto* bonus = Place(*tally, "Bonus", -100, 125, 300, 60);
-    Picture(*Place(*bonus, "DoubleIcon", -110, 30, 50, 50), sprites, "Results/TokenDouble");
-    tokens->_tokensBonusText = Text(*Place(*bonus, "Value", 30, 30, 200, 60), 40, Color{0.7f, 1, 0.6f});
+    auto* bonus = FromTop(*tally, "Bonus", -100, 125, 300, 60);
+    Picture(*FromTop(*bonus, "DoubleIcon", -110, 30, 50, 50), sprites, "Results/TokenDouble");
+    tokens->_tokensBonusText = Text(*FromTop(*bonus, "Value", 30, 30, 200, 60), 40, Color{0.7f, 1, 0.6f});
     tokens->bonusPanel = bonus;
     auto* down = bonus->AddComponent<PointsUp>();
     down->_text = tokens->_tokensBonusText;

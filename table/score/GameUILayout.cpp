@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "framework/widgets/UiParts.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/ui/CanvasGroup.h"
@@ -19,6 +20,9 @@ using platform::engine::Vector2;
 using platform::ui::Image;
 using platform::ui::Label;
 using platform::ui::RectTransform;
+using UiParts::FromTop;
+using UiParts::Picture;
+using UiParts::Text;
 
 namespace {
 
@@ -27,36 +31,11 @@ constexpr int kBullets = 3;
 const Color kBlueLeft{0.55f, 0.85f, 1.0f}, kBlueRight{0.2f, 0.45f, 1.0f};
 const Color kRedLeft{1.0f, 0.7f, 0.55f}, kRedRight{0.95f, 0.25f, 0.2f};
 
-// A rectangle hanging from the top centre of its parent (y down from the top edge, canvas units).
-GameObject* Place(GameObject& parent, const char* name, float x, float y, float w, float h) {
-    auto* go = GameObject::Create(name, &parent);
-    go->AddComponent<RectTransform>()->Configure({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {x, -y}, {w, h});
-    return go;
-}
-
-Image* Picture(GameObject& go, platform::assets::SpriteLoader& sprites, const char* path) {
-    auto* image = go.AddComponent<Image>();
-    image->sprite = sprites.Load(path);
-    image->raycastTarget = false;
-    return image;
-}
-
-Label* Text(GameObject& go, float size, Color color) {
-    auto* label = go.AddComponent<Label>();
-    label->setFontSize(size);
-    label->setBold(true);
-    label->setRichText(false);
-    label->color = color;
-    label->setAlignment(platform::render::HorizontalAlign::Center);
-    label->setVerticalAlignment(platform::render::VerticalAlign::Middle);
-    return label;
-}
-
 PointsPanel* ScorePanel(GameObject& root, platform::assets::SpriteLoader& sprites, const char* name, float x,
                         const char* art) {
-    auto* go = Place(root, name, x, 95, 250, 130);
+    auto* go = FromTop(root, name, x, 95, 250, 130);
     Picture(*go, sprites, art);
-    auto* digits = Place(*go, "Points", 0, 65, 250, 130);
+    auto* digits = FromTop(*go, "Points", 0, 65, 250, 130);
     auto* panel = go->AddComponent<PointsPanel>();
     panel->_pointsText = Text(*digits, 84, Color::White());
     panel->_pointsText->setText("0");
@@ -67,14 +46,15 @@ PointsPanel* ScorePanel(GameObject& root, platform::assets::SpriteLoader& sprite
 
 BulletPoints* Bullets(GameObject& root, platform::assets::SpriteLoader& sprites, const char* name, float y,
                       float size) {
-    auto* row = Place(root, name, 0, y, size * 4, size);
+    auto* row = FromTop(root, name, 0, y, size * 4, size);
     auto* bullets = row->AddComponent<BulletPoints>();
     bullets->_team1Sprite = sprites.Load(ScoreTexts::kBulletWin);
     bullets->_team2Sprite = sprites.Load(ScoreTexts::kBulletLoss);
     bullets->_drawSprite = sprites.Load(ScoreTexts::kBulletDraw);
     bullets->_defaulSprite = sprites.Load(ScoreTexts::kBulletEmpty);
     for (int i = 0; i < kBullets; ++i) {
-        auto* bullet = Place(*row, "Bullet", (static_cast<float>(i) - 1) * size * 1.3f, size / 2, size, size);
+        auto* bullet =
+            FromTop(*row, "Bullet", (static_cast<float>(i) - 1) * size * 1.3f, size / 2, size, size);
         bullets->_pointsSprites.emplace_back(Picture(*bullet, sprites, ScoreTexts::kBulletEmpty));
     }
     return bullets;
@@ -93,20 +73,20 @@ GameUI* GameUI::Build(GameObject& parent) {
     ui->_team1Points = ScorePanel(*root, sprites, "LocalPoints", -350, ScoreTexts::kPanelLocal);
     ui->_team2Points = ScorePanel(*root, sprites, "RivalPoints", 350, ScoreTexts::kPanelRival);
 
-    auto* hand = Place(*root, "TurnPoints", 0, 80, 190, 100);
+    auto* hand = FromTop(*root, "TurnPoints", 0, 80, 190, 100);
     Picture(*hand, sprites, ScoreTexts::kPanelHand);
-    auto* handText = Place(*hand, "Value", 0, 50, 190, 100);
+    auto* handText = FromTop(*hand, "Value", 0, 50, 190, 100);
     ui->_turnPointsText = Text(*handText, 64, Color{1, 0.92f, 0.55f});
     ui->_turnPointsText->setText("1");
     // The visible beans line up in the middle of their row.
-    auto* beans = Place(*root, "Beans", 0, 150, kBeans * 34.0f, 30);
+    auto* beans = FromTop(*root, "Beans", 0, 150, kBeans * 34.0f, 30);
     auto* row = beans->AddComponent<platform::ui::HorizontalLayoutGroup>();
     row->childAlignment = platform::ui::TextAnchor::MiddleCenter;
     row->spacing = 4;
     row->childForceExpandWidth = false;
     row->childForceExpandHeight = false;
     for (int i = 0; i < kBeans; ++i) {
-        auto* bean = Place(*beans, "Bean", 0, 15, 30, 30);
+        auto* bean = FromTop(*beans, "Bean", 0, 15, 30, 30);
         Picture(*bean, sprites, ScoreTexts::kBean);
         bean->SetActive(i < 1);
         ui->_turnBeansPoints.emplace_back(bean);
@@ -115,7 +95,7 @@ GameUI* GameUI::Build(GameObject& parent) {
     ui->_roundPoints = Bullets(*root, sprites, "RoundPoints", 195, 40);
     ui->_gamePoints = Bullets(*root, sprites, "GamePoints", 240, 26);
 
-    auto* clock = Place(*root, "GameTimer", 0, 285, 200, 50);
+    auto* clock = FromTop(*root, "GameTimer", 0, 285, 200, 50);
     auto* timer = clock->AddComponent<GameTimerController>();
     timer->_gameTimer = Text(*clock, 38, Color{0.95f, 0.95f, 0.95f});
     timer->_gameTimer->setText("00:00");

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/Math.h"
+
+namespace platform::engine {
+class GameObject;
+}
+namespace platform::render {
+class Sprite;
+}
+namespace platform::assets {
+template <class T>
+class Loader;
+using SpriteLoader = Loader<render::Sprite>;
+}  // namespace platform::assets
+namespace platform::ui {
+class Image;
+class Label;
+}  // namespace platform::ui
+
+// Builders for screens put together by hand rather than from layout rows.
+namespace Varnel::Games::UiParts {
+
+// A rectangle around a point measured from the top centre of its parent (y down, canvas units).
+platform::engine::GameObject* FromTop(platform::engine::GameObject& parent, const char* name, float x,
+                                      float y, float w, float h);
+// An image of a loaded sprite (none for an empty path); it lets touches through unless asked.
+platform::ui::Image* Picture(platform::engine::GameObject& object, platform::assets::SpriteLoader& sprites,
+                             const std::string& path, bool takesTouches = false);
+// Bold centred text shown as written (no markup).
+platform::ui::Label* Text(platform::engine::GameObject& object, float size, platform::engine::Color color,
+                          const std::string& text = {});
+
+}  // namespace Varnel::Games::UiParts
