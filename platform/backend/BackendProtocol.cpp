@@ -125,4 +125,32 @@ TaskFailure DecodeFailure(const Json& fail) {
     return failure;
 }
 
+std::optional<UserInfo> DecodeUserInfo(const Json& json) {
+    if (!json.is_object()) return std::nullopt;
+    auto text = [&](const char* name) -> std::optional<std::string> {
+        auto it = json.find(name);
+        if (it == json.end() || !it->is_string()) return std::nullopt;
+        return it->get<std::string>();
+    };
+    auto uid = text("uid");
+    if (!uid || uid->empty()) return std::nullopt;
+    UserInfo info;
+    info.uid = *uid;
+    info.email = text("email").value_or("");
+    if (auto it = json.find("anonymous"); it != json.end() && it->is_boolean()) info.anonymous = *it;
+    if (auto it = json.find("emailVerified"); it != json.end() && it->is_boolean()) info.emailVerified = *it;
+    if (auto it = json.find("providerIds"); it != json.end() && it->is_array())
+        for (auto& p : *it)
+            if (p.is_string()) info.providerIds.push_back(p.get<std::string>());
+    return info;
+}
+
+Json EncodeUserInfo(const UserInfo& info) {
+    return {{"uid", info.uid},
+            {"email", info.email},
+            {"anonymous", info.anonymous},
+            {"emailVerified", info.emailVerified},
+            {"providerIds", info.providerIds}};
+}
+
 }  // namespace platform::backend::wire

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "platform/backend/Auth.h"
 #include "platform/backend/Database.h"
 #include "platform/backend/Snapshot.h"
 #include "platform/backend/Task.h"
@@ -43,6 +44,10 @@ Json EncodeQuery(const QuerySpec& query);
 Json EncodeSnapshot(const Snapshot& snapshot);
 // The client's side; nullopt when the answer is not a snapshot.
 std::optional<Snapshot> DecodeSnapshot(const Json& encoded);
+
+// An account's public details; nullopt when the answer has no account id.
+Json EncodeUserInfo(const UserInfo& info);
+std::optional<UserInfo> DecodeUserInfo(const Json& json);
 
 Json EncodeFailure(const TaskFailure& failure);
 TaskFailure DecodeFailure(const Json& fail);

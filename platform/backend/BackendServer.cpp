@@ -11,14 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Log;
 
-Json InfoJson(const UserInfo& info) {
-    return {{"uid", info.uid},
-            {"email", info.email},
-            {"anonymous", info.anonymous},
-            {"emailVerified", info.emailVerified},
-            {"providerIds", info.providerIds}};
-}
-
 std::optional<std::string> TextField(const Json& request, const char* name) {
     auto it = request.find(name);
     if (it == request.end() || !it->is_string()) return std::nullopt;
@@ -348,7 +340,7 @@ void BackendServer::Listen(const ConnPtr& c, std::uint64_t id, const Json& reque
 
 Json BackendServer::UserReply(const Connection& c, const AccountRecord& record,
                               const std::string& sessionToken) {
-    Json reply = {{"user", InfoJson(AuthCore::InfoOf(record))}, {"idToken", c.idToken}};
+    Json reply = {{"user", wire::EncodeUserInfo(AuthCore::InfoOf(record))}, {"idToken", c.idToken}};
     if (!sessionToken.empty()) reply["session"] = sessionToken;
     return reply;
 }

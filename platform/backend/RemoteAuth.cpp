@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/backend/BackendProtocol.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
 
@@ -11,34 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Log;
 using Outcome = BackendConnection::Outcome;
-
-std::optional<UserInfo> InfoFrom(const Json& json) {
-    if (!json.is_object()) return std::nullopt;
-    auto text = [&](const char* name) -> std::optional<std::string> {
-        auto it = json.find(name);
-        if (it == json.end() || !it->is_string()) return std::nullopt;
-        return it->get<std::string>();
-    };
-    auto uid = text("uid");
-    if (!uid || uid->empty()) return std::nullopt;
-    UserInfo info;
-    info.uid = *uid;
-    info.email = text("email").value_or("");
-    if (auto it = json.find("anonymous"); it != json.end() && it->is_boolean()) info.anonymous = *it;
-    if (auto it = json.find("emailVerified"); it != json.end() && it->is_boolean()) info.emailVerified = *it;
-    if (auto it = json.find("providerIds"); it != json.end() && it->is_array())
-        for (auto& p : *it)
-            if (p.is_string()) info.providerIds.push_back(p.get<std::string>());
-    return info;
-}
-
-Json InfoJson(const UserInfo& info) {
-    return {{"uid", info.uid},
-            {"email", info.email},
-            {"anonymous", info.anonymous},
-            {"emailVerified", info.emailVerified},
-            {"providerIds", info.providerIds}};
-}
 
 template <class T>
 Task<T> NoUser(const DispatcherPtr& dispatcher) {
@@ -128,7 +101,8 @@ void RemoteAuth::RestoreSession() {
             if (auto s = readSession(r)) retired_.push_back(std::move(*s));
     if (auto it = session.find("current"); it != session.end()) {
         auto s = readSession(*it);
-        auto info = it->is_object() && it->contains("user") ? InfoFrom((*it)["user"]) : std::nullopt;
+        auto info =
+            it->is_object() && it->contains("user") ? wire::DecodeUserInfo((*it)["user"]) : std::nullopt;
         if (s && info && info->uid == s->uid) {
             token_ = s->token;
             current_ = std::make_shared<AuthUser>(weak_from_this(), *info);
@@ -143,7 +117,8 @@ void RemoteAuth::SaveSession() {
     for (auto& r : retired_) retired.push_back({{"uid", r.uid}, {"token", r.token}});
     Json current;
     if (current_)
-        current = {{"uid", current_->Uid()}, {"token", token_}, {"user", InfoJson(current_->info())}};
+        current = {
+            {"uid", current_->Uid()}, {"token", token_}, {"user", wire::EncodeUserInfo(current_->info())}};
     Json session = {{"server", options_.server}, {"current", current}, {"retired", retired}};
     if (!engine::WritePrivateFileAtomically(sessionFile_, session.dump()))
         Log::Warning("backend: the session could not be saved; the next start will ask for a sign-in");
@@ -317,7 +292,7 @@ void RemoteAuth::LocalSignOut(bool keepSession) {
 
 void RemoteAuth::Adopt(const Json& reply) {
     if (!reply.is_object()) return;
-    auto info = InfoFrom(reply.value("user", Json()));
+    auto info = wire::DecodeUserInfo(reply.value("user", Json()));
     if (!info) return;
     bool changed = !current_ || current_->Uid() != info->uid;
     if (changed)
