@@ -1,5 +1,6 @@
 #include "table/leave/ViewParts.h"
 
+#include "framework/widgets/UiLayout.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -21,9 +22,7 @@ GameObject& Rect(GameObject& parent, std::string name, Vector2 position, Vector2
 }
 
 GameObject& Fill(GameObject& parent, std::string name) {
-    auto* object = parent.world().CreateGameObject(std::move(name), &parent);
-    object->AddComponent<platform::ui::RectTransform>()->Configure({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
-    return *object;
+    return *UiLayout::StretchedChild(parent.world(), name.c_str(), parent);
 }
 
 platform::ui::Image& Picture(GameObject& object, const std::string& spritePath,

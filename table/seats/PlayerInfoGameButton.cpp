@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "table/leave/ViewParts.h"
 #include "table/seats/NickText.h"
 #include "table/seats/PlayerInfoGameView.h"
 #include "table/seats/SeatArt.h"
@@ -22,15 +23,10 @@ using platform::engine::Vector2;
 
 namespace {
 
+using ViewParts::Rect;
+
 constexpr Vector2 kCardSize{680, 320};
 constexpr int kMaxShownLevel = 999;
-
-GameObject& Rect(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    auto* go = GameObject::Create(name, &parent);
-    auto* rect = go->AddComponent<platform::ui::RectTransform>();
-    rect->Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    return *go;
-}
 
 platform::ui::Label& Text(GameObject& parent, const std::string& name, Vector2 position, Vector2 size,
                           float font) {
