@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,9 +21,26 @@ inline bool RemoteBackendChosen() {
     return value && std::string(value) == "remote";
 }
 
+// A test world keeping its data in `dir` (a fresh folder when empty).
+inline engine::testing::TestWorld::Settings WorldSettings(const std::filesystem::path& dir) {
+    engine::testing::TestWorld::Settings s;
+    s.dataDir = dir;
+    return s;
+}
+
+// Runs frames until the task has ended. Password work runs on a worker thread, so this waits on
+// real time too, with a generous bound.
+template <class T>
+bool AwaitTask(engine::testing::TestWorld& world, const Task<T>& task) {
+    return task.IsDone() || engine::testing::WaitUntil([&] {
+               world.RunFrames(1);
+               return task.IsDone();
+           });
+}
+
 // A backend in a TestWorld with cheap password hashing and a clock the test moves.
 struct BackendFixture {
-    explicit BackendFixture(std::filesystem::path dataDir = {}) : world(MakeSettings(dataDir)) {
+    explicit BackendFixture(std::filesystem::path dataDir = {}) : world(WorldSettings(dataDir)) {
         BackendOptions options;
         options.nowSeconds = [this] { return now; };
         options.hasher = hasher;
@@ -41,20 +59,9 @@ struct BackendFixture {
         backend = &world.SetService<Backend>(std::make_shared<Backend>(world, options));
     }
 
-    static engine::testing::TestWorld::Settings MakeSettings(const std::filesystem::path& dir) {
-        engine::testing::TestWorld::Settings s;
-        s.dataDir = dir;
-        return s;
-    }
-
-    // Runs frames until the task has ended. Password work runs on a worker thread, so this waits
-    // on real time too, with a generous bound.
     template <class T>
     bool Await(const Task<T>& task) {
-        return task.IsDone() || engine::testing::WaitUntil([&] {
-                   world.RunFrames(1);
-                   return task.IsDone();
-               });
+        return AwaitTask(world, task);
     }
 
     // An update from the root past the access rules, as the operators' tools write.

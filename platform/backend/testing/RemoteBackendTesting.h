@@ -5,6 +5,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/testing/BackendLoopback.h"
+#include "platform/backend/testing/BackendTesting.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/engine/testing/WaitUntil.h"
 
@@ -34,7 +35,7 @@ struct LoopbackServer {
 // A world whose backend is the loopback server's.
 struct RemoteClient {
     RemoteClient(LoopbackServer& server, std::filesystem::path dataDir = {}, double requestsPerSecond = 40)
-        : world(Settings(dataDir)) {
+        : world(WorldSettings(dataDir)) {
         BackendOptions options;
         options.requestsPerSecond = requestsPerSecond;
         options.server = "loopback:1";
@@ -42,18 +43,10 @@ struct RemoteClient {
         options.hasher = std::make_shared<PasswordHasher>(PasswordHasher::Strength::Minimal);
         backend = &world.SetService<Backend>(std::make_shared<Backend>(world, options));
     }
-    static engine::testing::TestWorld::Settings Settings(const std::filesystem::path& dir) {
-        engine::testing::TestWorld::Settings s;
-        s.dataDir = dir;
-        return s;
-    }
-    // Frames until the task has ended; the server's password checks run on its own thread.
+    // The server's password checks run on its own thread.
     template <class T>
     bool Await(const Task<T>& task) {
-        return task.IsDone() || engine::testing::WaitUntil([&] {
-                   world.RunFrames(1);
-                   return task.IsDone();
-               });
+        return AwaitTask(world, task);
     }
     bool AwaitReady() {
         return engine::testing::WaitUntil([&] {
