@@ -5,6 +5,7 @@
 
 #include "framework/hub/VNTools.h"
 #include "framework/sound/VNSound.h"
+#include "framework/widgets/UiParts.h"
 #include "match/engine/GameManager.h"
 #include "match/engine/ISeatFigure.h"
 #include "match/engine/MatchManager.h"
@@ -57,19 +58,9 @@ PointsExpPanel* PointsExpPanel::Build(platform::engine::GameObject& parent) {
     root->AddComponent<RectTransform>()->Configure({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {330, 330}, {300, 90});
     auto* panel = root->AddComponent<PointsExpPanel>();
 
-    auto label = [](GameObject& go, float size, Color color) {
-        auto* l = go.AddComponent<platform::ui::Label>();
-        l->setFontSize(size);
-        l->setBold(true);
-        l->setRichText(false);
-        l->color = color;
-        l->setAlignment(platform::render::HorizontalAlign::Center);
-        l->setVerticalAlignment(platform::render::VerticalAlign::Middle);
-        return l;
-    };
     auto* total = GameObject::Create("TotalExp", root);
     total->AddComponent<RectTransform>()->Configure({0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {}, {});
-    panel->txtPointsExp = label(*total, 40, Color{0.6f, 0.9f, 1.0f});
+    panel->txtPointsExp = UiParts::Text(*total, 40, Color{0.6f, 0.9f, 1.0f});
     panel->txtPointsExp->setText("+0");
 
     auto* gain = GameObject::Create("ExpGain", root);
@@ -80,7 +71,7 @@ PointsExpPanel* PointsExpPanel::Build(platform::engine::GameObject& parent) {
     auto* image = icon->AddComponent<platform::ui::Image>();
     image->sprite = platform::assets::SpriteLoader("Results").Load("ExpIcon");
     image->raycastTarget = false;
-    panel->txtObjExp = label(*gain, 44, Color{1, 0.9f, 0.3f});
+    panel->txtObjExp = UiParts::Text(*gain, 44, Color{1, 0.9f, 0.3f});
     panel->objExp = gain;
     auto* anim = gain->AddComponent<platform::anim::Animator>();
     anim->SetController(platform::assets::ControllerLoader().Load(ResultsTexts::kGainController));
