@@ -1,0 +1,53 @@
+#pragma once
+#include "framework/panels/BaseView.h"
+#include "platform/engine/Ref.h"
+
+namespace platform::engine {
+class GameObject;
+}
+namespace platform::ui {
+class Button;
+class Slider;
+class Toggle;
+}  // namespace platform::ui
+
+namespace Varnel::Games {
+
+// The table's small settings panel: effect, music and voice volumes and vibration, read when it opens
+// and written as they change, through the sound service and the device settings.
+class MatchSettingsView : public BaseView {
+  public:
+    static constexpr const char* kTitle = "Configurações";
+    static constexpr const char* kEffects = "Efeitos";
+    static constexpr const char* kMusic = "Música";
+    static constexpr const char* kVoices = "Vozes";
+    static constexpr const char* kVibration = "Vibração";
+
+    platform::engine::Ref<platform::ui::Slider> effectSlider;
+    platform::engine::Ref<platform::ui::Slider> musicSlider;
+    platform::engine::Ref<platform::ui::Slider> voiceSlider;
+    platform::engine::Ref<platform::ui::Toggle> vibrationToggle;
+
+    // The panel (shut) under a UI parent, opened by `opener` (the table's settings button) when given.
+    static MatchSettingsView* Build(platform::engine::GameObject& parent,
+                                    platform::engine::Ref<platform::ui::Button> opener = {});
+    // The table's settings button, for the scene to place and pass to Build and the chat panels.
+    static platform::ui::Button* BuildSettingsButton(platform::engine::GameObject& parent);
+
+    void Start() override;
+    void OnDestroy() override;
+
+  protected:
+    void CheckOpenPanel() override;
+    void CheckClosePanel() override {}
+
+  private:
+    void SetEffects(float value);
+    void SetMusic(float value);
+    void SetVoices(float value);
+    void SetVibration(bool on);
+
+    std::uint64_t effectToken_ = 0, musicToken_ = 0, voiceToken_ = 0, vibrationToken_ = 0;
+};
+
+}  // namespace Varnel::Games
