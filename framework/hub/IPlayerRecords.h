@@ -46,6 +46,9 @@ class IPlayerRecords {
     virtual void ResetAchievementTotal(AchievementsEnum) {}
     // The presence write: false when it was refused or nobody is signed in.
     virtual bool SetLastActivity(std::int64_t, std::int64_t) { return false; }
+    // The local player's equipped card decks (face, back), deck 0 until records are loaded.
+    virtual std::int32_t FrontDeckEquiped() const { return 0; }
+    virtual std::int32_t VerseDeckEquiped() const { return 0; }
 };
 
 // No records are loaded from the database: the counters, flags and presence live in memory; the
