@@ -75,6 +75,8 @@ class GameInteractionsView : public BaseView {
 
   private:
     void SetTableInput(bool on);
+    // Locks both open buttons and closes this panel after a send.
+    void Lock();
     int TeamSize() const;
 
     std::vector<std::pair<platform::engine::Ref<SignalStickerButton>, std::uint64_t>> stickerTokens_;

@@ -47,7 +47,8 @@ class CardButton : public platform::engine::Component,
     // Face up, nothing chosen in this touch.
     void ResetCard();
     // A new card in this slot: its face and the table's current back.
-    void SetCard(std::shared_ptr<platform::render::Sprite> face, std::shared_ptr<platform::render::Sprite> back);
+    void SetCard(std::shared_ptr<platform::render::Sprite> face,
+                 std::shared_ptr<platform::render::Sprite> back);
 
     // Movement under the input's drag threshold reaches no drag handler: it is taken from the
     // pointer itself once a frame while the touch lasts.

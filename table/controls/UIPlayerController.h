@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "match/engine/IPlayerController.h"
 #include "match/engine/EngineEnums.h"
+#include "match/engine/IPlayerController.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
@@ -92,7 +92,8 @@ class UIPlayerController : public platform::engine::Component, public IPlayerCon
     bool InTutorial() const;
     int TutorialIndex() const;
 
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> wired_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        wired_;
 };
 
 }  // namespace Varnel::Games

@@ -60,6 +60,7 @@ class PlayerBalloon : public platform::engine::Component {
     bool HidePending() const { return hideId_ != 0; }
 
     void Awake() override;
+    void Update() override;
 
   private:
     void Show();

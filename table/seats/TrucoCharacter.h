@@ -74,6 +74,7 @@ class TrucoCharacter : public platform::engine::Component, public ISeatFigure {
     void DrawBody();
 
     int index_ = 0;
+    bool visible_ = true;
     UserData data_;
     PlayerBalloon* balloon_ = nullptr;
     PlayerPanel* panel_ = nullptr;

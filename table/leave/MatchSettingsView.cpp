@@ -1,0 +1,139 @@
+#include "table/leave/MatchSettingsView.h"
+
+#include <string>
+
+#include "framework/hub/VNTools.h"
+#include "framework/settings/VNGameController.h"
+#include "framework/sound/VNSound.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "table/leave/ViewParts.h"
+
+namespace Varnel::Games {
+
+using platform::engine::GameObject;
+using platform::engine::Vector2;
+
+namespace {
+
+platform::ui::Slider& VolumeSlider(GameObject& frame, const char* caption, float y) {
+    ViewParts::Text(frame, caption, 36, {-220, y}, {240, 70})
+        .setAlignment(platform::render::HorizontalAlign::Left);
+    auto& track = ViewParts::Rect(frame, caption, {110, y}, {400, 40});
+    ViewParts::Picture(track, "Table/Leave/SliderTrack");
+    auto& area = ViewParts::Fill(track, "FillArea");
+    auto& fill = ViewParts::Fill(area, "Fill");
+    ViewParts::Picture(fill, "Table/Leave/SliderFill").raycastTarget = false;
+    auto& handle = ViewParts::Rect(track, "Handle", {0, 0}, {56, 64});
+    ViewParts::Picture(handle, "Table/Leave/SliderHandle");
+    auto* slider = track.AddComponent<platform::ui::Slider>();
+    slider->fillRect = fill.GetComponent<platform::ui::RectTransform>();
+    slider->handleRect = handle.GetComponent<platform::ui::RectTransform>();
+    return *slider;
+}
+
+}  // namespace
+
+platform::ui::Button* MatchSettingsView::BuildSettingsButton(GameObject& parent) {
+    return &ViewParts::PictureButton(parent, "SettingsControl", "Table/Leave/SettingsControl", {460, 860},
+                                     {110, 110});
+}
+
+MatchSettingsView* MatchSettingsView::Build(GameObject& parent,
+                                            platform::engine::Ref<platform::ui::Button> opener) {
+    auto& panel = ViewParts::Fill(parent, "MatchSettings");
+    panel.SetActive(false);
+    auto* group = panel.AddComponent<platform::ui::CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    ViewParts::Picture(ViewParts::Fill(panel, "Dim"), "", platform::engine::Color(0, 0, 0, 0.6f));
+    auto& frame = ViewParts::Rect(panel, "Frame", {0, 0}, {860, 760});
+    ViewParts::Picture(frame, "Table/Leave/Frame");
+    ViewParts::Text(frame, kTitle, 50, {0, 300}, {700, 80}).setBold(true);
+    auto& close = ViewParts::PictureButton(frame, "Close", "Table/Chat/Close", {370, 320}, {90, 90});
+    auto& effects = VolumeSlider(frame, kEffects, 170);
+    auto& music = VolumeSlider(frame, kMusic, 50);
+    auto& voices = VolumeSlider(frame, kVoices, -70);
+    ViewParts::Text(frame, kVibration, 36, {-220, -200}, {240, 70})
+        .setAlignment(platform::render::HorizontalAlign::Left);
+    auto& box = ViewParts::Rect(frame, "Vibration", {110, -200}, {90, 90});
+    ViewParts::Picture(box, "Table/Leave/ToggleBox");
+    auto& check = ViewParts::Rect(box, "Check", {0, 0}, {70, 70});
+    auto& checkImage = ViewParts::Picture(check, "Table/Leave/ToggleCheck");
+    checkImage.raycastTarget = false;
+    auto* toggle = box.AddComponent<platform::ui::Toggle>();
+    toggle->graphic = &checkImage;
+
+    auto* view = panel.AddComponent<MatchSettingsView>();
+    view->_canvas = group;
+    view->effectSlider = &effects;
+    view->musicSlider = &music;
+    view->voiceSlider = &voices;
+    view->vibrationToggle = toggle;
+    view->_CloseButtons.push_back(platform::engine::Ref<platform::ui::Button>(&close));
+    if (opener) view->_OpenButtons.push_back(opener);
+    panel.SetActive(true);
+    return view;
+}
+
+void MatchSettingsView::Start() {
+    Init();
+    if (auto* s = effectSlider.Get())
+        effectToken_ = s->onValueChanged.Add([this](float v) { SetEffects(v); });
+    if (auto* s = musicSlider.Get()) musicToken_ = s->onValueChanged.Add([this](float v) { SetMusic(v); });
+    if (auto* s = voiceSlider.Get()) voiceToken_ = s->onValueChanged.Add([this](float v) { SetVoices(v); });
+    if (auto* t = vibrationToggle.Get())
+        vibrationToken_ = t->onValueChanged.Add([this](bool on) { SetVibration(on); });
+}
+
+void MatchSettingsView::OnDestroy() {
+    if (auto* s = effectSlider.Get()) s->onValueChanged.Remove(effectToken_);
+    if (auto* s = musicSlider.Get()) s->onValueChanged.Remove(musicToken_);
+    if (auto* s = voiceSlider.Get()) s->onValueChanged.Remove(voiceToken_);
+    if (auto* t = vibrationToggle.Get()) t->onValueChanged.Remove(vibrationToken_);
+    BaseView::OnDestroy();
+}
+
+void MatchSettingsView::CheckOpenPanel() {
+    auto* settings = VNTools::GameController();
+    if (!settings) return;
+    if (auto* s = effectSlider.Get()) s->SetValueWithoutNotify(settings->GetSound());
+    if (auto* s = musicSlider.Get()) s->SetValueWithoutNotify(settings->GetMusic());
+    if (auto* s = voiceSlider.Get()) s->SetValueWithoutNotify(settings->GetVoice());
+    if (auto* t = vibrationToggle.Get()) t->SetIsOnWithoutNotify(settings->GetVibration());
+}
+
+// The sound service sets its source and stores the value; without it only the setting is stored.
+void MatchSettingsView::SetEffects(float value) {
+    if (auto* sound = VNTools::Sound())
+        sound->SetEffectVolume(value);
+    else if (auto* settings = VNTools::GameController())
+        settings->SetSound(value);
+}
+
+void MatchSettingsView::SetMusic(float value) {
+    if (auto* sound = VNTools::Sound())
+        sound->SetMusicVolume(value);
+    else if (auto* settings = VNTools::GameController())
+        settings->SetMusic(value);
+}
+
+void MatchSettingsView::SetVoices(float value) {
+    if (auto* sound = VNTools::Sound())
+        sound->SetVoiceVolume(value);
+    else if (auto* settings = VNTools::GameController())
+        settings->SetVoice(value);
+}
+
+void MatchSettingsView::SetVibration(bool on) {
+    if (auto* settings = VNTools::GameController()) settings->SetVibration(on);
+}
+
+}  // namespace Varnel::Games
