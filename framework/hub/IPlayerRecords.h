@@ -16,7 +16,8 @@ class IPlayerRecords {
                      ClubUnlocked = 10, HaveDailyReward = 11)
     VN_ENUM_IN_CLASS(GameUtilsInt, std::int32_t, PromotionID = 0, DaySaved = 1, MonthSaved = 2, YearSaved = 3,
                      TotalDaysOff = 4, CurrentSeason = 5, WheelReward = 7)
-    VN_ENUM_IN_CLASS(AchievementsEnum, std::int32_t, PlayGamesAtDay = 10, PlayGameEveryDay = 13)
+    VN_ENUM_IN_CLASS(AchievementsEnum, std::int32_t, PerfectGame = 1, PerfectGameTwice = 2,
+                     PlayGamesAtDay = 10, PlayGameEveryDay = 13)
 
     virtual ~IPlayerRecords() = default;
     virtual std::int32_t TrophyPoints() const = 0;
@@ -49,6 +50,14 @@ class IPlayerRecords {
     // The local player's equipped card decks (face, back), deck 0 until records are loaded.
     virtual std::int32_t FrontDeckEquiped() const { return 0; }
     virtual std::int32_t VerseDeckEquiped() const { return 0; }
+
+    // The match table: whether the equipped character's record holds a voice line (every line while
+    // nobody is signed in), and the presence status (the PlayerStatus value) the match sets.
+    virtual bool GetVoiceAvailable(std::int32_t /*characterId*/, std::int32_t /*voiceClip*/,
+                                   std::int32_t /*index*/) const {
+        return true;
+    }
+    virtual void SetOnlineStatus(std::int32_t /*status*/) {}
 };
 
 // No records are loaded from the database: the counters, flags and presence live in memory; the

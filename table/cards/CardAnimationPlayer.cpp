@@ -132,7 +132,12 @@ platform::engine::Routine CardAnimationPlayer::PlayClipRoutine(
     co_await platform::engine::WaitForSeconds{seconds};
     // A later clip on this card, or the card's disabling, took the player over meanwhile.
     if (!self || self->_playSerial != serial) co_return;
-    if (auto* output = self->_output.Get()) output->Stop();
+    // The wait ends at the first frame past the duration, before that frame's animation step: the
+    // pose is set at the duration itself, so a whole clip ends on its last key.
+    if (auto* output = self->_output.Get()) {
+        output->Sample(seconds);
+        output->Stop();
+    }
 }
 
 void CardAnimationPlayer::SeekToEnd(CardAnimation kind, int index) {

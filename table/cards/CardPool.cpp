@@ -21,18 +21,22 @@ bool HasClips(const CardClipSet& set) {
 }
 }  // namespace
 
-void CardPool::Awake() {
-    if (!HasClips(_cardTemplate.clips)) _cardTemplate.clips = CardAnimationPlayer::LoadClipSet(world());
+CustomizationServices* CardPool::Service() {
+    if (_service) return _service;
+    if (!_ownService) {
+        platform::engine::World::Scope scope(world());
+        _ownService = std::make_unique<CustomizationServices>();
+    }
+    return _ownService.get();
 }
 
 TableCard* CardPool::Spawn(const CardData& data) {
-    std::shared_ptr<platform::render::Sprite> back, front;
-    if (_service) {
-        back = _service->DeckSprite();
-        front = _service->Cards().LoadFront(0, data.NumberId, data.SuitId);
-    } else {
-        platform::engine::Log::Error("CardPool: no card looks service, card {} drawn blank", data.ToString());
-    }
+    auto* service = Service();
+    // The match room sets the table's back when it starts; a pool used before that takes it now.
+    if (!service->DeckSprite() && !_backAsked) service->UpdateData();
+    _backAsked = true;
+    auto back = service->DeckSprite();
+    auto front = service->Cards().LoadFront(0, data.NumberId, data.SuitId);
     TableCard* card = nullptr;
     while (!card && !_pooledCards.empty()) {
         card = _pooledCards.back().Get();
@@ -46,6 +50,9 @@ TableCard* CardPool::Spawn(const CardData& data) {
 }
 
 TableCard* CardPool::Create() {
+    if (!_clipsRead && !HasClips(_cardTemplate.clips))
+        _cardTemplate.clips = CardAnimationPlayer::LoadClipSet(world());
+    _clipsRead = true;
     auto* go = platform::engine::GameObject::Create("Card", &gameObject());
     // Built inactive, so the parts are in place before anything wakes.
     go->SetActive(false);

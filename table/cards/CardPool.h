@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "match/rules/CardData.h"
@@ -6,11 +7,10 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "table/cards/CardAnimationPlayer.h"
+#include "table/cards/CustomizationServices.h"
 #include "table/cards/TableCard.h"
 
 namespace Varnel::Games {
-
-class CustomizationServices;
 
 // What every new card object is made from.
 struct CardTemplate {
@@ -22,9 +22,11 @@ struct CardTemplate {
 // one is left, and none is ever destroyed, so a hand creates nothing once the pool has grown.
 class CardPool : public platform::engine::Component {
   public:
-    void Constructor(CustomizationServices& service) { _service = &service; }
+    // Without a bound card looks service the pool keeps one of its own.
+    void Constructor(CustomizationServices* service) { _service = service; }
     void SetService(CustomizationServices* service) { _service = service; }
-    // The template's clips; read from the clip data when the pool wakes without them.
+    CustomizationServices* Service();
+    // The template; without clips, the first new card reads them from the clip data.
     CardTemplate& Template() { return _cardTemplate; }
 
     // An active card with the table's current back and the face of `data`.
@@ -39,19 +41,18 @@ class CardPool : public platform::engine::Component {
     // Card objects this pool ever made.
     int CreatedCount() const { return _created; }
 
-  protected:
-    void Awake() override;
-
   private:
     TableCard* Create();
     void Return(TableCard& card);
 
     CardTemplate _cardTemplate;
     CustomizationServices* _service = nullptr;
+    std::unique_ptr<CustomizationServices> _ownService;
     std::vector<platform::engine::Ref<TableCard>> _pooledCards;
     std::vector<platform::engine::Ref<TableCard>> _activeCards;
-    bool _clipsLoaded = false;
     int _created = 0;
+    bool _clipsRead = false;
+    bool _backAsked = false;
 };
 
 }  // namespace Varnel::Games

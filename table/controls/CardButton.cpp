@@ -35,7 +35,8 @@ void CardButton::OnPointerUp(PointerEventData& data) {
     pressed_ = false;
     SetScale(1);
     auto* tutorial = tutorialView.Get();
-    bool coverStep = tutorial && tutorial->tutorialIndex == kCoverStep;
+    // A tutorial skipped at that step leaves its index there: only a running one holds the card.
+    bool coverStep = tutorial && tutorial->InTutorial() && tutorial->tutorialIndex == kCoverStep;
     bool play = dropCard && !changedOnce && !coverStep;
     bool covered = hiddingCard;
     dropCard = false;
