@@ -1,8 +1,13 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/panels/BaseView.h"
+#include "match/engine/GameRoomManager.h"
+#include "match/engine/MatchManager.h"
+#include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
 #include "match/rules/MatchEnums.h"
 #include "platform/engine/Event.h"
@@ -15,14 +20,11 @@
 #include "table/score/GameTimerController.h"
 #include "table/score/IScoreTally.h"
 #include "table/score/PointsPanel.h"
+#include "table/score/ScoreTexts.h"
 
 namespace Varnel::Games {
 
 class GameManager;
-class GameRoomManager;
-class MatchManager;
-class PlayerManager;
-class TurnManager;
 
 // The match's score display: both game scores counted up, the value of the hand in play with its
 // bean markers, the round bullets, the game bullets of a best-of-three room, the match clock and a
@@ -47,13 +49,13 @@ class GameUI : public BaseView {
     // The result banner over the table.
     platform::engine::Ref<platform::ui::Label> _resultBanner;
 
-    std::string _roundEndMessage = "Time {0} venceu a rodada!";
-    std::string _roundDrawMessage = "A rodada empatou!";
-    std::string _turnEndMessage = "Time {0} venceu o turno!";
-    std::string _turnDrawMessage = "O turno empatou!";
-    std::string _gameEndMessage = "Time {0} venceu o jogo!";
-    std::string _myTeam = "Azul";
-    std::string _rivalTeam = "Vermelho";
+    std::string _roundEndMessage = ScoreTexts::kRoundEnd;
+    std::string _roundDrawMessage = ScoreTexts::kRoundDraw;
+    std::string _turnEndMessage = ScoreTexts::kTurnEnd;
+    std::string _turnDrawMessage = ScoreTexts::kTurnDraw;
+    std::string _gameEndMessage = ScoreTexts::kGameEnd;
+    std::string _myTeam = ScoreTexts::kMyTeam;
+    std::string _rivalTeam = ScoreTexts::kRivalTeam;
 
     int tento = 1;
     int lastPoint01 = 0;
@@ -101,7 +103,11 @@ class GameUI : public BaseView {
     GameManager* _gameManager = nullptr;
     TurnManager* _turnManager = nullptr;
     PlayerManager* _playerManager = nullptr;
+    // The scene's two panels: the first always shows the local team.
+    platform::engine::Ref<PointsPanel> localPanel_;
+    platform::engine::Ref<PointsPanel> rivalPanel_;
     bool gameSubscribed_ = false;
+    int gamesShown_ = 0;
     std::vector<std::function<void()>> unsubscribe_;
     std::string lastMessage_;
     std::uint64_t bannerHide_ = 0;

@@ -1,0 +1,130 @@
+// The score display's object tree: the layout rows and the placeholder art they use.
+#include <array>
+#include <string>
+
+#include "platform/anim/Animator.h"
+#include "platform/assets/Loader.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "table/score/GameUI.h"
+
+namespace Varnel::Games {
+
+using platform::engine::Color;
+using platform::engine::GameObject;
+using platform::engine::Vector2;
+using platform::ui::Image;
+using platform::ui::Label;
+using platform::ui::RectTransform;
+
+namespace {
+
+constexpr int kBeans = 12;
+constexpr int kBullets = 3;
+const Color kBlueLeft{0.55f, 0.85f, 1.0f}, kBlueRight{0.2f, 0.45f, 1.0f};
+const Color kRedLeft{1.0f, 0.7f, 0.55f}, kRedRight{0.95f, 0.25f, 0.2f};
+
+// A rectangle hanging from the top centre of its parent (y down from the top edge, canvas units).
+GameObject* Place(GameObject& parent, const char* name, float x, float y, float w, float h) {
+    auto* go = GameObject::Create(name, &parent);
+    go->AddComponent<RectTransform>()->Configure({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {x, -y}, {w, h});
+    return go;
+}
+
+Image* Picture(GameObject& go, platform::assets::SpriteLoader& sprites, const char* path) {
+    auto* image = go.AddComponent<Image>();
+    image->sprite = sprites.Load(path);
+    image->raycastTarget = false;
+    return image;
+}
+
+Label* Text(GameObject& go, float size, Color color) {
+    auto* label = go.AddComponent<Label>();
+    label->setFontSize(size);
+    label->setBold(true);
+    label->setRichText(false);
+    label->color = color;
+    label->setAlignment(platform::render::HorizontalAlign::Center);
+    label->setVerticalAlignment(platform::render::VerticalAlign::Middle);
+    return label;
+}
+
+PointsPanel* ScorePanel(GameObject& root, platform::assets::SpriteLoader& sprites, const char* name, float x,
+                        const char* art) {
+    auto* go = Place(root, name, x, 95, 250, 130);
+    Picture(*go, sprites, art);
+    auto* digits = Place(*go, "Points", 0, 65, 250, 130);
+    auto* panel = go->AddComponent<PointsPanel>();
+    panel->_pointsText = Text(*digits, 84, Color::White());
+    panel->_pointsText->setText("0");
+    panel->_team1Color = {kBlueLeft, kBlueRight};
+    panel->_team2Color = {kRedLeft, kRedRight};
+    return panel;
+}
+
+BulletPoints* Bullets(GameObject& root, platform::assets::SpriteLoader& sprites, const char* name, float y,
+                      float size) {
+    auto* row = Place(root, name, 0, y, size * 4, size);
+    auto* bullets = row->AddComponent<BulletPoints>();
+    bullets->_team1Sprite = sprites.Load(ScoreTexts::kBulletWin);
+    bullets->_team2Sprite = sprites.Load(ScoreTexts::kBulletLoss);
+    bullets->_drawSprite = sprites.Load(ScoreTexts::kBulletDraw);
+    bullets->_defaulSprite = sprites.Load(ScoreTexts::kBulletEmpty);
+    for (int i = 0; i < kBullets; ++i) {
+        auto* bullet = Place(*row, "Bullet", (static_cast<float>(i) - 1) * size * 1.3f, size / 2, size, size);
+        bullets->_pointsSprites.emplace_back(Picture(*bullet, sprites, ScoreTexts::kBulletEmpty));
+    }
+    return bullets;
+}
+
+}  // namespace
+
+GameUI* GameUI::Build(GameObject& parent) {
+    platform::assets::SpriteLoader sprites;
+    auto* root = GameObject::Create("GameUI", &parent);
+    root->AddComponent<RectTransform>()->Configure({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    auto* ui = root->AddComponent<GameUI>();
+    ui->_canvas = root->AddComponent<platform::ui::CanvasGroup>();
+
+    // The local team's panel on the left, the rivals' on the right.
+    ui->_team1Points = ScorePanel(*root, sprites, "LocalPoints", -350, ScoreTexts::kPanelLocal);
+    ui->_team2Points = ScorePanel(*root, sprites, "RivalPoints", 350, ScoreTexts::kPanelRival);
+
+    auto* hand = Place(*root, "TurnPoints", 0, 80, 190, 100);
+    Picture(*hand, sprites, ScoreTexts::kPanelHand);
+    auto* handText = Place(*hand, "Value", 0, 50, 190, 100);
+    ui->_turnPointsText = Text(*handText, 64, Color{1, 0.92f, 0.55f});
+    ui->_turnPointsText->setText("1");
+    auto* beans = Place(*root, "Beans", 0, 150, kBeans * 28.0f, 26);
+    for (int i = 0; i < kBeans; ++i) {
+        auto* bean = Place(*beans, "Bean", (static_cast<float>(i) - (kBeans - 1) / 2.0f) * 28, 13, 24, 24);
+        Picture(*bean, sprites, ScoreTexts::kBean);
+        bean->SetActive(i < 1);
+        ui->_turnBeansPoints.emplace_back(bean);
+    }
+
+    ui->_roundPoints = Bullets(*root, sprites, "RoundPoints", 195, 40);
+    ui->_gamePoints = Bullets(*root, sprites, "GamePoints", 240, 26);
+
+    auto* clock = Place(*root, "GameTimer", 0, 285, 200, 50);
+    auto* timer = clock->AddComponent<GameTimerController>();
+    timer->_gameTimer = Text(*clock, 38, Color{0.95f, 0.95f, 0.95f});
+    timer->_gameTimer->setText("00:00");
+    auto* animator = clock->AddComponent<platform::anim::Animator>();
+    animator->SetController(platform::assets::ControllerLoader().Load(ScoreTexts::kClockController));
+    timer->anim = animator;
+    ui->gameTimerController = timer;
+
+    ui->achievementsController = root->AddComponent<AchievementsController>();
+
+    auto* banner = GameObject::Create("ResultBanner", root);
+    banner->AddComponent<RectTransform>()->Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260},
+                                                     {960, 120});
+    ui->_resultBanner = Text(*banner, 58, Color{1, 0.9f, 0.3f});
+    banner->SetActive(false);
+    return ui;
+}
+
+}  // namespace Varnel::Games
