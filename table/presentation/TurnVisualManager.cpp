@@ -140,14 +140,20 @@ void TurnVisualManager::TurnStarted(const std::vector<NetTrucoPlayer*>& players,
 
 Routine TurnVisualManager::WaitForState(platform::anim::Animator* animator, std::string state) {
     if (!animator) co_return;
-    const double start = world().clock().timeAsDouble();
-    platform::engine::Ref<platform::anim::Animator> ref(animator);
-    co_await WaitUntil{[this, ref, state, start] {
-        auto* a = ref.Get();
-        return !a || a->currentStateName() == state ||
-               world().clock().timeAsDouble() - start >= kAnimationWaitSeconds;
-    }};
-    if (auto* a = ref.Get(); a && a->currentStateName() != state)
+    struct Wait {
+        platform::engine::Ref<platform::anim::Animator> animator;
+        std::string state;
+        double until;
+        const platform::engine::World* world;
+        bool Done() const {
+            auto* a = animator.Get();
+            return !a || a->currentStateName() == state || world->clock().timeAsDouble() >= until;
+        }
+    };
+    const Wait wait{animator, state, world().clock().timeAsDouble() + kAnimationWaitSeconds, &world()};
+    // One pointer only: the predicate must stay in the function's own storage under this compiler.
+    co_await WaitUntil{[w = &wait] { return w->Done(); }};
+    if (auto* a = wait.animator.Get(); a && a->currentStateName() != state)
         Log::Error("table: '{}' never reached '{}' (at '{}'); going on", a->gameObject().name(), state,
                    a->currentStateName());
 }
@@ -322,13 +328,16 @@ Routine TurnVisualManager::PlayCardRoutine(NetTrucoPlayer* player, int cardIndex
     _tableCards.push_back(ref);
 
     if (auto* figure = Figure(player)) {
-        platform::engine::Ref<TrucoCharacter> fig(figure);
-        auto gesture = figure->StartRoutine(figure->PlayCardAnim());
-        const double start = world().clock().timeAsDouble();
-        co_await WaitUntil{[this, gesture, start] {
-            return !gesture.IsRunning() || world().clock().timeAsDouble() - start >= kAnimationWaitSeconds;
-        }};
-        if (gesture.IsRunning()) Log::Error("table: the figure's card gesture did not end; going on");
+        struct Wait {
+            platform::engine::RoutineHandle gesture;
+            double until;
+            const platform::engine::World* world;
+            bool Done() const { return !gesture.IsRunning() || world->clock().timeAsDouble() >= until; }
+        };
+        const Wait wait{figure->StartRoutine(figure->PlayCardAnim()),
+                        world().clock().timeAsDouble() + kAnimationWaitSeconds, &world()};
+        co_await WaitUntil{[w = &wait] { return w->Done(); }};
+        if (wait.gesture.IsRunning()) Log::Error("table: the figure's card gesture did not end; going on");
     }
     if (!ref) co_return;
     if (_cardStartPos) card->AttachTo(_cardStartPos->transform());
