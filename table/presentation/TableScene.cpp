@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "match/engine/BotController.h"
 #include "match/engine/GameManager.h"
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/MatchManager.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
+#include "match/engine/harness/LocalSeatController.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/GameObject.h"
@@ -109,8 +111,16 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     table->Attach(*turn, *game);
 
     BuildScreens();
-    players->SetUIController(controls.controller);
-    visuals->Constructor(*players, *room, controls.controller);
+    if (config.autoplay) {
+        std::array<IPlayerController*, 4> bots{};
+        for (size_t i = 0; i < 4; ++i) bots[i] = seats[i]->gameObject().AddComponent<BotController>();
+        auto* autoplay = roomObject->AddComponent<harness::LocalSeatController>();
+        autoplay->Setup(seats, bots);
+        players->SetUIController(autoplay);
+    } else {
+        players->SetUIController(controls.controller);
+    }
+    visuals->Setup(*players, *room, controls.controller);
 
     engines->SetActive(true);
     roomObject->SetActive(true);

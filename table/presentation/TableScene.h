@@ -46,6 +46,8 @@ struct TableConfig {
     KindOfTutorial tutorial = KindOfTutorial::none;
     // The developer's buttons and views (the all-hands view, the log, the end-the-game buttons).
     bool developerViews = PlayerControlsBuilder::kDeveloperBuild;
+    // A bot decides for the local seat (a run without anyone at the screen).
+    bool autoplay = false;
 };
 
 // One client's visible match table: the engines and the four seats, the room and player managers,

@@ -50,7 +50,7 @@ int ClampPosition(int position) {
 }
 }  // namespace
 
-void TurnVisualManager::Constructor(PlayerManager& playerManager, GameRoomManager& roomManager,
+void TurnVisualManager::Setup(PlayerManager& playerManager, GameRoomManager& roomManager,
                                     UIPlayerController* ui) {
     _playerManager = &playerManager;
     _roomManager = &roomManager;

@@ -56,7 +56,8 @@ class TurnVisualManager : public platform::engine::Component {
     std::array<PlayerCardView*, 4> playerCardView{};
     AchievementsController* achievementsController = nullptr;
 
-    void Constructor(PlayerManager& playerManager, GameRoomManager& roomManager, UIPlayerController* ui);
+    // Set by the scene builder, which owns the room, the seats and the controls.
+    void Setup(PlayerManager& playerManager, GameRoomManager& roomManager, UIPlayerController* ui);
 
     NetTrucoPlayer* LocalPlayer() const;
     GameTeam LocalTeam() const;
