@@ -49,7 +49,7 @@ constexpr std::int32_t kFirstSeatView = 11;
 // 19.2 world units over the screen's height: 100 units of the 1080 x 1920 canvas per world unit.
 constexpr float kCameraSize = 9.6f;
 constexpr Vector3 kTableCentre{0, 0.4f, 0};
-constexpr Vector3 kLegendPlace{0, 3.3f, 0};
+constexpr Vector3 kLegendPlace{0, -2.1f, 0};
 
 platform::render::SpriteRenderer* AddSprite(GameObject& parent, const std::string& name, const std::string& path,
                                             Vector3 position, int order) {

@@ -188,7 +188,9 @@ Routine TurnVisualManager::TurnStartedRoutine(std::vector<NetTrucoPlayer*> playe
             card->SetSortingOrder(kFlyingOrder);
             co_await card->PlayHandAnim(dealerPosition, ClampPosition(PositionOf(seat)),
                                         TurnVisualRules::DealCardSeconds);
-            if (ref) MatchTable::AddCardObject(*seat, j, ref.Get());
+            if (!ref) continue;
+            MatchTable::AddCardObject(*seat, j, ref.Get());
+            ShowInCardView(seat, j, ref.Get());
         }
     }
     if (_trucoMode == TrucoMode::PAULISTA_SUJO || _trucoMode == TrucoMode::PAULISTA_LIMPO) DisplayTurnCard();
@@ -236,6 +238,13 @@ void TurnVisualManager::ShowMatchPointBalloons(GameTeam team) {
             if (auto* card = dynamic_cast<TableCard*>(ref.Get())) faces.push_back(card->Front());
         balloon->ShowCards(faces);
     }
+}
+
+void TurnVisualManager::ShowInCardView(NetTrucoPlayer* seat, int slot, TableCard* card) {
+    const int position = PositionOf(seat);
+    if (position < 0 || !card) return;
+    if (auto* view = playerCardView[static_cast<size_t>(position)])
+        view->SetCard(slot, card->Front(), card->IsManilha, seat->Data.UserNickName);
 }
 
 // ---- moves, truco and answers
@@ -460,6 +469,7 @@ void TurnVisualManager::RecoverCardsState(const std::vector<CardData>& turnCards
         auto* card = SpawnFor(data, seat);
         if (!card) continue;
         MatchTable::AddCardObject(*seat, slot, card, true);
+        ShowInCardView(seat, slot, card);
         const auto it = std::find(usedCards.begin(), usedCards.end(), i);
         if (it == usedCards.end()) continue;
         const auto k = static_cast<int>(it - usedCards.begin());

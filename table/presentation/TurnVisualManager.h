@@ -102,6 +102,8 @@ class TurnVisualManager : public platform::engine::Component {
     void RecoverCardsState(const std::vector<CardData>& turnCards, const std::vector<std::int32_t>& usedCards);
     void RecoverBallonsAndPanels(TurnRecoverPoint point, GameTeam matchPointTeam, NetTrucoPlayer* current);
     void ShowTurnCardAnimated(int n);
+    // The all-hands developer view of the seat's table position.
+    void ShowInCardView(NetTrucoPlayer* seat, int slot, TableCard* card);
 
     platform::engine::Routine TurnStartedRoutine(std::vector<NetTrucoPlayer*> players,
                                                  std::vector<CardData> cards, int dealerPosition,
