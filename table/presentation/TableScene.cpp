@@ -215,6 +215,11 @@ void TableScene::BuildScreens() {
     historic = GameHistoricView::Build(*canvasObject);
     cardViews = PlayerCardView::BuildAll(*canvasObject);
     visuals->playerCardView = cardViews;
+    if (!config.developerViews) {
+        historic->gameObject().SetActive(false);
+        for (auto* view : cardViews)
+            if (view) view->gameObject().SetActive(false);
+    }
 }
 
 }  // namespace Varnel::Games
