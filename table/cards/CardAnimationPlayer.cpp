@@ -23,7 +23,7 @@ CardClipArray ReadKind(platform::assets::JsonLoader& loader, const std::string& 
     CardClipArray out{};
     auto json = loader.Load(kind);
     if (!json) {
-        Log::Error("card clips '{}/{}' are missing", CardAnimationPlayer::kClipFolder, kind);
+        Log::Error("card clips '{}/{}' are missing or unreadable", CardAnimationPlayer::kClipFolder, kind);
         return out;
     }
     auto clips = json->find("clips");
@@ -46,8 +46,10 @@ CardClipArray ReadKind(platform::assets::JsonLoader& loader, const std::string& 
 CardClipSet CardAnimationPlayer::LoadClipSet(platform::engine::World& world) {
     CardClipSet set{};
     platform::assets::JsonLoader loader(kClipFolder, &world);
-    for (auto kind : platform::engine::EnumValues<CardAnimation>())
-        set[static_cast<size_t>(kind)] = ReadKind(loader, std::string(platform::engine::EnumName(kind)));
+    for (auto kind : platform::engine::EnumValues<CardAnimation>()) {
+        auto index = static_cast<size_t>(kind);
+        if (index < set.size()) set[index] = ReadKind(loader, std::string(platform::engine::EnumName(kind)));
+    }
     return set;
 }
 

@@ -4,14 +4,11 @@
 
 #include "platform/anim/ClipPlayer.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "table/cards/CustomizationServices.h"
 
 namespace Varnel::Games {
-
-using platform::engine::Ref;
 
 namespace {
 bool HasClips(const CardClipSet& set) {

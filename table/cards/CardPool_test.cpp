@@ -44,7 +44,10 @@ TEST(CardsServicePaths, FacesAndBacksFollowTheEquippedDecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(CardsService::FrontPath(c.front, c.card.NumberId, c.card.SuitId), c.path);
+        EXPECT_EQ(
+            platform::assets::JoinResourcePath(
+                CardsService::kBaseFolder, CardsService::FrontPath(c.front, c.card.NumberId, c.card.SuitId)),
+            "Decks/" + c.path);
         CardsClient client(c.front, 4);
         platform::engine::World::Scope scope(client.world);
         auto& cards = client.looks->Cards();
@@ -55,6 +58,18 @@ TEST(CardsServicePaths, FacesAndBacksFollowTheEquippedDecks) {
         EXPECT_EQ(cards.loader().folder(), "Decks");
     }
     EXPECT_EQ(CardsService::VersePath(2), "Verse/verse-2");
+}
+
+// A stored deck id without art, and a card no deck has, draw with deck 0's files or the back.
+TEST_F(CardPoolTest, DecksAndCardsWithoutFilesFallBack) {
+    CardsClient client(999, -3, cardstest::WriteDecks(root.dir));
+    platform::engine::World::Scope scope(client.world);
+    EXPECT_EQ(Width(client.looks->DeckSprite()), BackWidth(0));
+    EXPECT_EQ(Width(client.looks->LoadCard(1, CardNumber::AS, CardSuit::CUBS)), FaceWidth(0));
+    auto* odd = client.pool->Spawn({static_cast<CardNumber>(77), static_cast<CardSuit>(-9)});
+    EXPECT_EQ(odd->Front(), nullptr);
+    odd->SetContentVisible(true);
+    EXPECT_EQ(odd->Renderer()->sprite, odd->Back());
 }
 
 TEST_F(CardPoolTest, NoRecordsMeansDeckZero) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "match/engine/NetTrucoPlayer.h"
@@ -259,6 +261,38 @@ TEST_F(CardClipDataTest, EveryClipMovesTheCardWhereTheTableNeedsIt) {
             EXPECT_LT(Distance(EndOf(best), EndOf(clip(CardAnimation::PLAY, p))), 1e-3f);
         }
     }
+}
+
+// Broken clip files leave only the entries they spoil empty; those play as nothing.
+TEST_F(CardClipDataTest, BrokenClipFilesLeaveOnlyTheirEntriesEmpty) {
+    cardstest::TempFolder root;
+    cardstest::WriteDecks(root.dir);
+    auto write = [&](const std::string& kind, const std::string& text) {
+        std::ofstream(root.dir / "Cards" / (kind + ".json"), std::ios::trunc) << text;
+    };
+    const std::string good =
+        R"({"length": 0.3, "curves": [{"property": "position.x", "keys": [[0, 0], [0.3, 1]]}]})";
+    write("PLAY", "{not json");
+    write("THROW", "{\"clips\": [" + good + ", " + good + ", " + good + "]}");
+    write("SCREEN", "{\"clips\": [" + good + ", " + good +
+                        R"(, {"curves": [{"property": "size", "keys": []}]}, )" + good + "]}");
+    write("HAND_P2", R"({"clips": "four"})");
+    platform::assets::Resources::Of(world).setRoot(root.dir);
+    auto set = CardAnimationPlayer::LoadClipSet(world);
+    auto has = [&](CardAnimation kind, int i) {
+        return !!set[static_cast<size_t>(kind)][static_cast<size_t>(i)];
+    };
+    for (int i = 0; i < kTablePositions; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(has(CardAnimation::PLAY, i));
+        EXPECT_FALSE(has(CardAnimation::THROW, i));
+        EXPECT_FALSE(has(CardAnimation::HAND_P2, i));
+        EXPECT_EQ(has(CardAnimation::SCREEN, i), i != 2);
+        EXPECT_TRUE(has(CardAnimation::HAND_P1, i));
+        EXPECT_TRUE(has(CardAnimation::THROWBEST_P4, i));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root.dir, ec);
 }
 
 }  // namespace

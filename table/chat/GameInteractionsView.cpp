@@ -22,9 +22,9 @@ using platform::engine::Vector2;
 
 namespace {
 
-constexpr Vector2 kPanelSize{1000, 900};
+constexpr Vector2 kPanelSize{1000, 780};
 constexpr float kLineColumn = 240;
-constexpr float kLineTop = 20;
+constexpr float kLineTop = -50;
 constexpr float kLineStep = 120;
 
 struct Side {
@@ -34,13 +34,13 @@ struct Side {
 };
 constexpr Side kSides[2] = {{"ChatRival", "Red", {450, -430}}, {"ChatTeam", "Blue", {450, -260}}};
 
-// A row of picture buttons centred on y, 160 units apart.
+// A row of picture buttons centred on y, 150 units apart.
 void StickerRow(GameObject& panel, IPlayerController* controller, std::initializer_list<StickersSignal> row,
                 float y) {
-    float x = -80.0f * static_cast<float>(row.size() - 1);
+    float x = -75.0f * static_cast<float>(row.size() - 1);
     for (auto signal : row) {
         SignalStickerButton::Build(panel, signal, controller, {x, y});
-        x += 160;
+        x += 150;
     }
 }
 
@@ -53,14 +53,14 @@ void FillPanel(GameObject& panel, int id, const GameInteractionsView::Wiring& w)
     using S = StickersSignal;
     if (id == 0) {
         StickerRow(panel, w.controller,
-                   {S::STK_OKAY, S::STK_HUNGRY, S::STK_LOVE, S::STK_LAUGHT, S::STK_CRY, S::STICKER_6}, 330);
+                   {S::STK_OKAY, S::STK_HUNGRY, S::STK_LOVE, S::STK_LAUGHT, S::STK_CRY, S::STICKER_6}, 270);
         StickerRow(panel, w.controller,
-                   {S::STICKER_7, S::STICKER_8, S::STICKER_9, S::STICKER_10, S::STICKER_11}, 170);
+                   {S::STICKER_7, S::STICKER_8, S::STICKER_9, S::STICKER_10, S::STICKER_11}, 110);
         LineColumn(panel, w, VoiceClip::Rival, -kLineColumn);
         LineColumn(panel, w, VoiceClip::War, kLineColumn);
     } else {
-        StickerRow(panel, w.controller, {S::DIAMONDS, S::SPADES, S::HEARTS, S::CUBS, S::ACCEPT}, 330);
-        StickerRow(panel, w.controller, {S::THREE, S::TWO, S::ACE, S::DENNY}, 170);
+        StickerRow(panel, w.controller, {S::DIAMONDS, S::SPADES, S::HEARTS, S::CUBS, S::ACCEPT}, 270);
+        StickerRow(panel, w.controller, {S::THREE, S::TWO, S::ACE, S::DENNY}, 110);
         LineColumn(panel, w, VoiceClip::Team, 0);
     }
 }
@@ -89,7 +89,7 @@ GameInteractionsView* BuildOne(GameObject& parent, int id, const GameInteraction
     group->blocksRaycasts = false;
     auto& frame = ViewParts::Fill(panel, "Frame");
     ViewParts::Picture(frame, "Table/Chat/Panel" + colour);
-    auto& close = ViewParts::PictureButton(panel, "Close", "Table/Chat/Close", {440, 400}, {90, 90});
+    auto& close = ViewParts::PictureButton(panel, "Close", "Table/Chat/Close", {480, 370}, {90, 90});
     FillPanel(panel, id, w);
 
     auto* view = panel.AddComponent<GameInteractionsView>();

@@ -61,6 +61,8 @@ class GameInteractionsView : public BaseView {
 
     // Locks the open button for `seconds`: not interactive, the ring draining from full.
     void StartTimer(float seconds);
+    // Locks this panel's open button for the usual while (and nothing else).
+    void OnSend() { StartTimer(kLockSeconds); }
     void SendRival(StickersSignal signal);
     void SendTeam(VoiceClip clip);
     bool Locked() const;

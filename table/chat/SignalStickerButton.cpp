@@ -26,7 +26,7 @@ std::string SignalStickerButton::SpritePath(StickersSignal signal) {
 SignalStickerButton* SignalStickerButton::Build(platform::engine::GameObject& parent, StickersSignal signal,
                                                 IPlayerController* controller,
                                                 platform::engine::Vector2 position) {
-    auto& button = ViewParts::PictureButton(parent, "Sticker", SpritePath(signal), position, {150, 150});
+    auto& button = ViewParts::PictureButton(parent, "Sticker", SpritePath(signal), position, {140, 140});
     auto& object = button.gameObject();
     object.SetActive(false);
     auto* self = object.AddComponent<SignalStickerButton>();

@@ -30,12 +30,12 @@ void TrucoPanel::Awake() {
     Ref<TrucoPanel> self(this);
     auto wire = [&](const Ref<platform::ui::Button>& ref, TrucoAnswerId answer) {
         if (auto* button = ref.Get())
-            button->onClick.Add([self, answer] {
+            answerButtons_.emplace_back(ref, button->onClick.Add([self, answer] {
                 if (auto* panel = self.Get()) {
                     PlayClick();
                     panel->Answer(answer);
                 }
-            });
+            }));
     };
     wire(_raiseButton, TrucoAnswerId::RAISE_VALUE);
     wire(_acceptButton, TrucoAnswerId::ACCEPT);
@@ -45,6 +45,9 @@ void TrucoPanel::Awake() {
 
 void TrucoPanel::OnDestroy() {
     if (_tweener) _tweener->Kill();
+    for (auto& [ref, token] : answerButtons_)
+        if (auto* button = ref.Get()) button->onClick.Remove(token);
+    answerButtons_.clear();
     BaseView::OnDestroy();
 }
 
@@ -92,7 +95,10 @@ void TrucoPanel::Open(const std::string& question, const std::string& raiseLabel
     if (auto* text = _messageText.Get()) text->setText(question);
     if (auto* text = _messageUpgradeText.Get()) text->setText(raiseLabel);
     if (auto* image = _imagePlayer.Get(); image && characterPicture)
-        if (auto sprite = characterPicture(characterId)) image->sprite = std::move(sprite);
+        if (auto sprite = characterPicture(characterId)) {
+            image->sprite = std::move(sprite);
+            image->color = platform::engine::Color::White();
+        }
     StartCountdown(time);
 }
 

@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/panels/BaseView.h"
 #include "match/engine/AnswerIds.h"
@@ -10,6 +12,7 @@
 #include "match/engine/TrucoInfo.h"
 #include "match/rules/MatchEnums.h"
 #include "platform/anim/Tween.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Sprite.h"
 
@@ -71,6 +74,9 @@ class TrucoPanel : public BaseView {
     void StartCountdown(float time);
     void Answer(TrucoAnswerId answer);
     void FillMaps();
+
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        answerButtons_;
 };
 
 }  // namespace Varnel::Games

@@ -51,10 +51,27 @@ void UIPlayerController::Awake() {
     SetActionsInteractable(false);
 }
 
+CustomizationServices* UIPlayerController::CardsService() {
+    if (_cardsService) return _cardsService;
+    if (!ownCardsService_) {
+        platform::engine::World::Scope scope(world());
+        ownCardsService_ = std::make_unique<CustomizationServices>();
+    }
+    return ownCardsService_.get();
+}
+
 void UIPlayerController::OnDestroy() {
     for (auto& [ref, token] : wired_)
         if (auto* button = ref.Get()) button->onClick.Remove(token);
     wired_.clear();
+}
+
+NetTrucoPlayer* UIPlayerController::Player() const {
+    return _player.Get();
+}
+
+void UIPlayerController::SetPlayer(NetTrucoPlayer* player) {
+    _player = player;
 }
 
 void UIPlayerController::OnReceiveCard(int index, CardData card) {
@@ -66,7 +83,11 @@ void UIPlayerController::OnReceiveCard(int index, CardData card) {
         button->ResetCard();
         button->gameObject().SetActive(true);
         button->hiddingCard = false;
-        button->SetCard(loadCard ? loadCard(card) : nullptr, deckSprite ? deckSprite() : nullptr);
+        auto* looks = CardsService();
+        // The match room sets the table's back when it starts; a hand dealt before that takes it now.
+        if (!looks->DeckSprite()) looks->UpdateData();
+        // The face deck is the local player's own, whatever id is asked for.
+        button->SetCard(looks->LoadCard(0, card.NumberId, card.SuitId), looks->DeckSprite());
         if (auto* image = button->cardImage.Get())
             image->color = cardColor.size() > 1 ? cardColor[1] : platform::engine::Color::White();
     }
@@ -128,7 +149,7 @@ void UIPlayerController::SendStickerSignal(StickersSignal signal) {
         Log::Warning("UIPlayerController: no sticker {}", platform::engine::EnumToInt(signal));
         return;
     }
-    if (_player) _player->SendStickerSignal(signal);
+    if (auto* seat = _player.Get()) seat->SendStickerSignal(signal);
 }
 
 int UIPlayerController::TurnRound() const {

@@ -11,6 +11,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Sprite.h"
+#include "table/cards/CustomizationServices.h"
 
 namespace platform::ui {
 class Button;
@@ -31,13 +32,10 @@ class TutorialView;
 // callback the seat handed over with the request.
 class UIPlayerController : public platform::engine::Component, public IPlayerController {
   public:
-    using SpritePtr = std::shared_ptr<platform::render::Sprite>;
-
-    NetTrucoPlayer* _player = nullptr;
-    // The hand's pictures, from the table's card customisation: a card's face (the local player's
-    // face deck) and the table's current back.
-    std::function<SpritePtr(CardData)> loadCard;
-    std::function<SpritePtr()> deckSprite;
+    platform::engine::Ref<NetTrucoPlayer> _player;
+    // The hand's faces and the table's current back; without a bound service the controller keeps
+    // one of its own.
+    CustomizationServices* _cardsService = nullptr;
     platform::engine::Ref<TrucoPanel> _trucoPanel;
     platform::engine::Ref<platform::ui::Button> _trucoButton;
     platform::engine::Ref<platform::ui::Button> _giveUpButton;
@@ -56,9 +54,12 @@ class UIPlayerController : public platform::engine::Component, public IPlayerCon
     // The device's vibration; a desktop has none.
     std::function<void()> vibrateDevice;
 
+    void Constructor(CustomizationServices* service) { _cardsService = service; }
+    CustomizationServices* CardsService();
+
     // IPlayerController.
-    NetTrucoPlayer* Player() const override { return _player; }
-    void SetPlayer(NetTrucoPlayer* player) override { _player = player; }
+    NetTrucoPlayer* Player() const override;
+    void SetPlayer(NetTrucoPlayer* player) override;
     void OnReceiveCard(int index, CardData card) override;
     void OnUseCard(int index) override;
     void MoveRequested(MoveInfo info, std::function<void(MoveAnswer)> callback) override;
@@ -94,6 +95,7 @@ class UIPlayerController : public platform::engine::Component, public IPlayerCon
 
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
         wired_;
+    std::unique_ptr<CustomizationServices> ownCardsService_;
 };
 
 }  // namespace Varnel::Games

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "framework/sound/testing/SoundProbe.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -24,14 +25,16 @@ TEST(UIPlayerController, ShowsEachReceivedCardWithItsFaceAndTheTableBack) {
                                platform::engine::Color{0.9f, 0.8f, 0.7f, 1}};
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Card(i).gameObject().activeSelf()) << "hidden before the deal";
     w.Deal();
-    ASSERT_EQ(w.faceOf.size(), 3u);
+    ASSERT_TRUE(w.looks->DeckSprite()) << "the table's back is taken when the first card comes";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         auto& card = w.Card(i);
         EXPECT_TRUE(card.gameObject().activeSelf());
-        EXPECT_EQ(w.faceOf[i], CardData(CardNumber::AS, static_cast<CardSuit>(i)));
-        EXPECT_EQ(card.cardImage.Get()->sprite, card.backupCard);
-        EXPECT_EQ(card.backgroundCard, w.backSprite);
+        auto face = w.looks->LoadCard(0, CardNumber::AS, static_cast<CardSuit>(i));
+        ASSERT_TRUE(face);
+        EXPECT_EQ(card.backupCard, face);
+        EXPECT_EQ(card.cardImage.Get()->sprite, face);
+        EXPECT_EQ(card.backgroundCard, w.looks->DeckSprite());
         EXPECT_FLOAT_EQ(card.cardImage.Get()->color.g, 0.8f);
         EXPECT_EQ(card.cardIndex, i);
     }
@@ -46,7 +49,7 @@ TEST(UIPlayerController, SlotsOutsideTheHandChangeNothing) {
         w.controller->CardClick(slot, false);
     }
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Card(i).gameObject().activeSelf());
-    EXPECT_TRUE(w.faceOf.empty());
+    EXPECT_FALSE(w.looks->DeckSprite()) << "no card came";
     EXPECT_EQ(w.tutorial->startCalls, 0);
 }
 
@@ -170,6 +173,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TutorialCase{"CoverOutsideTutorial", kNone, 10, Action::CoverCard, std::nullopt, 0},
                       TutorialCase{"DropAfterSkipAtCoverStep", kNone, 10, Action::TapCard, kPlay0, 1}),
     [](const auto& info) { return info.param.name; });
+
+TEST(UIPlayerController, TheActionButtonsClickOnlyWhenTheyAnswer) {
+    struct Case {
+        const char* name;
+        KindOfTutorial kind;
+        int step;
+        bool truco;
+        int clicks;
+    };
+    for (auto c :
+         {Case{"truco", KindOfTutorial::none, 0, true, 1}, Case{"give up", KindOfTutorial::none, 0, false, 1},
+          Case{"held truco", KindOfTutorial::firstTutorial, 3, true, 0},
+          Case{"held give up", KindOfTutorial::firstTutorial, 16, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        ControlsTestWorld w;
+        framework::testing::SoundProbe sound(*w.hub, {Sound::Button_click_in});
+        w.tutorial->kindOfTutorial = c.kind;
+        w.tutorial->tutorialIndex = c.step;
+        w.Deal();
+        w.AskMove();
+        w.TapButton(c.truco ? w.controller->_trucoButton : w.controller->_giveUpButton);
+        EXPECT_EQ(sound.Played(Sound::Button_click_in), c.clicks);
+    }
+}
 
 TEST(UIPlayerController, VibratesOnRequestsOnlyWhenTheSettingIsOn) {
     for (bool on : {false, true}) {

@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TapArea.h"
 #include "table/leave/ViewParts.h"
 
 namespace Varnel::Games {
@@ -89,6 +90,11 @@ void ConfirmLeaveView::Leave() {
     } else {
         Log::Error("leaving the match: no scene loader to go back to the menu");
     }
+}
+
+void ConfirmLeaveView::SetTableInput(bool on) {
+    for (auto& ref : tableTouchAreas)
+        if (auto* area = ref.Get()) area->setEnabled(on);
 }
 
 void ConfirmLeaveView::Continue() {

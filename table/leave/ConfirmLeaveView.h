@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "framework/panels/BaseView.h"
 #include "platform/engine/Ref.h"
@@ -9,7 +10,8 @@ class GameObject;
 }
 namespace platform::ui {
 class Button;
-}
+class TapArea;
+}  // namespace platform::ui
 
 namespace Varnel::Games {
 
@@ -25,6 +27,8 @@ class ConfirmLeaveView : public BaseView {
     platform::engine::Ref<platform::ui::Button> leaveButton;
     platform::engine::Ref<platform::ui::Button> continueButton;
     bool _leavingGame = false;
+    // The table's touch areas: UI does not cover them, so they are off while the question is open.
+    std::vector<platform::engine::Ref<platform::ui::TapArea>> tableTouchAreas;
 
     // How leaving reaches the room service and the scene flow; empty ones use the current world's room
     // client and the hub's scene loader.
@@ -43,10 +47,12 @@ class ConfirmLeaveView : public BaseView {
     void OnDestroy() override;
 
   protected:
-    void CheckOpenPanel() override {}
-    void CheckClosePanel() override {}
+    void CheckOpenPanel() override { SetTableInput(false); }
+    void CheckClosePanel() override { SetTableInput(true); }
 
   private:
+    void SetTableInput(bool on);
+
     // Stays at the bottom of the back stack while the scene lives.
     BackEvent backOpener_;
     std::uint64_t leaveToken_ = 0;

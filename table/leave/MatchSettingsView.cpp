@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TapArea.h"
 #include "platform/ui/Toggle.h"
 #include "table/leave/ViewParts.h"
 
@@ -63,7 +64,7 @@ MatchSettingsView* MatchSettingsView::Build(GameObject& parent,
     auto& voices = VolumeSlider(frame, kVoices, -70);
     ViewParts::Text(frame, kVibration, 36, {-220, -200}, {240, 70})
         .setAlignment(platform::render::HorizontalAlign::Left);
-    auto& box = ViewParts::Rect(frame, "Vibration", {110, -200}, {90, 90});
+    auto& box = ViewParts::Rect(frame, "Vibration", {-45, -200}, {90, 90});
     ViewParts::Picture(box, "Table/Leave/ToggleBox");
     auto& check = ViewParts::Rect(box, "Check", {0, 0}, {70, 70});
     auto& checkImage = ViewParts::Picture(check, "Table/Leave/ToggleCheck");
@@ -102,12 +103,22 @@ void MatchSettingsView::OnDestroy() {
 }
 
 void MatchSettingsView::CheckOpenPanel() {
+    SetTableInput(false);
     auto* settings = VNTools::GameController();
     if (!settings) return;
     if (auto* s = effectSlider.Get()) s->SetValueWithoutNotify(settings->GetSound());
     if (auto* s = musicSlider.Get()) s->SetValueWithoutNotify(settings->GetMusic());
     if (auto* s = voiceSlider.Get()) s->SetValueWithoutNotify(settings->GetVoice());
     if (auto* t = vibrationToggle.Get()) t->SetIsOnWithoutNotify(settings->GetVibration());
+}
+
+void MatchSettingsView::CheckClosePanel() {
+    SetTableInput(true);
+}
+
+void MatchSettingsView::SetTableInput(bool on) {
+    for (auto& ref : tableTouchAreas)
+        if (auto* area = ref.Get()) area->setEnabled(on);
 }
 
 // The sound service sets its source and stores the value; without it only the setting is stored.

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "framework/panels/BaseView.h"
 #include "platform/engine/Ref.h"
 
@@ -7,6 +9,7 @@ class GameObject;
 }
 namespace platform::ui {
 class Button;
+class TapArea;
 class Slider;
 class Toggle;
 }  // namespace platform::ui
@@ -27,6 +30,8 @@ class MatchSettingsView : public BaseView {
     platform::engine::Ref<platform::ui::Slider> musicSlider;
     platform::engine::Ref<platform::ui::Slider> voiceSlider;
     platform::engine::Ref<platform::ui::Toggle> vibrationToggle;
+    // The table's touch areas: UI does not cover them, so they are off while the panel is open.
+    std::vector<platform::engine::Ref<platform::ui::TapArea>> tableTouchAreas;
 
     // The panel (shut) under a UI parent, opened by `opener` (the table's settings button) when given.
     static MatchSettingsView* Build(platform::engine::GameObject& parent,
@@ -39,9 +44,10 @@ class MatchSettingsView : public BaseView {
 
   protected:
     void CheckOpenPanel() override;
-    void CheckClosePanel() override {}
+    void CheckClosePanel() override;
 
   private:
+    void SetTableInput(bool on);
     void SetEffects(float value);
     void SetMusic(float value);
     void SetVoices(float value);

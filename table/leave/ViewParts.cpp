@@ -36,11 +36,12 @@ platform::ui::Image& Picture(GameObject& object, const std::string& spritePath,
 }
 
 platform::ui::Label& Text(GameObject& parent, std::string_view text, float fontSize, Vector2 position,
-                          Vector2 size) {
+                          Vector2 size, platform::engine::Color colour) {
     auto& object = Rect(parent, "Text", position, size);
     auto* label = object.AddComponent<platform::ui::Label>();
     label->setText(std::string(text));
     label->setFontSize(fontSize);
+    label->color = colour;
     label->setAlignment(platform::render::HorizontalAlign::Center);
     label->setVerticalAlignment(platform::render::VerticalAlign::Middle);
     return *label;
@@ -50,7 +51,8 @@ platform::ui::Button& PictureButton(GameObject& parent, std::string name, const 
                                     Vector2 position, Vector2 size, std::string_view caption) {
     auto& object = Rect(parent, std::move(name), position, size);
     Picture(object, spritePath);
-    if (!caption.empty()) Text(object, caption, 34, {0, 0}, size);
+    if (!caption.empty())
+        Text(object, caption, 36, {0, 0}, size, platform::engine::Color::White()).setBold(true);
     return *object.AddComponent<platform::ui::Button>();
 }
 

@@ -66,7 +66,7 @@ void GameUI::Constructor(GameRoomManager& roomManager, PlayerManager& playerMana
     }
     if (_team1Points) _team1Points->SetPoints(0);
     if (_team2Points) _team2Points->SetPoints(0);
-    if (_resultBanner) _resultBanner->gameObject().SetActive(false);
+    SetBanner(false);
 }
 
 void GameUI::GameStarted() {
@@ -117,7 +117,13 @@ TrucoMode GameUI::RoomMode() const {
 }
 
 void GameUI::UpdateTurnPoints(TurnPoints points) {
-    tento = TrucoModeExtensions::GetValue(RoomMode(), points);
+    TrucoMode mode = RoomMode();
+    if (mode == TrucoMode::NONE) mode = TrucoMode::PAULISTA_SUJO;
+    if (!platform::engine::EnumIsDefined<TurnPoints>(platform::engine::EnumToInt(points))) {
+        platform::engine::Log::Warning("GameUI: no hand value at stake {}", static_cast<int>(points));
+        return;
+    }
+    tento = TrucoModeExtensions::GetValue(mode, points);
     if (_turnPointsText) _turnPointsText->setText(std::to_string(tento));
     for (std::size_t i = 0; i < _turnBeansPoints.size(); ++i)
         if (_turnBeansPoints[i]) _turnBeansPoints[i]->SetActive(static_cast<int>(i) < tento);
@@ -198,14 +204,21 @@ void GameUI::ShowResult(const std::string& text) {
     lastMessage_ = text;
     if (!_resultBanner) return;
     _resultBanner->setText(text);
-    _resultBanner->gameObject().SetActive(true);
+    SetBanner(true);
     if (bannerHide_) CancelInvoke(bannerHide_);
     bannerHide_ = Invoke(
         [this] {
             bannerHide_ = 0;
-            if (_resultBanner) _resultBanner->gameObject().SetActive(false);
+            SetBanner(false);
         },
         kBannerSeconds);
+}
+
+void GameUI::SetBanner(bool shown) {
+    if (auto* panel = _resultBannerPanel.Get())
+        panel->SetActive(shown);
+    else if (_resultBanner)
+        _resultBanner->gameObject().SetActive(shown);
 }
 
 void GameUI::Unsubscribe() {

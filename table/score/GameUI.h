@@ -46,8 +46,9 @@ class GameUI : public BaseView {
     IEndGameView* endGameView = nullptr;
     platform::engine::Ref<GameTimerController> gameTimerController;
     platform::engine::Ref<AchievementsController> achievementsController;
-    // The result banner over the table.
+    // The result banner over the table: its text and the plate that shows and hides with it.
     platform::engine::Ref<platform::ui::Label> _resultBanner;
+    platform::engine::Ref<platform::engine::GameObject> _resultBannerPanel;
 
     std::string _roundEndMessage = ScoreTexts::kRoundEnd;
     std::string _roundDrawMessage = ScoreTexts::kRoundDraw;
@@ -94,6 +95,7 @@ class GameUI : public BaseView {
     void PreFinishMatch(GameTeam winner);
     platform::engine::Routine PreFinishRoutine(GameTeam winner);
     void ShowResult(const std::string& text);
+    void SetBanner(bool shown);
     std::string TeamName(GameTeam team) const;
     TrucoMode RoomMode() const;
     void Unsubscribe();

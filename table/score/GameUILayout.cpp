@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -97,9 +98,15 @@ GameUI* GameUI::Build(GameObject& parent) {
     auto* handText = Place(*hand, "Value", 0, 50, 190, 100);
     ui->_turnPointsText = Text(*handText, 64, Color{1, 0.92f, 0.55f});
     ui->_turnPointsText->setText("1");
-    auto* beans = Place(*root, "Beans", 0, 150, kBeans * 28.0f, 26);
+    // The visible beans line up in the middle of their row.
+    auto* beans = Place(*root, "Beans", 0, 150, kBeans * 34.0f, 30);
+    auto* row = beans->AddComponent<platform::ui::HorizontalLayoutGroup>();
+    row->childAlignment = platform::ui::TextAnchor::MiddleCenter;
+    row->spacing = 4;
+    row->childForceExpandWidth = false;
+    row->childForceExpandHeight = false;
     for (int i = 0; i < kBeans; ++i) {
-        auto* bean = Place(*beans, "Bean", (static_cast<float>(i) - (kBeans - 1) / 2.0f) * 28, 13, 24, 24);
+        auto* bean = Place(*beans, "Bean", 0, 15, 30, 30);
         Picture(*bean, sprites, ScoreTexts::kBean);
         bean->SetActive(i < 1);
         ui->_turnBeansPoints.emplace_back(bean);
@@ -121,8 +128,14 @@ GameUI* GameUI::Build(GameObject& parent) {
 
     auto* banner = GameObject::Create("ResultBanner", root);
     banner->AddComponent<RectTransform>()->Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260},
-                                                     {960, 120});
-    ui->_resultBanner = Text(*banner, 58, Color{1, 0.9f, 0.3f});
+                                                     {980, 130});
+    auto* plate = banner->AddComponent<Image>();
+    plate->color = Color{0.05f, 0.05f, 0.08f, 0.72f};
+    plate->raycastTarget = false;
+    auto* bannerText = GameObject::Create("Text", banner);
+    bannerText->AddComponent<RectTransform>()->Configure({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    ui->_resultBanner = Text(*bannerText, 58, Color{1, 0.9f, 0.3f});
+    ui->_resultBannerPanel = banner;
     banner->SetActive(false);
     return ui;
 }

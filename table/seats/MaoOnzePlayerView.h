@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -13,10 +14,10 @@ namespace Varnel::Games {
 // answer in the hand at match point.
 class MaoOnzePlayerView : public platform::engine::Component {
   public:
-    platform::engine::GameObject* thisPanel = nullptr;
-    platform::render::SpriteRenderer* _PlayerImage = nullptr;
-    std::array<platform::render::SpriteRenderer*, 3> _CardsImage{};
-    platform::render::SpriteRenderer* _IconBalloonImage = nullptr;
+    platform::engine::Ref<platform::engine::GameObject> thisPanel;
+    platform::engine::Ref<platform::render::SpriteRenderer> _PlayerImage;
+    std::array<platform::engine::Ref<platform::render::SpriteRenderer>, 3> _CardsImage{};
+    platform::engine::Ref<platform::render::SpriteRenderer> _IconBalloonImage;
 
     // Builds the panel's objects under `parent` (hidden).
     static MaoOnzePlayerView* Create(platform::engine::GameObject& parent);

@@ -204,8 +204,8 @@ void PlayerBalloon::ShowBalloonSticker(StickersSignal signal) {
 
     Show();
     CancelHide();
-    auto* sticker =
-        GameObject::Create(path->substr(path->rfind('/') + 1), _balloonObj ? _balloonObj : &gameObject());
+    auto* sticker = GameObject::Create(path->substr(path->rfind('/') + 1),
+                                       _balloonObj ? _balloonObj.Get() : &gameObject());
     sticker->transform().setLocalPosition({-0.2f, -0.1f, 0});
     sticker->transform().setLocalScale({1.5f, 1.5f, 0});
     auto* renderer = sticker->AddComponent<SpriteRenderer>();

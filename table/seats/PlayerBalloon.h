@@ -25,16 +25,16 @@ class PlayerBalloon : public platform::engine::Component {
   public:
     static constexpr float kAnswerSeconds = 2;
 
-    MaoOnzePlayerView* maoOnzePlayerView = nullptr;
-    platform::render::TextRenderer* _trucoText = nullptr;
-    platform::engine::GameObject* _loadingObj = nullptr;
-    platform::render::SpriteRenderer* _answerIcon = nullptr;
+    platform::engine::Ref<MaoOnzePlayerView> maoOnzePlayerView;
+    platform::engine::Ref<platform::render::TextRenderer> _trucoText;
+    platform::engine::Ref<platform::engine::GameObject> _loadingObj;
+    platform::engine::Ref<platform::render::SpriteRenderer> _answerIcon;
     platform::engine::Ref<platform::engine::GameObject> stickerInstantiated;
     // The figure whose record gives the character and skin.
-    TrucoCharacter* playerVisuals = nullptr;
+    platform::engine::Ref<TrucoCharacter> playerVisuals;
     std::shared_ptr<BalloonAnswers> _answers;
     // The object that is activated to show the balloon.
-    platform::engine::GameObject* _balloonObj = nullptr;
+    platform::engine::Ref<platform::engine::GameObject> _balloonObj;
 
     // Builds the balloon's objects under `parent` with the packaged art (hidden).
     static PlayerBalloon* Create(platform::engine::GameObject& parent);

@@ -79,7 +79,8 @@ TEST(PlayerBalloon, UnknownAnswerShowsAnEmptyIcon) {
     Seat s;
     s.balloon->_answers = std::make_shared<BalloonAnswers>();
     auto accept = Dot();
-    s.balloon->_answers->_answers = {{TrucoAnswerId::ACCEPT, accept}};
+    // The first record of an id wins over a later one.
+    s.balloon->_answers->_answers = {{TrucoAnswerId::ACCEPT, accept}, {TrucoAnswerId::ACCEPT, Dot()}};
     EXPECT_EQ(s.balloon->_answers->GetData(TrucoAnswerId::ACCEPT).Icon, accept);
     for (auto id : {TrucoAnswerId::DECLINE, static_cast<TrucoAnswerId>(7), static_cast<TrucoAnswerId>(-1)}) {
         SCOPED_TRACE(static_cast<int>(id));

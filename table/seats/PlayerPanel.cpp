@@ -119,7 +119,7 @@ void PlayerPanel::SetPerfilSprite(std::shared_ptr<Sprite> sprite) {
 }
 
 void PlayerPanel::OnTapped() {
-    if (playerInfoGameView) playerInfoGameView->OpenPlayer(index, _perfilImage);
+    if (playerInfoGameView) playerInfoGameView->OpenPlayer(index, _perfilImage.Get());
 }
 
 float PlayerPanel::SliderWidth() const {

@@ -7,6 +7,7 @@
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
@@ -33,10 +34,10 @@ class PlayerPanel : public platform::engine::Component {
     static constexpr float kWarningSeconds = 2;
 
     int index = 0;
-    platform::render::TextRenderer* _nameText = nullptr;
-    platform::render::SpriteRenderer* _slider = nullptr;
-    platform::render::SpriteRenderer* _sliderBurn = nullptr;
-    platform::render::SpriteRenderer* _perfilImage = nullptr;
+    platform::engine::Ref<platform::render::TextRenderer> _nameText;
+    platform::engine::Ref<platform::render::SpriteRenderer> _slider;
+    platform::engine::Ref<platform::render::SpriteRenderer> _sliderBurn;
+    platform::engine::Ref<platform::render::SpriteRenderer> _perfilImage;
     std::string accountUid;
     float _maxWidth = 0;
     bool _isRaiseTruco = false;
@@ -47,7 +48,7 @@ class PlayerPanel : public platform::engine::Component {
     // The in-match player information (none: a tap opens nothing).
     IPlayerInfoGameView* playerInfoGameView = nullptr;
     // Plays this plate's own warning, so stopping it cuts nothing else.
-    platform::audio::AudioSource* _warningSource = nullptr;
+    platform::engine::Ref<platform::audio::AudioSource> _warningSource;
 
     // Builds the plate's objects under `parent` with the packaged art.
     static PlayerPanel* Create(platform::engine::GameObject& parent);
@@ -89,7 +90,7 @@ class PlayerPanel : public platform::engine::Component {
     int barCount_ = kMaxBar;
     float duration_ = 0;
     std::uint64_t warningId_ = 0;
-    platform::ui::TapArea* tap_ = nullptr;
+    platform::engine::Ref<platform::ui::TapArea> tap_;
 };
 
 }  // namespace Varnel::Games

@@ -148,15 +148,17 @@ void TrucoCharacter::PlayVoice(std::shared_ptr<const platform::audio::AudioClip>
 }
 
 PlayerBalloon* TrucoCharacter::Balloon() const {
-    return _activeVisual ? balloon_ : nullptr;
+    return _activeVisual ? balloon_.Get() : nullptr;
 }
 PlayerPanel* TrucoCharacter::Panel() const {
-    return _activeVisual ? panel_ : nullptr;
+    return _activeVisual ? panel_.Get() : nullptr;
 }
 
 std::array<GameObject*, 3> TrucoCharacter::CardHand() const {
-    if (!_activeVisual) return {};
-    return hand_;
+    std::array<GameObject*, 3> hand{};
+    if (!_activeVisual) return hand;
+    for (size_t i = 0; i < hand.size(); ++i) hand[i] = hand_[i].Get();
+    return hand;
 }
 
 platform::engine::Routine TrucoCharacter::PlayCardAnim() {

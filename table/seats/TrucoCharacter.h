@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -22,10 +23,10 @@ class PlayerPanel;
 class TrucoCharacter : public platform::engine::Component, public ISeatFigure {
   public:
     // The figure object: body, balloon, plate and hand anchors; hidden until the first Init.
-    platform::engine::GameObject* _playerVisuals = nullptr;
-    platform::engine::GameObject* _activeVisual = nullptr;
-    platform::engine::GameObject* _visuals = nullptr;
-    platform::audio::AudioSource* _audio = nullptr;
+    platform::engine::Ref<platform::engine::GameObject> _playerVisuals;
+    platform::engine::Ref<platform::engine::GameObject> _activeVisual;
+    platform::engine::Ref<platform::engine::GameObject> _visuals;
+    platform::engine::Ref<platform::audio::AudioSource> _audio;
 
     // Builds a seat's figure under `parent` (none: a root object) with the packaged art.
     static TrucoCharacter* Create(const std::string& name, platform::engine::GameObject* parent = nullptr);
@@ -56,7 +57,7 @@ class TrucoCharacter : public platform::engine::Component, public ISeatFigure {
     PlayerBalloon* Balloon() const;
     PlayerPanel* Panel() const;
     std::array<platform::engine::GameObject*, 3> CardHand() const;
-    platform::engine::GameObject* GetPlayerVisuals() const { return _playerVisuals; }
+    platform::engine::GameObject* GetPlayerVisuals() const { return _playerVisuals.Get(); }
 
     // The card-play gesture; the turn presentation waits on it. The placeholder body has none, so
     // it ends at once.
@@ -76,11 +77,11 @@ class TrucoCharacter : public platform::engine::Component, public ISeatFigure {
     int index_ = 0;
     bool visible_ = true;
     UserData data_;
-    PlayerBalloon* balloon_ = nullptr;
-    PlayerPanel* panel_ = nullptr;
-    std::array<platform::engine::GameObject*, 3> hand_{};
-    platform::render::SpriteRenderer* head_ = nullptr;
-    platform::render::SpriteRenderer* torso_ = nullptr;
+    platform::engine::Ref<PlayerBalloon> balloon_;
+    platform::engine::Ref<PlayerPanel> panel_;
+    std::array<platform::engine::Ref<platform::engine::GameObject>, 3> hand_{};
+    platform::engine::Ref<platform::render::SpriteRenderer> head_;
+    platform::engine::Ref<platform::render::SpriteRenderer> torso_;
 };
 
 }  // namespace Varnel::Games

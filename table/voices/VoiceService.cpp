@@ -46,7 +46,7 @@ const VoiceProfile* VoiceService::Profile(int characterId) const {
     return nullptr;
 }
 
-VoiceService::Clip VoiceService::GetClip(int voiceId, VoiceClip clip, int index) {
+VoiceService::Clip VoiceService::GetClip(int voiceId, VoiceClip clip, int index) const {
     const auto* profile = Profile(voiceId);
     auto path = profile ? profile->GetVoice(clip, index) : std::nullopt;
     if (!path) return nullptr;
@@ -69,13 +69,13 @@ std::string VoiceService::GetClipText(int voiceId, VoiceClip clip, int index) co
     return profile ? profile->GetVoiceText(clip, index).value_or(std::string()) : std::string();
 }
 
-float VoiceService::GetClipLength(int voiceId, VoiceClip clip, int index) {
+float VoiceService::GetClipLength(int voiceId, VoiceClip clip, int index) const {
     auto c = GetClip(voiceId, clip, index);
     return c ? c->length() : 0.0f;
 }
 
-int VoiceService::GetVoiceAmount(int voiceId, VoiceClip clip) const {
-    const auto* profile = Profile(voiceId);
+int VoiceService::GetVoiceAmount(int characterId, VoiceClip clip) const {
+    const auto* profile = Profile(characterId);
     return profile ? profile->GetTotalClips(clip) : 0;
 }
 

@@ -30,12 +30,13 @@ class VoiceService : public platform::engine::Component {
     // 100 -> 0, 110..200 -> 1..10, 1000 -> 11; any other id -> 0 (the bot's voice).
     static int GetVoiceID(int characterId);
 
-    Clip GetClip(int voiceId, VoiceClip clip, int index);
+    // `voiceId` is the seat's character id, mapped by GetVoiceID.
+    Clip GetClip(int voiceId, VoiceClip clip, int index) const;
     std::string GetClipText(int voiceId, VoiceClip clip, int index) const;
     // The clip's length in seconds, 0 without a clip.
-    float GetClipLength(int voiceId, VoiceClip clip, int index);
+    float GetClipLength(int voiceId, VoiceClip clip, int index) const;
     // Lines of one kind the character has (its captions).
-    int GetVoiceAmount(int voiceId, VoiceClip clip) const;
+    int GetVoiceAmount(int characterId, VoiceClip clip) const;
     // Whether the local player's record has that line: any line of the character's when nobody is
     // signed in; never an index outside the character's lines.
     bool IsVoiceAvailable(int characterId, VoiceClip clip, int index) const;
@@ -58,7 +59,7 @@ class VoiceService : public platform::engine::Component {
     const VoiceProfile* Profile(int characterId) const;
 
     bool isMute_ = true;
-    std::map<std::string, Clip> clips_;
+    mutable std::map<std::string, Clip> clips_;
 };
 
 }  // namespace Varnel::Games

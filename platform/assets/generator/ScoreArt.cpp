@@ -7,12 +7,12 @@ namespace {
 using assetgen::Canvas;
 using assetgen::Rgba;
 
-void Panel(Canvas& c, Rgba top, Rgba bottom) {
-    c.FillRoundRect(0, 0, static_cast<float>(c.width()), static_cast<float>(c.height()), 28,
-                    Rgba{20, 20, 30, 220});
-    c.FillRoundRect(6, 6, static_cast<float>(c.width() - 12), static_cast<float>(c.height() - 12), 24, top);
-    c.FillRoundRect(6, static_cast<float>(c.height()) / 2, static_cast<float>(c.width() - 12),
-                    static_cast<float>(c.height()) / 2 - 6, 24, bottom);
+// A dark plate with a rim of the team's colour, so the score's own colours stand out on it.
+void Panel(Canvas& c, Rgba rim, Rgba fill) {
+    float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    c.FillRoundRect(0, 0, w, h, 28, Rgba{15, 15, 22, 230});
+    c.FillRoundRect(5, 5, w - 10, h - 10, 24, rim);
+    c.FillRoundRect(12, 12, w - 24, h - 24, 18, fill);
 }
 
 void Bullet(Canvas& c, Rgba fill) {
@@ -24,13 +24,13 @@ void Bullet(Canvas& c, Rgba fill) {
 
 void Make(assetgen::Generator& g) {
     g.Image("Score/Panel_Local.png", 250, 130, [](Canvas& c) {
-        Panel(c, {60, 120, 220, 255}, {35, 80, 170, 255});
+        Panel(c, {60, 120, 230, 255}, {18, 28, 52, 255});
     });
     g.Image("Score/Panel_Rival.png", 250, 130, [](Canvas& c) {
-        Panel(c, {215, 70, 60, 255}, {160, 40, 35, 255});
+        Panel(c, {220, 70, 60, 255}, {52, 20, 20, 255});
     });
     g.Image("Score/Panel_Hand.png", 190, 100, [](Canvas& c) {
-        Panel(c, {70, 55, 45, 255}, {50, 38, 30, 255});
+        Panel(c, {160, 120, 60, 255}, {45, 32, 22, 255});
     });
     g.Image("Score/Bean.png", 48, 48, [](Canvas& c) {
         c.FillEllipse(24, 24, 20, 15, Rgba{70, 35, 15, 255});
@@ -43,6 +43,6 @@ void Make(assetgen::Generator& g) {
     g.Image("Score/Bullet_Draw.png", 64, 64, [](Canvas& c) { Bullet(c, {235, 200, 60, 255}); });
 }
 
-const bool registered = assetgen::RegisterArtSet("score", "1", Make);
+const bool registered = assetgen::RegisterArtSet("score", "2", Make);
 
 }  // namespace

@@ -76,13 +76,13 @@ bool Speak(const std::string& text, int pitch, const fs::path& wav) {
 
 // The file's sound as mono 16-bit samples at the generator's rate; empty when SDL cannot read it.
 Samples ReadWav(const fs::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec have;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return {};
+    if (!SDL_LoadWAV(file.c_str(), &have, &buffer, &length)) return {};
     SDL_AudioCVT cvt;
     Samples out;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1,
+    if (SDL_BuildAudioCVT(&cvt, have.format, have.channels, have.freq, AUDIO_S16SYS, 1,
                           assetgen::kSampleRate) >= 0) {
         std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
         std::copy(buffer, buffer + length, work.begin());
@@ -95,6 +95,15 @@ Samples ReadWav(const fs::path& file) {
     }
     SDL_FreeWAV(buffer);
     return out;
+}
+
+// A clip path stays inside the resources folder: relative, '/'-separated, no empty, "." or ".." part.
+bool IsInsideResources(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    std::stringstream parts(path);
+    for (std::string part; std::getline(parts, part, '/');)
+        if (part.empty() || part == "." || part == "..") return false;
+    return path.back() != '/';
 }
 
 // One blip per word, rising and falling like speech, at the voice's own pitch.
@@ -131,7 +140,14 @@ Samples Line(const std::string& text, int voice) {
         if (Speak(text, 25 + (voice * 37) % 60, tmp)) spoken = ReadWav(tmp);
         std::error_code ec;
         fs::remove(tmp, ec);
-        if (!spoken.empty()) return spoken;
+        if (!spoken.empty()) {
+            // Down to the peak every generated sound keeps, so lines mix with the effects.
+            int peak = 1;
+            for (auto v : spoken) peak = std::max(peak, std::abs(static_cast<int>(v)));
+            float scale = std::min(1.0f, assetgen::kPeak * 32767.0f / static_cast<float>(peak));
+            for (auto& v : spoken) v = static_cast<std::int16_t>(static_cast<float>(v) * scale);
+            return spoken;
+        }
         std::fprintf(stderr, "voices: the synthesiser could not speak \"%s\"; a tone stands in\n",
                      text.c_str());
     }
@@ -148,6 +164,7 @@ void Make(assetgen::Generator& g) {
         return;
     }
     g.Copy(file, "Voices/voices.json");
+    // A line is spoken once; a changed caption is spoken again when this group's version changes.
     const auto& profiles = root["profiles"];
     for (std::size_t voice = 0; voice < profiles.size(); ++voice) {
         if (!profiles[voice].is_object()) continue;
@@ -158,6 +175,12 @@ void Make(assetgen::Generator& g) {
             if (!clips.is_array() || !texts.is_array()) continue;
             for (std::size_t i = 0; i < clips.size() && i < texts.size(); ++i) {
                 if (!clips[i].is_string() || !texts[i].is_string()) continue;
+                if (!IsInsideResources(clips[i].get<std::string>())) {
+                    std::fprintf(stderr, "voices: clip path \"%s\" leaves the resources; skipped\n",
+                                 clips[i].get<std::string>().c_str());
+                    ++g.failed_;
+                    continue;
+                }
                 std::string text = texts[i].get<std::string>();
                 int v = static_cast<int>(voice);
                 g.Sound(clips[i].get<std::string>() + ".wav", [text, v] { return Line(text, v); });
@@ -167,6 +190,6 @@ void Make(assetgen::Generator& g) {
 }
 
 // The version says which way the lines were made, so installing the synthesiser speaks them anew.
-const bool registered = assetgen::RegisterArtSet("voices", kHasSynthesiser ? "1-spoken" : "1-tones", Make);
+const bool registered = assetgen::RegisterArtSet("voices", kHasSynthesiser ? "2-spoken" : "2-tones", Make);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,7 @@ using platform::engine::Vector2;
 class ControlsTestWorld : public platform::ui::testing::UiTestWorld {
   public:
     ControlsTestWorld() {
-        auto* hub = CreateGameObject("VNTools");
+        hub = CreateGameObject("VNTools");
         hub->AddComponent<VNTools>();
         settings = hub->AddComponent<VNGameController>();
         back = hub->AddComponent<VNBackButton>();
@@ -36,11 +37,8 @@ class ControlsTestWorld : public platform::ui::testing::UiTestWorld {
         tutorial = controls.tutorial;
         controller->_turnManager = turns;
         controller->vibrateDevice = [this] { ++vibrations; };
-        controller->loadCard = [this](CardData card) {
-            faceOf.push_back(card);
-            return faces[faceOf.size() % faces.size()];
-        };
-        controller->deckSprite = [this] { return backSprite; };
+        looks = std::make_unique<CustomizationServices>();
+        controller->_cardsService = looks.get();
         canvas->UpdateLayout();
         RunFrames(1);
     }
@@ -88,6 +86,7 @@ class ControlsTestWorld : public platform::ui::testing::UiTestWorld {
     }
 
     platform::engine::World::Scope scope{*this};
+    platform::engine::GameObject* hub = nullptr;
     VNGameController* settings = nullptr;
     VNBackButton* back = nullptr;
     TurnManager* turns = nullptr;
@@ -97,9 +96,7 @@ class ControlsTestWorld : public platform::ui::testing::UiTestWorld {
     TutorialView* tutorial = nullptr;
     std::vector<MoveAnswer> answers;
     int vibrations = 0;
-    std::vector<std::shared_ptr<platform::render::Sprite>> faces{MakeSprite(), MakeSprite(), MakeSprite()};
-    std::shared_ptr<platform::render::Sprite> backSprite = MakeSprite();
-    std::vector<CardData> faceOf;
+    std::unique_ptr<CustomizationServices> looks;
 };
 
 }  // namespace Varnel::Games::testing
