@@ -196,11 +196,7 @@ void TableScene::BuildScreens() {
     if (auto* ui = controls.controller) {
         ui->_turnManager = turn;
         ui->_gameManager = game;
-        auto looks = customization;
-        ui->loadCard = [looks](CardData card) {
-            return looks->LoadCard(0, card.NumberId, card.SuitId);
-        };
-        ui->deckSprite = [looks] { return looks->DeckSprite(); };
+        ui->_cardsService = customization.get();
     }
 
     auto* settingsButton = MatchSettingsView::BuildSettingsButton(*canvasObject);
