@@ -53,8 +53,9 @@ TEST(RealWindow, SdlMouseEventsPlayAWholeHand) {
     world.Service<MatchRandom>().Seed(4);
     auto& client = world.Service<platform::rooms::Client>();
     client.setOffline(true);
-    client.CreateRoom("Offline", TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
-                                                          GameLevel::BAR, false, 0, 0, false, ""));
+    client.CreateRoom("Offline",
+                      TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
+                                               GameLevel::BAR, false, 0, 0, false, ""));
     TableScene scene(world, {TrucoMode::PAULISTA_SUJO, 1, KindOfTutorial::none, false});
     auto frame = [&] { world.Frame(1.0f / 30); };
     frame();

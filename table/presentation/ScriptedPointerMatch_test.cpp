@@ -44,7 +44,8 @@ class PointerPlayer {
         auto* panel = s.controls.panel;
         const bool asked = panel && panel->_onRespond;
         if (!asked && !(ui && ui->MovePending())) return;
-        if (auto* accept = Shown("AcceptButton"); panel && panel->_onRespond && accept && Interactable(*accept)) {
+        if (auto* accept = Shown("AcceptButton");
+            panel && panel->_onRespond && accept && Interactable(*accept)) {
             const char* choice = Chance(0.75) ? "AcceptButton" : "DeclineButton";
             if (auto* raise = Shown("RaiseButton"); raise && Interactable(*raise) && Chance(0.2))
                 choice = "RaiseButton";

@@ -51,8 +51,8 @@ constexpr float kCameraSize = 9.6f;
 constexpr Vector3 kTableCentre{0, 0.4f, 0};
 constexpr Vector3 kLegendPlace{0, -2.1f, 0};
 
-platform::render::SpriteRenderer* AddSprite(GameObject& parent, const std::string& name, const std::string& path,
-                                            Vector3 position, int order) {
+platform::render::SpriteRenderer* AddSprite(GameObject& parent, const std::string& name,
+                                            const std::string& path, Vector3 position, int order) {
     auto* go = GameObject::Create(name, &parent);
     go->transform().setLocalPosition(position);
     auto* sprite = go->AddComponent<platform::render::SpriteRenderer>();

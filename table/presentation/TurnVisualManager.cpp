@@ -51,7 +51,7 @@ int ClampPosition(int position) {
 }  // namespace
 
 void TurnVisualManager::Setup(PlayerManager& playerManager, GameRoomManager& roomManager,
-                                    UIPlayerController* ui) {
+                              UIPlayerController* ui) {
     _playerManager = &playerManager;
     _roomManager = &roomManager;
     _uiController = ui;
@@ -106,13 +106,15 @@ void TurnVisualManager::AssignGameEvents() {
     t.OnPlayCard.Add([this](NetTrucoPlayer* p, int slot, bool covered, int oldBest, int prev, GameTeam win) {
         PlayCard(p, slot, covered, oldBest, prev, win);
     });
-    t.OnRaiseTruco.Add([this](NetTrucoPlayer* p, TurnPoints stake, float time) { RaiseTruco(p, stake, time); });
+    t.OnRaiseTruco.Add(
+        [this](NetTrucoPlayer* p, TurnPoints stake, float time) { RaiseTruco(p, stake, time); });
     t.OnPlayerRespondTruco.Add([this](NetTrucoPlayer* p, TrucoAnswerId a) { PlayerRespondTruco(p, a); });
     t.OnPlayerRespondMatchPoint.Add([this](NetTrucoPlayer* p, bool a) { PlayerRespondMatchPoint(p, a); });
-    t.OnRecover.Add([this](TurnRecoverPoint point, GameTeam mp, NetTrucoPlayer* dealer, NetTrucoPlayer* current,
-                           const std::vector<CardData>& cards, const std::vector<std::int32_t>& used,
-                           int winWeight,
-                           GameTeam winTeam) { RecoverTurn(point, mp, dealer, current, cards, used, winWeight, winTeam); });
+    t.OnRecover.Add([this](TurnRecoverPoint point, GameTeam mp, NetTrucoPlayer* dealer,
+                           NetTrucoPlayer* current, const std::vector<CardData>& cards,
+                           const std::vector<std::int32_t>& used, int winWeight, GameTeam winTeam) {
+        RecoverTurn(point, mp, dealer, current, cards, used, winWeight, winTeam);
+    });
     t.OnTeamRespondTruco.Add([this](NetTrucoPlayer* p, TrucoAnswerId a) { OnTeamRespondTruco(p, a); });
     t.OnTeamRespondMatchPoint.Add([this](NetTrucoPlayer* p, bool a) { OnTeamRespondMatchPoint(p, a); });
 }
@@ -158,8 +160,9 @@ Routine TurnVisualManager::WaitForState(platform::anim::Animator* animator, std:
                    a->currentStateName());
 }
 
-Routine TurnVisualManager::TurnStartedRoutine(std::vector<NetTrucoPlayer*> players, std::vector<CardData> cards,
-                                              int dealerPosition, GameTeam matchPointTeam) {
+Routine TurnVisualManager::TurnStartedRoutine(std::vector<NetTrucoPlayer*> players,
+                                              std::vector<CardData> cards, int dealerPosition,
+                                              GameTeam matchPointTeam) {
     _dealerPosition = dealerPosition;
     const std::string n = std::to_string(dealerPosition + 1);
     DisposeAllCards();
@@ -323,8 +326,8 @@ Routine TurnVisualManager::PlayCardRoutine(NetTrucoPlayer* player, int cardIndex
         if (auto* view = playerCardView[static_cast<size_t>(position)]) view->SetUsed(cardIndex, true);
     auto* card = dynamic_cast<TableCard*>(player->UseCard(cardIndex));
     if (!card) {
-        Log::Error("table: seat {} has no card in slot {}", _turnManager ? _turnManager->GetPlayerId(player) : -1,
-                   cardIndex);
+        Log::Error("table: seat {} has no card in slot {}",
+                   _turnManager ? _turnManager->GetPlayerId(player) : -1, cardIndex);
         co_return;
     }
     platform::engine::Ref<TableCard> ref(card);
@@ -352,7 +355,8 @@ Routine TurnVisualManager::PlayCardRoutine(NetTrucoPlayer* player, int cardIndex
     if (_cardStartPos) card->AttachTo(_cardStartPos->transform());
 
     int prevPosition = -1;
-    if (_turnManager && oldBestPlayer >= 0 && oldBestPlayer < static_cast<int>(_turnManager->Players().size()))
+    if (_turnManager && oldBestPlayer >= 0 &&
+        oldBestPlayer < static_cast<int>(_turnManager->Players().size()))
         prevPosition = PositionOf(_turnManager->Players()[static_cast<size_t>(oldBestPlayer)]);
     TurnVisualRules::PlayInput in;
     in.covered = covered;
@@ -377,7 +381,8 @@ Routine TurnVisualManager::PlayCardRoutine(NetTrucoPlayer* player, int cardIndex
             if (_levelVisuals) _levelVisuals->BrokenScreen(player, LocalPlayer());
             co_await card->PlayScreenAnim(_dealerPosition, ClampPosition(position), -1);
             if (auto* sound = VNTools::Sound())
-                sound->Play(player->Team == LocalTeam() ? Sound::Game_cheer_good_move : Sound::Game_cheer_bad_move);
+                sound->Play(player->Team == LocalTeam() ? Sound::Game_cheer_good_move
+                                                        : Sound::Game_cheer_bad_move);
             break;
         case TurnVisualRules::Effect::Plain:
             co_await card->PlayAnim(CardAnimation::PLAY, -1);

@@ -99,7 +99,8 @@ class TurnVisualManager : public platform::engine::Component {
     void DisplayTurnCard();
     void DisplayPowerOfCards();
     void ClearBallonsAndPanels();
-    void RecoverCardsState(const std::vector<CardData>& turnCards, const std::vector<std::int32_t>& usedCards);
+    void RecoverCardsState(const std::vector<CardData>& turnCards,
+                           const std::vector<std::int32_t>& usedCards);
     void RecoverBallonsAndPanels(TurnRecoverPoint point, GameTeam matchPointTeam, NetTrucoPlayer* current);
     void ShowTurnCardAnimated(int n);
     // The all-hands developer view of the seat's table position.
@@ -108,8 +109,8 @@ class TurnVisualManager : public platform::engine::Component {
     platform::engine::Routine TurnStartedRoutine(std::vector<NetTrucoPlayer*> players,
                                                  std::vector<CardData> cards, int dealerPosition,
                                                  GameTeam matchPointTeam);
-    platform::engine::Routine PlayCardRoutine(NetTrucoPlayer* player, int cardIndex, bool covered, int oldBest,
-                                              int oldBestPlayer, GameTeam winTeam);
+    platform::engine::Routine PlayCardRoutine(NetTrucoPlayer* player, int cardIndex, bool covered,
+                                              int oldBest, int oldBestPlayer, GameTeam winTeam);
     platform::engine::Routine RoundFinishedRoutine();
     platform::engine::Routine TurnFinishedRoutine();
     platform::engine::Routine WaitForState(platform::anim::Animator* animator, std::string state);

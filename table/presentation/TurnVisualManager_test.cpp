@@ -9,12 +9,15 @@
 #include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
 #include "match/rules/CardExtensions.h"
+#include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/TextRenderer.h"
 #include "table/cards/TableCard.h"
+#include "table/controls/UIPlayerController.h"
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/TurnVisualRules.h"
 #include "table/presentation/testing/OfflineTable.h"
+#include "table/seats/MaoOnzePlayerView.h"
 #include "table/seats/PlayerBalloon.h"
 #include "table/seats/TrucoCharacter.h"
 
@@ -25,16 +28,17 @@ using testing::OfflineTable;
 
 bool AllDealt(const TableScene& s) {
     const auto& seats = s.turn->Players();
-    return !seats.empty() && std::all_of(seats.begin(), seats.end(), [](auto* p) { return p->HaveAllCards(); });
+    return !seats.empty() &&
+           std::all_of(seats.begin(), seats.end(), [](auto* p) { return p->HaveAllCards(); });
 }
 
 // Starts the match and runs until the first hand is in the seats; returns the deal's duration.
 double DealFirstHand(OfflineTable& t) {
     double started = -1;
-    t.scene->turn->OnTurnStarted.Add([&](const TurnManager::Seats&, const std::vector<CardData>&, NetTrucoPlayer*,
-                                         GameTeam) {
-        if (started < 0) started = t.world.clock().timeAsDouble();
-    });
+    t.scene->turn->OnTurnStarted.Add(
+        [&](const TurnManager::Seats&, const std::vector<CardData>&, NetTrucoPlayer*, GameTeam) {
+            if (started < 0) started = t.world.clock().timeAsDouble();
+        });
     t.scene->room->ForceStart();
     EXPECT_TRUE(t.world.RunUntil([&] { return AllDealt(*t.scene); }, 60));
     return t.world.clock().timeAsDouble() - started;
@@ -63,10 +67,12 @@ TEST_P(Deal, PutsThreeFaceDownCardsInEveryHandThenTheTurnedCardAndTheLegend) {
             EXPECT_EQ(card->Owner(), seat);
             EXPECT_FALSE(card->ContentVisible());
             EXPECT_EQ(card->SortingOrder(), 23);
-            EXPECT_EQ(card->transform().parent(), &figure->CardHand()[static_cast<size_t>(slot)]->transform());
+            EXPECT_EQ(card->transform().parent(),
+                      &figure->CardHand()[static_cast<size_t>(slot)]->transform());
             const int deal = s.turn->GetPlayerId(seat) * 3 + slot;
             EXPECT_EQ(card->Data, s.turn->TurnCards[static_cast<size_t>(deal)]);
-            EXPECT_EQ(card->Weight, CardExtensions::CalculateWeight(card->Data, c.mode, s.turn->GetTurnCard()));
+            EXPECT_EQ(card->Weight,
+                      CardExtensions::CalculateWeight(card->Data, c.mode, s.turn->GetTurnCard()));
         }
     }
     // The tail of the deal: the turned card slides out and the legend is written.
@@ -83,7 +89,8 @@ TEST_P(Deal, PutsThreeFaceDownCardsInEveryHandThenTheTurnedCardAndTheLegend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, Deal,
-                         ::testing::Values(DealCase{TrucoMode::PAULISTA_SUJO, 1}, DealCase{TrucoMode::PAULISTA_SUJO, 2},
+                         ::testing::Values(DealCase{TrucoMode::PAULISTA_SUJO, 1},
+                                           DealCase{TrucoMode::PAULISTA_SUJO, 2},
                                            DealCase{TrucoMode::PAULISTA_LIMPO, 2},
                                            DealCase{TrucoMode::MINEIRO, 1}));
 
@@ -103,7 +110,8 @@ TEST(TurnVisualManager, TrucoSpinnersOnlyOverTheOtherSidesSeatsThatAreNotLocal) 
             s.visuals->RaiseTruco(caller, TurnPoints::NORMAL, 15);
             for (auto* seat : s.turn->Players()) {
                 const bool expected = seat->Team != caller->Team && seat != local;
-                EXPECT_EQ(dynamic_cast<TrucoCharacter*>(seat->Character())->Balloon()->SpinnerShown(), expected)
+                EXPECT_EQ(dynamic_cast<TrucoCharacter*>(seat->Character())->Balloon()->SpinnerShown(),
+                          expected)
                     << "seat " << s.turn->GetPlayerId(seat);
             }
         }
@@ -148,6 +156,43 @@ TEST(TurnVisualManager, RecoveryKeepsOnlyTheRunningRoundsCardsOnTheTable) {
         }
         ASSERT_TRUE(s.visuals->TurnCard());
     }
+}
+
+// Rebuilt at the start of a hand at match point: the waiting balloons come back, with the partner's
+// cards when it is the local team that decides.
+TEST(TurnVisualManager, RecoveryAtTheStartShowsTheMatchPointBalloonsAgain) {
+    for (bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "the local team at match point" : "the rivals at match point");
+        OfflineTable t({TrucoMode::PAULISTA_SUJO, 2});
+        DealFirstHand(t);
+        auto& s = *t.scene;
+        auto* local = s.players->LocalPlayer();
+        const GameTeam team =
+            ours ? local->Team : (local->Team == GameTeam::TEAM_1 ? GameTeam::TEAM_2 : GameTeam::TEAM_1);
+        s.visuals->RecoverTurn(TurnRecoverPoint::START_TURN, team, s.turn->Players()[0], s.turn->Players()[1],
+                               s.turn->TurnCards, {}, -1, GameTeam::NONE);
+        for (auto* seat : s.turn->Players()) {
+            auto* balloon = dynamic_cast<TrucoCharacter*>(seat->Character())->Balloon();
+            const bool waits = seat->Team == team && seat != local;
+            EXPECT_EQ(balloon->SpinnerShown(), waits) << "seat " << s.turn->GetPlayerId(seat);
+            auto* cards = balloon->maoOnzePlayerView.Get();
+            EXPECT_EQ(cards && cards->IsShown(), waits && ours) << "seat " << s.turn->GetPlayerId(seat);
+        }
+    }
+}
+
+// A deck animation that never reaches its state holds nothing up: the cards go out after the wait
+// gives up.
+TEST(TurnVisualManager, ADeckThatNeverShufflesStillDeals) {
+    OfflineTable t({TrucoMode::PAULISTA_SUJO, 1});
+    auto& s = *t.scene;
+    s.visuals->_AnimDeckOnTable->SetController(nullptr);
+    const double seconds = DealFirstHand(t);
+    EXPECT_GE(seconds, TurnVisualManager::kAnimationWaitSeconds);
+    EXPECT_LT(seconds, TurnVisualManager::kAnimationWaitSeconds + 5);
+    // The rest of the hand goes on: the first move is asked for.
+    EXPECT_TRUE(t.world.RunUntil(
+        [&] { return s.turn->TurnPlayedCards.size() >= 1 || s.controls.controller->MovePending(); }, 30));
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(TurnVisualRules, DealGoesToEverySeatOnceInTheDealersOrder) {
         std::vector<int> order;
     };
     const Case cases[] = {
-        {2, 0, {0, 1}},          {2, 1, {0, 1}},          {2, 2, {0, 1}},          {2, 3, {0, 1}},
-        {4, 0, {3, 0, 1, 2}},    {4, 1, {0, 1, 2, 3}},    {4, 2, {1, 2, 3, 0}},    {4, 3, {2, 3, 0, 1}},
+        {2, 0, {0, 1}},       {2, 1, {0, 1}},       {2, 2, {0, 1}},       {2, 3, {0, 1}},
+        {4, 0, {3, 0, 1, 2}}, {4, 1, {0, 1, 2, 3}}, {4, 2, {1, 2, 3, 0}}, {4, 3, {2, 3, 0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("seats " + std::to_string(c.seats) + " dealer " + std::to_string(c.dealer));

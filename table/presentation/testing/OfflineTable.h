@@ -18,15 +18,16 @@ struct OfflineTable {
         world.Service<MatchRandom>().Seed(seed);
         auto& client = world.Service<platform::rooms::Client>();
         client.setOffline(true);
-        client.CreateRoom("Offline", TrucoRoom::CreateOptions(config.mode, GameMode::TROFEU,
-                                                              config.teamSize > 1 ? TeamMode::X2 : TeamMode::X1,
-                                                              GameLevel::BAR, false, 0, 0, false, ""));
+        client.CreateRoom("Offline",
+                          TrucoRoom::CreateOptions(config.mode, GameMode::TROFEU,
+                                                   config.teamSize > 1 ? TeamMode::X2 : TeamMode::X1,
+                                                   GameLevel::BAR, false, 0, 0, false, ""));
         scene = std::make_unique<TableScene>(world, config);
         // The scene starts: the room manager seats the master.
         world.RunFrames(1);
     }
-    static platform::engine::testing::TestWorldSettings WithSeed(platform::engine::testing::TestWorldSettings s,
-                                                                 std::uint64_t seed) {
+    static platform::engine::testing::TestWorldSettings WithSeed(
+        platform::engine::testing::TestWorldSettings s, std::uint64_t seed) {
         s.seed = seed;
         return s;
     }

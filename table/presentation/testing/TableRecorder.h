@@ -13,8 +13,8 @@ namespace Varnel::Games::testing {
 class TableRecorder {
   public:
     TableRecorder(platform::engine::World& world, TurnManager& turn, GameManager& game, MatchManager& match) {
-        turn.OnTurnStarted.Add([this](const TurnManager::Seats&, const std::vector<CardData>& cards, NetTrucoPlayer*,
-                                      GameTeam mp) {
+        turn.OnTurnStarted.Add([this](const TurnManager::Seats&, const std::vector<CardData>& cards,
+                                      NetTrucoPlayer*, GameTeam mp) {
             harness::TableLog::Hand hand;
             hand.cards = cards;
             hand.matchPointTeam = mp;
