@@ -33,8 +33,7 @@ MatchScene& MatchScene::Build(platform::engine::World& world) {
     config.teamSize = TrucoRoom::GetTeamSize(props);
     if (quick) {
         config.tutorial = quick->options.tutorial;
-        // Nobody can touch a headless run's table.
-        config.autoplay = quick->options.headless;
+        config.autoplay = quick->options.autoplay || quick->options.headless;
     }
     scene->table = std::make_unique<TableScene>(world, config);
     auto& t = *scene->table;
