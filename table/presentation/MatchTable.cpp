@@ -67,7 +67,7 @@ std::string MatchTable::CharacterName(int characterId) const {
 }
 
 int MatchTable::GetVoiceAmount(int characterId, VoiceClip clip) const {
-    if (voices) return voices->GetVoiceAmount(VoiceService::GetVoiceID(characterId), clip);
+    if (voices) return voices->GetVoiceAmount(characterId, clip);
     return linesPerKind;
 }
 

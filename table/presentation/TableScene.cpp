@@ -34,6 +34,7 @@
 #include "table/presentation/TurnVisualManager.h"
 #include "table/score/AchievementsController.h"
 #include "table/seats/TrucoCharacter.h"
+#include "table/voices/VoiceService.h"
 
 namespace Varnel::Games {
 
@@ -49,7 +50,9 @@ constexpr std::int32_t kFirstSeatView = 11;
 // 19.2 world units over the screen's height: 100 units of the 1080 x 1920 canvas per world unit.
 constexpr float kCameraSize = 9.6f;
 constexpr Vector3 kTableCentre{0, 0.4f, 0};
-constexpr Vector3 kLegendPlace{0, -2.1f, 0};
+// Bottom left, clear of the played cards, the hands and the balloons.
+constexpr Vector3 kLegendPlace{-3.45f, -3.5f, 0};
+constexpr float kLegendScale = 0.8f;
 
 platform::render::SpriteRenderer* AddSprite(GameObject& parent, const std::string& name,
                                             const std::string& path, Vector3 position, int order) {
@@ -93,6 +96,16 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     table = tableObject->AddComponent<MatchTable>();
     table->tutorial = config.tutorial;
     table->CreateFigures();
+    voices = tableObject->AddComponent<VoiceService>();
+    table->voices = voices;
+    for (auto* figure : table->Figures()) {
+        platform::engine::Ref<TrucoCharacter> seat(figure);
+        figure->voicePlayer = [v = voices, seat](VoiceClip clip, int index) {
+            auto* f = seat.Get();
+            if (!f || v->IsMute()) return;
+            if (auto line = v->GetClip(f->Data().TruqueiroEquiped, clip, index)) f->PlayVoice(line);
+        };
+    }
     BuildWorldTable(*tableObject);
 
     for (int i = 0; i < 4; ++i) {
@@ -108,6 +121,8 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     players->SetTable(table);
     match->SetPlayerManager(players);
     room->Constructor(*players, *match);
+    // The seats speak once the match is on the table.
+    room->OnStartGame.Add([v = voices] { v->SetIsMute(false); });
     table->Attach(*turn, *game);
 
     BuildScreens();
@@ -155,6 +170,7 @@ void TableScene::BuildWorldTable(GameObject& root) {
 
     auto* legendObject = GameObject::Create("PowerOfCards", &root);
     legendObject->transform().setLocalPosition(kLegendPlace);
+    legendObject->transform().setLocalScale({kLegendScale, kLegendScale, 1});
     AddSprite(*legendObject, "Plate", "Table/LegendPlate", {}, 2);
     legend = legendObject->AddComponent<platform::render::TextRenderer>();
     legend->size = {4, 1.1f};

@@ -39,6 +39,7 @@ class PointsExpPanel;
 class AchievementsController;
 class TurnManager;
 class TurnVisualManager;
+class VoiceService;
 
 struct TableConfig {
     TrucoMode mode = TrucoMode::PAULISTA_SUJO;
@@ -70,6 +71,7 @@ class TableScene {
     GameRoomManager* room = nullptr;
     std::array<NetTrucoPlayer*, 4> seats{};
     MatchTable* table = nullptr;
+    VoiceService* voices = nullptr;
     TurnVisualManager* visuals = nullptr;
     CardPool* pool = nullptr;
     LevelVisuals* levelVisuals = nullptr;
