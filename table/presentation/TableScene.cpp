@@ -98,12 +98,15 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     table->CreateFigures();
     voices = tableObject->AddComponent<VoiceService>();
     table->voices = voices;
+    platform::engine::Ref<VoiceService> voiceRef(voices);
     for (auto* figure : table->Figures()) {
-        platform::engine::Ref<TrucoCharacter> seat(figure);
-        figure->voicePlayer = [v = voices, seat](VoiceClip clip, int index) {
-            auto* f = seat.Get();
-            if (!f || v->IsMute()) return;
-            if (auto line = v->GetClip(f->Data().TruqueiroEquiped, clip, index)) f->PlayVoice(line);
+        figure->voiceClip = [voiceRef](int character, VoiceClip clip, int index) -> TrucoCharacter::Clip {
+            auto* v = voiceRef.Get();
+            return v ? v->GetClip(character, clip, index) : nullptr;
+        };
+        figure->voiceMuted = [voiceRef] {
+            auto* v = voiceRef.Get();
+            return !v || v->IsMute();
         };
     }
     BuildWorldTable(*tableObject);
