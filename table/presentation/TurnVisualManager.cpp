@@ -20,9 +20,9 @@
 #include "table/cards/TableCard.h"
 #include "table/controls/UIPlayerController.h"
 #include "table/leave/PlayerCardView.h"
-#include "table/presentation/LevelVisuals.h"
+#include "table/level/LevelVisuals.h"
 #include "table/presentation/MatchTable.h"
-#include "table/presentation/PointsExpPanel.h"
+#include "table/results/PointsExpPanel.h"
 #include "table/presentation/TurnVisualRules.h"
 #include "table/score/AchievementsController.h"
 #include "table/seats/PlayerBalloon.h"
@@ -367,7 +367,12 @@ Routine TurnVisualManager::PlayCardRoutine(NetTrucoPlayer* player, int cardIndex
     in.tableCards = static_cast<int>(_tableCards.size());
     in.winningTeam = winTeam;
     const auto outcome = TurnVisualRules::ChoosePlayOutcome(in);
-    if (outcome.killCredit && _pointsExp) _pointsExp->SetKillCard(ExpStatus::kill, player->Data.AccountUid);
+    if (outcome.killCredit && _pointsExp && _playerManager) {
+        // By seat: bots and signed-out players all share the empty account id.
+        const auto& seats = _playerManager->Players();
+        const auto at = std::find(seats.begin(), seats.end(), player);
+        if (at != seats.end()) _pointsExp->SetKillCard(ExpStatus::kill, static_cast<int>(at - seats.begin()));
+    }
 
     switch (outcome.effect) {
         case TurnVisualRules::Effect::Kill:

@@ -1,7 +1,0 @@
-#include "table/presentation/LevelVisuals.h"
-
-namespace Varnel::Games {
-
-void LevelVisuals::BrokenScreen(NetTrucoPlayer*, NetTrucoPlayer*) {}
-
-}  // namespace Varnel::Games
