@@ -6,7 +6,9 @@
 #include "match/rules/TrucoModeExtensions.h"
 #include "platform/engine/GameObject.h"
 #include "table/cards/TableCard.h"
+#include "table/score/GameUI.h"
 #include "table/seats/TrucoCharacter.h"
+#include "table/tutorial/TutorialView.h"
 #include "table/voices/VoiceService.h"
 
 namespace Varnel::Games {
@@ -22,6 +24,27 @@ constexpr std::array<platform::engine::Vector3, 4> kSeatPlaces{{
     {-3.9f, 0.6f, 0},
 }};
 }  // namespace
+
+int MatchTable::tento() const {
+    if (auto* ui = gameUI.Get()) return ui->tento;
+    return _tento;
+}
+
+int MatchTable::lastPoint01() const {
+    if (auto* ui = gameUI.Get()) return ui->lastPoint01;
+    return _lastPoint01;
+}
+
+int MatchTable::lastPoint02() const {
+    if (auto* ui = gameUI.Get()) return ui->lastPoint02;
+    return _lastPoint02;
+}
+
+KindOfTutorial MatchTable::kindOfTutorial() const {
+    // Read live: the tutorial ends (or is skipped) during the match.
+    if (auto* view = tutorialView.Get()) return view->kindOfTutorial;
+    return tutorial;
+}
 
 void MatchTable::CreateFigures() {
     for (int i = 0; i < 4; ++i) {

@@ -5,22 +5,28 @@
 #include "match/engine/IMatchTable.h"
 #include "match/rules/MatchEnums.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 
 namespace Varnel::Games {
 
 class GameManager;
+class GameUI;
 class NetTrucoPlayer;
 class TableCard;
 class TrucoCharacter;
 class TurnManager;
+class TutorialView;
 class VoiceService;
 
 // The match scene's table: the four seat figures by table position, and what the engines and bots
 // read of the table (the stake and score as shown, the tutorial, names and voice lines).
 class MatchTable : public platform::engine::Component, public IMatchTable {
   public:
-    // Until the score display and the tutorial answer these.
+    // Used while no tutorial view is set.
     KindOfTutorial tutorial = KindOfTutorial::none;
+    // The score display and the tutorial answer the stake, the score and the tutorial when set.
+    platform::engine::Ref<GameUI> gameUI;
+    platform::engine::Ref<TutorialView> tutorialView;
     int linesPerKind = 3;
     // The scene's voice catalogue; none: captions are the kind's word.
     VoiceService* voices = nullptr;
@@ -35,10 +41,10 @@ class MatchTable : public platform::engine::Component, public IMatchTable {
     // at the slot's hand anchor of the seat's figure.
     static void AddCardObject(NetTrucoPlayer& seat, int slot, TableCard* card, bool fromRecovery = false);
 
-    int tento() const override { return _tento; }
-    int lastPoint01() const override { return _lastPoint01; }
-    int lastPoint02() const override { return _lastPoint02; }
-    KindOfTutorial kindOfTutorial() const override { return tutorial; }
+    int tento() const override;
+    int lastPoint01() const override;
+    int lastPoint02() const override;
+    KindOfTutorial kindOfTutorial() const override;
     std::string CharacterName(int characterId) const override;
     int GetVoiceAmount(int characterId, VoiceClip clip) const override;
     bool IsVoiceAvailable(int characterId, VoiceClip clip, int index) const override;
