@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/widgets/ButtonVN.h"
 #include "match/engine/BotController.h"
 #include "match/engine/GameManager.h"
 #include "match/engine/GameRoomManager.h"
@@ -16,10 +17,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Layers.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/TapArea.h"
 #include "table/cards/CardPool.h"
 #include "table/cards/CustomizationServices.h"
 #include "table/chat/GameInteractionsView.h"
@@ -30,11 +33,18 @@
 #include "table/leave/PlayerCardView.h"
 #include "table/level/LevelVisuals.h"
 #include "table/presentation/MatchTable.h"
-#include "table/results/PointsExpPanel.h"
 #include "table/presentation/TurnVisualManager.h"
+#include "table/results/EndGameView.h"
+#include "table/results/PointsExpPanel.h"
 #include "table/score/AchievementsController.h"
+#include "table/score/GameUI.h"
+#include "table/seats/PlayerInfoGameView.h"
+#include "table/seats/PlayerPanel.h"
+#include "table/seats/PlayerVisuals.h"
 #include "table/seats/TrucoCharacter.h"
+#include "table/tutorial/TutorialView.h"
 #include "table/voices/VoiceService.h"
+#include "table/waiting/LoginGameAccountView.h"
 
 namespace Varnel::Games {
 
@@ -72,6 +82,15 @@ platform::anim::Animator* AddAnimator(GameObject& object, const std::string& con
         platform::engine::Log::Error("table: animation '{}' is missing", controller);
     return animator;
 }
+
+// The camera leaves this layer out until the game starts, so the seats stay hidden in the waiting room.
+void SetLayerInTree(GameObject& object, int layer) {
+    object.Visit([layer](GameObject& o) { o.setLayer(layer); });
+}
+
+void AddTapAreas(GameObject& root, std::vector<platform::engine::Ref<platform::ui::TapArea>>& out) {
+    for (auto* area : root.GetComponentsInChildren<platform::ui::TapArea>(true)) out.emplace_back(area);
+}
 }  // namespace
 
 TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world(w), config(c) {
@@ -96,6 +115,8 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     table = tableObject->AddComponent<MatchTable>();
     table->tutorial = config.tutorial;
     table->CreateFigures();
+    const int playerLayer = platform::render::Layers::NameToLayer("Player");
+    for (auto* figure : table->Figures()) SetLayerInTree(figure->gameObject(), playerLayer);
     voices = tableObject->AddComponent<VoiceService>();
     table->voices = voices;
     platform::engine::Ref<VoiceService> voiceRef(voices);
@@ -124,6 +145,9 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     players->SetTable(table);
     match->SetPlayerManager(players);
     room->Constructor(*players, *match);
+    // Run as the scene's injection would, so the injector does not run it a second time.
+    void* levelArguments[] = {room, voices, customization.get()};
+    levelVisuals->RunConstructor(levelArguments);
     // The seats speak once the match is on the table.
     room->OnStartGame.Add([v = voices] { v->SetIsMute(false); });
     table->Attach(*turn, *game);
@@ -188,17 +212,16 @@ void TableScene::BuildWorldTable(GameObject& root) {
     pool = pools->AddComponent<CardPool>();
     pool->SetService(customization.get());
 
-    auto* level = GameObject::Create("LevelVisuals", &root);
-    levelVisuals = level->AddComponent<LevelVisuals>();
-    pointsExp = level->AddComponent<PointsExpPanel>();
-    achievements = level->AddComponent<AchievementsController>();
+    levelVisuals = LevelVisuals::Build(root, camera);
+    // Repainted in the equipped back along with the cards.
+    levelVisuals->_tableCards.emplace_back(deck);
+    achievements = levelVisuals->gameObject().AddComponent<AchievementsController>();
 
     visuals = root.AddComponent<TurnVisualManager>();
     visuals->_manilhaPosition = manilhaPosition;
     visuals->_cardStartPos = cardStart;
     visuals->_pool = pool;
     visuals->_turnManager = turn;
-    visuals->_pointsExp = pointsExp;
     visuals->_levelVisuals = levelVisuals;
     visuals->_AnimDeckOnTable = deckAnimator;
     visuals->_AnimManilhaOnTable = manilhaAnimator;
@@ -225,16 +248,84 @@ void TableScene::BuildScreens() {
     wiring.table = table;
     wiring.configButton = settingsButton;
     wiring.gameRoomManager = room;
+    for (auto* figure : table->Figures())
+        if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
+            AddTapAreas(panel->gameObject(), wiring.tapAreas);
     interactions = GameInteractionsView::BuildPair(*canvasObject, wiring);
     leave = ConfirmLeaveView::Build(*canvasObject);
     historic = GameHistoricView::Build(*canvasObject);
     cardViews = PlayerCardView::BuildAll(*canvasObject);
     visuals->playerCardView = cardViews;
+    BuildScoreAndResults(*canvasObject);
+    playerInfo = PlayerInfoGameView::Create(*canvasObject);
+    for (auto* figure : table->Figures())
+        if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
+            panel->playerInfoGameView = playerInfo;
+    loginView = LoginGameAccountView::Build(*canvasObject);
+    BuildTutorial(*canvasObject);
+    ShareTableTouchAreas();
+    room->OnStartGame.Add([this] {
+        // The scenery opens on the game's start; its touch areas join the table's.
+        if (levelVisuals) levelVisuals->CreateLevel();
+        ShareTableTouchAreas();
+    });
     if (!config.developerViews) {
         historic->gameObject().SetActive(false);
         for (auto* view : cardViews)
             if (view) view->gameObject().SetActive(false);
     }
+}
+
+void TableScene::BuildScoreAndResults(GameObject& canvasObject) {
+    gameUI = GameUI::Build(canvasObject);
+    void* scoreArguments[] = {room, players, match};
+    gameUI->RunConstructor(scoreArguments);
+    gameUI->achievementsController = achievements;
+    table->gameUI = gameUI;
+
+    pointsExp = PointsExpPanel::Build(canvasObject);
+    pointsExp->RunConstructor(scoreArguments);
+    visuals->_pointsExp = pointsExp;
+
+    endGameView = EndGameView::Build(canvasObject);
+    void* endArguments[] = {players, room};
+    endGameView->RunConstructor(endArguments);
+    endGameView->pointsExpPanel = pointsExp;
+    endGameView->_gameUI = gameUI;
+    endGameView->achievementsController = achievements;
+    endGameView->voices = voices;
+
+    gameUI->_pointsExp = pointsExp;
+    gameUI->statisticsPanel = endGameView;
+    gameUI->endGameView = endGameView;
+}
+
+void TableScene::BuildTutorial(GameObject& canvasObject) {
+    auto* tutorial = controls.tutorial;
+    if (!tutorial) return;
+    tutorial->BuildOverlay(world, canvasObject);
+    tutorial->gameInteractionsViewRed = interactions[0];
+    tutorial->gameInteractionsViewBlue = interactions[1];
+    for (auto* view : interactions)
+        if (view) tutorial->interactableObjs.emplace_back(view->_OpenButton);
+    for (auto* view : {static_cast<BaseView*>(settings), static_cast<BaseView*>(leave)})
+        if (view)
+            for (auto& opener : view->_OpenButtons) tutorial->interactableObjs.push_back(opener);
+    tutorial->loginGameAccountView = loginView;
+    table->tutorialView = tutorial;
+}
+
+void TableScene::ShareTableTouchAreas() {
+    std::vector<platform::engine::Ref<platform::ui::TapArea>> areas;
+    for (auto* figure : table->Figures())
+        if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
+            AddTapAreas(panel->gameObject(), areas);
+    if (auto* level = levelVisuals ? levelVisuals->OpenedLevel() : nullptr)
+        AddTapAreas(level->gameObject(), areas);
+    for (auto* view : interactions)
+        if (view) view->boxCollider2D = areas;
+    if (leave) leave->tableTouchAreas = areas;
+    if (settings) settings->tableTouchAreas = areas;
 }
 
 }  // namespace Varnel::Games

@@ -22,6 +22,10 @@ class Canvas;
 namespace Varnel::Games {
 
 class CardPool;
+class EndGameView;
+class GameUI;
+class LoginGameAccountView;
+class PlayerInfoGameView;
 class ConfirmLeaveView;
 class CustomizationServices;
 class GameHistoricView;
@@ -77,6 +81,10 @@ class TableScene {
     LevelVisuals* levelVisuals = nullptr;
     PointsExpPanel* pointsExp = nullptr;
     AchievementsController* achievements = nullptr;
+    GameUI* gameUI = nullptr;
+    EndGameView* endGameView = nullptr;
+    PlayerInfoGameView* playerInfo = nullptr;
+    LoginGameAccountView* loginView = nullptr;
     platform::render::TextRenderer* legend = nullptr;
     platform::render::Camera* camera = nullptr;
     platform::ui::Canvas* canvas = nullptr;
@@ -91,6 +99,11 @@ class TableScene {
   private:
     void BuildWorldTable(platform::engine::GameObject& root);
     void BuildScreens();
+    void BuildScoreAndResults(platform::engine::GameObject& canvasObject);
+    void BuildTutorial(platform::engine::GameObject& canvasObject);
+    // The touch areas the table's panels switch off while they are open: the seats' and, once the
+    // game starts, the scenery's.
+    void ShareTableTouchAreas();
 };
 
 }  // namespace Varnel::Games
