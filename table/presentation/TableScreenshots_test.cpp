@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/NetTrucoPlayer.h"
@@ -20,8 +21,13 @@
 #include "table/cards/TableCard.h"
 #include "table/controls/TrucoPanel.h"
 #include "table/controls/UIPlayerController.h"
+#include "table/presentation/MatchTable.h"
 #include "table/presentation/TurnVisualManager.h"
 #include "table/presentation/testing/OfflineTable.h"
+#include "table/score/GameUI.h"
+#include "table/score/PointsPanel.h"
+#include "table/seats/PlayerVisuals.h"
+#include "table/seats/TrucoCharacter.h"
 
 namespace Varnel::Games {
 namespace {
@@ -141,6 +147,54 @@ TEST_F(TableScreenshots, AfterTheDeal) {
     EXPECT_GT(Share(AroundWorld(s().visuals->TurnCard()->transform().position(), 40), Whiteish), 0.3);
     const auto legendAt = s().legend->transform().position();
     EXPECT_TRUE(HasText(AroundWorld(legendAt, 120)));
+
+    // The score display: the stake and both teams' scores.
+    ASSERT_TRUE(s().gameUI && s().gameUI->_turnPointsText);
+    EXPECT_TRUE(HasText(OfObject(s().gameUI->_turnPointsText->gameObject()))) << "the stake";
+    for (auto* panel : {s().gameUI->_team1Points.Get(), s().gameUI->_team2Points.Get()}) {
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(HasText(OfObject(panel->gameObject()))) << panel->gameObject().name();
+    }
+    // The scenery covers the camera's plain background.
+    const Pixel plain = Pixel{0x1E, 0x5A, 0x36, 255};
+    EXPECT_LT(Share({0, 0, static_cast<float>(frame->width()), static_cast<float>(frame->height())},
+                    [&](Pixel p) { return Distance(p, plain) < 20; }),
+              0.2);
+    // The seated figures are drawn: their places change when the camera leaves their layer out.
+    struct Place {
+        std::string name;
+        Rect r;
+        std::vector<Pixel> shown;
+    };
+    std::vector<Place> places;
+    auto pixels = [&](Rect r) {
+        std::vector<Pixel> out;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+                if (x >= 0 && y >= 0 && x < frame->width() && y < frame->height())
+                    out.push_back(frame->GetPixel(x, y));
+        return out;
+    };
+    for (auto* figure : s().table->Figures()) {
+        if (!figure->gameObject().activeInHierarchy()) continue;
+        // The held cards cover most of the figure: look at a wide square around it.
+        auto* body = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->player.Get() : nullptr;
+        ASSERT_TRUE(body);
+        const auto r = AroundWorld(body->transform().position(), 140);
+        places.push_back({figure->gameObject().name(), r, pixels(r)});
+    }
+    ASSERT_EQ(places.size(), 4u);
+    s().camera->cullingMask &= ~(1u << 8);
+    Render();
+    for (const auto& place : places) {
+        const auto hidden = pixels(place.r);
+        ASSERT_EQ(hidden.size(), place.shown.size());
+        int changed = 0;
+        for (std::size_t i = 0; i < hidden.size(); ++i) changed += Distance(hidden[i], place.shown[i]) > 60;
+        EXPECT_GT(hidden.empty() ? 0 : static_cast<double>(changed) / static_cast<double>(hidden.size()),
+                  0.05)
+            << place.name;
+    }
 }
 
 TEST_F(TableScreenshots, TheAnswerPanelAsksAndCountsDown) {
