@@ -1,18 +1,16 @@
 #include "scenes/MatchScene.h"
 
-#include <tuple>
-
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/MatchManager.h"
 #include "match/engine/PlayerManager.h"
-#include "match/engine/harness/HeadlessTable.h"
-#include "match/engine/harness/MatchClient.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/di/Container.h"
 #include "platform/engine/GameObject.h"
 #include "scenes/MatchStarter.h"
 #include "scenes/QuickMatch.h"
+#include "table/presentation/MatchTable.h"
+#include "table/presentation/TableScene.h"
 
 using namespace Varnel::Games;
 
@@ -20,9 +18,9 @@ MatchScene::~MatchScene() = default;
 
 void MatchScene::InstallBindings(platform::engine::World& world, platform::di::Container& container) {
     auto* scene = world.FindObjectOfType<MatchScene>();
-    if (!scene || !scene->match) return;
-    container.Bind<PlayerManager>().FromInstance(*scene->match->players);
-    container.Bind<MatchManager>().FromInstance(*scene->match->match);
+    if (!scene || !scene->table) return;
+    container.Bind<PlayerManager>().FromInstance(*scene->table->players);
+    container.Bind<MatchManager>().FromInstance(*scene->table->match);
 }
 
 MatchScene& MatchScene::Build(platform::engine::World& world) {
@@ -30,23 +28,25 @@ MatchScene& MatchScene::Build(platform::engine::World& world) {
     auto* scene = root->AddComponent<MatchScene>();
     const auto& props = Varnel::BaseNetworking::NetRoom::RoomProperties();
     auto* quick = world.FindService<QuickMatch>();
-    harness::MatchConfig config;
+    TableConfig config;
     config.mode = TrucoRoom::GetTrucoMode(props);
     config.teamSize = TrucoRoom::GetTeamSize(props);
-    config.bestOfThree = TrucoRoom::IsBestOfThree(props);
-    if (quick) config.tutorial = quick->options.tutorial;
-    scene->match = std::make_unique<harness::MatchClient>(world, config);
-    auto& m = *scene->match;
-    m.room->SetServices(nullptr, &scene->screens);
+    if (quick) {
+        config.tutorial = quick->options.tutorial;
+        config.autoplay = quick->options.autoplay || quick->options.headless;
+    }
+    scene->table = std::make_unique<TableScene>(world, config);
+    auto& t = *scene->table;
+    t.room->SetServices(nullptr, &scene->screens);
     if (quick)
-        m.match->OnMatchComplete.Add([quick, table = m.table](GameTeam winner) {
+        t.match->OnMatchComplete.Add([quick, table = t.table](GameTeam winner) {
             quick->winner = winner;
             // The score as the table last showed it.
-            const auto& scores = table->Log().scores;
-            if (!scores.empty()) std::tie(quick->team1, quick->team2) = scores.back();
+            quick->team1 = table->lastPoint01();
+            quick->team2 = table->lastPoint02();
         });
     auto* starter = root->AddComponent<MatchStarter>();
-    starter->room = m.room;
+    starter->room = t.room;
     starter->quickMatch = quick;
     return *scene;
 }

@@ -8,19 +8,19 @@
 namespace platform::di {
 class Container;
 }
-namespace Varnel::Games::harness {
-class MatchClient;
+namespace Varnel::Games {
+class TableScene;
 }
 
-// The match scene's objects: the engines, the seats, the room manager and the starter, on the
-// headless table until the table's own screens exist (every seat, the local one too, plays as a bot).
+// The match scene's objects: the visible table with its engines, seats and controls (the local seat
+// is played by touch), the room manager and the starter.
 class MatchScene : public platform::engine::Component {
   public:
     static MatchScene& Build(platform::engine::World& world);
     // The room manager's player and match managers, for the scene's injection.
     static void InstallBindings(platform::engine::World& world, platform::di::Container& container);
 
-    std::unique_ptr<Varnel::Games::harness::MatchClient> match;
+    std::unique_ptr<Varnel::Games::TableScene> table;
     RoomScreens screens;
 
     ~MatchScene() override;

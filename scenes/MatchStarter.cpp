@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "scenes/MatchScene.h"
 #include "scenes/QuickMatch.h"
+#include "table/presentation/TableScene.h"
 #include "table/waiting/StartingGameView.h"
 
 using namespace Varnel::Games;
@@ -27,7 +28,7 @@ void MatchStarter::Start() {
         parent->AddComponent<platform::ui::Canvas>();
     }
     auto* scene = world().FindObjectOfType<MatchScene>();
-    auto* players = scene && scene->match ? scene->match->players : nullptr;
+    auto* players = scene && scene->table ? scene->table->players : nullptr;
     view = platform::engine::Ref<StartingGameView>(StartingGameView::Build(*parent, *room, players));
 }
 

@@ -26,6 +26,8 @@ class QuickMatch {
         Varnel::Games::GameMode mode = Varnel::Games::GameMode::TROFEU;
         Varnel::Games::KindOfTutorial tutorial = Varnel::Games::KindOfTutorial::none;
         bool headless = false;
+        // A bot plays the local seat (always so headless, where nobody can touch the table).
+        bool autoplay = false;
         // Empty: offline.
         std::string server;
         std::string room;

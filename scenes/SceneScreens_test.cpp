@@ -185,7 +185,7 @@ TEST_F(ScreensTest, AchievementBannerOverTheShell) {
 }
 
 TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
-    for (auto scene : {TrucoScene::LOGIN, TrucoScene::MENU, TrucoScene::GAME, TrucoScene::MASTER}) {
+    for (auto scene : {TrucoScene::LOGIN, TrucoScene::MENU, TrucoScene::MASTER}) {
         std::string name(engine::EnumName(scene));
         SCOPED_TRACE(name);
         if (world.activeScene() != static_cast<int>(scene))
@@ -201,8 +201,21 @@ TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
         for (auto* button : {"GoLogin", "GoMenu", "GoGame", "GoMaster"})
             EXPECT_GT(Face(world, button, kBlue), 0.9);
         EXPECT_GT(Face(world, "Panels", kGold), 0.9);
-        EXPECT_EQ(world.FindAny("Leave") != nullptr, scene == TrucoScene::GAME);
+        EXPECT_FALSE(world.FindAny("Leave"));
     }
+}
+
+// The match scene shows the table instead of the shell's panel, and leaves through its own control.
+TEST_F(ScreensTest, TheMatchSceneShowsTheTableNotTheShellPanel) {
+    OnShell();
+    VNTools::Scene()->Load(TrucoScene::GAME, LoadingType::fadeLoading, RemoteConfigEnum::none);
+    ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
+    world.RunFor(0.5f);
+    world.Render();
+    EXPECT_FALSE(world.FindAny("SceneName"));
+    EXPECT_FALSE(world.FindAny("GoMenu"));
+    EXPECT_TRUE(world.FindAny("LeaveControl"));
+    EXPECT_TRUE(world.FindAny("TrucoButton"));
 }
 
 TEST(UiLayout, AnUnknownStyleOrParentFailsTheBuild) {

@@ -118,6 +118,8 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     if (scene == TrucoScene::GAME) {
         root->AddComponent<GameAdsController>();
         MatchScene::Build(world);
+        // The table is the match's screen: the shell's panel would cover it and take its touches.
+        canvasObject->SetActive(false);
     }
     return *shell;
 }

@@ -84,7 +84,9 @@ TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     for (auto& shown : world.Service<platform::ads::AdsService>().Panels())
         EXPECT_FALSE(shown.fullScreen()) << "no interstitial without a gate";
 
-    panel = world.FindObjectOfType<DeveloperPanel>();
+    // The match scene's shell panel stays under the table, out of sight.
+    panel = world.FindObjectOfType<DeveloperPanel>(true);
+    ASSERT_NE(panel, nullptr);
     panel->LeaveMatch();
     ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
     EXPECT_FALSE(client.inRoom());

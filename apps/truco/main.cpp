@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--tutorial", tutorial, "Play the tutorial: first, sujo, limpo or mineiro")
         ->check(CLI::IsMember({"first", "sujo", "limpo", "mineiro"}));
-    cli.add_flag("--autoplay", autoplay,
-                 "A bot plays the local seat (the only choice until the table exists)");
+    cli.add_flag("--autoplay", autoplay, "A bot plays the local seat (always so with --headless)");
     cli.add_option("--server", quick.server, "Play online through this truco-server (host:port)");
     cli.add_option("--room", quick.room, "With --server: the room to join, created when it does not exist")
         ->default_str("mesa1");
@@ -126,6 +125,7 @@ int main(int argc, char** argv) {
     if (quick.room.empty()) quick.room = "mesa1";
     quick.enabled = quickMatch || !quick.server.empty();
     quick.headless = headless;
+    quick.autoplay = autoplay;
     quick.teamSize = team;
     quick.variant =
         std::map<std::string, Varnel::Games::TrucoMode>{{"sujo", Varnel::Games::TrucoMode::PAULISTA_SUJO},

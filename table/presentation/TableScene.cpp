@@ -1,0 +1,331 @@
+#include "table/presentation/TableScene.h"
+
+#include <string>
+
+#include "framework/widgets/ButtonVN.h"
+#include "match/engine/BotController.h"
+#include "match/engine/GameManager.h"
+#include "match/engine/GameRoomManager.h"
+#include "match/engine/MatchManager.h"
+#include "match/engine/NetTrucoPlayer.h"
+#include "match/engine/PlayerManager.h"
+#include "match/engine/TurnManager.h"
+#include "match/engine/harness/LocalSeatController.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/Loader.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Layers.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TapArea.h"
+#include "table/cards/CardPool.h"
+#include "table/cards/CustomizationServices.h"
+#include "table/chat/GameInteractionsView.h"
+#include "table/controls/UIPlayerController.h"
+#include "table/leave/ConfirmLeaveView.h"
+#include "table/leave/GameHistoricView.h"
+#include "table/leave/MatchSettingsView.h"
+#include "table/leave/PlayerCardView.h"
+#include "table/level/LevelVisuals.h"
+#include "table/presentation/MatchTable.h"
+#include "table/presentation/TurnVisualManager.h"
+#include "table/results/EndGameView.h"
+#include "table/results/PointsExpPanel.h"
+#include "table/score/AchievementsController.h"
+#include "table/score/GameUI.h"
+#include "table/seats/PlayerInfoGameView.h"
+#include "table/seats/PlayerPanel.h"
+#include "table/seats/PlayerVisuals.h"
+#include "table/seats/TrucoCharacter.h"
+#include "table/tutorial/TutorialView.h"
+#include "table/voices/VoiceService.h"
+#include "table/waiting/LoginGameAccountView.h"
+
+namespace Varnel::Games {
+
+using platform::engine::GameObject;
+using platform::engine::Vector3;
+
+namespace {
+// The same on every client: the engines, the room manager and the seats are one network view each.
+constexpr std::int32_t kEnginesView = 1;
+constexpr std::int32_t kRoomView = 2;
+constexpr std::int32_t kFirstSeatView = 11;
+
+// 19.2 world units over the screen's height: 100 units of the 1080 x 1920 canvas per world unit.
+constexpr float kCameraSize = 9.6f;
+constexpr Vector3 kTableCentre{0, 0.4f, 0};
+// Bottom left, clear of the played cards, the hands and the balloons.
+constexpr Vector3 kLegendPlace{-3.45f, -3.5f, 0};
+constexpr float kLegendScale = 0.8f;
+
+platform::render::SpriteRenderer* AddSprite(GameObject& parent, const std::string& name,
+                                            const std::string& path, Vector3 position, int order) {
+    auto* go = GameObject::Create(name, &parent);
+    go->transform().setLocalPosition(position);
+    auto* sprite = go->AddComponent<platform::render::SpriteRenderer>();
+    sprite->sprite = platform::assets::SpriteLoader().Load(path);
+    sprite->sortingOrder = order;
+    return sprite;
+}
+
+platform::anim::Animator* AddAnimator(GameObject& object, const std::string& controller) {
+    auto* animator = object.AddComponent<platform::anim::Animator>();
+    if (auto data = platform::assets::ControllerLoader().Load(controller))
+        animator->SetController(data);
+    else
+        platform::engine::Log::Error("table: animation '{}' is missing", controller);
+    return animator;
+}
+
+// The camera leaves this layer out until the game starts, so the seats stay hidden in the waiting room.
+void SetLayerInTree(GameObject& object, int layer) {
+    object.Visit([layer](GameObject& o) { o.setLayer(layer); });
+}
+
+void AddTapAreas(GameObject& root, std::vector<platform::engine::Ref<platform::ui::TapArea>>& out) {
+    for (auto* area : root.GetComponentsInChildren<platform::ui::TapArea>(true)) out.emplace_back(area);
+}
+}  // namespace
+
+TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world(w), config(c) {
+    auto* engines = world.CreateGameObject("MatchEngines");
+    engines->SetActive(false);
+    match = engines->AddComponent<MatchManager>();
+    game = engines->AddComponent<GameManager>();
+    turn = engines->AddComponent<TurnManager>();
+    for (auto* b : {static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(match),
+                    static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(game),
+                    static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(turn)})
+        b->SetViewId(kEnginesView);
+
+    auto* roomObject = world.CreateGameObject("RoomManager");
+    roomObject->SetActive(false);
+    room = roomObject->AddComponent<GameRoomManager>();
+    room->SetViewId(kRoomView);
+    players = roomObject->AddComponent<PlayerManager>();
+
+    auto* tableObject = world.CreateGameObject("Table");
+    tableObject->SetActive(false);
+    table = tableObject->AddComponent<MatchTable>();
+    table->tutorial = config.tutorial;
+    table->CreateFigures();
+    const int playerLayer = platform::render::Layers::NameToLayer("Player");
+    for (auto* figure : table->Figures()) SetLayerInTree(figure->gameObject(), playerLayer);
+    voices = tableObject->AddComponent<VoiceService>();
+    table->voices = voices;
+    platform::engine::Ref<VoiceService> voiceRef(voices);
+    for (auto* figure : table->Figures()) {
+        figure->voiceClip = [voiceRef](int character, VoiceClip clip, int index) -> TrucoCharacter::Clip {
+            auto* v = voiceRef.Get();
+            return v ? v->GetClip(character, clip, index) : nullptr;
+        };
+        figure->voiceMuted = [voiceRef] {
+            auto* v = voiceRef.Get();
+            return !v || v->IsMute();
+        };
+    }
+    BuildWorldTable(*tableObject);
+
+    for (int i = 0; i < 4; ++i) {
+        auto* seatObject = world.CreateGameObject("Seat" + std::to_string(i));
+        seatObject->SetActive(false);
+        auto* seat = seatObject->AddComponent<NetTrucoPlayer>();
+        seat->SetViewId(kFirstSeatView + i);
+        seats[static_cast<size_t>(i)] = seat;
+    }
+    std::array<ISeatFigure*, 4> figures{};
+    for (size_t i = 0; i < 4; ++i) figures[i] = table->Figures()[i];
+    players->SetScene(seats, figures);
+    players->SetTable(table);
+    match->SetPlayerManager(players);
+    room->Constructor(*players, *match);
+    // Run as the scene's injection would, so the injector does not run it a second time.
+    void* levelArguments[] = {room, voices, customization.get()};
+    levelVisuals->RunConstructor(levelArguments);
+    // The seats speak once the match is on the table.
+    room->OnStartGame.Add([v = voices] { v->SetIsMute(false); });
+    table->Attach(*turn, *game);
+
+    BuildScreens();
+    if (config.autoplay) {
+        std::array<IPlayerController*, 4> bots{};
+        for (size_t i = 0; i < 4; ++i) bots[i] = seats[i]->gameObject().AddComponent<BotController>();
+        auto* autoplay = roomObject->AddComponent<harness::LocalSeatController>();
+        autoplay->Setup(seats, bots);
+        players->SetUIController(autoplay);
+    } else {
+        players->SetUIController(controls.controller);
+    }
+    visuals->Setup(*players, *room, controls.controller);
+
+    engines->SetActive(true);
+    roomObject->SetActive(true);
+    tableObject->SetActive(true);
+    for (auto* seat : seats) seat->gameObject().SetActive(true);
+}
+
+TableScene::~TableScene() = default;
+
+void TableScene::BuildWorldTable(GameObject& root) {
+    auto* cameraObject = GameObject::Create("Main Camera", &root);
+    cameraObject->transform().setLocalPosition({0, 0, -10});
+    camera = cameraObject->AddComponent<platform::render::Camera>();
+    camera->orthographicSize = kCameraSize;
+    camera->backgroundColor = platform::engine::Color::FromRgb(0x1E5A36);
+
+    auto* centre = GameObject::Create("TableCentre", &root);
+    centre->transform().setLocalPosition(kTableCentre);
+    AddSprite(*centre, "CardSpot", "Table/CardSpot", {}, 1);
+
+    auto* deck = AddSprite(*centre, "DeckOnTable", "Decks/Deck/deck-0", {}, 18);
+    deck->transform().setLocalScale({0.6f, 0.6f, 1});
+    auto* deckAnimator = AddAnimator(deck->gameObject(), "Table/DeckOnTable");
+
+    auto* manilha = GameObject::Create("ManilhaOnTable", centre);
+    auto* manilhaAnimator = AddAnimator(*manilha, "Table/ManilhaOnTable");
+    auto* manilhaPosition = GameObject::Create("ManilhaPosition", manilha);
+    manilhaPosition->transform().setLocalScale({0.6f, 0.6f, 1});
+    manilhaPosition->transform().setLocalEulerAngles({0, 0, 90});
+
+    auto* cardStart = GameObject::Create("CardStartPos", centre);
+
+    auto* legendObject = GameObject::Create("PowerOfCards", &root);
+    legendObject->transform().setLocalPosition(kLegendPlace);
+    legendObject->transform().setLocalScale({kLegendScale, kLegendScale, 1});
+    AddSprite(*legendObject, "Plate", "Table/LegendPlate", {}, 2);
+    legend = legendObject->AddComponent<platform::render::TextRenderer>();
+    legend->size = {4, 1.1f};
+    legend->settings.size = 0.42f;
+    legend->settings.align = platform::render::HorizontalAlign::Center;
+    legend->settings.verticalAlign = platform::render::VerticalAlign::Middle;
+    legend->sortingOrder = 3;
+
+    auto* pools = GameObject::Create("CardPool", &root);
+    customization = std::make_shared<CustomizationServices>();
+    customization->UpdateData();
+    pool = pools->AddComponent<CardPool>();
+    pool->SetService(customization.get());
+
+    levelVisuals = LevelVisuals::Build(root, camera);
+    // Repainted in the equipped back along with the cards.
+    levelVisuals->_tableCards.emplace_back(deck);
+    achievements = levelVisuals->gameObject().AddComponent<AchievementsController>();
+
+    visuals = root.AddComponent<TurnVisualManager>();
+    visuals->_manilhaPosition = manilhaPosition;
+    visuals->_cardStartPos = cardStart;
+    visuals->_pool = pool;
+    visuals->_turnManager = turn;
+    visuals->_levelVisuals = levelVisuals;
+    visuals->_AnimDeckOnTable = deckAnimator;
+    visuals->_AnimManilhaOnTable = manilhaAnimator;
+    visuals->_powerOfCardsText = legend;
+    visuals->achievementsController = achievements;
+}
+
+void TableScene::BuildScreens() {
+    auto* canvasObject = world.CreateGameObject("TableCanvas");
+    canvas = canvasObject->AddComponent<platform::ui::Canvas>();
+    canvas->UpdateLayout();
+
+    controls = PlayerControlsBuilder::Build(world, *canvasObject, config.developerViews);
+    if (auto* ui = controls.controller) {
+        ui->_turnManager = turn;
+        ui->_gameManager = game;
+        ui->_cardsService = customization.get();
+    }
+
+    auto* settingsButton = MatchSettingsView::BuildSettingsButton(*canvasObject);
+    settings = MatchSettingsView::Build(*canvasObject, settingsButton);
+    GameInteractionsView::Wiring wiring;
+    wiring.controller = controls.controller;
+    wiring.table = table;
+    wiring.configButton = settingsButton;
+    wiring.gameRoomManager = room;
+    for (auto* figure : table->Figures())
+        if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
+            AddTapAreas(panel->gameObject(), wiring.tapAreas);
+    interactions = GameInteractionsView::BuildPair(*canvasObject, wiring);
+    leave = ConfirmLeaveView::Build(*canvasObject);
+    historic = GameHistoricView::Build(*canvasObject);
+    cardViews = PlayerCardView::BuildAll(*canvasObject);
+    visuals->playerCardView = cardViews;
+    BuildScoreAndResults(*canvasObject);
+    playerInfo = PlayerInfoGameView::Create(*canvasObject);
+    for (auto* figure : table->Figures())
+        if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
+            panel->playerInfoGameView = playerInfo;
+    loginView = LoginGameAccountView::Build(*canvasObject);
+    BuildTutorial(*canvasObject);
+    ShareTableTouchAreas();
+    room->OnStartGame.Add([this] {
+        // The scenery opens on the game's start; its touch areas join the table's.
+        if (levelVisuals) levelVisuals->CreateLevel();
+        ShareTableTouchAreas();
+    });
+    if (!config.developerViews) {
+        historic->gameObject().SetActive(false);
+        for (auto* view : cardViews)
+            if (view) view->gameObject().SetActive(false);
+    }
+}
+
+void TableScene::BuildScoreAndResults(GameObject& canvasObject) {
+    gameUI = GameUI::Build(canvasObject);
+    void* scoreArguments[] = {room, players, match};
+    gameUI->RunConstructor(scoreArguments);
+    gameUI->achievementsController = achievements;
+    table->gameUI = gameUI;
+
+    pointsExp = PointsExpPanel::Build(canvasObject);
+    pointsExp->RunConstructor(scoreArguments);
+    visuals->_pointsExp = pointsExp;
+
+    endGameView = EndGameView::Build(canvasObject);
+    void* endArguments[] = {players, room};
+    endGameView->RunConstructor(endArguments);
+    endGameView->pointsExpPanel = pointsExp;
+    endGameView->_gameUI = gameUI;
+    endGameView->achievementsController = achievements;
+    endGameView->voices = voices;
+
+    gameUI->_pointsExp = pointsExp;
+    gameUI->statisticsPanel = endGameView;
+    gameUI->endGameView = endGameView;
+}
+
+void TableScene::BuildTutorial(GameObject& canvasObject) {
+    auto* tutorial = controls.tutorial;
+    if (!tutorial) return;
+    tutorial->BuildOverlay(world, canvasObject);
+    tutorial->gameInteractionsViewRed = interactions[0];
+    tutorial->gameInteractionsViewBlue = interactions[1];
+    for (auto* view : interactions)
+        if (view) tutorial->interactableObjs.emplace_back(view->_OpenButton);
+    for (auto* view : {static_cast<BaseView*>(settings), static_cast<BaseView*>(leave)})
+        if (view)
+            for (auto& opener : view->_OpenButtons) tutorial->interactableObjs.push_back(opener);
+    tutorial->loginGameAccountView = loginView;
+    table->tutorialView = tutorial;
+}
+
+void TableScene::ShareTableTouchAreas() {
+    std::vector<platform::engine::Ref<platform::ui::TapArea>> areas;
+    for (auto* figure : table->Figures())
+        if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
+            AddTapAreas(panel->gameObject(), areas);
+    if (auto* level = levelVisuals ? levelVisuals->OpenedLevel() : nullptr)
+        AddTapAreas(level->gameObject(), areas);
+    for (auto* view : interactions)
+        if (view) view->boxCollider2D = areas;
+    if (leave) leave->tableTouchAreas = areas;
+    if (settings) settings->tableTouchAreas = areas;
+}
+
+}  // namespace Varnel::Games

@@ -1,0 +1,114 @@
+#include "table/presentation/TableScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/widgets/ButtonVN.h"
+#include "match/engine/GameRoomManager.h"
+#include "match/engine/TurnManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Layers.h"
+#include "platform/ui/TapArea.h"
+#include "table/chat/GameInteractionsView.h"
+#include "table/leave/ConfirmLeaveView.h"
+#include "table/leave/MatchSettingsView.h"
+#include "table/level/LevelVisuals.h"
+#include "table/presentation/MatchTable.h"
+#include "table/presentation/testing/OfflineTable.h"
+#include "table/seats/PlayerInfoGameView.h"
+#include "table/seats/PlayerPanel.h"
+#include "table/seats/PlayerVisuals.h"
+#include "table/seats/TrucoCharacter.h"
+#include "table/tutorial/TutorialView.h"
+
+namespace Varnel::Games {
+namespace {
+
+using platform::engine::Ref;
+using platform::ui::TapArea;
+
+bool Holds(const std::vector<Ref<TapArea>>& areas, TapArea* area) {
+    return std::any_of(areas.begin(), areas.end(), [&](const Ref<TapArea>& r) { return r.Get() == area; });
+}
+
+std::vector<TapArea*> AreasUnder(platform::engine::GameObject& root) {
+    return root.GetComponentsInChildren<TapArea>(true);
+}
+
+// The seats stay out of the camera's sight in the waiting room and show once the game starts, with
+// the scenery open and its touch areas switched off along with the seats' by every table panel.
+TEST(TableScene, SeatsAndSceneryShowOnTheStartAndShareTheirTouchAreas) {
+    testing::OfflineTable t({TrucoMode::PAULISTA_SUJO, 1});
+    auto& s = *t.scene;
+    const auto playerBit = platform::render::Layers::Bit(platform::render::Layers::NameToLayer("Player"));
+    for (auto* figure : s.table->Figures()) {
+        figure->gameObject().Visit([&](platform::engine::GameObject& o) {
+            EXPECT_EQ(platform::render::Layers::Bit(o.layer()), playerBit) << o.name();
+        });
+    }
+    EXPECT_EQ(s.camera->cullingMask & playerBit, 0u);
+    EXPECT_EQ(s.levelVisuals->OpenedLevel(), nullptr);
+
+    s.room->ForceStart();
+    ASSERT_TRUE(t.world.RunUntil([&] { return !s.turn->TurnCards.empty(); }, 30));
+    EXPECT_NE(s.camera->cullingMask & playerBit, 0u);
+    auto* level = s.levelVisuals->OpenedLevel();
+    ASSERT_NE(level, nullptr);
+
+    std::vector<TapArea*> expected = AreasUnder(level->gameObject());
+    for (auto* figure : s.table->Figures()) {
+        auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr;
+        ASSERT_NE(panel, nullptr);
+        for (auto* area : AreasUnder(panel->gameObject())) expected.push_back(area);
+    }
+    ASSERT_FALSE(expected.empty());
+    struct Holder {
+        const char* name;
+        const std::vector<Ref<TapArea>>& areas;
+    };
+    for (const Holder& h :
+         {Holder{"red chat", s.interactions[0]->boxCollider2D},
+          Holder{"blue chat", s.interactions[1]->boxCollider2D}, Holder{"leave", s.leave->tableTouchAreas},
+          Holder{"settings", s.settings->tableTouchAreas}}) {
+        for (auto* area : expected)
+            EXPECT_TRUE(Holds(h.areas, area)) << h.name << ": " << area->gameObject().name();
+    }
+}
+
+// Every seat's panel opens the one player info view; the tutorial locks the table's own buttons and
+// answers the tutorial while it runs, not the one the scene was built with.
+TEST(TableScene, SeatsShareThePlayerInfoAndTheTutorialIsReadLive) {
+    testing::OfflineTable t({TrucoMode::PAULISTA_SUJO, 1});
+    auto& s = *t.scene;
+    ASSERT_NE(s.playerInfo, nullptr);
+    for (auto* figure : s.table->Figures())
+        EXPECT_EQ(figure->GetPlayerVisuals()->Panel()->playerInfoGameView,
+                  static_cast<IPlayerInfoGameView*>(s.playerInfo));
+
+    auto* tutorial = s.controls.tutorial;
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->gameInteractionsViewRed.Get(), s.interactions[0]);
+    EXPECT_EQ(tutorial->gameInteractionsViewBlue.Get(), s.interactions[1]);
+    EXPECT_NE(tutorial->loginGameAccountView.Get(), nullptr);
+    auto holds = [&](platform::ui::Button* button) {
+        return button && std::any_of(tutorial->interactableObjs.begin(), tutorial->interactableObjs.end(),
+                                     [&](const Ref<platform::ui::Button>& r) { return r.Get() == button; });
+    };
+    EXPECT_TRUE(holds(s.interactions[0]->_OpenButton.Get()));
+    EXPECT_TRUE(holds(s.interactions[1]->_OpenButton.Get()));
+    ASSERT_FALSE(s.leave->_OpenButtons.empty());
+    EXPECT_TRUE(holds(s.leave->_OpenButtons[0].Get()));
+    ASSERT_FALSE(s.settings->_OpenButtons.empty());
+    EXPECT_TRUE(holds(s.settings->_OpenButtons[0].Get()));
+
+    for (auto kind :
+         {KindOfTutorial::firstTutorial, KindOfTutorial::paulistaCleanTutorial, KindOfTutorial::none}) {
+        tutorial->kindOfTutorial = kind;
+        EXPECT_EQ(s.table->kindOfTutorial(), kind);
+    }
+}
+
+}  // namespace
+}  // namespace Varnel::Games

@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+
+#include "match/engine/MatchRandom.h"
+#include "match/net/TrucoRoom.h"
+#include "platform/engine/testing/TestWorld.h"
+#include "platform/rooms/Client.h"
+#include "table/presentation/TableScene.h"
+
+namespace Varnel::Games::testing {
+
+// A visible table in the offline room of one headless world: the local seat is the touch
+// controls, every other seat a bot.
+struct OfflineTable {
+    explicit OfflineTable(const TableConfig& config, std::uint64_t seed = 7,
+                          platform::engine::testing::TestWorldSettings settings = {})
+        : world(WithSeed(settings, seed)), scope(world) {
+        world.Service<MatchRandom>().Seed(seed);
+        auto& client = world.Service<platform::rooms::Client>();
+        client.setOffline(true);
+        client.CreateRoom("Offline",
+                          TrucoRoom::CreateOptions(config.mode, GameMode::TROFEU,
+                                                   config.teamSize > 1 ? TeamMode::X2 : TeamMode::X1,
+                                                   GameLevel::BAR, false, 0, 0, false, ""));
+        scene = std::make_unique<TableScene>(world, config);
+        // The scene starts: the room manager seats the master.
+        world.RunFrames(1);
+    }
+    static platform::engine::testing::TestWorldSettings WithSeed(
+        platform::engine::testing::TestWorldSettings s, std::uint64_t seed) {
+        s.seed = seed;
+        return s;
+    }
+
+    platform::engine::testing::TestWorld world;
+    platform::engine::World::Scope scope;
+    std::unique_ptr<TableScene> scene;
+};
+
+}  // namespace Varnel::Games::testing
