@@ -55,7 +55,8 @@ PointsExpPanel* PointsExpPanel::Build(platform::engine::GameObject& parent) {
     using platform::engine::GameObject;
     using platform::ui::RectTransform;
     auto* root = GameObject::Create("PointsExpPanel", &parent);
-    root->AddComponent<RectTransform>()->Configure({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {330, 330}, {300, 90});
+    // Right of the hand, above the truco button, so it never covers a card.
+    root->AddComponent<RectTransform>()->Configure({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {330, 480}, {300, 90});
     auto* panel = root->AddComponent<PointsExpPanel>();
 
     auto* total = GameObject::Create("TotalExp", root);

@@ -70,8 +70,8 @@ GameUI* GameUI::Build(GameObject& parent) {
     ui->_canvas = root->AddComponent<platform::ui::CanvasGroup>();
 
     // The local team's panel on the left, the rivals' on the right.
-    ui->_team1Points = ScorePanel(*root, sprites, "LocalPoints", -350, ScoreTexts::kPanelLocal);
-    ui->_team2Points = ScorePanel(*root, sprites, "RivalPoints", 350, ScoreTexts::kPanelRival);
+    ui->_team1Points = ScorePanel(*root, sprites, "LocalPoints", -280, ScoreTexts::kPanelLocal);
+    ui->_team2Points = ScorePanel(*root, sprites, "RivalPoints", 280, ScoreTexts::kPanelRival);
 
     auto* hand = FromTop(*root, "TurnPoints", 0, 80, 190, 100);
     Picture(*hand, sprites, ScoreTexts::kPanelHand);
