@@ -210,7 +210,11 @@ TEST_F(ServerTest, ForeignOrExpiredTokensProveNothing) {
 
     EXPECT_EQ(CodeOf(Ask(b, {{"op", "Resume"}, {"session", idToken}})),
               static_cast<int>(AuthError::InvalidUserToken));
-    EXPECT_EQ(CodeOf(Ask(b, {{"op", "Resume"}, {"session", "00" + session.substr(2)}})),
+    // Another token of the same shape: one character changed (the token is random, so "00" + rest
+    // could be the real one).
+    std::string forged = session;
+    forged[0] = forged[0] == '0' ? '1' : '0';
+    EXPECT_EQ(CodeOf(Ask(b, {{"op", "Resume"}, {"session", forged}})),
               static_cast<int>(AuthError::InvalidUserToken));
     EXPECT_EQ(CodeOf(Ask(b, {{"op", "GetIdToken"}})), static_cast<int>(AuthError::NoSignedInUser));
     // The real session token resumes the account on another connection.
