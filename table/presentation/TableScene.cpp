@@ -7,6 +7,7 @@
 #include "match/engine/GameManager.h"
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/MatchManager.h"
+#include "match/engine/MatchSceneObjects.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
@@ -52,10 +53,6 @@ using platform::engine::GameObject;
 using platform::engine::Vector3;
 
 namespace {
-// The same on every client: the engines, the room manager and the seats are one network view each.
-constexpr std::int32_t kEnginesView = 1;
-constexpr std::int32_t kRoomView = 2;
-constexpr std::int32_t kFirstSeatView = 11;
 
 // 19.2 world units over the screen's height: 100 units of the 1080 x 1920 canvas per world unit.
 constexpr float kCameraSize = 9.6f;
@@ -94,21 +91,14 @@ void AddTapAreas(GameObject& root, std::vector<platform::engine::Ref<platform::u
 }  // namespace
 
 TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world(w), config(c) {
-    auto* engines = world.CreateGameObject("MatchEngines");
-    engines->SetActive(false);
-    match = engines->AddComponent<MatchManager>();
-    game = engines->AddComponent<GameManager>();
-    turn = engines->AddComponent<TurnManager>();
-    for (auto* b : {static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(match),
-                    static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(game),
-                    static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(turn)})
-        b->SetViewId(kEnginesView);
-
-    auto* roomObject = world.CreateGameObject("RoomManager");
-    roomObject->SetActive(false);
-    room = roomObject->AddComponent<GameRoomManager>();
-    room->SetViewId(kRoomView);
-    players = roomObject->AddComponent<PlayerManager>();
+    auto objects = MatchSceneObjects::Create(world);
+    auto* engines = objects.engines;
+    auto* roomObject = objects.roomObject;
+    match = objects.match;
+    game = objects.game;
+    turn = objects.turn;
+    room = objects.room;
+    players = objects.players;
 
     auto* tableObject = world.CreateGameObject("Table");
     tableObject->SetActive(false);
@@ -132,13 +122,8 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     }
     BuildWorldTable(*tableObject);
 
-    for (int i = 0; i < 4; ++i) {
-        auto* seatObject = world.CreateGameObject("Seat" + std::to_string(i));
-        seatObject->SetActive(false);
-        auto* seat = seatObject->AddComponent<NetTrucoPlayer>();
-        seat->SetViewId(kFirstSeatView + i);
-        seats[static_cast<size_t>(i)] = seat;
-    }
+    objects.CreateSeats(world);
+    seats = objects.seats;
     std::array<ISeatFigure*, 4> figures{};
     for (size_t i = 0; i < 4; ++i) figures[i] = table->Figures()[i];
     players->SetScene(seats, figures);

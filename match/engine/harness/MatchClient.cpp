@@ -6,6 +6,7 @@
 #include "match/engine/GameManager.h"
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/MatchManager.h"
+#include "match/engine/MatchSceneObjects.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
@@ -17,38 +18,23 @@
 
 namespace Varnel::Games::harness {
 
-namespace {
-constexpr std::int32_t kEnginesView = 1;
-constexpr std::int32_t kRoomView = 2;
-constexpr std::int32_t kFirstSeatView = 11;
-}  // namespace
-
 MatchClient::MatchClient(platform::engine::World& w, const MatchConfig& config, LocalSeat local)
     : world(w), config_(config) {
-    auto* engines = world.CreateGameObject("MatchEngines");
-    engines->SetActive(false);
-    match = engines->AddComponent<MatchManager>();
-    game = engines->AddComponent<GameManager>();
-    turn = engines->AddComponent<TurnManager>();
+    auto objects = MatchSceneObjects::Create(world);
+    objects.CreateSeats(world);
+    auto* engines = objects.engines;
+    auto* roomObject = objects.roomObject;
+    match = objects.match;
+    game = objects.game;
+    turn = objects.turn;
     table = engines->AddComponent<HeadlessTable>();
-    for (auto* c : {static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(match),
-                    static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(game),
-                    static_cast<Varnel::BaseNetworking::NetworkedBehaviour*>(turn)})
-        c->SetViewId(kEnginesView);
-
-    auto* roomObject = world.CreateGameObject("RoomManager");
-    roomObject->SetActive(false);
-    room = roomObject->AddComponent<GameRoomManager>();
-    room->SetViewId(kRoomView);
-    players = roomObject->AddComponent<PlayerManager>();
+    room = objects.room;
+    players = objects.players;
+    seats = objects.seats;
 
     std::array<ISeatFigure*, 4> figures{};
     for (int i = 0; i < 4; ++i) {
-        auto* seatObject = world.CreateGameObject("Seat" + std::to_string(i));
-        seatObject->SetActive(false);
-        auto* seat = seatObject->AddComponent<NetTrucoPlayer>();
-        seat->SetViewId(kFirstSeatView + i);
-        seats[static_cast<size_t>(i)] = seat;
+        auto* seatObject = &seats[static_cast<size_t>(i)]->gameObject();
         if (local == LocalSeat::Scripted) {
             auto* s = seatObject->AddComponent<ScriptedController>();
             scripted[static_cast<size_t>(i)] = s;
