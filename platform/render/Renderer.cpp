@@ -26,7 +26,9 @@ struct Renderer::CachedTexture {
 Renderer::Renderer(engine::World& world) : world_(world) {
     if (!world.headless()) OpenWindow();
     if (!renderer_) CreateOffscreen();
-    renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] { RenderFrame(); });
+    renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] {
+        if (hookFrames_++ % static_cast<std::uint64_t>(drawInterval_) == 0 || !captures_.empty()) RenderFrame();
+    });
     if (window_) dispatchHook_ = world.AddFrameHook(engine::FramePhase::Dispatch, [this] { PumpEvents(); });
 }
 

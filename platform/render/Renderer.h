@@ -63,6 +63,9 @@ class Renderer {
 
     // Draws one frame now (the Render hook calls this).
     void RenderFrame();
+    // The Render hook draws one frame in `frames` (1, the default: every frame). Long headless runs
+    // that read no pixels use it; a requested capture is drawn at the next frame all the same.
+    void SetDrawInterval(int frames) { drawInterval_ = frames < 1 ? 1 : frames; }
     const DrawList& lastDrawList() const { return list_; }
     const RendererStats& stats() const { return stats_; }
 
@@ -121,6 +124,8 @@ class Renderer {
     };
     std::unordered_map<RegionKey, std::optional<Pixel>, RegionHash> uniform_;
     std::uint64_t framesSincePurge_ = 0;
+    int drawInterval_ = 1;
+    std::uint64_t hookFrames_ = 0;
     engine::World::HookId renderHook_ = 0, dispatchHook_ = 0;
     bool videoStarted_ = false;
 };

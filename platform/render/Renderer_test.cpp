@@ -99,6 +99,30 @@ TEST_F(RenderTest, DrawsSpriteAtItsPositionAndSize) {
     EXPECT_EQ(At(0, 0), kBlack);
 }
 
+// A sprite that turns red after the first frame shows in a read frame only once a frame is drawn.
+TEST_F(RenderTest, ADrawIntervalSkipsFramesButNeverACapture) {
+    auto* sr = Add("s", Solid(kBlack));
+    renderer.SetDrawInterval(3);
+    world.RunFrames(1);  // drawn
+    sr->sprite = Solid(kRed);
+    world.RunFrames(2);  // skipped
+    EXPECT_EQ(renderer.ReadFrame()->GetPixel(50, 50), kBlack);
+    world.RunFrames(1);  // drawn
+    EXPECT_EQ(renderer.ReadFrame()->GetPixel(50, 50), kRed);
+
+    sr->sprite = Solid(kBlack);
+    std::shared_ptr<Texture> captured;
+    renderer.RequestCapture([&](std::shared_ptr<Texture> t) { captured = std::move(t); });
+    world.RunFrames(1);  // would be skipped, but a capture waits
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured->GetPixel(50, 50), kBlack);
+
+    renderer.SetDrawInterval(0);  // taken as every frame
+    sr->sprite = Solid(kRed);
+    world.RunFrames(1);
+    EXPECT_EQ(renderer.ReadFrame()->GetPixel(50, 50), kRed);
+}
+
 TEST_F(RenderTest, NothingDrawnWithoutSpriteDisabledOrInactive) {
     Add("none", nullptr, {-3, 0, 0});
     Add("disabled", Solid(kRed), {0, 0, 0})->setEnabled(false);

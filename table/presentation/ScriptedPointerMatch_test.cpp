@@ -12,6 +12,7 @@
 #include "match/engine/MatchManager.h"
 #include "match/engine/harness/MatchSim.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -144,6 +145,8 @@ TEST_P(ScriptedPointerMatch, PlaysTheWholeMatchByPointerEvents) {
     auto& s = *t.scene;
     testing::TableRecorder recorder(t.world, *s.turn, *s.game, *s.match);
     PointerPlayer player(t, c.seed);
+    // No pixels are read: drawing one frame in ten still draws the whole match.
+    t.world.Service<platform::render::Renderer>().SetDrawInterval(10);
     s.room->ForceStart();
     const double limit = 4 * 3600;
     while (!recorder.log.matchWinner && t.world.clock().timeAsDouble() < limit) {

@@ -4,6 +4,7 @@
 
 #include "match/engine/harness/HeadlessTable.h"
 #include "match/engine/harness/MatchClient.h"
+#include "platform/render/Renderer.h"
 #include "table/results/EndGameView.h"
 #include "table/results/ResultsTestWorld.h"
 #include "table/score/GameUI.h"
@@ -16,6 +17,7 @@ using Achievement = IPlayerRecords::AchievementsEnum;
 TEST(ResultsMatch, TheTallyFollowsTheMatchAndTheResultsOpenOnceAtTheTimedClose) {
     platform::ui::testing::UiTestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
     auto* hub = world.CreateGameObject("Hub");
     hub->AddComponent<VNTools>();
     auto* records = hub->AddComponent<testing::FakeRecords>();

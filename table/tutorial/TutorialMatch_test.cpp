@@ -59,6 +59,8 @@ class TutorialPlayer {
     void Attach(MatchClient& client) {
         platform::engine::World::Scope scope(client.world);
         world = &client.world;
+        // No pixels are read: drawing one frame in ten still draws the whole match.
+        client.world.Service<platform::render::Renderer>().SetDrawInterval(10);
         auto* hub = client.world.CreateGameObject("VNTools");
         hub->AddComponent<VNTools>();
         hub->AddComponent<PlayerRecordsStandIn>()->SetMatchChoice("TUTORIAL", "NONE");
