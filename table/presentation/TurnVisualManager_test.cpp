@@ -11,6 +11,7 @@
 #include "match/rules/CardExtensions.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/TextRenderer.h"
 #include "table/cards/TableCard.h"
 #include "table/controls/UIPlayerController.h"
@@ -34,6 +35,7 @@ bool AllDealt(const TableScene& s) {
 
 // Starts the match and runs until the first hand is in the seats; returns the deal's duration.
 double DealFirstHand(OfflineTable& t) {
+    t.world.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read here
     double started = -1;
     t.scene->turn->OnTurnStarted.Add(
         [&](const TurnManager::Seats&, const std::vector<CardData>&, NetTrucoPlayer*, GameTeam) {

@@ -11,6 +11,7 @@
 #include "match/net/NetRoom.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/Renderer.h"
 #include "table/results/ResultsCatalogue.h"
 #include "table/results/ResultsTestWorld.h"
 #include "table/results/ResultsTunables.h"
@@ -45,6 +46,7 @@ struct Results : ::testing::Test {
         scope.reset();
         world = std::make_unique<platform::ui::testing::UiTestWorld>();
         scope.emplace(*world);
+        world->Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read here
         auto* hub = world->CreateGameObject("Hub");
         hub->AddComponent<VNTools>();
         hub->AddComponent<VNBackButton>();
