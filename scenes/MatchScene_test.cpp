@@ -6,6 +6,7 @@
 #include "match/engine/TurnManager.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
+#include "platform/render/Renderer.h"
 #include "scenes/QuickMatch.h"
 #include "scenes/testing/AppTestWorld.h"
 #include "table/leave/ConfirmLeaveView.h"
@@ -19,6 +20,7 @@ using namespace Varnel::Games;
 // taken back to the menu.
 TEST(MatchScene, LeavingFromTheTableGoesBackToTheMenu) {
     AppTestWorld world;
+    world.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
     auto& quick = world.Service<QuickMatch>();
     quick.options.enabled = true;
     ASSERT_TRUE(world.RunUntil(

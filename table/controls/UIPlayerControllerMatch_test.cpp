@@ -67,6 +67,7 @@ class PointerPlayer {
   public:
     void Attach(MatchClient& client) {
         platform::engine::World::Scope scope(client.world);
+        client.world.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
         auto* canvas = client.world.CreateGameObject("Canvas")->AddComponent<platform::ui::Canvas>();
         canvas->UpdateLayout();
         controls = PlayerControlsBuilder::Build(client.world, canvas->gameObject(), false);

@@ -16,6 +16,7 @@
 #include "match/engine/harness/MatchClient.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/assets/Loader.h"
+#include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
 #include "platform/ui/testing/UiTestWorld.h"
 
@@ -446,6 +447,7 @@ TEST(ScoreDisplayMatch, FollowsAWholeOfflineMatch) {
     const auto mode = TrucoMode::MINEIRO;
     platform::ui::testing::UiTestWorld world;
     platform::engine::World::Scope scope(world);
+    world.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
     auto* hub = world.CreateGameObject("Hub");
     hub->AddComponent<VNTools>();
     auto* records = hub->AddComponent<FakeRecords>();
