@@ -1,3 +1,24 @@
+# Precompiled headers: the standard headers nearly every file includes, and for the test programs
+# gtest and gmock too, parsed once per configuration and reused by every library and test program.
+option(TRUCO_PCH "Precompile the common standard and test headers" ON)
+set(TRUCO_PCH_HEADERS
+  <algorithm> <array> <chrono> <cmath> <cstdint> <deque> <filesystem> <functional> <list> <map>
+  <memory> <optional> <random> <set> <string> <string_view> <unordered_map> <utility> <variant>
+  <vector>)
+if(TRUCO_PCH)
+  set(_pch_source ${CMAKE_BINARY_DIR}/truco_pch.cpp)
+  if(NOT EXISTS ${_pch_source})
+    file(WRITE ${_pch_source} "")
+  endif()
+  add_library(truco_pch OBJECT ${_pch_source})
+  target_precompile_headers(truco_pch PRIVATE ${TRUCO_PCH_HEADERS})
+  if(TRUCO_TESTS)
+    add_library(truco_test_pch OBJECT ${_pch_source})
+    target_link_libraries(truco_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(truco_test_pch PRIVATE ${TRUCO_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endif()
+
 # truco_library(NAME [DEPS targets...])
 # Builds every .cpp of the calling folder (recursively, tests excluded) into one library.
 function(truco_library name)
@@ -7,6 +28,9 @@ function(truco_library name)
   list(FILTER sources EXCLUDE REGEX "/testdata/")
   if(sources)
     add_library(${name} STATIC ${sources})
+    if(TRUCO_PCH)
+      target_precompile_headers(${name} REUSE_FROM truco_pch)
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
@@ -28,6 +52,9 @@ function(truco_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(TRUCO_PCH)
+    target_precompile_headers(${name} REUSE_FROM truco_test_pch)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TRUCO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
