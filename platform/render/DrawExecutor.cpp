@@ -176,14 +176,15 @@ void DrawExecutor::Copy(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col
     SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                 static_cast<int>(dst.h)};
     const Screen& screen = renderer_.screen();
-    bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= screen.width() && to.y + to.h <= screen.height();
-    if (inside && clip_)
-        inside = to.x >= clip_->x && to.y >= clip_->y && to.x + to.w <= clip_->x + clip_->w &&
-                 to.y + to.h <= clip_->y + clip_->h;
+    bool withinClip = !clip_ || (to.x >= clip_->x && to.y >= clip_->y && to.x + to.w <= clip_->x + clip_->w &&
+                                 to.y + to.h <= clip_->y + clip_->h);
+    bool inside = withinClip && to.x >= 0 && to.y >= 0 && to.x + to.w <= screen.width() &&
+                  to.y + to.h <= screen.height();
     bool scaled = src.w != to.w || src.h != to.h;
-    // A scaled copy cut by the clip or the screen edge samples differently from a cut unscaled one, so
-    // only whole copies use the scaled cache or the plain copy below.
-    if (source_ && inside && scaled) {
+    // A scaled copy cut by the clip samples differently from a cut unscaled one (the screen edge cuts
+    // after scaling), so only uncut ones come from the scaled cache; only whole ones take the plain
+    // copy below while still scaled.
+    if (source_ && scaled && withinClip) {
         if (SDL_Texture* cached =
                 renderer_.ScaledCopy(*source_, sourceGray_, src.x, src.y, src.w, src.h, to.w, to.h)) {
             texture = cached;
@@ -429,6 +430,7 @@ void DrawExecutor::DrawText(const TextDraw& d) {
                        {{r.x, r.yMax()}, {u0, v0}, ToSdl(Scaled(g.topLeft, d.alpha))}};
         Quad(d.matrix, q);
     }
+    source_ = nullptr;  // the layout and its pages may go once this returns
 }
 
 }  // namespace platform::render

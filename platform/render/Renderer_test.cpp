@@ -422,14 +422,15 @@ TEST(RendererCopies, ScaledCopiesLookLikeTheDirectScaledDraw) {
         float alpha, grayscale;
         Color tint;
         bool flipX;
-        bool cached;  // wholly on screen, so the scaled copy is used
     };
-    for (auto c : {Case{"plain", {1, 1, 0}, 1, 0, Color::White(), false, true},
-                   Case{"translucent and tinted", {-1, 2, 0}, 0.6f, 0, Color(1, 0.5f, 0.25f), false, true},
-                   Case{"grey", {0, -2, 0}, 1, 1, Color::White(), false, true},
-                   Case{"half grey", {2, 0, 0}, 1, 0.5f, Color::White(), false, true},
-                   Case{"mirrored", {-2, -1, 0}, 1, 0, Color::White(), true, true},
-                   Case{"cut by the screen edge", {4.5f, 0, 0}, 1, 0, Color::White(), false, false}}) {
+    for (auto c :
+         {Case{"plain", {1, 1, 0}, 1, 0, Color::White(), false},
+          Case{"translucent and tinted", {-1, 2, 0}, 0.6f, 0, Color(1, 0.5f, 0.25f), false},
+          Case{"grey", {0, -2, 0}, 1, 1, Color::White(), false},
+          Case{"half grey", {2, 0, 0}, 1, 0.5f, Color::White(), false},
+          Case{"mirrored", {-2, -1, 0}, 1, 0, Color::White(), true},
+          Case{"cut by the screen edge", {4.5f, 0, 0}, 1, 0, Color::White(), false},
+          Case{"mirrored and cut by the screen edge", {-4.5f, 4.5f, 0}, 1, 0, Color::White(), true}}) {
         SCOPED_TRACE(c.name);
         TestWorld world;
         auto& renderer = world.Service<Renderer>();
@@ -450,7 +451,7 @@ TEST(RendererCopies, ScaledCopiesLookLikeTheDirectScaledDraw) {
         auto again = renderer.ReadFrame();
         ASSERT_TRUE(direct && again);
         EXPECT_TRUE(SameFrame(*direct, *again));
-        EXPECT_EQ(renderer.scaledCopies() > 0, c.cached);
+        EXPECT_GT(renderer.scaledCopies(), 0);
 
         // New pixels: the first frame after draws them scaled directly, the next ones from a new copy.
         for (int y = 0; y < 40; ++y)
@@ -464,6 +465,33 @@ TEST(RendererCopies, ScaledCopiesLookLikeTheDirectScaledDraw) {
         EXPECT_FALSE(SameFrame(*again, *changed));
         EXPECT_TRUE(SameFrame(*changed, *changedAgain));
     }
+}
+
+// Cut by a clip rectangle, a sprite drawn scaled shows the same pixels frame after frame (such a cut
+// samples the texture differently from a cut of the whole scaled image).
+TEST_F(RenderTest, ClippedScaledCopiesLookLikeTheDirectScaledDraw) {
+    auto sprite = Sprite::Create(Gradient(40, 220));
+    float s = renderer.screen().scaleFactor();
+    auto* ui = world.CreateGameObject("Canvas")->AddComponent<TestDrawable>();
+    ui->fn = [&](DrawList& list) {
+        for (bool flip : {false, true}) {
+            SpriteDraw d;
+            d.layer = DrawLayer::UI;
+            d.sprite = sprite;
+            d.flipX = flip;
+            float x = flip ? 55 : 10;
+            d.rect = {x / s, 30 / s, 25 / s, 25 / s};  // 40 texture pixels on 25 screen pixels
+            list.PushClip(DrawLayer::UI, engine::Matrix4::Identity(), {(x + 7) / s, 0, 11 / s, 100 / s});
+            list.Add(d);
+            list.PopClip(DrawLayer::UI);
+        }
+    };
+    Render();
+    auto direct = frame;
+    world.RunFrames(2);
+    Render();
+    EXPECT_TRUE(SameFrame(*direct, *frame));
+    EXPECT_EQ(frame->GetPixel(12, 40), kBlack);  // clipped away
 }
 
 // Fully opaque textures are copied without blending, which must look like blending them; a texture
