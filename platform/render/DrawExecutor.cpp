@@ -98,11 +98,13 @@ void DrawExecutor::SetClip(const std::optional<Rect>& clip) {
     SDL_RenderSetClipRect(renderer_.sdl(), pixels ? &*pixels : nullptr);
 }
 
-void DrawExecutor::Use(SDL_Texture* texture) {
+void DrawExecutor::Use(SDL_Texture* texture, const Texture* source, bool grayscale) {
     if (texture != texture_) {
         Flush();
         texture_ = texture;
     }
+    source_ = texture ? source : nullptr;
+    sourceGray_ = grayscale;
 }
 
 void DrawExecutor::Flush() {
@@ -162,11 +164,47 @@ bool DrawExecutor::CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]) {
     if ((p[1].x - p[0].x) * (uv1.x - uv0.x) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((p[3].y - p[0].y) * (uv3.y - uv0.y) < 0) flip |= SDL_FLIP_VERTICAL;
     Flush();
-    SDL_SetTextureColorMod(texture_, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(texture_, col.a);
-    SDL_RenderCopyExF(renderer_.sdl(), texture_, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    Copy(src, dst, col, flip);
     ++copies_;
     return true;
+}
+
+void DrawExecutor::Copy(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
+    SDL_Texture* texture = texture_;
+    SDL_Rect from = src;
+    // The renderer truncates the destination to whole pixels.
+    SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                static_cast<int>(dst.h)};
+    const Screen& screen = renderer_.screen();
+    bool withinClip = !clip_ || (to.x >= clip_->x && to.y >= clip_->y && to.x + to.w <= clip_->x + clip_->w &&
+                                 to.y + to.h <= clip_->y + clip_->h);
+    bool inside = withinClip && to.x >= 0 && to.y >= 0 && to.x + to.w <= screen.width() &&
+                  to.y + to.h <= screen.height();
+    bool scaled = src.w != to.w || src.h != to.h;
+    // A scaled copy cut by the clip samples differently from a cut unscaled one (the screen edge cuts
+    // after scaling), so only uncut ones come from the scaled cache; only whole ones take the plain
+    // copy below while still scaled.
+    if (source_ && scaled && withinClip) {
+        if (SDL_Texture* cached =
+                renderer_.ScaledCopy(*source_, sourceGray_, src.x, src.y, src.w, src.h, to.w, to.h)) {
+            texture = cached;
+            from = {0, 0, to.w, to.h};
+            scaled = false;
+        }
+    }
+    SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(texture, col.a);
+    if (flip != SDL_FLIP_NONE || (scaled && !inside)) {
+        SDL_RenderCopyExF(renderer_.sdl(), texture, &from, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // The plain copy skips the flipping copy's temporary image; over fully opaque pixels blending
+    // changes nothing, and the unblended copy is a straight memory copy.
+    bool opaque = col.a == 255 && source_ && renderer_.Opaque(*source_);
+    if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyF(renderer_.sdl(), texture, &from, &dst);
+    if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
 // The one colour of the texture pixels a quad shows, if they share one.
@@ -200,22 +238,26 @@ void DrawExecutor::DrawSprite(const SpriteDraw& d) {
     if (color.a <= 0 || d.rect.empty()) return;
     if (!d.sprite || !d.sprite->texture()) {
         // A plain rectangle, cut by its fill like a sprite would be.
-        DrawSpritePass(d, nullptr, ToSdl(color));
+        DrawSpritePass(d, nullptr, false, ToSdl(color));
         return;
     }
     const Texture& tex = *d.sprite->texture();
     float gray = std::clamp(d.grayscale, 0.0f, 1.0f);
     // A partial grey amount blends the grey image over the coloured one.
-    if (gray < 1) DrawSpritePass(d, renderer_.Upload(tex, false), ToSdl(color));
-    if (gray > 0) DrawSpritePass(d, renderer_.Upload(tex, true), ToSdl(Scaled(color, gray < 1 ? gray : 1)));
+    if (gray < 1) DrawSpritePass(d, renderer_.Upload(tex, false), false, ToSdl(color));
+    if (gray > 0)
+        DrawSpritePass(d, renderer_.Upload(tex, true), true, ToSdl(Scaled(color, gray < 1 ? gray : 1)));
 }
 
 // Without a sprite (no texture) the pass draws the untextured shape: the fills apply, slicing, tiling
 // and texture repeats do not.
-void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL_Color c) {
+void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, bool grayscale, SDL_Color c) {
+    // Blending at no alpha leaves every pixel as it was.
+    if (c.a == 0) return;
     const Sprite* textured = d.sprite && d.sprite->texture() ? d.sprite.get() : nullptr;
     if (textured && !texture) return;
-    Use(texture);
+    const Texture* source = textured ? textured->texture().get() : nullptr;
+    Use(texture, source, grayscale);
     SpriteUv uv;
     if (textured)
         uv = {textured->rect(), static_cast<float>(textured->texture()->width()),
@@ -244,7 +286,7 @@ void DrawExecutor::DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL
                 Quad(d.matrix, q);
                 return;
             }
-            Use(texture);
+            Use(texture, source, grayscale);
         }
         Quad(d.matrix, q);
     };
@@ -378,7 +420,7 @@ void DrawExecutor::DrawText(const TextDraw& d) {
         const Texture& page = *layout->pages[g.page];
         SDL_Texture* texture = renderer_.Upload(page);
         if (!texture) continue;
-        Use(texture);
+        Use(texture, &page, false);
         float w = static_cast<float>(page.width()), h = static_cast<float>(page.height());
         float u0 = g.source.x / w, u1 = g.source.xMax() / w, v0 = g.source.y / h, v1 = g.source.yMax() / h;
         const Rect& r = g.rect;
@@ -388,6 +430,7 @@ void DrawExecutor::DrawText(const TextDraw& d) {
                        {{r.x, r.yMax()}, {u0, v0}, ToSdl(Scaled(g.topLeft, d.alpha))}};
         Quad(d.matrix, q);
     }
+    source_ = nullptr;  // the layout and its pages may go once this returns
 }
 
 }  // namespace platform::render

@@ -38,10 +38,12 @@ class DrawExecutor {
 
     void DrawItem(const DrawList::Item& item);
     void DrawSprite(const SpriteDraw& d);
-    void DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, SDL_Color color);
+    void DrawSpritePass(const SpriteDraw& d, SDL_Texture* texture, bool grayscale, SDL_Color color);
     void DrawText(const TextDraw& d);
     void SetClip(const std::optional<Rect>& clip);
-    void Use(SDL_Texture* texture);
+    // `source` is the image `texture` was uploaded from (none for fills), `grayscale` its grey version.
+    void Use(SDL_Texture* texture, const Texture* source = nullptr, bool grayscale = false);
+    void Copy(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip);
     void Quad(const engine::Matrix4& m, const Corner (&c)[4]);
     bool CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]);
     void Fan(const engine::Matrix4& m, const std::vector<Corner>& points);
@@ -52,6 +54,8 @@ class DrawExecutor {
     const DrawList& list_;
     Mapping map_;
     SDL_Texture* texture_ = nullptr;
+    const Texture* source_ = nullptr;
+    bool sourceGray_ = false;
     std::optional<SDL_Rect> clip_;
     bool clipSet_ = false;
     std::vector<SDL_Vertex> vertices_;

@@ -17,6 +17,7 @@ struct Renderer::CachedTexture {
     SDL_Texture* color = nullptr;
     SDL_Texture* gray = nullptr;
     std::uint64_t colorVersion = 0, grayVersion = 0;
+    bool opaque = false;
     ~CachedTexture() {
         if (color) SDL_DestroyTexture(color);
         if (gray) SDL_DestroyTexture(gray);
@@ -36,6 +37,7 @@ Renderer::~Renderer() {
     world_.RemoveFrameHook(renderHook_);
     if (dispatchHook_) world_.RemoveFrameHook(dispatchHook_);
     textures_.clear();  // before the SDL renderer that owns them
+    DropScaled();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -78,6 +80,7 @@ void Renderer::SetScreenNeverSleeps(bool on) {
 
 void Renderer::CreateOffscreen() {
     textures_.clear();
+    DropScaled();
     textureIndex_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -169,6 +172,7 @@ void Renderer::Collect() {
 void Renderer::RenderFrame() {
     if (!renderer_) return;
     engine::World::Scope scope(world_);
+    ++frame_;
     Collect();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::clamp(clearColor.r, 0.f, 1.f) * 255),
@@ -253,19 +257,20 @@ SDL_Texture* Renderer::Upload(const Texture& texture, bool grayscale) {
     SDL_Texture*& slot = grayscale ? cached.gray : cached.color;
     std::uint64_t& version = grayscale ? cached.grayVersion : cached.colorVersion;
     if (slot && version == texture.version()) return slot;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(texture.surface(), SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* converted = Converted(texture, grayscale);
     if (!converted) return nullptr;
-    if (grayscale) {
-        for (int y = 0; y < converted->h; ++y) {
+    if (!grayscale) {
+        bool opaque = true;
+        for (int y = 0; y < converted->h && opaque; ++y) {
             auto* row =
                 reinterpret_cast<Uint32*>(static_cast<Uint8*>(converted->pixels) + y * converted->pitch);
-            for (int x = 0; x < converted->w; ++x) {
-                Uint32 p = row[x];
-                Uint32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                Uint32 l = (r * 77 + g * 150 + b * 29) >> 8;
-                row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
-            }
+            for (int x = 0; x < converted->w; ++x)
+                if ((row[x] >> 24) != 0xFF) {
+                    opaque = false;
+                    break;
+                }
         }
+        cached.opaque = opaque;
     }
     if (!slot) {
         slot = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, converted->w,
@@ -280,6 +285,79 @@ SDL_Texture* Renderer::Upload(const Texture& texture, bool grayscale) {
     }
     SDL_FreeSurface(converted);
     return slot;
+}
+
+SDL_Surface* Renderer::Converted(const Texture& texture, bool grayscale) const {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(texture.surface(), SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!converted || !grayscale) return converted;
+    for (int y = 0; y < converted->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(converted->pixels) + y * converted->pitch);
+        for (int x = 0; x < converted->w; ++x) {
+            Uint32 p = row[x];
+            Uint32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            Uint32 l = (r * 77 + g * 150 + b * 29) >> 8;
+            row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
+        }
+    }
+    return converted;
+}
+
+bool Renderer::Opaque(const Texture& texture) const {
+    auto it = textureIndex_.find(texture.id());
+    if (it == textureIndex_.end()) return false;
+    const CachedTexture& cached = *textures_[it->second];
+    return cached.color && cached.colorVersion == texture.version() && cached.opaque;
+}
+
+std::size_t Renderer::ScaledHash::operator()(const ScaledKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.texture) ^ (std::hash<std::uint64_t>()(k.version) << 1);
+    for (int v : {k.x, k.y, k.sourceWidth, k.sourceHeight, k.width, k.height, k.grayscale ? 1 : 0})
+        h = h * 31 + std::hash<int>()(v);
+    return h;
+}
+
+SDL_Texture* Renderer::ScaledCopy(const Texture& texture, bool grayscale, int x, int y, int sourceWidth,
+                                  int sourceHeight, int width, int height) {
+    if (texture.filterMode() != FilterMode::Bilinear || width <= 0 || height <= 0 || sourceWidth <= 0 ||
+        sourceHeight <= 0 || x < 0 || y < 0 || x + sourceWidth > texture.width() ||
+        y + sourceHeight > texture.height())
+        return nullptr;
+    ScaledKey key{texture.id(), texture.version(), grayscale, x, y, sourceWidth, sourceHeight, width, height};
+    auto [it, added] = scaled_.try_emplace(key);
+    Scaled& entry = it->second;
+    entry.lastFrame = frame_;
+    if (added || entry.texture) return entry.texture;
+    // Far more than one screen's worth of copies means sizes keep changing: start again.
+    constexpr std::size_t kMaxBytes = 64u << 20;
+    std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (scaledBytes_ + bytes > kMaxBytes) {
+        DropScaled();
+        scaled_.try_emplace(key).first->second.lastFrame = frame_;
+        return nullptr;
+    }
+    SDL_Surface* converted = Converted(texture, grayscale);
+    SDL_Surface* result = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect source{x, y, sourceWidth, sourceHeight};
+    // The same linear stretch the renderer does for a scaled copy, done once.
+    if (converted && result && SDL_SoftStretchLinear(converted, &source, result, nullptr) == 0) {
+        entry.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_UpdateTexture(entry.texture, nullptr, result->pixels, result->pitch);
+            scaledBytes_ += bytes;
+        }
+    }
+    if (converted) SDL_FreeSurface(converted);
+    if (result) SDL_FreeSurface(result);
+    return entry.texture;
+}
+
+void Renderer::DropScaled() {
+    for (auto& [key, entry] : scaled_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    scaled_.clear();
+    scaledBytes_ = 0;
 }
 
 std::size_t Renderer::RegionHash::operator()(const RegionKey& k) const {
@@ -318,6 +396,19 @@ void Renderer::PurgeTextures() {
         kept.push_back(std::move(t));
     }
     textures_ = std::move(kept);
+    // Scaled copies not drawn for a while (a sprite that moved on, an old version) go.
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.lastFrame + 120 < frame_) {
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+                scaledBytes_ -= static_cast<std::size_t>(it->first.width) *
+                                static_cast<std::size_t>(it->first.height) * 4;
+            }
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace platform::render

@@ -89,6 +89,16 @@ class Renderer {
     // The colour all pixels of a part of a texture share (pixels, origin top-left), or none when they
     // differ; remembered per texture version. Plain parts are filled, far cheaper than scaled copies.
     std::optional<Pixel> UniformColor(const Texture& texture, int x, int y, int width, int height);
+    // Whether every pixel of the uploaded texture is fully opaque (found once per upload); such a
+    // texture drawn without translucency needs no blending.
+    bool Opaque(const Texture& texture) const;
+    // A copy of part `source` (pixels, origin top-left) of a texture already scaled to `width` x
+    // `height`, so that a sprite drawn at a fixed size on screen is an unscaled copy. Made the second
+    // time the same part and size is asked for (a size that changes every frame is not worth a
+    // copy); null until then and for point-filtered textures. Unused copies go after a while.
+    SDL_Texture* ScaledCopy(const Texture& texture, bool grayscale, int x, int y, int sourceWidth,
+                            int sourceHeight, int width, int height);
+    int scaledCopies() const { return static_cast<int>(scaled_.size()); }
 
   private:
     struct CachedTexture;
@@ -99,6 +109,7 @@ class Renderer {
     void Collect();
     void RunCaptures();
     void PurgeTextures();
+    SDL_Surface* Converted(const Texture& texture, bool grayscale) const;
 
     engine::World& world_;
     Screen screen_;
@@ -123,6 +134,23 @@ class Renderer {
         std::size_t operator()(const RegionKey& k) const;
     };
     std::unordered_map<RegionKey, std::optional<Pixel>, RegionHash> uniform_;
+    struct ScaledKey {
+        std::uint64_t texture, version;
+        bool grayscale;
+        int x, y, sourceWidth, sourceHeight, width, height;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        std::size_t operator()(const ScaledKey& k) const;
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
+    std::size_t scaledBytes_ = 0;
+    void DropScaled();
+    std::uint64_t frame_ = 0;
     std::uint64_t framesSincePurge_ = 0;
     int drawInterval_ = 1;
     std::uint64_t hookFrames_ = 0;

@@ -49,6 +49,16 @@ bool Near(Pixel a, Pixel b, int tolerance = 3) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
+SpriteRenderer* Add(engine::World& world, const char* name, std::shared_ptr<Sprite> sprite, Vector3 pos,
+                    int order) {
+    auto* go = world.CreateGameObject(name);
+    go->transform().setLocalPosition(pos);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = std::move(sprite);
+    sr->sortingOrder = order;
+    return sr;
+}
+
 // Submits whatever the test gives it.
 class TestDrawable : public Drawable {
   public:
@@ -404,6 +414,165 @@ TEST_F(RenderTest, ScreenshotAndCaptureMatchTheFrame) {
     ASSERT_NE(loaded, nullptr) << error;
     EXPECT_EQ(loaded->GetPixel(25, 50), kRed);
     EXPECT_EQ(loaded->GetPixel(75, 50), kBlack);
+}
+
+// A texture whose pixels all differ from their neighbours, so that no part of it is filled as one
+// colour: every draw of it is a copy. `alpha` is the alpha of every pixel.
+std::shared_ptr<Texture> Gradient(int size, std::uint8_t alpha = 255) {
+    auto t = Texture::Create(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            t->SetPixel(x, y,
+                        {static_cast<std::uint8_t>(x * 255 / size), static_cast<std::uint8_t>(y * 255 / size),
+                         static_cast<std::uint8_t>((x * 7 + y * 13) % 256), alpha});
+    return t;
+}
+
+bool SameFrame(const Texture& a, const Texture& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!(a.GetPixel(x, y) == b.GetPixel(x, y))) return false;
+    return true;
+}
+
+// A sprite drawn scaled at the same size frame after frame is copied from a scaled copy made once;
+// the picture is the one the direct scaled draw gives, whatever the sprite's tint, grey or place, and a
+// changed texture is scaled again.
+TEST(RendererCopies, ScaledCopiesLookLikeTheDirectScaledDraw) {
+    struct Case {
+        const char* name;
+        Vector3 position;
+        float alpha, grayscale;
+        Color tint;
+        bool flipX;
+    };
+    for (auto c :
+         {Case{"plain", {1, 1, 0}, 1, 0, Color::White(), false},
+          Case{"translucent and tinted", {-1, 2, 0}, 0.6f, 0, Color(1, 0.5f, 0.25f), false},
+          Case{"grey", {0, -2, 0}, 1, 1, Color::White(), false},
+          Case{"half grey", {2, 0, 0}, 1, 0.5f, Color::White(), false},
+          Case{"mirrored", {-2, -1, 0}, 1, 0, Color::White(), true},
+          Case{"cut by the screen edge", {4.5f, 0, 0}, 1, 0, Color::White(), false},
+          Case{"mirrored and cut by the screen edge", {-4.5f, 4.5f, 0}, 1, 0, Color::White(), true}}) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        auto& renderer = world.Service<Renderer>();
+        renderer.SetScreenSize(100, 100);
+        world.CreateGameObject("Camera")->AddComponent<Camera>()->orthographicSize = 5;
+        Add(world, "under", Solid(kRed), {0, 0, 0}, 0)->transform().setLocalScale({10, 10, 1});
+        auto texture = Gradient(40, 200);
+        // 40 texture pixels shown on 20 screen pixels.
+        auto* sprite = Add(world, "scaled", Sprite::Create(texture, {0.5f, 0.5f}, 20), c.position, 1);
+        sprite->SetFloat("_Alpha", c.alpha);
+        sprite->SetFloat("_GrayscaleAmount", c.grayscale);
+        sprite->color = c.tint;
+        sprite->flipX = c.flipX;
+
+        world.RunFrames(1);
+        auto direct = renderer.ReadFrame();
+        world.RunFrames(2);
+        auto again = renderer.ReadFrame();
+        ASSERT_TRUE(direct && again);
+        EXPECT_TRUE(SameFrame(*direct, *again));
+        EXPECT_GT(renderer.scaledCopies(), 0);
+
+        // New pixels: the first frame after draws them scaled directly, the next ones from a new copy.
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                texture->SetPixel(x, y, {static_cast<std::uint8_t>(255 - x * 6), 255, 0, 255});
+        texture->Apply();
+        world.RunFrames(1);
+        auto changed = renderer.ReadFrame();
+        world.RunFrames(2);
+        auto changedAgain = renderer.ReadFrame();
+        EXPECT_FALSE(SameFrame(*again, *changed));
+        EXPECT_TRUE(SameFrame(*changed, *changedAgain));
+    }
+}
+
+// Cut by a clip rectangle, a sprite drawn scaled shows the same pixels frame after frame (such a cut
+// samples the texture differently from a cut of the whole scaled image).
+TEST_F(RenderTest, ClippedScaledCopiesLookLikeTheDirectScaledDraw) {
+    auto sprite = Sprite::Create(Gradient(40, 220));
+    float s = renderer.screen().scaleFactor();
+    auto* ui = world.CreateGameObject("Canvas")->AddComponent<TestDrawable>();
+    ui->fn = [&](DrawList& list) {
+        for (bool flip : {false, true}) {
+            SpriteDraw d;
+            d.layer = DrawLayer::UI;
+            d.sprite = sprite;
+            d.flipX = flip;
+            float x = flip ? 55 : 10;
+            d.rect = {x / s, 30 / s, 25 / s, 25 / s};  // 40 texture pixels on 25 screen pixels
+            list.PushClip(DrawLayer::UI, engine::Matrix4::Identity(), {(x + 7) / s, 0, 11 / s, 100 / s});
+            list.Add(d);
+            list.PopClip(DrawLayer::UI);
+        }
+    };
+    Render();
+    auto direct = frame;
+    world.RunFrames(2);
+    Render();
+    EXPECT_TRUE(SameFrame(*direct, *frame));
+    EXPECT_EQ(frame->GetPixel(12, 40), kBlack);  // clipped away
+}
+
+// Fully opaque textures are copied without blending, which must look like blending them; a texture
+// with any translucent pixel, or an opaque one drawn translucent, still blends with what is below.
+TEST(RendererCopies, OnlyOpaqueDrawsSkipBlending) {
+    struct Case {
+        const char* name;
+        std::uint8_t textureAlpha;
+        float spriteAlpha;
+        bool oneTranslucentPixel;
+        bool showsRed;  // the red sprite below shows through an opaque pixel of the texture
+    };
+    for (auto c : {Case{"opaque", 255, 1, false, false}, Case{"translucent texture", 128, 1, false, true},
+                   Case{"opaque drawn translucent", 255, 0.5f, false, true},
+                   Case{"one translucent pixel", 255, 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        auto& renderer = world.Service<Renderer>();
+        renderer.SetScreenSize(100, 100);
+        world.CreateGameObject("Camera")->AddComponent<Camera>()->orthographicSize = 5;
+        Add(world, "under", Solid(kRed), {0, 0, 0}, 0)->transform().setLocalScale({10, 10, 1});
+        auto texture = Gradient(20, c.textureAlpha);
+        if (c.oneTranslucentPixel) texture->SetPixel(0, 0, {0, 0, 0, 0});
+        // Unscaled: 20 texture pixels on 20 screen pixels, at screen pixels 40..60.
+        Add(world, "over", Sprite::Create(texture, {0.5f, 0.5f}, 10), {0, 0, 0}, 1)
+            ->SetFloat("_Alpha", c.spriteAlpha);
+        world.RunFrames(1);
+        auto frame = renderer.ReadFrame();
+        ASSERT_TRUE(frame);
+        // Pixel (41, 40) shows texture pixel (1, 0): blue 7, green 0, red 12.
+        Pixel p = frame->GetPixel(41, 40);
+        EXPECT_EQ(p.r > 60, c.showsRed) << int(p.r);
+        EXPECT_EQ(frame->GetPixel(40, 40) == kRed, c.oneTranslucentPixel);
+
+        // The same texture made translucent later blends from then on.
+        if (c.textureAlpha == 255 && c.spriteAlpha == 1) {
+            texture->SetPixel(1, 0, {12, 0, 7, 0});
+            texture->Apply();
+            world.RunFrames(1);
+            EXPECT_EQ(renderer.ReadFrame()->GetPixel(41, 40), kRed);
+        }
+    }
+}
+
+// A draw whose alpha rounds to nothing changes no pixel and is left out.
+TEST_F(RenderTest, InvisibleDrawsAreLeftOut) {
+    Add("under", Solid(kRed))->transform().setLocalScale({10, 10, 1});
+    Render();
+    int copies = renderer.stats().copies;
+    auto* veil = Add("veil", Solid(kWhite), {0, 0, 0}, 1);
+    veil->transform().setLocalScale({10, 10, 1});
+    veil->SetFloat("_Alpha", 0.001f);
+    auto* glass = Add("glass", Sprite::Create(Gradient(100, 1)), {0, 0, 0}, 2);  // faint pixels still count
+    glass->transform().setLocalScale({10, 10, 1});
+    Render();
+    EXPECT_EQ(renderer.stats().copies, copies + 1);
+    EXPECT_TRUE(Near(At(0, 0), kRed, 2));
 }
 
 TEST(RendererOutput, NoFrameBeforeFirstRenderAndBadFilesFail) {
