@@ -311,6 +311,7 @@ void TableScene::ShareTableTouchAreas() {
         if (view) view->boxCollider2D = areas;
     if (leave) leave->tableTouchAreas = areas;
     if (settings) settings->tableTouchAreas = areas;
+    if (endGameView) endGameView->tableTouchAreas = areas;
 }
 
 }  // namespace Varnel::Games

@@ -121,6 +121,8 @@ void EndGameView::OnGameEnd() {
         TrucoRoom::CompleteGame(*client->currentRoom());
 
     Show();
+    for (auto& ref : tableTouchAreas)
+        if (auto* area = ref.Get()) area->setEnabled(false);
 
     auto& records = ResultsRecords();
     records.SetOnlineStatus(kEndingGames);

@@ -13,6 +13,7 @@
 #include "platform/render/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TapArea.h"
 #include "table/results/EndGameTokenController.h"
 #include "table/results/EndSlotButton.h"
 #include "table/results/PointsExpPanel.h"
@@ -59,6 +60,9 @@ class EndGameView : public BaseView, public IEndGameView {
     platform::engine::Ref<BaseView> _gameUI;
     // Where the most valuable player's war cry comes from (none: no cry).
     platform::engine::Ref<VoiceService> voices;
+    // The table's own touch areas (name plates, scenery): they sit under the results' buttons and
+    // are switched off while the results are up, so a tap on a button opens nothing beneath it.
+    std::vector<platform::engine::Ref<platform::ui::TapArea>> tableTouchAreas;
     bool calledOnce = false;
     std::string _winText = ResultsTexts::kWin;
     std::string _defeatText = ResultsTexts::kDefeat;

@@ -451,6 +451,15 @@ TEST_F(Results, TheSettlementRunsOnceWhicheverEndComesFirst) {
     EXPECT_EQ(view->_HeaderText->text(), "VITÓRIA");
 }
 
+TEST_F(Results, TheTablesTouchAreasUnderTheButtonsAreOffWhileTheResultsAreUp) {
+    Seat();
+    auto* plate = world->CreateGameObject("Plate")->AddComponent<platform::ui::TapArea>();
+    view->tableTouchAreas = {plate};
+    EXPECT_TRUE(plate->enabled());
+    End(false);
+    EXPECT_FALSE(plate->enabled()) << "a tap on Continue would open the player card beneath it";
+}
+
 TEST_F(Results, TheBackKeyLeavesTheMatch) {
     Seat();
     End(true);
