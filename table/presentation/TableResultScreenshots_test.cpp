@@ -86,13 +86,21 @@ class TableResultScreenshots : public ::testing::Test {
             if (seat->Character() == &figure) return seat;
         return nullptr;
     }
-    // A rival seen from the front on the left: its line is spoken in its balloon.
-    TrucoCharacter* LeftRival() {
+    // Another seat's figure whose balloon shows on the screen clear of the result banner.
+    TrucoCharacter* ClearSpeaker() {
+        auto& screen = t.world.Service<platform::render::Renderer>().screen();
+        const auto banner = shot.OfObject(*s().gameUI->_resultBannerPanel);
         for (auto* figure : s().table->Figures()) {
-            auto* v = figure->GetPlayerVisuals();
-            if (figure->gameObject().activeInHierarchy() && v && PlayerVisuals::IsLeft(v->position) &&
-                SeatOf(*figure) && SeatOf(*figure) != s().players->LocalPlayer())
-                return figure;
+            auto* seat = SeatOf(*figure);
+            auto* balloon = figure->Balloon();
+            if (!figure->gameObject().activeInHierarchy() || !seat || seat == s().players->LocalPlayer() ||
+                !balloon)
+                continue;
+            const auto r = shot.AroundWorld(balloon->_trucoText->transform().position(), 40);
+            const bool inside = r.x >= 0 && r.y >= 0 && r.xMax() <= static_cast<float>(screen.width()) &&
+                                r.yMax() <= static_cast<float>(screen.height());
+            const bool underBanner = r.yMax() > banner.y && r.y < banner.yMax();
+            if (inside && !underBanner) return figure;
         }
         return nullptr;
     }
@@ -145,7 +153,7 @@ class TableResultScreenshots : public ::testing::Test {
 TEST_F(TableResultScreenshots, AfterAScoredHand) {
     t.world.Service<platform::render::Renderer>();
     ASSERT_NO_FATAL_FAILURE(ToTheFirstScoredHand());
-    auto* speaker = LeftRival();
+    auto* speaker = ClearSpeaker();
     ASSERT_TRUE(speaker);
     SeatOf(*speaker)->PlayVoice(VoiceClip::Rival, 0);
     t.world.RunFor(0.3f);
@@ -219,7 +227,7 @@ TEST_F(TableResultScreenshots, AfterAScoredHand) {
 // stop with the line.
 TEST_F(TableResultScreenshots, TheMouthMovesWhileALinePlaysOnTheTable) {
     ASSERT_NO_FATAL_FAILURE(ToTheFirstScoredHand());
-    auto* speaker = LeftRival();
+    auto* speaker = ClearSpeaker();
     ASSERT_TRUE(speaker);
     auto& v = *speaker->GetPlayerVisuals();
     ASSERT_EQ(v._Mouths.size(), 2u);
