@@ -8,6 +8,7 @@
 #include <string>
 
 #include "match/engine/MatchManager.h"
+#include "match/engine/MatchRandom.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
 #include "match/net/NetConnection.h"
@@ -73,8 +74,10 @@ void ContinuePastTheTokens(AppTestWorld& world, TableScene& table) {
 
 TEST(ScriptedPointerEnd, RetryPlaysAnotherMatchInTheSameRoomAndLeaveGoesToTheMenu) {
     AppTestWorld::Settings settings;
-    settings.frameDelta = 1.0f / 15.0f;
+    settings.frameDelta = 0.1f;
     AppTestWorld world(settings);
+    // The deals and the bots' choices are seeded, so the two matches are the same on every run.
+    world.Service<MatchRandom>().Seed(2);
     auto& quick = world.Service<QuickMatch>();
     quick.options.enabled = true;
     quick.options.variant = TrucoMode::PAULISTA_LIMPO;

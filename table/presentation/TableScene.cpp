@@ -243,6 +243,7 @@ void TableScene::BuildScreens() {
     visuals->playerCardView = cardViews;
     BuildScoreAndResults(*canvasObject);
     playerInfo = PlayerInfoGameView::Create(*canvasObject);
+    endGameView->playerInfo = playerInfo;
     for (auto* figure : table->Figures())
         if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
             panel->playerInfoGameView = playerInfo;

@@ -123,6 +123,11 @@ void EndGameView::OnGameEnd() {
     Show();
     for (auto& ref : tableTouchAreas)
         if (auto* area = ref.Get()) area->setEnabled(false);
+    if (auto* info = playerInfo.Get()) {
+        // Even one opened just now: the guard is for the opening tap's own release only.
+        info->playerOpened = false;
+        info->ClosePlayer();
+    }
 
     auto& records = ResultsRecords();
     records.SetOnlineStatus(kEndingGames);

@@ -20,6 +20,7 @@
 #include "table/results/ResultsTexts.h"
 #include "table/score/AchievementsController.h"
 #include "table/score/IScoreTally.h"
+#include "table/seats/PlayerInfoGameView.h"
 
 namespace Varnel::Games {
 
@@ -63,6 +64,9 @@ class EndGameView : public BaseView, public IEndGameView {
     // The table's own touch areas (name plates, scenery): they sit under the results' buttons and
     // are switched off while the results are up, so a tap on a button opens nothing beneath it.
     std::vector<platform::engine::Ref<platform::ui::TapArea>> tableTouchAreas;
+    // The in-match player card: closed when the results open, else it stays over them and takes
+    // their taps.
+    platform::engine::Ref<PlayerInfoGameView> playerInfo;
     bool calledOnce = false;
     std::string _winText = ResultsTexts::kWin;
     std::string _defeatText = ResultsTexts::kDefeat;
