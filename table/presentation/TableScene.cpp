@@ -243,6 +243,7 @@ void TableScene::BuildScreens() {
     visuals->playerCardView = cardViews;
     BuildScoreAndResults(*canvasObject);
     playerInfo = PlayerInfoGameView::Create(*canvasObject);
+    endGameView->playerInfo = playerInfo;
     for (auto* figure : table->Figures())
         if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
             panel->playerInfoGameView = playerInfo;
@@ -311,6 +312,7 @@ void TableScene::ShareTableTouchAreas() {
         if (view) view->boxCollider2D = areas;
     if (leave) leave->tableTouchAreas = areas;
     if (settings) settings->tableTouchAreas = areas;
+    if (endGameView) endGameView->tableTouchAreas = areas;
 }
 
 }  // namespace Varnel::Games

@@ -24,6 +24,7 @@
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/TurnVisualManager.h"
 #include "table/presentation/testing/OfflineTable.h"
+#include "table/presentation/testing/TableFrame.h"
 #include "table/score/GameUI.h"
 #include "table/score/PointsPanel.h"
 #include "table/seats/PlayerVisuals.h"
@@ -36,16 +37,10 @@ using platform::render::Pixel;
 using platform::render::Rect;
 using testing::OfflineTable;
 
-// The build tree holds the test program three folders down.
-std::filesystem::path ArtifactsDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::temp_directory_path() / "artifacts";
-    return exe.parent_path().parent_path().parent_path() / "artifacts";
-}
+using testing::TableFrame;
 
 int Distance(Pixel a, Pixel b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    return TableFrame::Distance(a, b);
 }
 bool Whiteish(Pixel p) {
     return p.r > 200 && p.g > 200 && p.b > 200;
@@ -69,57 +64,18 @@ class TableScreenshots : public ::testing::Test {
     TableScene& s() { return *t.scene; }
     void Render() {
         t.world.RunFrames(1);
-        frame = t.world.Service<platform::render::Renderer>().ReadFrame();
-        ASSERT_TRUE(frame);
+        shot.Read();
+        frame = shot.frame;
     }
-    void Save(const std::string& name) {
-        auto dir = ArtifactsDir();
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        std::string error;
-        EXPECT_TRUE(frame->SavePng(dir / name, &error)) << error;
-    }
-    // A square of `size` pixels around the screen point of a world position (origin top-left).
-    Rect AroundWorld(platform::engine::Vector3 p, float size) {
-        auto& screen = t.world.Service<platform::render::Renderer>().screen();
-        auto at = s().camera->WorldToScreen(p, screen);
-        return {at.x - size / 2, static_cast<float>(screen.height()) - at.y - size / 2, size, size};
-    }
-    Rect OfObject(platform::engine::GameObject& object) {
-        auto* rt = object.GetComponent<platform::ui::RectTransform>();
-        if (!rt) return {};
-        platform::engine::Vector2 c[4];
-        rt->GetWorldCorners(c);
-        auto& screen = t.world.Service<platform::render::Renderer>().screen();
-        auto a = screen.CanvasToScreen(c[1]), b = screen.CanvasToScreen(c[3]);
-        float h = static_cast<float>(screen.height());
-        return {a.x, h - a.y, b.x - a.x, a.y - b.y};
-    }
-    double Share(Rect r, const std::function<bool(Pixel)>& test) {
-        int n = 0, pass = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
-                if (x < 0 || y < 0 || x >= frame->width() || y >= frame->height()) continue;
-                ++n;
-                pass += test(frame->GetPixel(x, y));
-            }
-        return n ? static_cast<double>(pass) / n : 0;
-    }
-    // Drawn text: some pixels differ clearly from the area's corner colour.
-    bool HasText(Rect r) {
-        const Pixel base = frame->GetPixel(static_cast<int>(r.x + 2), static_cast<int>(r.y + 2));
-        return Share(r, [&](Pixel p) { return Distance(p, base) > 120; }) > 0.01;
-    }
-    platform::engine::GameObject* Find(const std::string& name) {
-        platform::engine::GameObject* found = nullptr;
-        for (auto& root : t.world.roots())
-            root->Visit([&](platform::engine::GameObject& go) {
-                if (!found && go.name() == name && go.activeInHierarchy()) found = &go;
-            });
-        return found;
-    }
+    void Save(const std::string& name) { shot.Save(name); }
+    Rect AroundWorld(platform::engine::Vector3 p, float size) { return shot.AroundWorld(p, size); }
+    Rect OfObject(platform::engine::GameObject& object) { return shot.OfObject(object); }
+    double Share(Rect r, const std::function<bool(Pixel)>& test) { return shot.Share(r, test); }
+    bool HasText(Rect r) { return shot.HasText(r); }
+    platform::engine::GameObject* Find(const std::string& name) { return shot.Find(name); }
 
     OfflineTable t;
+    TableFrame shot{t.world, *t.scene};
     std::shared_ptr<platform::render::Texture> frame;
 };
 

@@ -121,6 +121,13 @@ void EndGameView::OnGameEnd() {
         TrucoRoom::CompleteGame(*client->currentRoom());
 
     Show();
+    for (auto& ref : tableTouchAreas)
+        if (auto* area = ref.Get()) area->setEnabled(false);
+    if (auto* info = playerInfo.Get()) {
+        // Even one opened just now: the guard is for the opening tap's own release only.
+        info->playerOpened = false;
+        info->ClosePlayer();
+    }
 
     auto& records = ResultsRecords();
     records.SetOnlineStatus(kEndingGames);

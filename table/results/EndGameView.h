@@ -13,12 +13,14 @@
 #include "platform/render/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TapArea.h"
 #include "table/results/EndGameTokenController.h"
 #include "table/results/EndSlotButton.h"
 #include "table/results/PointsExpPanel.h"
 #include "table/results/ResultsTexts.h"
 #include "table/score/AchievementsController.h"
 #include "table/score/IScoreTally.h"
+#include "table/seats/PlayerInfoGameView.h"
 
 namespace Varnel::Games {
 
@@ -59,6 +61,12 @@ class EndGameView : public BaseView, public IEndGameView {
     platform::engine::Ref<BaseView> _gameUI;
     // Where the most valuable player's war cry comes from (none: no cry).
     platform::engine::Ref<VoiceService> voices;
+    // The table's own touch areas (name plates, scenery): they sit under the results' buttons and
+    // are switched off while the results are up, so a tap on a button opens nothing beneath it.
+    std::vector<platform::engine::Ref<platform::ui::TapArea>> tableTouchAreas;
+    // The in-match player card: closed when the results open, else it stays over them and takes
+    // their taps.
+    platform::engine::Ref<PlayerInfoGameView> playerInfo;
     bool calledOnce = false;
     std::string _winText = ResultsTexts::kWin;
     std::string _defeatText = ResultsTexts::kDefeat;

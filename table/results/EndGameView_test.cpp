@@ -453,6 +453,23 @@ TEST_F(Results, TheSettlementRunsOnceWhicheverEndComesFirst) {
     EXPECT_EQ(view->_HeaderText->text(), "VITÓRIA");
 }
 
+// Neither the name plates under the buttons nor a player card opened just before the end take the
+// results' taps.
+TEST_F(Results, TheTableAndThePlayerCardLeaveTheResultsTheirTaps) {
+    Seat();
+    auto* plate = world->CreateGameObject("Plate")->AddComponent<platform::ui::TapArea>();
+    auto* info = PlayerInfoGameView::Create(world->canvas->gameObject());
+    world->RunFrames(1);
+    view->tableTouchAreas = {plate};
+    view->playerInfo = info;
+    info->OpenPlayer(1, nullptr);
+    ASSERT_TRUE(info->IsOpen());
+    EXPECT_TRUE(plate->enabled());
+    End(false);
+    EXPECT_FALSE(plate->enabled()) << "a tap on Continue would open the player card beneath it";
+    EXPECT_FALSE(info->IsOpen()) << "the card would stay over the results";
+}
+
 TEST_F(Results, TheBackKeyLeavesTheMatch) {
     Seat();
     End(true);

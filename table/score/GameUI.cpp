@@ -158,7 +158,14 @@ void GameUI::RoundFinished(GameTeam team, int round) {
 }
 
 void GameUI::TurnFinished(GameTeam team, TurnPoints) {
-    if (_pointsExp) _pointsExp->StartAnimationPoints();
+    // The hand's own credit reaches the tally from the game manager right after the hand's end:
+    // the gain display waits a frame so that it counts this hand, not only the cards it killed.
+    platform::engine::Ref<GameUI> self(this);
+    Invoke(
+        [self] {
+            if (auto* ui = self.Get(); ui && ui->_pointsExp) ui->_pointsExp->StartAnimationPoints();
+        },
+        0);
     ShowResult(team == GameTeam::NONE ? _turnDrawMessage
                                       : fmt::format(fmt::runtime(_turnEndMessage), TeamName(team)));
 }

@@ -1,0 +1,101 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
+#include "table/presentation/TableScene.h"
+
+namespace Varnel::Games::testing {
+
+// The drawn frame of a visible table and the rectangles of its parts on it, for screenshot tests:
+// world positions and canvas objects as pixel rectangles (origin top-left), shares of pixels that
+// pass a test, and the frame kept in the build tree's artifacts/.
+class TableFrame {
+  public:
+    using Pixel = platform::render::Pixel;
+    using Rect = platform::render::Rect;
+
+    TableFrame(platform::engine::World& world, TableScene& scene) : world_(world), scene_(scene) {}
+
+    // The build tree holds the test program three folders down.
+    static std::filesystem::path ArtifactsDir() {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::filesystem::temp_directory_path() / "artifacts";
+        return exe.parent_path().parent_path().parent_path() / "artifacts";
+    }
+    static int Distance(Pixel a, Pixel b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+
+    // Reads the frame drawn by the last world frame.
+    void Read() {
+        frame = world_.Service<platform::render::Renderer>().ReadFrame();
+        ASSERT_TRUE(frame);
+    }
+    void Save(const std::string& name) {
+        auto dir = ArtifactsDir();
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        std::string error;
+        EXPECT_TRUE(frame->SavePng(dir / name, &error)) << error;
+    }
+    // A square of `size` pixels around the screen point of a world position.
+    Rect AroundWorld(platform::engine::Vector3 p, float size) const {
+        auto& screen = world_.Service<platform::render::Renderer>().screen();
+        auto at = scene_.camera->WorldToScreen(p, screen);
+        return {at.x - size / 2, static_cast<float>(screen.height()) - at.y - size / 2, size, size};
+    }
+    Rect OfObject(platform::engine::GameObject& object) const {
+        auto* rt = object.GetComponent<platform::ui::RectTransform>();
+        if (!rt) return {};
+        platform::engine::Vector2 c[4];
+        rt->GetWorldCorners(c);
+        auto& screen = world_.Service<platform::render::Renderer>().screen();
+        auto a = screen.CanvasToScreen(c[1]), b = screen.CanvasToScreen(c[3]);
+        float h = static_cast<float>(screen.height());
+        return {a.x, h - a.y, b.x - a.x, a.y - b.y};
+    }
+    double Share(Rect r, const std::function<bool(Pixel)>& test) const {
+        int n = 0, pass = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+                if (x < 0 || y < 0 || x >= frame->width() || y >= frame->height()) continue;
+                ++n;
+                pass += test(frame->GetPixel(x, y));
+            }
+        return n ? static_cast<double>(pass) / n : 0;
+    }
+    // Drawn text: some pixels differ clearly from the area's corner colour.
+    bool HasText(Rect r) const {
+        const Pixel base = frame->GetPixel(static_cast<int>(r.x + 2), static_cast<int>(r.y + 2));
+        return Share(r, [&](Pixel p) { return Distance(p, base) > 120; }) > 0.01;
+    }
+    // The first active object of that name in the world.
+    platform::engine::GameObject* Find(const std::string& name) const {
+        platform::engine::GameObject* found = nullptr;
+        for (auto& root : world_.roots())
+            root->Visit([&](platform::engine::GameObject& go) {
+                if (!found && go.name() == name && go.activeInHierarchy()) found = &go;
+            });
+        return found;
+    }
+
+    std::shared_ptr<platform::render::Texture> frame;
+
+  private:
+    platform::engine::World& world_;
+    TableScene& scene_;
+};
+
+}  // namespace Varnel::Games::testing
