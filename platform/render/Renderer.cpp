@@ -28,7 +28,10 @@ Renderer::Renderer(engine::World& world) : world_(world) {
     if (!world.headless()) OpenWindow();
     if (!renderer_) CreateOffscreen();
     renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] {
-        if (hookFrames_++ % static_cast<std::uint64_t>(drawInterval_) == 0 || !captures_.empty()) RenderFrame();
+        if (hookFrames_++ % static_cast<std::uint64_t>(drawInterval_) == 0 || !captures_.empty())
+            RenderFrame();
+        else
+            skipped_ = true;
     });
     if (window_) dispatchHook_ = world.AddFrameHook(engine::FramePhase::Dispatch, [this] { PumpEvents(); });
 }
@@ -206,6 +209,7 @@ void Renderer::RenderFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
     drewFrame_ = true;
+    skipped_ = false;
     RunCaptures();
     SDL_RenderPresent(renderer_);
     if (++framesSincePurge_ >= 120) PurgeTextures();
@@ -234,12 +238,14 @@ void Renderer::RunCaptures() {
     for (auto& fn : pending) fn(frame);
 }
 
-std::shared_ptr<Texture> Renderer::ReadFrame() const {
+std::shared_ptr<Texture> Renderer::ReadFrame() {
+    if (skipped_ && surface_) RenderFrame();
     if (!surface_ || !drewFrame_) return nullptr;
     return Texture::FromSurface(surface_);
 }
 
-bool Renderer::SaveFrame(const std::filesystem::path& file, std::string* error) const {
+bool Renderer::SaveFrame(const std::filesystem::path& file, std::string* error) {
+    if (skipped_ && surface_) RenderFrame();
     if (!surface_ || !drewFrame_) {
         if (error) *error = surface_ ? "no frame drawn yet" : "the frame is in a window; use RequestCapture";
         return false;

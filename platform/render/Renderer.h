@@ -64,7 +64,8 @@ class Renderer {
     // Draws one frame now (the Render hook calls this).
     void RenderFrame();
     // The Render hook draws one frame in `frames` (1, the default: every frame). Long headless runs
-    // that read no pixels use it; a requested capture is drawn at the next frame all the same.
+    // use it; a requested capture is drawn at the next frame all the same, and reading the frame
+    // after a skipped one draws it first.
     void SetDrawInterval(int frames) { drawInterval_ = frames < 1 ? 1 : frames; }
     const DrawList& lastDrawList() const { return list_; }
     const RendererStats& stats() const { return stats_; }
@@ -72,9 +73,9 @@ class Renderer {
     // Called after this frame's drawing, before it is presented, with a copy of the frame.
     void RequestCapture(std::function<void(std::shared_ptr<Texture>)> done);
     // A copy of the last drawn frame (offscreen only; with a window use RequestCapture). Null before any.
-    std::shared_ptr<Texture> ReadFrame() const;
+    std::shared_ptr<Texture> ReadFrame();
     // Writes the last drawn frame as PNG (offscreen only); false with `error` set on failure.
-    bool SaveFrame(const std::filesystem::path& file, std::string* error = nullptr) const;
+    bool SaveFrame(const std::filesystem::path& file, std::string* error = nullptr);
 
     engine::Event<const SDL_Event&> sdlEvents;
     bool quitRequested() const { return quit_; }
@@ -154,6 +155,7 @@ class Renderer {
     std::uint64_t framesSincePurge_ = 0;
     int drawInterval_ = 1;
     std::uint64_t hookFrames_ = 0;
+    bool skipped_ = false;  // a frame went by undrawn since the last drawing
     engine::World::HookId renderHook_ = 0, dispatchHook_ = 0;
     bool videoStarted_ = false;
 };

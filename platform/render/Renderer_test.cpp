@@ -109,21 +109,25 @@ TEST_F(RenderTest, DrawsSpriteAtItsPositionAndSize) {
     EXPECT_EQ(At(0, 0), kBlack);
 }
 
-// A sprite that turns red after the first frame shows in a read frame only once a frame is drawn.
-TEST_F(RenderTest, ADrawIntervalSkipsFramesButNeverACapture) {
+// Frames between drawings go undrawn; reading the frame, or a capture, draws the current state.
+TEST_F(RenderTest, ADrawIntervalSkipsFramesButNeverAReadOrACapture) {
     auto* sr = Add("s", Solid(kBlack));
     renderer.SetDrawInterval(3);
     world.RunFrames(1);  // drawn
+    auto before = renderer.stats().drawables;
     sr->sprite = Solid(kRed);
-    world.RunFrames(2);  // skipped
-    EXPECT_EQ(renderer.ReadFrame()->GetPixel(50, 50), kBlack);
-    world.RunFrames(1);  // drawn
+    sr->gameObject().SetActive(false);
+    world.RunFrames(2);  // skipped: the drawn list still holds the sprite
+    EXPECT_EQ(renderer.stats().drawables, before);
+    sr->gameObject().SetActive(true);
+    EXPECT_EQ(renderer.ReadFrame()->GetPixel(50, 50), kRed) << "a read after skipped frames draws first";
+    world.RunFrames(1);  // drawn at its turn
     EXPECT_EQ(renderer.ReadFrame()->GetPixel(50, 50), kRed);
 
     sr->sprite = Solid(kBlack);
     std::shared_ptr<Texture> captured;
     renderer.RequestCapture([&](std::shared_ptr<Texture> t) { captured = std::move(t); });
-    world.RunFrames(1);  // would be skipped, but a capture waits
+    world.RunFrames(1);  // its turn to be skipped, but a capture waits
     ASSERT_NE(captured, nullptr);
     EXPECT_EQ(captured->GetPixel(50, 50), kBlack);
 
