@@ -1,0 +1,112 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
+#include "table/presentation/testing/OfflineTable.h"
+
+namespace Varnel::Games::testing {
+
+// One drawn frame of an offline table, with the screen regions of its objects (origin top-left)
+// and the pixel tests the screenshot checks use. Frames are kept in the build tree's artifacts/.
+class TableFrame {
+  public:
+    using Pixel = platform::render::Pixel;
+    using Rect = platform::render::Rect;
+
+    explicit TableFrame(OfflineTable& table) : t_(table) { t_.world.Service<platform::render::Renderer>(); }
+
+    // The build tree holds the test program three folders down.
+    static std::filesystem::path ArtifactsDir() {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::filesystem::temp_directory_path() / "artifacts";
+        return exe.parent_path().parent_path().parent_path() / "artifacts";
+    }
+    static int Distance(Pixel a, Pixel b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+    static bool Whiteish(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+    static bool NearWhite(Pixel p) { return p.r > 215 && p.g > 220 && p.b > 225; }
+
+    const platform::render::Texture& Render() {
+        t_.world.RunFrames(1);
+        frame_ = t_.world.Service<platform::render::Renderer>().ReadFrame();
+        if (!frame_) ADD_FAILURE() << "no frame was drawn";
+        return *frame_;
+    }
+    void Save(const std::string& name) const {
+        if (!frame_) return;
+        auto dir = ArtifactsDir();
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        std::string error;
+        EXPECT_TRUE(frame_->SavePng(dir / name, &error)) << error;
+    }
+    Rect Whole() const {
+        return {0, 0, static_cast<float>(frame_->width()), static_cast<float>(frame_->height())};
+    }
+    // A square of `size` pixels around the screen point of a world position.
+    Rect AroundWorld(platform::engine::Vector3 p, float size) {
+        auto& screen = t_.world.Service<platform::render::Renderer>().screen();
+        auto at = t_.scene->camera->WorldToScreen(p, screen);
+        return {at.x - size / 2, static_cast<float>(screen.height()) - at.y - size / 2, size, size};
+    }
+    Rect OfObject(platform::engine::GameObject& object) {
+        auto* rt = object.GetComponent<platform::ui::RectTransform>();
+        if (!rt) return {};
+        platform::engine::Vector2 c[4];
+        rt->GetWorldCorners(c);
+        auto& screen = t_.world.Service<platform::render::Renderer>().screen();
+        auto a = screen.CanvasToScreen(c[1]), b = screen.CanvasToScreen(c[3]);
+        float h = static_cast<float>(screen.height());
+        return {a.x, h - a.y, b.x - a.x, a.y - b.y};
+    }
+    double Share(Rect r, const std::function<bool(Pixel)>& test) const {
+        int n = 0, pass = 0;
+        ForEach(r, [&](Pixel p) {
+            ++n;
+            pass += test(p);
+        });
+        return n ? static_cast<double>(pass) / n : 0;
+    }
+    // The mean of red, green and blue over the region.
+    double Brightness(Rect r) const {
+        double sum = 0;
+        int n = 0;
+        ForEach(r, [&](Pixel p) {
+            sum += p.r + p.g + p.b;
+            ++n;
+        });
+        return n ? sum / (3.0 * n) : 0;
+    }
+    // Drawn text: some pixels differ clearly from the area's corner colour.
+    bool HasText(Rect r) const {
+        const Pixel base = frame_->GetPixel(static_cast<int>(r.x + 2), static_cast<int>(r.y + 2));
+        return Share(r, [&](Pixel p) { return Distance(p, base) > 120; }) > 0.01;
+    }
+    std::shared_ptr<platform::render::Texture> Frame() const { return frame_; }
+
+  private:
+    void ForEach(Rect r, const std::function<void(Pixel)>& fn) const {
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+                if (x >= 0 && y >= 0 && x < frame_->width() && y < frame_->height())
+                    fn(frame_->GetPixel(x, y));
+    }
+
+    OfflineTable& t_;
+    std::shared_ptr<platform::render::Texture> frame_;
+};
+
+}  // namespace Varnel::Games::testing
