@@ -142,7 +142,12 @@ TEST_F(OnlineMatch, TwoPlayersMeetInARoomThatStartsOnItsOwnAndPlayItToTheEnd) {
     ASSERT_TRUE(WaitFor([&] { return ana.Exited() && bia.Exited(); }, 300)) << ana.Output() << bia.Output();
     EXPECT_EQ(ana.Wait(), 0);
     EXPECT_EQ(bia.Wait(), 0);
+    // Both went through the waiting room: the room full of real players counted down from 5 on
+    // each, and the master started the match when it ran out.
+    EXPECT_TRUE(ana.Says("waiting room: counting down from 5")) << ana.Output();
+    EXPECT_TRUE(bia.Says("waiting room: counting down from 5")) << bia.Output();
     EXPECT_TRUE(ana.Says("starting the match with 2 players"));
+    EXPECT_FALSE(bia.Says("starting the match")) << "only the master starts it";
     EXPECT_FALSE(Result(ana).empty()) << ana.Output();
     EXPECT_EQ(Result(ana), Result(bia));
 }

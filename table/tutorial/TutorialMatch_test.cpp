@@ -4,6 +4,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
@@ -82,6 +84,10 @@ class TutorialPlayer {
         client.localSeat->SetPlayer(seat);
         // The engine asks the table for the running tutorial.
         client.table->tutorial = view->kindOfTutorial;
+        client.turn->OnPlayCard.Add([this](NetTrucoPlayer* by, int slot, bool cover, int, int, GameTeam) {
+            if (by && by == controls.controller->Player())
+                plays.push_back({view->tutorialIndex, slot, cover});
+        });
         client.world.CreateGameObject("Driver")->AddComponent<FrameDriver>()->tick = [this, &client] {
             Frame(client);
         };
@@ -121,6 +127,17 @@ class TutorialPlayer {
     GameTeam team = GameTeam::NONE;
     int trucoHand = -1;
     int tappedMoves = 0;
+    // The local seat's plays as the engine took them, with the tutorial step they came at.
+    struct LocalPlay {
+        int step;
+        int slot;
+        bool covered;
+        bool operator==(const LocalPlay&) const = default;
+        friend std::ostream& operator<<(std::ostream& os, const LocalPlay& p) {
+            return os << "step " << p.step << " slot " << p.slot << (p.covered ? " covered" : " face up");
+        }
+    };
+    std::vector<LocalPlay> plays;
 
   private:
     void TutorialStep(MatchClient& client) {
@@ -225,6 +242,14 @@ TEST(TutorialMatch, TheFirstTutorialIsPlayedByTapsToTheSignInChoice) {
         EXPECT_EQ(player.seen.tutorialIndex, 26) << "every step ran once";
         EXPECT_EQ(player.seen.signInOpened, 1);
         EXPECT_GT(player.tappedMoves, 0) << "the hand was played after the tutorial";
+        // During the tutorial the local seat played twice: the lit card face up, and later the card
+        // turned sideways, face down. The covered play's tap moves the tutorial on at once, before the
+        // engine takes the card; the sideways turn itself played nothing.
+        using Play = TutorialPlayer::LocalPlay;
+        std::vector<Play> during;
+        for (const auto& p : player.plays)
+            if (p.step < 26) during.push_back(p);
+        EXPECT_EQ(during, (std::vector<Play>{{3, 0, false}, {12, 1, true}}));
         ASSERT_GE(player.trucoHand, 0) << "truco was called at its step";
         ASSERT_FALSE(r.logs.empty());
         const auto& hands = r.logs[0].hands;

@@ -354,6 +354,8 @@ std::string StartingGameView::CountDownText(std::int32_t seconds) {
 }
 
 platform::engine::Routine StartingGameView::CountDown() {
+    // A run without a screen shows the waiting room only in its log.
+    Log::Info("waiting room: counting down from {}", startGameCountDown);
     SetStatus("");
     co_await WaitForSeconds{1};
     while (startGameCountDown > 0) {

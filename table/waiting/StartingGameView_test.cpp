@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "match/engine/GameRoomManager.h"
@@ -13,6 +16,8 @@
 #include "match/engine/PlayerManager.h"
 #include "match/engine/harness/HeadlessTable.h"
 #include "match/engine/harness/MatchClient.h"
+#include "match/net/NetConnection.h"
+#include "match/net/NetMatchMaker.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
 #include "match/net/testing/NetTestBed.h"
@@ -22,6 +27,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/rooms/Client.h"
+#include "platform/rooms/TcpTransport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -323,6 +329,9 @@ class OnlineRoom {
     }
     StartingGameView& View(size_t i) { return *scenes[i].view; }
     void On(size_t i, const std::function<void()>& fn) { bed.With(i, fn); }
+    bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600) {
+        return bed.StepUntil(condition, maxFrames);
+    }
     PlayerLobbyStatus RoomStatus(size_t i) {
         PlayerLobbyStatus s{};
         On(i, [&] { s = TrucoRoom::GetGameStatus(NetRoom::RoomProperties()); });
@@ -337,19 +346,21 @@ class OnlineRoom {
     platform::rooms::RoomOptions options_;
 };
 
-TEST_F(Quiet, AManualOneToOneRoomThatFillsCountsDownFromFiveOnEveryClient) {
-    OnlineRoom room(2, Options(GameMode::TROFEU, TeamMode::X1, false));
+// A manual 1v1 room: the master waits with its buttons, the second player's arrival fills it, both
+// count down from 5 without a search and the match the countdown starts is played to its end on both.
+template <class Room>
+void CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(Room& room) {
     ASSERT_TRUE(room.connected && room.Enter(0));
     // The master waits with both buttons; nobody else is there.
     EXPECT_TRUE(Shown(room.View(0)._forceStartButton));
     EXPECT_TRUE(Shown(room.View(0)._leaveButton));
     ASSERT_TRUE(room.Enter(1));
-    ASSERT_TRUE(room.bed.StepUntil([&] {
+    ASSERT_TRUE(room.StepUntil([&] {
         return room.View(0).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN &&
                room.View(1).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN;
     }));
     std::vector<std::vector<std::string>> lines(2);
-    ASSERT_TRUE(room.bed.StepUntil(
+    ASSERT_TRUE(room.StepUntil(
         [&] {
             for (size_t i = 0; i < 2; ++i) {
                 const auto s = Status(room.View(i));
@@ -373,13 +384,131 @@ TEST_F(Quiet, AManualOneToOneRoomThatFillsCountsDownFromFiveOnEveryClient) {
     EXPECT_EQ(room.scenes[0].logs, std::vector<RoomLogValues>{RoomLogValues::full_room});
     EXPECT_TRUE(room.scenes[1].logs.empty());
     // And the match the countdown started is played to its end on both.
-    ASSERT_TRUE(room.bed.StepUntil(
+    ASSERT_TRUE(room.StepUntil(
         [&] {
             return room.scenes[0].match->table->Log().matchWinner.has_value() &&
                    room.scenes[1].match->table->Log().matchWinner.has_value();
         },
         60 * 3600));
-    EXPECT_EQ(room.scenes[0].match->table->Log().matchWinner, room.scenes[1].match->table->Log().matchWinner);
+    const auto& master = room.scenes[0].match->table->Log();
+    const auto& joined = room.scenes[1].match->table->Log();
+    EXPECT_EQ(master.matchWinner, joined.matchWinner);
+    ASSERT_FALSE(master.scores.empty() || joined.scores.empty());
+    EXPECT_EQ(master.scores.back(), joined.scores.back()) << "both tables end on the same score";
+}
+
+TEST_F(Quiet, AManualOneToOneRoomThatFillsCountsDownFromFiveOnEveryClient) {
+    OnlineRoom room(2, Options(GameMode::TROFEU, TeamMode::X1, false));
+    CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(room);
+}
+
+// The same peers over a room server on 127.0.0.1, on a port the system picks, each client on its own
+// TCP link. Frames travel in real time while the worlds step their simulated clocks.
+class TcpOnlineRoom {
+  public:
+    TcpOnlineRoom(int peers, const platform::rooms::RoomOptions& options)
+        : scenes(static_cast<size_t>(peers)), options_(options) {
+        platform::rooms::TcpServerSettings tcp;
+        tcp.bindAddress = "127.0.0.1";
+        tcp.port = 0;
+        // The worlds run far faster than real time, and so do the calls they send: the flood limits
+        // of a public server would drop them.
+        auto core = OnlineRoom::Settings();
+        core.opsPerSecond = core.opsBurst = 1e9;
+        core.bytesPerSecond = core.bytesBurst = 1e12;
+        server_ = std::make_unique<platform::rooms::TcpRoomServer>(tcp, core);
+        server_->Start();
+        serving_ = std::thread([this] { server_->Run(); });
+        for (int i = 0; i < peers; ++i) {
+            auto peer = std::make_unique<Peer>();
+            platform::engine::testing::TestWorldSettings ws;
+            ws.seed = 1000 + static_cast<std::uint64_t>(i);
+            peer->world = std::make_unique<TestWorld>(ws);
+            platform::engine::World::Scope scope(*peer->world);
+            platform::rooms::ClientSettings cs;
+            cs.defaultAddress = "127.0.0.1:" + std::to_string(server_->port());
+            cs.userId = "user-" + std::to_string(i);
+            cs.autoReconnect = false;
+            peer->world->Service<platform::rooms::Client>().Configure(cs);
+            peer->connection = std::make_unique<Varnel::BaseNetworking::NetConnection>(*peer->world);
+            peer->matchMaker = std::make_unique<Varnel::BaseNetworking::NetMatchMaker>(*peer->connection);
+            peers_.push_back(std::move(peer));
+        }
+        for (size_t i = 0; i < peers_.size(); ++i)
+            On(i, [&] { peers_[i]->connection->Connect(NetTestBed::kAppId, "sa"); });
+        connected = StepUntil([&] {
+            return std::all_of(peers_.begin(), peers_.end(),
+                               [](auto& p) { return p->connection->InLobby(); });
+        });
+    }
+    ~TcpOnlineRoom() {
+        for (size_t i = 0; i < peers_.size(); ++i) {
+            platform::engine::World::Scope scope(*peers_[i]->world);
+            scenes[i].match.reset();
+            peers_[i]->matchMaker.reset();
+            peers_[i]->connection.reset();
+            peers_[i]->world.reset();
+        }
+        server_->Stop();
+        serving_.join();
+    }
+    bool Enter(size_t i, std::uint64_t seed = 3) {
+        auto& world = *peers_[i]->world;
+        On(i, [&] {
+            world.Service<MatchRandom>().Seed(seed + i);
+            UserData me;
+            me.UserNickName = "Jogador " + std::to_string(i);
+            NetRoom::SetLocalPlayerProperties({{"UserData", platform::rooms::Value(me.ToJson())}});
+            world.Service<platform::rooms::Client>().setMessageQueueRunning(false);
+            if (i == 0)
+                peers_[0]->matchMaker->CreateRoom("mesa", options_);
+            else
+                peers_[i]->matchMaker->JoinRoom("mesa");
+        });
+        if (!StepUntil([&] { return world.Service<platform::rooms::Client>().inRoom(); })) return false;
+        On(i, [&] { scenes[i].Build(world, options_.maxPlayers / 2); });
+        for (int f = 0; f < 4; ++f) StepAll();
+        return true;
+    }
+    StartingGameView& View(size_t i) { return *scenes[i].view; }
+    void On(size_t i, const std::function<void()>& fn) {
+        platform::engine::World::Scope scope(*peers_.at(i)->world);
+        fn();
+    }
+    // Frames of every world until the condition holds. Over real links a frame count says nothing
+    // of how far the messages got, so the bound is real time alone.
+    bool StepUntil(const std::function<bool()>& condition, int /*maxFrames*/ = 0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            StepAll();
+        }
+        return true;
+    }
+    // A frame of every world; the link threads get the processor in between.
+    void StepAll() {
+        for (auto& p : peers_) p->world->RunFrames(1);
+        std::this_thread::yield();
+    }
+
+    std::vector<Scene> scenes;
+    bool connected = false;
+
+  private:
+    struct Peer {
+        std::unique_ptr<TestWorld> world;
+        std::unique_ptr<Varnel::BaseNetworking::NetConnection> connection;
+        std::unique_ptr<Varnel::BaseNetworking::NetMatchMaker> matchMaker;
+    };
+    platform::rooms::RoomOptions options_;
+    std::unique_ptr<platform::rooms::TcpRoomServer> server_;
+    std::thread serving_;
+    std::vector<std::unique_ptr<Peer>> peers_;
+};
+
+TEST_F(Quiet, AManualOneToOneRoomOverARealRoomServerCountsDownFromFiveAndIsPlayedOut) {
+    TcpOnlineRoom room(2, Options(GameMode::TROFEU, TeamMode::X1, false));
+    CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(room);
 }
 
 TEST_F(Quiet, AnOnlineSearchWithoutBotsRunsThirteenSecondsThenFindsPlayers) {

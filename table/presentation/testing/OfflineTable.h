@@ -9,19 +9,27 @@
 
 namespace Varnel::Games::testing {
 
+// The offline room's own choices: its scenery, its game mode and whether it searches on its own.
+struct OfflineRoomChoice {
+    GameLevel level = GameLevel::BAR;
+    GameMode mode = GameMode::TROFEU;
+    bool automatic = false;
+};
+
 // A visible table in the offline room of one headless world: the local seat is the touch
 // controls, every other seat a bot.
 struct OfflineTable {
     explicit OfflineTable(const TableConfig& config, std::uint64_t seed = 7,
-                          platform::engine::testing::TestWorldSettings settings = {})
+                          platform::engine::testing::TestWorldSettings settings = {},
+                          OfflineRoomChoice room = {})
         : world(WithSeed(settings, seed)), scope(world) {
         world.Service<MatchRandom>().Seed(seed);
         auto& client = world.Service<platform::rooms::Client>();
         client.setOffline(true);
-        client.CreateRoom("Offline",
-                          TrucoRoom::CreateOptions(config.mode, GameMode::TROFEU,
-                                                   config.teamSize > 1 ? TeamMode::X2 : TeamMode::X1,
-                                                   GameLevel::BAR, false, 0, 0, false, ""));
+        client.CreateRoom(
+            "Offline", TrucoRoom::CreateOptions(config.mode, room.mode,
+                                                config.teamSize > 1 ? TeamMode::X2 : TeamMode::X1, room.level,
+                                                false, 0, 0, room.automatic, ""));
         scene = std::make_unique<TableScene>(world, config);
         // The scene starts: the room manager seats the master.
         world.RunFrames(1);

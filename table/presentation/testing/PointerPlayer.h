@@ -15,6 +15,7 @@
 #include "table/controls/TrucoPanel.h"
 #include "table/controls/UIPlayerController.h"
 #include "table/presentation/TableScene.h"
+#include "table/presentation/testing/OfflineTable.h"
 
 namespace Varnel::Games::testing {
 
@@ -26,6 +27,7 @@ class PointerPlayer {
   public:
     PointerPlayer(platform::engine::testing::TestWorld& world, TableScene& scene, std::uint64_t seed)
         : world_(world), scene_(scene), rng_(seed) {}
+    PointerPlayer(OfflineTable& table, std::uint64_t seed) : PointerPlayer(table.world, *table.scene, seed) {}
 
     struct Counts {
         int taps = 0, drags = 0, covers = 0, trucos = 0, answers = 0;

@@ -6,14 +6,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/World.h"
+#include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
 #include "table/presentation/TableScene.h"
+#include "table/presentation/testing/OfflineTable.h"
 
 namespace Varnel::Games::testing {
 
@@ -25,7 +27,8 @@ class TableFrame {
     using Pixel = platform::render::Pixel;
     using Rect = platform::render::Rect;
 
-    TableFrame(platform::engine::World& world, TableScene& scene) : world_(world), scene_(scene) {}
+    TableFrame(platform::engine::testing::TestWorld& world, TableScene& scene) : world_(world), scene_(scene) {}
+    explicit TableFrame(OfflineTable& table) : TableFrame(table.world, *table.scene) {}
 
     // The build tree holds the test program three folders down.
     static std::filesystem::path ArtifactsDir() {
@@ -37,18 +40,31 @@ class TableFrame {
     static int Distance(Pixel a, Pixel b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
+    static bool Whiteish(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+    static bool NearWhite(Pixel p) { return p.r > 215 && p.g > 220 && p.b > 225; }
 
-    // Reads the frame drawn by the last world frame.
+    // Reads the frame as the world shows it now.
     void Read() {
         frame = world_.Service<platform::render::Renderer>().ReadFrame();
         ASSERT_TRUE(frame);
     }
-    void Save(const std::string& name) {
+    // One more world frame, then reads it.
+    const platform::render::Texture& Render() {
+        world_.RunFrames(1);
+        frame = world_.Service<platform::render::Renderer>().ReadFrame();
+        if (!frame) ADD_FAILURE() << "no frame was drawn";
+        return *frame;
+    }
+    void Save(const std::string& name) const {
+        if (!frame) return;
         auto dir = ArtifactsDir();
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         std::string error;
         EXPECT_TRUE(frame->SavePng(dir / name, &error)) << error;
+    }
+    Rect Whole() const {
+        return {0, 0, static_cast<float>(frame->width()), static_cast<float>(frame->height())};
     }
     // A square of `size` pixels around the screen point of a world position.
     Rect AroundWorld(platform::engine::Vector3 p, float size) const {
@@ -68,13 +84,21 @@ class TableFrame {
     }
     double Share(Rect r, const std::function<bool(Pixel)>& test) const {
         int n = 0, pass = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
-                if (x < 0 || y < 0 || x >= frame->width() || y >= frame->height()) continue;
-                ++n;
-                pass += test(frame->GetPixel(x, y));
-            }
+        ForEach(r, [&](Pixel p) {
+            ++n;
+            pass += test(p);
+        });
         return n ? static_cast<double>(pass) / n : 0;
+    }
+    // The mean of red, green and blue over the region.
+    double Brightness(Rect r) const {
+        double sum = 0;
+        int n = 0;
+        ForEach(r, [&](Pixel p) {
+            sum += p.r + p.g + p.b;
+            ++n;
+        });
+        return n ? sum / (3.0 * n) : 0;
     }
     // Drawn text: some pixels differ clearly from the area's corner colour.
     bool HasText(Rect r) const {
@@ -90,11 +114,18 @@ class TableFrame {
             });
         return found;
     }
+    std::shared_ptr<platform::render::Texture> Frame() const { return frame; }
 
     std::shared_ptr<platform::render::Texture> frame;
 
   private:
-    platform::engine::World& world_;
+    void ForEach(Rect r, const std::function<void(Pixel)>& fn) const {
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+                if (x >= 0 && y >= 0 && x < frame->width() && y < frame->height()) fn(frame->GetPixel(x, y));
+    }
+
+    platform::engine::testing::TestWorld& world_;
     TableScene& scene_;
 };
 
