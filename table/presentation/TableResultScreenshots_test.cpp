@@ -248,10 +248,11 @@ TEST_F(TableResultScreenshots, TheMouthMovesWhileALinePlaysOnTheTable) {
             return !speaker->_audio->isPlaying() && v._Mouth->sprite == closed;
         },
         20));
-    // Open from the start, closed at the end.
-    ASSERT_GE(mouth.size(), 2u);
+    // Open from the start, then shut and open again with each step of the head, closed at the end.
+    ASSERT_GE(mouth.size(), 4u) << "the mouth never moved while the line played";
     EXPECT_EQ(mouth.front(), open);
     EXPECT_EQ(mouth.back(), closed);
+    for (size_t i = 1; i < mouth.size(); ++i) EXPECT_NE(mouth[i], mouth[i - 1]);
     EXPECT_GE(headSteps, 1);
     t.world.RunFor(1);
     EXPECT_EQ(v._Mouth->sprite, closed);

@@ -4,6 +4,7 @@
 
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
+#include "platform/anim/AnimationEvents.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -89,6 +90,8 @@ PlayerVisuals* PlayerVisuals::Create(GameObject& parent, PlayerDiretory directio
     visuals->_animBody = body->AddComponent<platform::anim::Animator>();
     auto* head = GameObject::Create("Head", body);
     visuals->_animHead = head->AddComponent<platform::anim::Animator>();
+    platform::anim::AnimationEventReceivers::On(
+        *head, "SpeakMouth", [visuals](const std::string& state) { visuals->SpeakMouth(state); }, visuals);
 
     auto slots = visuals->Slots();
     for (size_t i = 0; i < std::size(kParts); ++i) {
@@ -360,12 +363,19 @@ platform::engine::Routine PlayerVisuals::Speak(float speakTime) {
     auto closed = moves ? _Mouths[0] : nullptr;
     if (moves)
         if (auto* mouth = _Mouth.Get()) mouth->sprite = _Mouths[1];
+    ++speaking_;
     for (int i = 0; static_cast<float>(i) < 2 * speakTime; ++i) {
         if (auto* head = _animHead.Get()) head->SetTrigger(kSpeakTrigger);
         co_await platform::engine::WaitForSeconds{kSpeakStep};
     }
+    --speaking_;
     if (moves)
         if (auto* mouth = _Mouth.Get()) mouth->sprite = closed;
+}
+
+void PlayerVisuals::SpeakMouth(const std::string& state) {
+    if (speaking_ <= 0 || _Mouths.size() < 2) return;
+    if (auto* mouth = _Mouth.Get()) mouth->sprite = state == "open" ? _Mouths[1] : _Mouths[0];
 }
 
 PlayerBalloon* PlayerVisuals::Balloon() const {
@@ -388,6 +398,7 @@ PlayerParticleEffect* PlayerVisuals::VisualEffect() {
 
 // A hidden figure's speech stops with its routines: the mouth is closed again.
 void PlayerVisuals::OnDisable() {
+    speaking_ = 0;
     if (_Mouths.size() >= 2)
         if (auto* mouth = _Mouth.Get()) mouth->sprite = _Mouths[0];
 }

@@ -59,6 +59,7 @@ class PlayerVisuals : public platform::engine::Component {
     std::vector<std::shared_ptr<platform::render::Sprite>> _Mouths, _EyesLeft, _EyesRight;
     UserData userData;
     std::array<platform::engine::Ref<platform::engine::GameObject>, 3> CardHand{};
+    int speaking_ = 0;  // speaking routines running
     platform::engine::Ref<platform::anim::Animator> _animBody, _animHead;
     std::string _playCardTrigger = "PlayCard";
 
@@ -81,6 +82,9 @@ class PlayerVisuals : public platform::engine::Component {
     void SendStickerSignal(StickersSignal signal);
     // Moves the mouth for `speakTime` seconds.
     void SpeakAnim(float speakTime);
+    // The head's speaking clip calls this ("SpeakMouth" event, "open" or "closed") so the mouth
+    // opens and shuts while a line plays; outside a line it does nothing.
+    void SpeakMouth(const std::string& state);
 
     PlayerBalloon* Balloon() const;
     void SetBalloon(PlayerBalloon* balloon);

@@ -252,6 +252,25 @@ TEST(PlayerVisuals, SpeakingMovesTheMouthForTheTimeGiven) {
     }
 }
 
+// The head's speaking clip shuts and opens the mouth while a line plays; a late event after the
+// line does not leave it open.
+TEST(PlayerVisuals, TheSpeakingClipMovesTheMouthOnlyDuringALine) {
+    Figure f;
+    f.visuals->Initialize(Seated(110, 1));
+    auto closed = f.visuals->_Mouths[0], open = f.visuals->_Mouths[1];
+    f.visuals->SpeakMouth("open");
+    EXPECT_EQ(f.visuals->_Mouth->sprite, closed);
+    f.visuals->SpeakAnim(1.0f);
+    f.visuals->SpeakMouth("closed");
+    EXPECT_EQ(f.visuals->_Mouth->sprite, closed);
+    f.visuals->SpeakMouth("open");
+    EXPECT_EQ(f.visuals->_Mouth->sprite, open);
+    f.world.RunFor(1.0f);
+    EXPECT_EQ(f.visuals->_Mouth->sprite, closed);
+    f.visuals->SpeakMouth("open");
+    EXPECT_EQ(f.visuals->_Mouth->sprite, closed);
+}
+
 TEST(PlayerVisuals, WithOneMouthOnlyTheTriggersRun) {
     Figure f(PlayerDiretory::Back);
     f.visuals->Initialize(Seated(110, 1));
