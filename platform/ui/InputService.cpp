@@ -302,7 +302,8 @@ void InputService::Down(const Pending& e) {
         Execute<IInitializePotentialDragHandler>(
             drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
 
-    auto* area = AreaAt(e.pixels);
+    // A control that takes the press (a button, a card) keeps it from the world's areas below it.
+    auto* area = press || drag ? nullptr : AreaAt(e.pixels);
     state.pressedArea = area;
     if (area) area->onPressed.Invoke();
 }

@@ -214,13 +214,19 @@ TEST(TapArea, TapsArePressAndReleaseOnTheSameEnabledArea) {
     }
 }
 
-TEST(TapArea, UIOverTheAreaDoesNotBlockIt) {
-    TapFixture f;
-    f.Area("a", {0, 0, 0});
-    f.world.MakeImage("panel", {540, 960}, {1080, 1920})->gameObject().AddComponent<Clicker>();
-    f.Press({0, 0});
-    f.Release({0, 0});
-    EXPECT_EQ(f.taps, Log{"a"});
+// A picture over an area lets the tap through; a control that takes the press keeps it, so a tap
+// on a card or a button never also taps the table under it.
+TEST(TapArea, PlainUIOverTheAreaDoesNotBlockItButAControlTakesTheTouch) {
+    for (bool control : {false, true}) {
+        TapFixture f;
+        f.Area("a", {0, 0, 0});
+        auto* panel = f.world.MakeImage("panel", {540, 960}, {1080, 1920});
+        Clicker* clicker = control ? panel->gameObject().AddComponent<Clicker>() : nullptr;
+        f.Press({0, 0});
+        f.Release({0, 0});
+        EXPECT_EQ(f.taps, control ? Log{} : Log{"a"}) << control;
+        if (clicker) EXPECT_EQ(clicker->log, (Log{"down", "up", "click"}));
+    }
 }
 
 TEST(TapArea, TheNearestOfOverlappingAreasWins) {

@@ -5,8 +5,9 @@
 
 namespace platform::ui {
 
-// A rectangle on a world object that can be tapped: pressed and released on the same area. UI over
-// it does not block it (switch it off while a panel covers it). A disabled area takes no taps.
+// A rectangle on a world object that can be tapped: pressed and released on the same area. A UI
+// control over it that takes presses, clicks or drags takes the touch instead; plain UI over it does
+// not block it (switch it off while a panel covers it). A disabled area takes no taps.
 // When areas overlap, the nearest (smallest world z) wins, then the later in hierarchy order.
 class TapArea : public engine::Component {
   public:

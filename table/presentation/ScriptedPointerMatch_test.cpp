@@ -10,6 +10,7 @@
 #include "match/engine/harness/MatchSim.h"
 #include "platform/render/Renderer.h"
 #include "table/presentation/testing/OfflineTable.h"
+#include "table/seats/PlayerInfoGameView.h"
 #include "table/presentation/testing/PointerPlayer.h"
 #include "table/presentation/testing/TableRecorder.h"
 
@@ -36,11 +37,14 @@ TEST_P(ScriptedPointerMatch, PlaysTheWholeMatchByPointerEvents) {
     t.world.Service<platform::render::Renderer>().SetDrawInterval(10);
     s.room->ForceStart();
     const double limit = 4 * 3600;
+    bool cardOpened = false;
     while (!recorder.log.matchWinner && t.world.clock().timeAsDouble() < limit) {
         player.Step();
         t.world.RunFrames(1);
+        cardOpened = cardOpened || (s.playerInfo && s.playerInfo->IsOpen());
     }
     ASSERT_TRUE(recorder.log.matchWinner) << "the match did not end";
+    EXPECT_FALSE(cardOpened) << "a tap on the hand or a button opened a player's card";
 
     harness::SimOptions options;
     options.config.mode = c.mode;
