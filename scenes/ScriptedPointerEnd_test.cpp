@@ -13,6 +13,7 @@
 #include "match/engine/PlayerManager.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
+#include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
 #include "scenes/MatchScene.h"
 #include "scenes/QuickMatch.h"
@@ -76,6 +77,7 @@ TEST(ScriptedPointerEnd, RetryPlaysAnotherMatchInTheSameRoomAndLeaveGoesToTheMen
     AppTestWorld::Settings settings;
     settings.frameDelta = 0.1f;
     AppTestWorld world(settings);
+    world.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
     // The deals and the bots' choices are seeded, so the two matches are the same on every run.
     world.Service<MatchRandom>().Seed(2);
     auto& quick = world.Service<QuickMatch>();

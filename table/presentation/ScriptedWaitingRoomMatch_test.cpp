@@ -14,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "table/level/LevelVisuals.h"
@@ -39,6 +40,7 @@ TEST(ScriptedWaitingRoomMatch, TheQuickMatchStartsFromTheWaitingRoomAndIsPlayedT
     testing::OfflineTable t({TrucoMode::MINEIRO, 2, KindOfTutorial::none, false}, kSeed, ws,
                             {GameLevel::STADIUM, GameMode::TROFEU, true});
     auto& s = *t.scene;
+    t.world.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
     testing::TableRecorder recorder(t.world, *s.turn, *s.game, *s.match);
     // As the match scene opens it: over the table's canvas.
     auto* view = StartingGameView::Build(s.canvas->gameObject(), *s.room, s.players);

@@ -27,7 +27,11 @@ class TableFrame {
     using Pixel = platform::render::Pixel;
     using Rect = platform::render::Rect;
 
-    TableFrame(platform::engine::testing::TestWorld& world, TableScene& scene) : world_(world), scene_(scene) {}
+    // Frames are drawn where they are read, and one in ten between, which keeps the long runs to
+    // the moment of a screenshot short.
+    TableFrame(platform::engine::testing::TestWorld& world, TableScene& scene) : world_(world), scene_(scene) {
+        world.Service<platform::render::Renderer>().SetDrawInterval(10);
+    }
     explicit TableFrame(OfflineTable& table) : TableFrame(table.world, *table.scene) {}
 
     // The build tree holds the test program three folders down.
