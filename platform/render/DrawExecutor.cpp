@@ -120,6 +120,7 @@ void DrawExecutor::Quad(const engine::Matrix4& m, const Corner (&c)[4]) {
     SDL_FPoint p[4];
     for (int i = 0; i < 4; ++i) p[i] = map_.Map(m.MultiplyPoint({c[i].local.x, c[i].local.y, 0}));
     if (CopyRect(p, c)) return;
+    if (TurnedCopy(p, c)) return;
     int base = static_cast<int>(vertices_.size());
     for (int i = 0; i < 4; ++i) vertices_.push_back({p[i], c[i].color, c[i].uv});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
@@ -205,6 +206,33 @@ void DrawExecutor::Copy(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col
     if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(renderer_.sdl(), texture, &from, &dst);
     if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+// A turned textured quad that stays put is drawn from a copy made once (the software renderer fills
+// triangles pixel by pixel, far slower than it copies). Not under a clip: a cut copy differs.
+bool DrawExecutor::TurnedCopy(const SDL_FPoint (&p)[4], const Corner (&c)[4]) {
+    if (!texture_ || !source_ || (clipSet_ && clip_)) return false;
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (!same(c[0].color, c[1].color) || !same(c[0].color, c[2].color) || !same(c[0].color, c[3].color))
+        return false;
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (auto& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    constexpr float kMaxSide = 1024;
+    if (x1 - x0 > kMaxSide || y1 - y0 > kMaxSide) return false;
+    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    const int width = static_cast<int>(std::ceil(x1)) - left, height = static_cast<int>(std::ceil(y1)) - top;
+    SDL_Vertex quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = {p[i], c[i].color, c[i].uv};
+    SDL_Texture* copy = renderer_.TurnedCopy(texture_, *source_, sourceGray_, quad, left, top, width, height);
+    if (!copy) return false;
+    Flush();
+    SDL_Rect dst{left, top, width, height};
+    SDL_RenderCopy(renderer_.sdl(), copy, nullptr, &dst);
+    ++copies_;
+    return true;
 }
 
 // The one colour of the texture pixels a quad shows, if they share one.

@@ -363,7 +363,77 @@ void Renderer::DropScaled() {
     for (auto& [key, entry] : scaled_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     scaled_.clear();
+    for (auto& [key, entry] : turned_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    turned_.clear();
     scaledBytes_ = 0;
+}
+
+SDL_Texture* Renderer::TurnedCopy(SDL_Texture* source, const Texture& texture, bool grayscale,
+                                  const SDL_Vertex (&quad)[4], int x, int y, int width, int height) {
+    if (!source || width <= 0 || height <= 0) return nullptr;
+    TurnedKey key{texture.id(), texture.version(), grayscale, {}, {quad[0].color.r, quad[0].color.g,
+                                                                  quad[0].color.b, quad[0].color.a}};
+    for (int i = 0; i < 4; ++i) {
+        key.corners[static_cast<size_t>(i * 4)] = quad[i].position.x;
+        key.corners[static_cast<size_t>(i * 4 + 1)] = quad[i].position.y;
+        key.corners[static_cast<size_t>(i * 4 + 2)] = quad[i].tex_coord.x;
+        key.corners[static_cast<size_t>(i * 4 + 3)] = quad[i].tex_coord.y;
+    }
+    auto [it, added] = turned_.try_emplace(key);
+    Turned& entry = it->second;
+    entry.lastFrame = frame_;
+    if (added || entry.texture) return entry.texture;
+    constexpr std::size_t kMaxBytes = 64u << 20;
+    std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (scaledBytes_ + bytes > kMaxBytes) {
+        DropScaled();
+        turned_.try_emplace(key).first->second.lastFrame = frame_;
+        return nullptr;
+    }
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) return nullptr;
+    // The quad's own pixels, written as the renderer would blend them but over nothing: blended
+    // later over the screen, the copy gives the same picture.
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, copy);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Vertex shifted[4];
+    for (int i = 0; i < 4; ++i) {
+        shifted[i] = quad[i];
+        shifted[i].position.x -= static_cast<float>(x);
+        shifted[i].position.y -= static_cast<float>(y);
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    bool drawn = SDL_RenderGeometry(renderer_, source, shifted, 4, kIndices, 6) == 0;
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (!drawn) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    entry.texture = copy;
+    entry.bytes = bytes;
+    scaledBytes_ += bytes;
+    return copy;
+}
+
+std::size_t Renderer::TurnedHash::operator()(const TurnedKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.texture) ^ (std::hash<std::uint64_t>()(k.version) << 1);
+    h = h * 31 + k.grayscale;
+    for (float v : k.corners) h = h * 31 + std::hash<float>()(v);
+    for (auto v : k.color) h = h * 31 + v;
+    return h;
 }
 
 std::size_t Renderer::RegionHash::operator()(const RegionKey& k) const {
@@ -402,6 +472,15 @@ void Renderer::PurgeTextures() {
         kept.push_back(std::move(t));
     }
     textures_ = std::move(kept);
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (it->second.lastFrame + 120 < frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            scaledBytes_ -= it->second.bytes;
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     // Scaled copies not drawn for a while (a sprite that moved on, an old version) go.
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (it->second.lastFrame + 120 < frame_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@ union SDL_Event;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 struct SDL_Window;
 
 namespace platform::render {
@@ -100,6 +102,14 @@ class Renderer {
     SDL_Texture* ScaledCopy(const Texture& texture, bool grayscale, int x, int y, int sourceWidth,
                             int sourceHeight, int width, int height);
     int scaledCopies() const { return static_cast<int>(scaled_.size()); }
+    // A textured quad of one colour that is turned or sheared (which the software renderer fills
+    // pixel by pixel), drawn once into a copy of its bounding box at (`x`, `y`), so that a quad
+    // that stays put is an unscaled copy. `quad` is in screen pixels, corners in drawing order.
+    // Made the second time the same quad is asked for; null until then. Unused copies go after a
+    // while, like the scaled ones.
+    SDL_Texture* TurnedCopy(SDL_Texture* source, const Texture& texture, bool grayscale,
+                            const SDL_Vertex (&quad)[4], int x, int y, int width, int height);
+    int turnedCopies() const { return static_cast<int>(turned_.size()); }
 
   private:
     struct CachedTexture;
@@ -150,6 +160,22 @@ class Renderer {
     };
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     std::size_t scaledBytes_ = 0;
+    struct TurnedKey {
+        std::uint64_t texture, version;
+        bool grayscale;
+        std::array<float, 16> corners;  // x, y, u, v of each corner
+        std::array<std::uint8_t, 4> color;
+        bool operator==(const TurnedKey&) const = default;
+    };
+    struct TurnedHash {
+        std::size_t operator()(const TurnedKey& k) const;
+    };
+    struct Turned {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<TurnedKey, Turned, TurnedHash> turned_;
     void DropScaled();
     std::uint64_t frame_ = 0;
     std::uint64_t framesSincePurge_ = 0;

@@ -495,6 +495,78 @@ TEST(RendererCopies, ScaledCopiesLookLikeTheDirectScaledDraw) {
     }
 }
 
+// The largest difference of any channel of any pixel between two frames of one size.
+int MostDifferent(const Texture& a, const Texture& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            auto p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
+                              std::abs(p.a - q.a)});
+        }
+    return worst;
+}
+
+// A turned sprite that stays put is copied from a copy of its own pixels made once. The picture is
+// the one the direct draw gives: the same pixels where the sprite is opaque, and within the rounding
+// of the blend (3 levels) where it is see-through, whatever its tint, grey or turn; new pixels or a
+// new place are drawn anew.
+TEST(RendererCopies, TurnedCopiesLookLikeTheDirectTurnedDraw) {
+    struct Case {
+        const char* name;
+        Vector3 position;
+        float turn;
+        std::uint8_t textureAlpha;
+        float alpha, grayscale;
+        Color tint;
+        int within;
+    };
+    for (auto c : {Case{"opaque", {1, 1, 0}, 17, 255, 1, 0, Color::White(), 0},
+                   Case{"see-through", {1, 1, 0}, 17, 200, 1, 0, Color::White(), 3},
+                   Case{"translucent and tinted", {-1, 2, 0}, -33, 255, 0.6f, 0, Color(1, 0.5f, 0.25f), 3},
+                   Case{"grey", {0, -2, 0}, 95, 255, 1, 1, Color::White(), 0},
+                   Case{"half grey", {2, 0, 0}, 5, 255, 1, 0.5f, Color::White(), 3},
+                   Case{"cut by the screen edge", {4.5f, 0, 0}, 40, 255, 1, 0, Color::White(), 0}}) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        auto& renderer = world.Service<Renderer>();
+        renderer.SetScreenSize(100, 100);
+        world.CreateGameObject("Camera")->AddComponent<Camera>()->orthographicSize = 5;
+        Add(world, "under", Solid(kRed), {0, 0, 0}, 0)->transform().setLocalScale({10, 10, 1});
+        auto texture = Gradient(20, c.textureAlpha);
+        auto* sprite = Add(world, "turned", Sprite::Create(texture, {0.5f, 0.5f}, 10), c.position, 1);
+        sprite->transform().setLocalEulerAngles({0, 0, c.turn});
+        sprite->SetFloat("_Alpha", c.alpha);
+        sprite->SetFloat("_GrayscaleAmount", c.grayscale);
+        sprite->color = c.tint;
+
+        world.RunFrames(1);
+        auto direct = renderer.ReadFrame();
+        world.RunFrames(2);
+        auto again = renderer.ReadFrame();
+        ASSERT_TRUE(direct && again);
+        EXPECT_LE(MostDifferent(*direct, *again), c.within);
+        EXPECT_GT(renderer.turnedCopies(), 0);
+
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                texture->SetPixel(x, y, {static_cast<std::uint8_t>(255 - x * 12), 255, 0, c.textureAlpha});
+        texture->Apply();
+        world.RunFrames(1);
+        auto changed = renderer.ReadFrame();
+        world.RunFrames(2);
+        EXPECT_GT(MostDifferent(*again, *changed), 60) << "the new pixels show";
+        EXPECT_LE(MostDifferent(*changed, *renderer.ReadFrame()), c.within);
+
+        // Moved by a fraction of a pixel, it is drawn where it now is, not from the old copy.
+        sprite->transform().setLocalPosition({c.position.x + 0.03f, c.position.y, 0});
+        world.RunFrames(1);
+        auto moved = renderer.ReadFrame();
+        world.RunFrames(2);
+        EXPECT_LE(MostDifferent(*moved, *renderer.ReadFrame()), c.within);
+    }
+}
+
 // Cut by a clip rectangle, a sprite drawn scaled shows the same pixels frame after frame (such a cut
 // samples the texture differently from a cut of the whole scaled image).
 TEST_F(RenderTest, ClippedScaledCopiesLookLikeTheDirectScaledDraw) {
