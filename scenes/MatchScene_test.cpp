@@ -23,17 +23,7 @@ TEST(MatchScene, LeavingFromTheTableGoesBackToTheMenu) {
     world.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
     auto& quick = world.Service<QuickMatch>();
     quick.options.enabled = true;
-    ASSERT_TRUE(world.RunUntil(
-        [&] {
-            auto shown = world.activeScene();
-            return shown == static_cast<int>(TrucoScene::LOGIN) ||
-                   shown == static_cast<int>(TrucoScene::MENU);
-        },
-        40));
-    auto& app = platform::di::Scopes::Of(world).app();
-    quick.Begin(app.Resolve<Varnel::BaseNetworking::NetConnection>(),
-                app.Resolve<Varnel::BaseNetworking::NetMatchMaker>());
-    ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
+    ASSERT_TRUE(world.BeginQuickMatch());
     auto* scene = world.FindObjectOfType<MatchScene>();
     ASSERT_TRUE(scene && scene->table);
     auto& table = *scene->table;

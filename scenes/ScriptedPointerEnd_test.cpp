@@ -84,17 +84,7 @@ TEST(ScriptedPointerEnd, RetryPlaysAnotherMatchInTheSameRoomAndLeaveGoesToTheMen
     quick.options.enabled = true;
     quick.options.variant = TrucoMode::PAULISTA_LIMPO;
     quick.options.teamSize = 1;
-    ASSERT_TRUE(world.RunUntil(
-        [&] {
-            auto shown = world.activeScene();
-            return shown == static_cast<int>(TrucoScene::LOGIN) ||
-                   shown == static_cast<int>(TrucoScene::MENU);
-        },
-        40));
-    auto& app = platform::di::Scopes::Of(world).app();
-    quick.Begin(app.Resolve<Varnel::BaseNetworking::NetConnection>(),
-                app.Resolve<Varnel::BaseNetworking::NetMatchMaker>());
-    ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
+    ASSERT_TRUE(world.BeginQuickMatch());
     auto& client = world.Service<platform::rooms::Client>();
     ASSERT_TRUE(client.inRoom());
     const std::string room = client.currentRoom()->name();

@@ -329,16 +329,12 @@ SDL_Texture* Renderer::ScaledCopy(const Texture& texture, bool grayscale, int x,
         y + sourceHeight > texture.height())
         return nullptr;
     ScaledKey key{texture.id(), texture.version(), grayscale, x, y, sourceWidth, sourceHeight, width, height};
-    auto [it, added] = scaled_.try_emplace(key);
-    Scaled& entry = it->second;
-    entry.lastFrame = frame_;
-    if (added || entry.texture) return entry.texture;
-    // Far more than one screen's worth of copies means sizes keep changing: start again.
-    constexpr std::size_t kMaxBytes = 64u << 20;
+    bool due = false;
+    Scaled& entry = UsedCopy(scaled_, key, frame_, due);
+    if (!due) return entry.texture;
     std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (scaledBytes_ + bytes > kMaxBytes) {
-        DropScaled();
-        scaled_.try_emplace(key).first->second.lastFrame = frame_;
+    if (!RoomForCopy(bytes)) {
+        UsedCopy(scaled_, key, frame_, due);
         return nullptr;
     }
     SDL_Surface* converted = Converted(texture, grayscale);
@@ -357,6 +353,14 @@ SDL_Texture* Renderer::ScaledCopy(const Texture& texture, bool grayscale, int x,
     if (converted) SDL_FreeSurface(converted);
     if (result) SDL_FreeSurface(result);
     return entry.texture;
+}
+
+bool Renderer::RoomForCopy(std::size_t bytes) {
+    // Far more than one screen's worth of copies means sizes or places keep changing: start again.
+    constexpr std::size_t kMaxBytes = 64u << 20;
+    if (scaledBytes_ + bytes <= kMaxBytes) return true;
+    DropScaled();
+    return false;
 }
 
 void Renderer::DropScaled() {
@@ -380,15 +384,12 @@ SDL_Texture* Renderer::TurnedCopy(SDL_Texture* source, const Texture& texture, b
         key.corners[static_cast<size_t>(i * 4 + 2)] = quad[i].tex_coord.x;
         key.corners[static_cast<size_t>(i * 4 + 3)] = quad[i].tex_coord.y;
     }
-    auto [it, added] = turned_.try_emplace(key);
-    Turned& entry = it->second;
-    entry.lastFrame = frame_;
-    if (added || entry.texture) return entry.texture;
-    constexpr std::size_t kMaxBytes = 64u << 20;
+    bool due = false;
+    Turned& entry = UsedCopy(turned_, key, frame_, due);
+    if (!due) return entry.texture;
     std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (scaledBytes_ + bytes > kMaxBytes) {
-        DropScaled();
-        turned_.try_emplace(key).first->second.lastFrame = frame_;
+    if (!RoomForCopy(bytes)) {
+        UsedCopy(turned_, key, frame_, due);
         return nullptr;
     }
     SDL_Texture* copy =

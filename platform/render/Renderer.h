@@ -177,6 +177,17 @@ class Renderer {
     };
     std::unordered_map<TurnedKey, Turned, TurnedHash> turned_;
     void DropScaled();
+    // False, with every copy dropped, when `bytes` more would pass the copies' budget.
+    bool RoomForCopy(std::size_t bytes);
+    // A copy cache's entry for `key`, marked used this frame. `due` says the copy is to be made
+    // now: the second time it is asked for (what changes every frame is not worth a copy).
+    template <class Map, class Key>
+    auto& UsedCopy(Map& map, const Key& key, std::uint64_t frame, bool& due) {
+        auto [it, added] = map.try_emplace(key);
+        it->second.lastFrame = frame;
+        due = !added && !it->second.texture;
+        return it->second;
+    }
     std::uint64_t frame_ = 0;
     std::uint64_t framesSincePurge_ = 0;
     int drawInterval_ = 1;

@@ -225,7 +225,9 @@ TEST(TapArea, PlainUIOverTheAreaDoesNotBlockItButAControlTakesTheTouch) {
         f.Press({0, 0});
         f.Release({0, 0});
         EXPECT_EQ(f.taps, control ? Log{} : Log{"a"}) << control;
-        if (clicker) EXPECT_EQ(clicker->log, (Log{"down", "up", "click"}));
+        if (clicker) {
+            EXPECT_EQ(clicker->log, (Log{"down", "up", "click"}));
+        }
     }
 }
 

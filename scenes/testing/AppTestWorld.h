@@ -14,7 +14,10 @@
 #include "platform/rooms/Client.h"
 #include "platform/ui/InputService.h"
 #include "platform/ui/RectTransform.h"
+#include "match/net/NetConnection.h"
+#include "match/net/NetMatchMaker.h"
 #include "scenes/AppInstaller.h"
+#include "scenes/QuickMatch.h"
 #include "scenes/TrucoScenes.h"
 
 namespace scenes::testing {
@@ -47,6 +50,22 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
                 return activeScene() == static_cast<int>(scene) && flow && !flow->Loading;
             },
             limit);
+    }
+    // Waits for the start-up to end at the sign-in or the menu, then starts the quick match that
+    // QuickMatch's options describe and runs until the GAME scene shows.
+    bool BeginQuickMatch() {
+        auto& quick = Service<QuickMatch>();
+        const bool started = RunUntil(
+            [&] {
+                auto shown = activeScene();
+                return shown == static_cast<int>(TrucoScene::LOGIN) || shown == static_cast<int>(TrucoScene::MENU);
+            },
+            40);
+        if (!started) return false;
+        auto& app = platform::di::Scopes::Of(*this).app();
+        quick.Begin(app.Resolve<Varnel::BaseNetworking::NetConnection>(),
+                    app.Resolve<Varnel::BaseNetworking::NetMatchMaker>());
+        return ReachScene(TrucoScene::GAME);
     }
     platform::engine::GameObject* FindAny(const std::string& name) {
         for (auto& root : roots()) {

@@ -46,19 +46,8 @@ TEST_P(ScriptedPointerMatch, PlaysTheWholeMatchByPointerEvents) {
     ASSERT_TRUE(recorder.log.matchWinner) << "the match did not end";
     EXPECT_FALSE(cardOpened) << "a tap on the hand or a button opened a player's card";
 
-    harness::SimOptions options;
-    options.config.mode = c.mode;
-    options.config.teamSize = c.teamSize;
-    harness::SimResult result;
-    result.completed = true;
-    result.winner = *recorder.log.matchWinner;
-    result.team1 = s.game->TeamPoints(GameTeam::TEAM_1);
-    result.team2 = s.game->TeamPoints(GameTeam::TEAM_2);
-    result.hands = static_cast<int>(recorder.log.hands.size());
-    result.simSeconds = t.world.clock().timeAsDouble();
-    result.logs.push_back(recorder.log);
-    result.left.push_back(false);
-    for (const auto& broken : harness::CheckMatch(options, result)) ADD_FAILURE() << broken;
+    const auto result = recorder.Result(*s.game, t.world.clock().timeAsDouble());
+    for (const auto& broken : testing::TableRecorder::Broken(c.mode, c.teamSize, result)) ADD_FAILURE() << broken;
     EXPECT_GE(std::max(result.team1, result.team2), 12);
     // The local player really played: every way of touching a card came up.
     EXPECT_GT(player.counts.taps, 0);

@@ -103,19 +103,9 @@ TEST(ScriptedWaitingRoomMatch, TheQuickMatchStartsFromTheWaitingRoomAndIsPlayedT
     ASSERT_TRUE(recorder.log.matchWinner) << "the match did not end";
     EXPECT_FALSE(view->shown()) << "the waiting room stays closed over the match";
 
-    harness::SimOptions options;
-    options.config.mode = TrucoMode::MINEIRO;
-    options.config.teamSize = 2;
-    harness::SimResult result;
-    result.completed = true;
-    result.winner = *recorder.log.matchWinner;
-    result.team1 = s.game->TeamPoints(GameTeam::TEAM_1);
-    result.team2 = s.game->TeamPoints(GameTeam::TEAM_2);
-    result.hands = static_cast<int>(recorder.log.hands.size());
-    result.simSeconds = t.world.clock().timeAsDouble();
-    result.logs.push_back(recorder.log);
-    result.left.push_back(false);
-    for (const auto& broken : harness::CheckMatch(options, result)) ADD_FAILURE() << broken;
+    const auto result = recorder.Result(*s.game, t.world.clock().timeAsDouble());
+    for (const auto& broken : testing::TableRecorder::Broken(TrucoMode::MINEIRO, 2, result))
+        ADD_FAILURE() << broken;
     EXPECT_GE(std::max(result.team1, result.team2), 12);
     EXPECT_GT(player.counts.taps + player.counts.drags, 0);
     platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Info);

@@ -1,9 +1,12 @@
 #pragma once
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "match/engine/GameManager.h"
 #include "match/engine/MatchManager.h"
 #include "match/engine/TurnManager.h"
+#include "match/engine/harness/MatchSim.h"
 #include "match/engine/harness/TableLog.h"
 #include "platform/engine/World.h"
 
@@ -57,6 +60,26 @@ class TableRecorder {
     }
 
     harness::TableLog log;
+
+    // The ended match as the engine's whole-match checks read it, and what they find broken.
+    harness::SimResult Result(const GameManager& game, double simSeconds) const {
+        harness::SimResult result;
+        result.completed = true;
+        result.winner = log.matchWinner.value_or(GameTeam::NONE);
+        result.team1 = game.TeamPoints(GameTeam::TEAM_1);
+        result.team2 = game.TeamPoints(GameTeam::TEAM_2);
+        result.hands = static_cast<int>(log.hands.size());
+        result.simSeconds = simSeconds;
+        result.logs.push_back(log);
+        result.left.push_back(false);
+        return result;
+    }
+    static std::vector<std::string> Broken(TrucoMode mode, int teamSize, const harness::SimResult& result) {
+        harness::SimOptions options;
+        options.config.mode = mode;
+        options.config.teamSize = teamSize;
+        return harness::CheckMatch(options, result);
+    }
 
   private:
     harness::TableLog::Hand* Open() {
