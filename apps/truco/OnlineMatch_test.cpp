@@ -162,6 +162,16 @@ TEST_F(OnlineMatch, APausedMasterLeavesAndRejoinsItsSeatAndBothPlayOn) {
     ana.Signal(SIGUSR1);
     // The other player is master now and resumes the hand with a bot in the old seat.
     ASSERT_TRUE(WaitFor([&] { return bia.Says("Recovering at point"); })) << bia.Output();
+    // The pause lasts while the match goes on without the master: a suspended app runs nothing in
+    // the meantime, so it comes back to the match as it left it and rejoins.
+    auto moves = [&] {
+        const auto out = bia.Output();
+        int n = 0;
+        for (auto at = out.find("EndPlayerMove"); at != std::string::npos; at = out.find("EndPlayerMove", at + 1)) ++n;
+        return n;
+    };
+    const int before = moves();
+    ASSERT_TRUE(WaitFor([&] { return moves() >= before + 3; })) << bia.Output();
     ana.Signal(SIGUSR1);
     ASSERT_TRUE(WaitFor([&] { return ana.Says("back in seat 0 of team 0"); })) << ana.Output();
     ASSERT_TRUE(WaitFor([&] { return ana.Exited() && bia.Exited(); }, 300)) << ana.Output() << bia.Output();

@@ -209,6 +209,13 @@ int main(int argc, char** argv) {
                 if (!shotOk) Log::Error("screenshot: {}", error);
             });
         if (pauseToggle.exchange(false)) world.SetApplicationPaused(!world.applicationPaused());
+        // A suspended phone app runs nothing until it is resumed. Without a window only the signal
+        // resumes it, so the world waits; with one, F9 must still be read, so it goes on running.
+        if (world.applicationPaused() && !renderer.hasWindow()) {
+            --frame;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
         world.Frame(std::min(dt, 1.0f / 3.0f));
         if (renderer.quitRequested()) break;
         // Once the start-up chain has handed over to a shell, the command line's match takes the
