@@ -12,7 +12,7 @@ namespace {
 using namespace platform;
 using namespace platform::backend;
 
-struct Clock : IOnlineTime {
+struct Clock : IRecordClock {
     std::int64_t GetTime() const override { return 1'800'000'000; }
 };
 struct Catalogue : IRecordCatalogue {

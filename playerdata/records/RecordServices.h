@@ -9,9 +9,9 @@
 // The app wires them to its services; tests use the doubles of testing/RecordTesting.h.
 
 // The server-based clock.
-class IOnlineTime {
+class IRecordClock {
   public:
-    virtual ~IOnlineTime() = default;
+    virtual ~IRecordClock() = default;
     // The server's now, in unix seconds.
     virtual std::int64_t GetTime() const = 0;
 };
@@ -76,7 +76,7 @@ class IRecordCatalogue {
 };
 
 struct RecordServices {
-    std::shared_ptr<IOnlineTime> onlineTime;
+    std::shared_ptr<IRecordClock> onlineTime;
     std::shared_ptr<IPopupQueue> popup;
     std::shared_ptr<IActionEvents> actionEvents;
     std::shared_ptr<IRecordAnalytics> analytics;

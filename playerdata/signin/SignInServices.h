@@ -60,7 +60,7 @@ class IAnonymousSignIn {
 struct SignInServices {
     VNProfileController* profile = nullptr;
     VNGameController* settings = nullptr;  // the device settings
-    std::shared_ptr<IOnlineTime> onlineTime;
+    std::shared_ptr<IRecordClock> onlineTime;
     std::shared_ptr<ISignInScenes> scenes;
     std::shared_ptr<ISignInAnalytics> analytics;
     std::shared_ptr<IPresenceBeat> presence;  // may be absent

@@ -12,7 +12,7 @@
 // server core when the test parameter chooses it).
 namespace records_testing {
 
-struct FakeOnlineTime : IOnlineTime {
+struct FakeOnlineTime : IRecordClock {
     std::int64_t now = 1'800'000'000;
     std::int64_t GetTime() const override { return now; }
 };
