@@ -40,6 +40,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "playerdata/catalogue/DefinitionsController.h"
+#include "playerdata/catalogue/VNDefinitions.h"
+#include "playerdata/catalogue/VNPlayerExperience.h"
+#include "playerdata/signin/VNUsers.h"
 #include "scenes/HubTexts.h"
 #include "scenes/ReportPlaceholderView.h"
 #include "scenes/ScreenTheme.h"
@@ -218,6 +222,18 @@ void BuildErrorNetwork(const UiLayout& ui, engine::GameObject& hub) {
     ui.Find("ErrorNetworkPanel")->SetActive(false);
 }
 
+// The catalogue and the definition tables, loaded when the hub wakes and kept for the app's run.
+void BuildCatalogue(engine::World& world, GameObject& hub) {
+    hub.AddComponent<DefinitionsController>();
+    auto* definitions = hub.AddComponent<VNDefinitions>();
+    assets::SpriteLoader classes("Results", &world);
+    for (int rankClass = 1; rankClass <= 8; ++rankClass)
+        if (auto sprite = classes.Load("Classes/classlevel_" + std::to_string(rankClass)))
+            definitions->classSprites.push_back(sprite);
+    hub.AddComponent<VNPlayerExperience>();
+    hub.AddComponent<VNUsers>();
+}
+
 }  // namespace
 
 VNTools& HubBuilder::Build(engine::World& world) {
@@ -248,6 +264,7 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<SeasonalEvents>();
     hub->AddComponent<VNRemoteConfig>();
     hub->AddComponent<VNDataBase>();
+    BuildCatalogue(world, *hub);
     hub->AddComponent<VNAuth>();
     // The start-up chain starts with the hub's first frame, once every service above is awake.
     hub->AddComponent<VNBackend>();
