@@ -16,7 +16,6 @@
 #include "framework/sceneflow/SceneFlowTexts.h"
 #include "framework/sceneflow/SplashSeasonView.h"
 #include "framework/sceneflow/VNScenes.h"
-#include "framework/services/LoginStandIn.h"
 #include "framework/services/VNAnalytics.h"
 #include "framework/services/VNAuth.h"
 #include "framework/services/VNBackend.h"
@@ -43,6 +42,10 @@
 #include "playerdata/catalogue/DefinitionsController.h"
 #include "playerdata/catalogue/VNDefinitions.h"
 #include "playerdata/catalogue/VNPlayerExperience.h"
+#include "playerdata/hub/HubServices.h"
+#include "playerdata/hub/PlayerRecords.h"
+#include "playerdata/hub/VNData.h"
+#include "playerdata/signin/VNLogin.h"
 #include "playerdata/signin/VNUsers.h"
 #include "scenes/HubTexts.h"
 #include "scenes/ReportPlaceholderView.h"
@@ -241,16 +244,16 @@ VNTools& HubBuilder::Build(engine::World& world) {
     // The hub wakes first, so the services below register with it and not with the hub it replaces.
     auto* tools = hub->AddComponent<VNTools>();
 
-    // Stand-ins of the services of later parts (records, the record load); each real service takes
-    // its slot in their place.
-    hub->AddComponent<PlayerRecordsStandIn>();
-    hub->AddComponent<LoginStandIn>();
+    // The player's records and their write gate, then the sign-in that loads or creates them.
+    auto* records = hub->AddComponent<PlayerRecords>();
+    hub->AddComponent<VNData>();
+    auto* login = hub->AddComponent<VNLogin>();
     // The ads join before the scene flow, which listens to the interstitial.
     VNAds::Build(world);
 
     // The framework's services; they register in the hub's slots as they wake. The settings go
     // before the sound, which reads its volumes when it wakes.
-    hub->AddComponent<VNGameController>();
+    auto* settings = hub->AddComponent<VNGameController>();
     hub->AddComponent<VNActionEvents>();
     hub->AddComponent<VNSound>();
     hub->AddComponent<VNBackButton>();
@@ -266,6 +269,7 @@ VNTools& HubBuilder::Build(engine::World& world) {
     hub->AddComponent<VNDataBase>();
     BuildCatalogue(world, *hub);
     hub->AddComponent<VNAuth>();
+    login->SetServices(MakeHubSignInServices(&records->profile(), settings));
     // The start-up chain starts with the hub's first frame, once every service above is awake.
     hub->AddComponent<VNBackend>();
 

@@ -6,8 +6,14 @@
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/di/Container.h"
+#include "framework/hub/VNTools.h"
 #include "platform/engine/GameObject.h"
+#include "playerdata/hub/MatchRecords.h"
+#include "playerdata/records/VNProfileController.h"
+#include "playerdata/catalogue/DefinitionsController.h"
+#include "scenes/MatchInstallers.h"
 #include "scenes/MatchStarter.h"
+#include "table/seats/BalloonAnswers.h"
 #include "scenes/QuickMatch.h"
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/TableScene.h"
@@ -19,8 +25,22 @@ MatchScene::~MatchScene() = default;
 void MatchScene::InstallBindings(platform::engine::World& world, platform::di::Container& container) {
     auto* scene = world.FindObjectOfType<MatchScene>();
     if (!scene || !scene->table) return;
-    container.Bind<PlayerManager>().FromInstance(*scene->table->players);
-    container.Bind<MatchManager>().FromInstance(*scene->table->match);
+    auto& t = *scene->table;
+    ResourcesInstaller resources;
+    resources._customization = t.customization;
+    resources._answers = std::make_shared<BalloonAnswers>(BalloonAnswers::LoadDefault(world));
+    if (auto* catalogue = DefinitionsController::Instance()) {
+        resources._playerDefs = &catalogue->players;
+        resources._avatarImagesDefs = &catalogue->avatarImages;
+    }
+    resources.InstallBindings(container);
+    GameInstaller game;
+    game._playerManager = t.players;
+    game._gameRoomManager = t.room;
+    game._matchManager = t.match;
+    game._uiController = t.controls.controller;
+    game._voices = t.voices;
+    game.InstallBindings(container);
 }
 
 MatchScene& MatchScene::Build(platform::engine::World& world) {
@@ -37,7 +57,9 @@ MatchScene& MatchScene::Build(platform::engine::World& world) {
     }
     scene->table = std::make_unique<TableScene>(world, config);
     auto& t = *scene->table;
-    t.room->SetServices(nullptr, &scene->screens);
+    // The stake, the match against bots and the presence go to the signed-in player's records.
+    if (auto* profile = VNTools::Profile()) scene->records = std::make_unique<MatchRecords>(*profile);
+    t.room->SetServices(scene->records.get(), &scene->screens);
     if (quick)
         t.match->OnMatchComplete.Add([quick, table = t.table](GameTeam winner) {
             quick->winner = winner;

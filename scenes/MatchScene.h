@@ -9,6 +9,7 @@ namespace platform::di {
 class Container;
 }
 namespace Varnel::Games {
+class IMatchRecords;
 class TableScene;
 }
 
@@ -20,6 +21,8 @@ class MatchScene : public platform::engine::Component {
     // The room manager's player and match managers, for the scene's injection.
     static void InstallBindings(platform::engine::World& world, platform::di::Container& container);
 
+    // Declared first, so the room manager that points at it goes before it.
+    std::unique_ptr<Varnel::Games::IMatchRecords> records;
     std::unique_ptr<Varnel::Games::TableScene> table;
     RoomScreens screens;
 

@@ -2,6 +2,9 @@
 
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
+#include "framework/sceneflow/TrucoScene.h"
+#include "framework/sceneflow/VNScenes.h"
+#include "playerdata/signin/LoginsController.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/NetPlayerExtensions.h"
@@ -77,6 +80,28 @@ void QuickMatch::Begin(Varnel::BaseNetworking::NetConnection& connection,
     client.Configure(settings);
     connection.OnConnect.Add([this, &matchMaker] { JoinOrCreate(matchMaker); });
     if (!connection.Connect(kAppId, kRegion)) Log::Error("could not connect to {}", options.server);
+}
+
+bool QuickMatch::Advance(Varnel::BaseNetworking::NetConnection& connection,
+                         Varnel::BaseNetworking::NetMatchMaker& matchMaker) {
+    if (begun_) return true;
+    auto* flow = VNTools::Scene();
+    if (!flow || flow->Loading) return false;
+    const auto shown = static_cast<TrucoScene>(world_.scenes().activeScene().index);
+    if (shown == TrucoScene::LOGIN && !signingIn_) {
+        // The login screen's own new-game entry, as a player's press would.
+        if (auto* logins = world_.FindObjectOfType<LoginsController>()) {
+            signingIn_ = true;
+            Log::Info("quick match: signing in as a guest");
+            logins->NewGameButton();
+        }
+        return false;
+    }
+    if (shown != TrucoScene::MENU) return false;
+    begun_ = true;
+
+    Begin(connection, matchMaker);
+    return true;
 }
 
 void QuickMatch::JoinOrCreate(Varnel::BaseNetworking::NetMatchMaker& matchMaker) {

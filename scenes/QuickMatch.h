@@ -53,6 +53,12 @@ class QuickMatch {
     // Publishes the player and goes to the room: at once offline, once connected online.
     void Begin(Varnel::BaseNetworking::NetConnection& connection,
                Varnel::BaseNetworking::NetMatchMaker& matchMaker);
+    // Called every frame once the start-up chain runs: on the login screen it signs in as a guest
+    // (once), so the match is booked in a player's records; on the menu, with no load under way, it
+    // begins the match. True once begun.
+    bool Advance(Varnel::BaseNetworking::NetConnection& connection,
+                 Varnel::BaseNetworking::NetMatchMaker& matchMaker);
+    bool begun() const { return begun_; }
 
   private:
     void PublishPlayer();
@@ -60,4 +66,6 @@ class QuickMatch {
 
     platform::engine::World& world_;
     bool asked_ = false;
+    bool signingIn_ = false;
+    bool begun_ = false;
 };

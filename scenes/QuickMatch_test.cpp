@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/testing/MemoryRecords.h"
 #include "framework/hub/VNTools.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/engine/testing/TestWorld.h"
@@ -30,7 +30,7 @@ TEST(QuickMatch, ATutorialIsSavedAsTheLastChoiceAndPlaysItsVariant) {
         platform::engine::World::Scope scope(world);
         auto* hub = world.CreateGameObject("VNTools");
         hub->AddComponent<VNTools>();
-        auto* records = hub->AddComponent<PlayerRecordsStandIn>();
+        auto* records = hub->AddComponent<MemoryRecords>();
         QuickMatch quick(world);
         quick.options.variant = TrucoMode::PAULISTA_LIMPO;
         quick.options.tutorial = c.tutorial;

@@ -23,6 +23,9 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
+#include "playerdata/hub/HubServices.h"
+#include "playerdata/signin/LoginsController.h"
+#include "playerdata/signin/VNLogin.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
 #include "scenes/ReminderTexts.h"
@@ -77,16 +80,17 @@ const UiRow kLoginLayout[] = {
     {"GuestButton", K::Button, "", A::Bottom, 0, 265, 640, 130, "button", ShellTexts::kPlayAsGuest},
 };
 
-// The first-run button: once, the themed fake loading shows and an anonymous account signs in.
-void BuildGuestButton(engine::World& world, engine::GameObject& canvas) {
+// The first-run button: once per press until a failure, the themed fake loading shows and an
+// anonymous account signs in; the sign-in's record load or creation follows.
+void BuildGuestButton(engine::World& world, engine::GameObject& root, engine::GameObject& canvas) {
     auto layout = UiLayout::Build(world, canvas, kLoginLayout, ScreenTheme());
-    auto button = engine::Ref<ui::Button>(layout.Get<ui::Button>("GuestButton"));
-    button->onClick.Add([button] {
-        if (!button) return;
-        button->setInteractable(false);
-        if (auto* scenes = VNTools::Scene()) scenes->FakeLoading(LoadingType::trucoLoading);
-        if (auto* auth = VNTools::Get<VNAuth>()) auth->SigninAnonymouslyAsync();
-    });
+    auto* logins = root.AddComponent<LoginsController>();
+    logins->_NewGameButton = layout.Get<ui::Button>("GuestButton");
+    logins->SetServices(std::make_shared<HubSignInScenes>(), std::make_shared<HubAnonymousSignIn>());
+    if (auto* login = VNTools::Login())
+        login->onCreationFailed = [logins = engine::Ref<LoginsController>(logins)] {
+            if (auto* l = logins.Get()) l->OnExternalSignInErrors();
+        };
 }
 
 }  // namespace
@@ -109,7 +113,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     canvasObject->AddComponent<ui::Canvas>();
     auto layout = UiLayout::Build(world, *canvasObject, kShellLayout, ScreenTheme());
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
-    if (scene == TrucoScene::LOGIN) BuildGuestButton(world, *layout.Find("Content"));
+    if (scene == TrucoScene::LOGIN) BuildGuestButton(world, *root, *layout.Find("Content"));
     root->AddComponent<TimersController>();
     root->AddComponent<VNScreenTime>();
     DeveloperPanel::Build(world, *layout.Find("Content"), scene);

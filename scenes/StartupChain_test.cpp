@@ -8,7 +8,7 @@
 #include "framework/panels/MessageView.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/services/BackendTexts.h"
-#include "framework/services/LoginStandIn.h"
+#include "playerdata/records/VNProfileController.h"
 #include "framework/services/StartupSettings.h"
 #include "framework/services/VNAuth.h"
 #include "framework/services/VNBackend.h"
@@ -231,7 +231,8 @@ TEST(StartupChain, APersistedSessionGoesToTheRecordLoad) {
         bool handedOver = false;
         for (const auto& step : second.steps) handedOver |= step.percent == 5;
         EXPECT_TRUE(handedOver) << "+5 % at the hand-over to the record load";
-        EXPECT_EQ(dynamic_cast<LoginStandIn*>(VNTools::Get<ILogin>())->loads, 1);
+        ASSERT_NE(VNTools::Profile(), nullptr);
+        EXPECT_NE(VNTools::Profile()->User(), nullptr) << "the record load read the player's records";
         EXPECT_TRUE(VNTools::Get<VNOnlineTime>()->timer) << "the presence heartbeat runs";
     }
     std::filesystem::remove_all(dir);

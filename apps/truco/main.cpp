@@ -186,7 +186,6 @@ int main(int argc, char** argv) {
     world.scenes().LoadScene(0);
     auto* match = quick.enabled && !demo ? &world.Service<QuickMatch>() : nullptr;
     if (match) match->options = quick;
-    bool matchBegun = false;
     std::signal(SIGUSR1, OnPauseSignal);
     // Developer keys: F9 pauses and resumes the app as a phone's suspension does; Enter asks the
     // master to start the match with bots in the free seats.
@@ -218,16 +217,13 @@ int main(int argc, char** argv) {
         }
         world.Frame(std::min(dt, 1.0f / 3.0f));
         if (renderer.quitRequested()) break;
-        // Once the start-up chain has handed over to a shell, the command line's match takes the
-        // menus' place: begun earlier, the chain's own hand-over would take the player out of the match.
-        auto shown = world.scenes().activeScene().index;
-        bool handedOver =
-            shown == static_cast<int>(TrucoScene::LOGIN) || shown == static_cast<int>(TrucoScene::MENU);
-        if (match && !matchBegun && VNTools::Scene() && handedOver) {
-            matchBegun = true;
+        // The command line's match takes the menus' place once the start-up chain has handed over
+        // to the menu (signing in as a guest on a first start): begun earlier, the chain's own
+        // hand-over would take the player out of the match.
+        if (match && !match->begun()) {
             auto& app = scopes.app();
-            match->Begin(app.Resolve<Varnel::BaseNetworking::NetConnection>(),
-                         app.Resolve<Varnel::BaseNetworking::NetMatchMaker>());
+            match->Advance(app.Resolve<Varnel::BaseNetworking::NetConnection>(),
+                           app.Resolve<Varnel::BaseNetworking::NetMatchMaker>());
         }
         if (match && headless && match->winner) {
             std::printf("%s venceu: %d x %d\n", std::string(EnumName(*match->winner)).c_str(), match->team1,

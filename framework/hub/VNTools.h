@@ -14,6 +14,20 @@ class VNMessages;
 class VNPopup;
 class VNScenes;
 class VNAnalytics;
+class VNBackend;
+class VNDataBase;
+class VNAuth;
+class VNRemoteConfig;
+class VNOnlineTime;
+class VNGameTimers;
+class VNErrorNetworkView;
+// The player data's services, which register in their slots from the layer above.
+class VNProfileController;
+class VNLogin;
+class VNData;
+class VNUsers;
+class VNDefinitions;
+class VNPlayerExperience;
 
 // The app-wide service hub: one object in the splash scene, kept across scene loads. The hub and the
 // quitting flag are per world, so tests can run several worlds in one process.
@@ -53,6 +67,19 @@ class VNTools : public platform::engine::Component {
     static VNPopup* Popup() { return Get<VNPopup>(); }
     static VNScenes* Scene() { return Get<VNScenes>(); }
     static VNAnalytics* Analytics() { return Get<VNAnalytics>(); }
+    static VNBackend* Backend() { return Get<VNBackend>(); }
+    static VNDataBase* Db() { return Get<VNDataBase>(); }
+    static VNAuth* Auth() { return Get<VNAuth>(); }
+    static VNRemoteConfig* RemoteConfig() { return Get<VNRemoteConfig>(); }
+    static VNOnlineTime* OnlineTime() { return Get<VNOnlineTime>(); }
+    static VNGameTimers* GameTimers() { return Get<VNGameTimers>(); }
+    static VNErrorNetworkView* Network() { return Get<VNErrorNetworkView>(); }
+    static VNProfileController* Profile() { return Get<VNProfileController>(); }
+    static VNLogin* Login() { return Get<VNLogin>(); }
+    static VNData* Data() { return Get<VNData>(); }
+    static VNUsers* Users() { return Get<VNUsers>(); }
+    static VNDefinitions* Definitions() { return Get<VNDefinitions>(); }
+    static VNPlayerExperience* PlayerExperience() { return Get<VNPlayerExperience>(); }
 
     void Awake() override;
     void LateUpdate() override;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/testing/MemoryRecords.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/testing/UiTestWorld.h"
@@ -82,7 +82,7 @@ TEST(RecyclableScrollData, WithoutPlayerRecordsEveryTierIsZero) {
     for (bool standIn : {false, true}) {
         SCOPED_TRACE(standIn ? "stand-in" : "no records");
         ListWorld w;
-        if (standIn) w.hub->AddComponent<PlayerRecordsStandIn>();
+        if (standIn) w.hub->AddComponent<MemoryRecords>();
         w.data->_scrollType = 2;
         EXPECT_EQ(w.data->GetCurrentLevelIndex(), 0);
         w.data->_scrollType = 1;

@@ -16,8 +16,10 @@ void AlertObserverController::AlertObservers(const std::string& message) {
         scenes->AnimStartFadeLoadDone = true;
     else if (message == "ShowTrucoAnimDone")
         scenes->AnimStartTrucoLoadDone = true;
-    else if (message == "HideBlackAnimDone" || message == "HideTrucoAnimDone")
-        scenes->DisableAnims();
+    else if (message == "HideBlackAnimDone")
+        scenes->DisableAnim(LoadingType::fadeLoading);
+    else if (message == "HideTrucoAnimDone")
+        scenes->DisableAnim(LoadingType::trucoLoading);
     else if (message == "SplashFadeDone")
         scenes->splashFadeDone = true;
 }

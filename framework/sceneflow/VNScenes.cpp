@@ -153,8 +153,13 @@ void VNScenes::HideFade(LoadingType type) {
 }
 
 void VNScenes::DisableAnims() {
-    if (auto* fade = _TrucoFade.Get()) fade->gameObject().SetActive(false);
-    if (auto* fade = _BlackFade.Get()) fade->gameObject().SetActive(false);
+    DisableAnim(LoadingType::trucoLoading);
+    DisableAnim(LoadingType::fadeLoading);
+}
+
+void VNScenes::DisableAnim(LoadingType type) {
+    auto* fade = type == LoadingType::trucoLoading ? _TrucoFade.Get() : _BlackFade.Get();
+    if (fade) fade->gameObject().SetActive(false);
 }
 
 void VNScenes::SetLoadingText(const std::string& text) {

@@ -55,6 +55,8 @@ class VNScenes : public platform::engine::Component {
     void HideFakeFade(Callback onLoad = {});
     void ResetGame();
     void DisableAnims();
+    // One fade's end: the other may be showing for the next load already.
+    void DisableAnim(LoadingType type);
     void OnInterstitialCompleted() { interstitialClosed = true; }
 
     // Whether a load gated by `key` shows an interstitial first: the key's remote value reads true and

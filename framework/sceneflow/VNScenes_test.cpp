@@ -269,6 +269,21 @@ TEST_F(SceneFlowTest, EachLoadingTypeShowsItsFade) {
     }
 }
 
+// A load asked for the moment the themed fade starts to go (a room joined as the menu opens): the
+// themed fade's end must not switch off the black fade that covers the next load.
+TEST_F(SceneFlowTest, ALoadAskedWhileTheThemedFadeHidesStillReachesItsScene) {
+    ReachScene(TrucoScene::LOGIN);
+    hub.scenes->Load(TrucoScene::MENU, LoadingType::trucoLoading, RemoteConfigEnum::none);
+    ASSERT_TRUE(world.RunUntil([&] { return !hub.scenes->Loading; }, 10));
+    ASSERT_EQ(ActiveScene(), static_cast<int>(TrucoScene::MENU));
+    world.RunFor(0.1f);  // the themed fade is part way out when the next load starts
+    ASSERT_TRUE(FadeActive(hub.scenes->_TrucoFade));
+    bool loaded = false;
+    hub.scenes->Load(TrucoScene::GAME, LoadingType::fadeLoading, RemoteConfigEnum::none, [&] { loaded = true; });
+    EXPECT_TRUE(world.RunUntil([&] { return loaded; }, 10));
+    EXPECT_EQ(ActiveScene(), static_cast<int>(TrucoScene::GAME));
+}
+
 TEST_F(SceneFlowTest, ASecondLoadStopsTheFirst) {
     ReachScene(TrucoScene::LOGIN);
     bool first = false, second = false;
@@ -405,12 +420,14 @@ TEST_F(SceneFlowTest, AlertObserversSetTheFlagsTheFlowWaitsOn) {
                   hub.scenes->splashFadeDone;
         EXPECT_EQ(set, 1) << c.message;
     }
-    for (const char* hide : {"HideBlackAnimDone", "HideTrucoAnimDone"}) {
+    // A fade's end switches that fade off and leaves the other, which may cover the next load.
+    for (bool black : {true, false}) {
+        const char* hide = black ? "HideBlackAnimDone" : "HideTrucoAnimDone";
         hub.scenes->_BlackFade->gameObject().SetActive(true);
         hub.scenes->_TrucoFade->gameObject().SetActive(true);
         observer->AlertObservers(hide);
-        EXPECT_FALSE(FadeActive(hub.scenes->_BlackFade)) << hide;
-        EXPECT_FALSE(FadeActive(hub.scenes->_TrucoFade)) << hide;
+        EXPECT_EQ(FadeActive(hub.scenes->_BlackFade), !black) << hide;
+        EXPECT_EQ(FadeActive(hub.scenes->_TrucoFade), black) << hide;
     }
     hub.scenes->AnimStartFadeLoadDone = hub.scenes->AnimStartTrucoLoadDone = hub.scenes->splashFadeDone =
         false;

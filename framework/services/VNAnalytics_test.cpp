@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/hub/IOnlineTime.h"
-#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/testing/MemoryRecords.h"
 #include "framework/hub/VNTools.h"
 #include "platform/backend/Analytics.h"
 #include "platform/engine/GameObject.h"
@@ -26,7 +26,7 @@ class FixedTime : public HubService<IOnlineTime> {
     DateTime GetTime() const override { return DateTime(kNow); }
 };
 
-class FakeRecords : public PlayerRecordsStandIn {
+class FakeRecords : public MemoryRecords {
   public:
     std::int64_t registration = kNow, lastActivity = kNow;
     std::int32_t level = 7;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/testing/MemoryRecords.h"
 #include "framework/hub/VNTools.h"
 #include "framework/sceneflow/TrucoScene.h"
 #include "framework/settings/VNActionEvents.h"
@@ -22,28 +22,28 @@ using Bool = IPlayerRecords::GameUtilsBool;
 using Achievement = IPlayerRecords::AchievementsEnum;
 
 // Records that log every setter, in order.
-class LoggedRecords : public PlayerRecordsStandIn {
+class LoggedRecords : public MemoryRecords {
   public:
     std::vector<std::string>* log = nullptr;
     void SetIntValues(Int key, std::int32_t value) override {
         log->push_back(std::string(platform::engine::EnumName(key)) + "=" + std::to_string(value));
-        PlayerRecordsStandIn::SetIntValues(key, value);
+        MemoryRecords::SetIntValues(key, value);
     }
     void SetBoolValue(Bool key, bool value) override {
         log->push_back(std::string(platform::engine::EnumName(key)) + (value ? "=true" : "=false"));
-        PlayerRecordsStandIn::SetBoolValue(key, value);
+        MemoryRecords::SetBoolValue(key, value);
     }
     void SetCanCollect(bool value) override {
         log->push_back(value ? "CanCollect=true" : "CanCollect=false");
-        PlayerRecordsStandIn::SetCanCollect(value);
+        MemoryRecords::SetCanCollect(value);
     }
     void SetAchievement(Achievement key, std::int32_t points) override {
         log->push_back(std::string(platform::engine::EnumName(key)) + "+" + std::to_string(points));
-        PlayerRecordsStandIn::SetAchievement(key, points);
+        MemoryRecords::SetAchievement(key, points);
     }
     void ResetAchievementTotal(Achievement key) override {
         log->push_back(std::string(platform::engine::EnumName(key)) + "=0");
-        PlayerRecordsStandIn::ResetAchievementTotal(key);
+        MemoryRecords::ResetAchievementTotal(key);
     }
 };
 
@@ -72,8 +72,8 @@ struct Fixture : ::testing::Test {
         world.RunFrames(2);
     }
     void Saved(int year, int dayOfYear) {
-        records->PlayerRecordsStandIn::SetIntValues(Int::YearSaved, year);
-        records->PlayerRecordsStandIn::SetIntValues(Int::DaySaved, dayOfYear);
+        records->MemoryRecords::SetIntValues(Int::YearSaved, year);
+        records->MemoryRecords::SetIntValues(Int::DaySaved, dayOfYear);
     }
     int EveryDay() const { return records->GetAchievementTotal(Achievement::PlayGameEveryDay); }
 };

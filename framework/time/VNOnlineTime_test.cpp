@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/testing/MemoryRecords.h"
 #include "framework/hub/VNTools.h"
 #include "framework/time/SeasonalEvents.h"
 #include "platform/engine/GameObject.h"
@@ -14,7 +14,7 @@ namespace {
 using platform::engine::testing::TestWorld;
 
 // Presence writes a test can refuse.
-class PresenceRecords : public PlayerRecordsStandIn {
+class PresenceRecords : public MemoryRecords {
   public:
     std::vector<std::int64_t> writes;
     bool accept = true;

@@ -9,6 +9,7 @@
 #include "match/engine/MatchManager.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
+#include "match/engine/ICardLooks.h"
 #include "match/engine/RejoinInfo.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
@@ -105,6 +106,7 @@ void GameRoomManager::Start() {
     PlayerEntered(NetRoom::MasterActor());
     // The app root held the room's traffic while this scene loaded; it runs now, in order.
     NetRoom::SetMessageQueueRunning(true);
+    if (_customization) _customization->UpdateData();
     if (CheckRejoinInfo(*room)) StartRoutine(WaitAndRejoinGame());
 }
 
@@ -402,8 +404,10 @@ void GameRoomManager::RPC_GameStartedEvent(NetMessageInfo info) {
     const auto& props = NetRoom::RoomProperties();
     auto& prefs = world().prefs();
     if (TrucoRoom::GetBetValue(props) > 0 && !_isRejoin && prefs.GetInt(kAlreadyDiscounted, 0) == 0) {
-        if (_records) _records->SpendStake(TrucoRoom::GetBetType(props), TrucoRoom::GetBetValue(props));
+        // The mark is on the disk before the charge goes out: a kill in between never charges twice.
         prefs.SetInt(kAlreadyDiscounted, 1);
+        prefs.Save();
+        if (_records) _records->SpendStake(TrucoRoom::GetBetType(props), TrucoRoom::GetBetValue(props));
     }
     local->ResetGominhos();
     OnStartGame.Invoke();
@@ -451,6 +455,7 @@ void GameRoomManager::OnMasterClientSwitched(platform::rooms::Player&) {
             }
         }();
     _players->ClearPlayerRequests();
+    if (_customization) _customization->UpdateData();
 }
 
 void GameRoomManager::OnApplicationPause(bool paused) {

@@ -19,6 +19,7 @@ class Room;
 namespace Varnel::Games {
 
 class IMatchRecords;
+class ICardLooks;
 class IRoomScreens;
 class MatchManager;
 class PlayerManager;
@@ -33,6 +34,8 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
 
     void Constructor(PlayerManager& players, MatchManager& match);
     // Optional: without them nothing is written to the records and no screen changes.
+    // The table's card looks, refreshed at the start and at a master switch (none: nothing to refresh).
+    void SetCardLooks(ICardLooks* looks) { _customization = looks; }
     void SetServices(IMatchRecords* records, IRoomScreens* screens) {
         _records = records;
         _screens = screens;
@@ -114,6 +117,7 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
     PlayerManager* _players = nullptr;
     MatchManager* _match = nullptr;
     IMatchRecords* _records = nullptr;
+    ICardLooks* _customization = nullptr;
     IRoomScreens* _screens = nullptr;
     bool _joinedGame = false;
     bool _isRejoin = false;

@@ -19,7 +19,7 @@ void LoginsController::Start() {
 }
 
 void LoginsController::OnDestroy() {
-    if (attached_) attached_->onClick.Remove(this, &LoginsController::NewGameButton);
+    if (auto* button = attached_.Get()) button->onClick.Remove(this, &LoginsController::NewGameButton);
 }
 
 void LoginsController::NewGameButton() {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 #include "playerdata/signin/SignInServices.h"
 
@@ -26,5 +27,6 @@ class LoginsController : public platform::engine::Component {
   private:
     std::shared_ptr<ISignInScenes> scenes_;
     std::shared_ptr<IAnonymousSignIn> signIn_;
-    platform::ui::Button* attached_ = nullptr;
+    // A handle: the button may go first when the scene is torn down.
+    platform::engine::Ref<platform::ui::Button> attached_;
 };

@@ -7,6 +7,7 @@
 #include "match/net/TrucoRoom.h"
 #include "match/net/UserData.h"
 #include "platform/backend/Backend.h"
+#include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
@@ -28,10 +29,19 @@ std::string PlayerPath(const std::string& uid) {
 
 void VNLogin::Awake() {
     VNTools::Register<VNLogin>(this);
+    VNTools::Register<ILogin>(this);
 }
 
 void VNLogin::Start() {
     if (services_.database) services_.database->ClearFirstInterstitial();
+    // The app's room client, once the app's bindings are built (after the hub's scene).
+    if (!connection_ || !matchMaker_) {
+        auto& app = platform::di::Scopes::Of(world()).app();
+        if (app.built()) {
+            if (!connection_) connection_ = app.TryResolve<Varnel::BaseNetworking::NetConnection>();
+            if (!matchMaker_) matchMaker_ = app.TryResolve<Varnel::BaseNetworking::NetMatchMaker>();
+        }
+    }
 }
 
 std::string VNLogin::CurrentUid() const {
@@ -197,6 +207,8 @@ void VNLogin::OnGetUserDataComplete(CallbackGetUserDataMessage& m) {
         p->SetGameLevels(std::move(m.GameLevelsData));
         p->SetWorldLevels(std::move(m.WorldLevelsData));
     }
+    // The room's player is filled again from the records just loaded.
+    Varnel::Games::UserData::ResetLocal();
     if (auto& analytics = services_.analytics) {
         analytics->SetOpenedWithoutPlay(true);
         if (!analytics->FirsOpenWithoutPlay()) analytics->SetUserReturnDate();
@@ -422,6 +434,7 @@ void VNLogin::ResetPlayerLocal() {
 
 void VNLogin::OnDestroy() {
     VNTools::Unregister<VNLogin>(this);
+    VNTools::Unregister<ILogin>(this);
     *alive_ = false;
     if (!world().shuttingDown() || !services_.profile || !services_.scenes) return;
     if (auto* user = services_.profile->User(); user && services_.scenes->ActiveSceneIndex() > 1)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/hub/ILogin.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "platform/engine/Component.h"
@@ -11,7 +12,7 @@
 
 // The sign-in flow of the hub: one read of the player's node into the profile, the repair of
 // damaged game-utility entries, the creation of a new player, and the local fallback profile.
-class VNLogin : public platform::engine::Component {
+class VNLogin : public platform::engine::Component, public ILogin {
   public:
     static constexpr int kMaxDraws = 20;
     static constexpr int kMinNumber = 10'000'000;
@@ -26,7 +27,7 @@ class VNLogin : public platform::engine::Component {
     void OnDestroy() override;
 
     // A second call while a read runs is ignored.
-    void LoadUser();
+    void LoadUser() override;
     void GetUserData(const std::string& uid, std::function<void(CallbackGetUserDataMessage&)> completion);
     void OnGetUserDataComplete(CallbackGetUserDataMessage& message);
     void LoadScene();

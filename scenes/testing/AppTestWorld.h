@@ -51,20 +51,15 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
             },
             limit);
     }
-    // Waits for the start-up to end at the sign-in or the menu, then starts the quick match that
-    // QuickMatch's options describe and runs until the GAME scene shows.
-    bool BeginQuickMatch() {
+    // Waits for the start-up to end at the sign-in or the menu (signing in as a guest at the
+    // former, as the command line's match does), then starts the quick match that QuickMatch's
+    // options describe and runs until the GAME scene shows.
+    bool BeginQuickMatch(float limit = 60) {
         auto& quick = Service<QuickMatch>();
-        const bool started = RunUntil(
-            [&] {
-                auto shown = activeScene();
-                return shown == static_cast<int>(TrucoScene::LOGIN) || shown == static_cast<int>(TrucoScene::MENU);
-            },
-            40);
-        if (!started) return false;
         auto& app = platform::di::Scopes::Of(*this).app();
-        quick.Begin(app.Resolve<Varnel::BaseNetworking::NetConnection>(),
-                    app.Resolve<Varnel::BaseNetworking::NetMatchMaker>());
+        auto& connection = app.Resolve<Varnel::BaseNetworking::NetConnection>();
+        auto& matchMaker = app.Resolve<Varnel::BaseNetworking::NetMatchMaker>();
+        if (!RunUntil([&] { return quick.Advance(connection, matchMaker); }, limit)) return false;
         return ReachScene(TrucoScene::GAME);
     }
     platform::engine::GameObject* FindAny(const std::string& name) {

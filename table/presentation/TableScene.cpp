@@ -130,6 +130,7 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     players->SetTable(table);
     match->SetPlayerManager(players);
     room->Constructor(*players, *match);
+    room->SetCardLooks(customization.get());
     // Run as the scene's injection would, so the injector does not run it a second time.
     void* levelArguments[] = {room, voices, customization.get()};
     levelVisuals->RunConstructor(levelArguments);

@@ -130,6 +130,8 @@ void EndGameView::OnGameEnd() {
     }
 
     auto& records = ResultsRecords();
+    // The whole settlement, and the payout, reach the store as one update.
+    RecordsBatch batch(&records);
     records.SetOnlineStatus(kEndingGames);
     records.SetRoomID("None");
 
@@ -233,7 +235,9 @@ void EndGameView::SetTokens() {
     if (totalTokensDoubleToReceive > 0)
         records.SetCurrencyValue(kTokensDouble, totalTokensDoubleToReceive, false, true);
     const int season = records.GetUtilsInt(IPlayerRecords::GameUtilsInt::CurrentSeason);
-    records.SetTokensToReceive(season, totalTokens + totalTokensDoubleToReceive);
+    // The setter stores a total: tokens still pending from earlier matches stay pending.
+    records.SetTokensToReceive(season,
+                               records.GetTokensToReceive(season) + totalTokens + totalTokensDoubleToReceive);
 }
 
 void EndGameView::ConstructRadivuriri() {
@@ -332,7 +336,11 @@ void EndGameView::DeliverRoomValue() {
             std::min<std::int64_t>(2 * stake, std::numeric_limits<std::int32_t>::max()));
         ResultsRecords().SetCurrencyValue(type, payout, true, false);
     }
-    if (auto* prefs = Prefs()) prefs->SetInt(ResultsTexts::kAlreadyDiscounted, 0);
+    // Saved before the settlement's one update goes out: a kill in between loses the mark, never pays twice.
+    if (auto* prefs = Prefs()) {
+        prefs->SetInt(ResultsTexts::kAlreadyDiscounted, 0);
+        prefs->Save();
+    }
 }
 
 Routine EndGameView::ShowTrophies() {
@@ -384,8 +392,10 @@ void EndGameView::ShowRetryButton() {
     const bool automatic = TrucoRoom::GetAutomaticRoom(MatchRoomProps());
     if (_wonGame && ResultsTunables::GetPlayingCastleEvent()) {
         SetActive(_RetryGame, false);
-        if (prefs)
+        if (prefs) {
             prefs->SetInt(ResultsTexts::kCastleEventWins, prefs->GetInt(ResultsTexts::kCastleEventWins) + 1);
+            prefs->Save();
+        }
         ResultsTunables::SetPlayingCastleEvent(false);
         return;
     }
@@ -393,6 +403,7 @@ void EndGameView::ShowRetryButton() {
         auxGamePuzzle = 1;
         SetActive(_RetryGame, allBots && automatic && prefs->GetInt(ResultsTexts::kPlayGamePuzzle) != 1);
         prefs->DeleteKey(ResultsTexts::kPlayGamePuzzle);
+        prefs->Save();
         return;
     }
     SetActive(_RetryGame, allBots && automatic);

@@ -479,14 +479,15 @@ TEST_F(Results, TheBackKeyLeavesTheMatch) {
     EXPECT_FALSE(NetRoom::InRoom());
 }
 
-// Without the player data the results keep what they book in the device's preferences, so the
-// next match starts from it.
-TEST(ResultsStandIn, TrophiesStreakAndLevelCarryOverToTheNextMatch) {
+// Two won matches in a row without a visit to the menu: the streak grows, and what each match
+// leaves pending adds up; each settlement reaches the records as one batch.
+TEST(ResultsInARow, PendingTrophiesAndTokensAddUpAndEachSettlementIsOneBatch) {
     platform::ui::testing::UiTestWorld world;
     platform::engine::World::Scope scope(world);
     auto* hub = world.CreateGameObject("Hub");
     hub->AddComponent<VNTools>();
-    auto* records = hub->AddComponent<PlayerRecordsStandIn>();
+    auto* records = hub->AddComponent<FakeRecords>();
+    records->trophies = 0;
     testing::OpenRoom(world, GameMode::TROFEU);
     for (int match = 1; match <= 2; ++match) {
         SCOPED_TRACE(match);
@@ -502,15 +503,17 @@ TEST(ResultsStandIn, TrophiesStreakAndLevelCarryOverToTheNextMatch) {
         view->StartEndGame(true);
         world.RunFor(4);
         EXPECT_EQ(view->totalTrophyStrike, match - 1);
+        EXPECT_EQ(records->batches, match);
+        EXPECT_EQ(records->batchDepth, 0);
         world.DestroyImmediate(&view->gameObject());
         world.DestroyImmediate(&panel->gameObject());
     }
-    EXPECT_EQ(records->GetAchievementTotal(IPlayerRecords::AchievementsEnum::CurrentWinStreak), 2);
-    EXPECT_EQ(records->TrophyPointsToReceive(), 8 + 8 + 1);
-    EXPECT_EQ(records->GetWinsCollected(), 2);
-    EXPECT_EQ(records->GetTokensToReceive(0), 50);
-    EXPECT_GT(records->GetTruqueiroLevel(130), 1);
-    EXPECT_EQ(world.prefs().GetInt("Records.TrophyPointsToReceive"), 17);
+    EXPECT_EQ(records->writesOutsideBatch, 0);
+    EXPECT_EQ(records->achievements[IPlayerRecords::AchievementsEnum::CurrentWinStreak], 2);
+    EXPECT_EQ(records->pendingTrophies, 8 + 8 + 1);
+    EXPECT_EQ(records->wins, 2);
+    EXPECT_EQ(records->tokens[records->season], 50 + 50) << "the second match's tokens replaced the first's";
+    EXPECT_GT(records->levels[130], 1);
 }
 
 }  // namespace

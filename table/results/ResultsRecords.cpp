@@ -4,19 +4,11 @@
 
 namespace Varnel::Games {
 
-namespace {
-class LocalOnlyRecords : public IPlayerRecords {
-  public:
-    std::int32_t TrophyPoints() const override { return 0; }
-    std::int32_t TrophyRewardTier() const override { return 0; }
-    std::int32_t CurrentSeasonTier() const override { return 0; }
-};
-}  // namespace
-
 IPlayerRecords& ResultsRecords() {
     if (auto* records = VNTools::Get<IPlayerRecords>()) return *records;
-    static LocalOnlyRecords local;
-    return local;
+    // Nobody's records (a table without the hub): nothing is booked.
+    static IPlayerRecords nobody;
+    return nobody;
 }
 
 }  // namespace Varnel::Games

@@ -3,8 +3,7 @@
 
 namespace Varnel::Games {
 
-// The player's records the results book into: the hub's, or without one a record set that keeps
-// only what the interface itself keeps (the device's preferences).
+// The player's records the results book into: the hub's, or without one records that keep nothing.
 IPlayerRecords& ResultsRecords();
 
 }  // namespace Varnel::Games

@@ -30,46 +30,57 @@ struct FakeRecords : HubService<IPlayerRecords> {
     std::int32_t CurrentSeasonTier() const override { return 0; }
     std::string TrucoModeName() const override { return variant; }
     bool GetUtilsBool(GameUtilsBool key) const override { return bools.count(key) && bools.at(key); }
-    void SetBoolValue(GameUtilsBool key, bool value) override { bools[key] = value; }
+    void SetBoolValue(GameUtilsBool key, bool value) override { Wrote(); bools[key] = value; }
     std::int32_t GetUtilsInt(GameUtilsInt key) const override {
         return key == GameUtilsInt::CurrentSeason ? season : 0;
     }
     std::int32_t GetAchievementTotal(AchievementsEnum key) const override {
         return achievements.count(key) ? achievements.at(key) : 0;
     }
-    void SetAchievement(AchievementsEnum key, std::int32_t points) override { achievements[key] += points; }
-    void ResetAchievementTotal(AchievementsEnum key) override { achievements[key] = 0; }
-    void SetOnlineStatus(std::int32_t s) override { status = s; }
+    void SetAchievement(AchievementsEnum key, std::int32_t points) override { Wrote(); achievements[key] += points; }
+    void ResetAchievementTotal(AchievementsEnum key) override { Wrote(); achievements[key] = 0; }
+    void SetOnlineStatus(std::int32_t s) override { Wrote(); status = s; }
     void SetTrophyPoints(std::int32_t change) override {
+        Wrote();
         trophyChanges.push_back(change);
         trophies += change;
     }
     std::int32_t TrophyPointsToReceive() const override { return pendingTrophies; }
     void SetPointsToReceive(std::int32_t amount) override {
+        Wrote();
         pendingTrophies = amount == 0 ? 0 : pendingTrophies + amount;
     }
     std::int32_t GetCurrencyValue(std::int32_t c) const override {
         return currencies.count(c) ? currencies.at(c) : 0;
     }
     void SetCurrencyValue(std::int32_t c, std::int32_t amount, bool add, bool refresh) override {
+        Wrote();
         currencies[c] += add ? amount : -amount;
         refreshes += refresh;
     }
     std::int32_t GetTokensToReceive(std::int32_t s) const override {
         return tokens.count(s) ? tokens.at(s) : 0;
     }
-    void SetTokensToReceive(std::int32_t s, std::int32_t value) override { tokens[s] = value; }
+    void SetTokensToReceive(std::int32_t s, std::int32_t value) override { Wrote(); tokens[s] = value; }
     std::int32_t GetTruqueiroLevel(std::int32_t id) const override {
         return levels.count(id) ? levels.at(id) : 1;
     }
     std::int32_t GetTruqueiroExperience(std::int32_t id) const override {
         return experience.count(id) ? experience.at(id) : 0;
     }
-    void SetTruqueiroLevel(std::int32_t id, std::int32_t level) override { levels[id] = level; }
-    void SetTruqueiroExperience(std::int32_t id, std::int32_t x) override { experience[id] = x; }
-    void AddTotalCollected() override { ++wins; }
-    void SetRoomID(const std::string& id) override { roomId = id; }
+    void SetTruqueiroLevel(std::int32_t id, std::int32_t level) override { Wrote(); levels[id] = level; }
+    void SetTruqueiroExperience(std::int32_t id, std::int32_t x) override { Wrote(); experience[id] = x; }
+    void AddTotalCollected() override { Wrote(); ++wins; }
+    void SetRoomID(const std::string& id) override { Wrote(); roomId = id; }
 
+    void OpenBatch() override { ++batchDepth; }
+    void CommitBatch() override {
+        if (--batchDepth == 0) ++batches;
+    }
+    // A write outside an open batch would reach the store on its own.
+    void Wrote() { writesOutsideBatch += batchDepth == 0; }
+
+    int batchDepth = 0, batches = 0, writesOutsideBatch = 0;
     int trophies = 0;
     std::string variant = "PAULISTA_SUJO";
     int season = 7;

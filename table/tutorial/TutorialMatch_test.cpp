@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/testing/MemoryRecords.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/BaseView.h"
 #include "match/engine/NetTrucoPlayer.h"
@@ -65,7 +65,7 @@ class TutorialPlayer {
         client.world.Service<platform::render::Renderer>().SetDrawInterval(10);
         auto* hub = client.world.CreateGameObject("VNTools");
         hub->AddComponent<VNTools>();
-        hub->AddComponent<PlayerRecordsStandIn>()->SetMatchChoice("TUTORIAL", "NONE");
+        hub->AddComponent<MemoryRecords>()->SetMatchChoice("TUTORIAL", "NONE");
         auto* canvas = client.world.CreateGameObject("Canvas")->AddComponent<platform::ui::Canvas>();
         controls = PlayerControlsBuilder::Build(client.world, canvas->gameObject(), false);
         controls.controller->_turnManager = client.turn;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/testing/MemoryRecords.h"
 #include "framework/panels/BaseView.h"
 #include "framework/services/VNAnalytics.h"
 #include "platform/anim/Animator.h"
@@ -57,7 +57,7 @@ class TutorialTable : public testing::ControlsTestWorld {
 
     static std::function<void(GameObject&)> Saved(std::string gameMode, std::string trucoMode) {
         return [gameMode, trucoMode](GameObject& hub) {
-            hub.AddComponent<PlayerRecordsStandIn>()->SetMatchChoice(gameMode, trucoMode);
+            hub.AddComponent<MemoryRecords>()->SetMatchChoice(gameMode, trucoMode);
             hub.AddComponent<VNAnalytics>();
         };
     }
