@@ -1,12 +1,14 @@
 // The player records on the on-device store: saving one won match's results (the setter calls the
-// results screen makes, each one multi-path update, with their completions run by a frame), and a
-// single-leaf setter with its completion.
+// results screen makes, each one multi-path update, with their completions run by a frame), the
+// same settlement as one batch, and a single-leaf setter with its completion.
 #include <benchmark/benchmark.h>
 
 #include "platform/backend/Backend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
+#include "playerdata/records/RecordBatch.h"
 #include "playerdata/records/VNProfileController.h"
+#include "playerdata/records/testing/MatchSettlement.h"
 
 namespace {
 using namespace platform;
@@ -73,38 +75,33 @@ struct Setup {
     }
 };
 
-constexpr AchievementsEnum kMatchAchievements[8] = {
-    AchievementsEnum::PlayGames,        AchievementsEnum::PlayGamesAtDay, AchievementsEnum::TotalTrucos,
-    AchievementsEnum::TotalSoloWins,    AchievementsEnum::MineiroPlays,   AchievementsEnum::CurrentWinStreak,
-    AchievementsEnum::HighestWinStreak, AchievementsEnum::TotalRuns};
-
 void BM_SavingAfterAMatch(benchmark::State& state) {
     Setup s;
-    auto& p = *s.profile;
-    auto& user = *p.User();
-    auto& truqueiro = p.GetTruqueiro(RadivuririEnum::player110);
-    auto& season = p.GetSeason(1);
     int calls = 0;
     for (auto _ : state) {
-        calls = 0;
-        p.WonsGameRewards()->AddTotalCollected(), ++calls;
-        user.TrophyRoadData.SetPointsToReceive(25), ++calls;
-        season.SetTokensToReceive(season.TokensToReceive + 10), ++calls;
-        p.Currencies()->SetValue(CurrenciesEnum::Coins, 50, CurrencyAction::add, true), ++calls;
-        p.Currencies()->SetValue(CurrenciesEnum::Beans, 2, CurrencyAction::add, true), ++calls;
-        truqueiro.SetExperience(truqueiro.Experience + 40), ++calls;
-        truqueiro.SetLevel(truqueiro.Level < 35 ? truqueiro.Level + 1 : 35), ++calls;
-        for (auto id : kMatchAchievements) user.SetAchievement(id, 1), ++calls;
-        user.SetExperience(user.Experience + 30), ++calls;
-        user.SetLevel(user.Level + 1), ++calls;
-        user.OnlineStats.SetStatus(PlayerStatus::EndingGames), ++calls;
-        user.OnlineStats.SetRoomID("None"), ++calls;
+        calls = records_testing::SaveWonMatch(*s.profile);
         s.world.RunFrames(1);  // the completions
     }
     state.counters["setters"] = calls;
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SavingAfterAMatch)->Unit(benchmark::kMillisecond);
+
+// The same settlement inside one batch: one update, whose completions run in the frame after.
+void BM_SettlementAsOneBatch(benchmark::State& state) {
+    Setup s;
+    int calls = 0;
+    for (auto _ : state) {
+        {
+            RecordBatch batch(s.profile->writer());
+            calls = records_testing::SaveWonMatch(*s.profile);
+        }
+        s.world.RunFrames(1);
+    }
+    state.counters["setters"] = calls;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SettlementAsOneBatch)->Unit(benchmark::kMillisecond);
 
 void BM_SingleLeafSetter(benchmark::State& state) {
     Setup s;

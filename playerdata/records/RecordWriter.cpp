@@ -3,6 +3,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "playerdata/records/RecordBatch.h"
 #include "playerdata/records/Saturate.h"
 
 using platform::backend::Backend;
@@ -19,21 +20,39 @@ bool RecordWriter::CanWrite() const {
     return SignedIn() && world_.prefs().GetInt(kCanSaveData, 0) != 0;
 }
 
+void RecordCompletion::Run() const {
+    if (RecordWriter::CanDebug() && !label.empty()) platform::engine::Log::Info("{}", label);
+    if (onSuccess) onSuccess();
+}
+
 void RecordWriter::Send(std::string label, const RecordLeaves& leaves,
                         std::function<void()> onSuccess) const {
     if (detached_ || leaves.empty()) return;
+    if (batch_) {
+        batch_->Add(std::move(label), leaves, std::move(onSuccess));
+        return;
+    }
+    Deliver(leaves, [completion = RecordCompletion{std::move(label), std::move(onSuccess)}](bool ok) {
+        if (ok) completion.Run();
+    });
+}
+
+bool RecordWriter::Deliver(RecordLeaves leaves, std::function<void(bool ok)> ended) const {
     auto user = Backend::Of(world_).auth().CurrentUser();
-    if (!user) return;
+    if (!user) return false;
     const std::string prefix = std::string(kUsersRoot) + "/" + user->Uid() + "/";
     platform::backend::UpdateMap update;
     update.reserve(leaves.size());
-    for (auto& [path, value] : leaves) update.emplace_back(prefix + path, value);
+    for (auto& [path, value] : leaves) update.emplace_back(prefix + path, std::move(value));
     Backend::Of(world_).database().Root().Update(update).ContinueWith(
-        [label = std::move(label), onSuccess = std::move(onSuccess)](const auto& task) {
-            if (!task.IsCompleted()) return;
-            if (CanDebug() && !label.empty()) platform::engine::Log::Info("{}", label);
-            if (onSuccess) onSuccess();
+        [ended = std::move(ended)](const auto& task) {
+            const bool ok = task.IsCompleted();
+            if (!ok)
+                platform::engine::Log::Warning("records: a write was not saved: {}",
+                                               task.IsFailed() ? task.Failure().message : "cancelled");
+            ended(ok);
         });
+    return true;
 }
 
 std::int64_t RecordWriter::TicksFromUnixSeconds(std::int64_t seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,13 +11,21 @@
 #include "playerdata/records/RecordServices.h"
 
 class VNProfileController;
+class RecordBatchState;
 
 // The leaves of one setter call, relative to the player's node, in issue order.
 using RecordLeaves = std::vector<std::pair<std::string, platform::backend::Json>>;
 
+// What a send does once its update succeeded: logs its label, then runs its callback.
+struct RecordCompletion {
+    std::string label;
+    std::function<void()> onSuccess;
+    void Run() const;
+};
+
 // What every record setter shares: the write gate, the player's node of the signed-in account,
-// the one multi-path update per call, the local fallback preferences and the services.
-// A detached writer (records handed out while no profile is held) never writes anything.
+// the one multi-path update per call (or per open RecordBatch), the local fallback preferences and
+// the services. A detached writer (records handed out while no profile is held) never writes anything.
 class RecordWriter {
   public:
     static constexpr const char* kUsersRoot = "Players";
@@ -35,6 +44,7 @@ class RecordWriter {
 
     // Sends the leaves as one update below Players/{uid of now}; logs the label and runs
     // onSuccess only when it succeeded. Never retried; the caller has checked the gate.
+    // While a RecordBatch is open on this writer the leaves join it instead.
     void Send(std::string label, const RecordLeaves& leaves, std::function<void()> onSuccess = {}) const;
 
     // The online now as 100-nanosecond ticks from the year 1.
@@ -51,10 +61,17 @@ class RecordWriter {
     platform::engine::World& world() const { return world_; }
 
   private:
+    friend class RecordBatch;
+    // One update of the leaves below Players/{uid of now}; `ended(ok)` once it has ended. False,
+    // with nothing sent, when nobody is signed in.
+    bool Deliver(RecordLeaves leaves, std::function<void(bool ok)> ended) const;
+
     platform::engine::World& world_;
     RecordServices services_;
     bool detached_;
     VNProfileController* profile_ = nullptr;
+    // The batch open on this writer; the records hold the writer as const.
+    mutable std::shared_ptr<RecordBatchState> batch_;
 };
 
 // The records' link to their writer; a record without one (built for display) never writes.

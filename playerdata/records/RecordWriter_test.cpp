@@ -19,13 +19,6 @@ using platform::engine::LogCapture;
 using platform::engine::LogLevel;
 using Map = std::map<std::string, Json>;
 
-std::vector<std::string> SavedLabels(const LogCapture& log) {
-    std::vector<std::string> out;
-    for (auto& [level, text] : log.Lines())
-        if (level == LogLevel::Info && text.ends_with(" saved.")) out.push_back(text);
-    return out;
-}
-
 constexpr std::int64_t kNow = (1'800'000'000LL + 62'135'596'800LL) * 10'000'000LL;
 constexpr std::int64_t kDay = 86'400LL * 10'000'000LL;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/testing/BackendTesting.h"
+#include "platform/engine/Log.h"
 #include "playerdata/records/RecordServices.h"
 #include "playerdata/records/VNProfileController.h"
 
@@ -149,6 +150,14 @@ inline std::map<std::string, platform::backend::Json> Leaves(const platform::bac
         auto sub = Leaves(it.value(), prefix.empty() ? it.key() : prefix + "/" + it.key());
         out.insert(sub.begin(), sub.end());
     }
+    return out;
+}
+
+// The labels the writer logged for the updates that succeeded, in the order logged.
+inline std::vector<std::string> SavedLabels(const platform::engine::LogCapture& log) {
+    std::vector<std::string> out;
+    for (auto& [level, text] : log.Lines())
+        if (level == platform::engine::LogLevel::Info && text.ends_with(" saved.")) out.push_back(text);
     return out;
 }
 
