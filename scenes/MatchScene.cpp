@@ -17,6 +17,7 @@
 #include "scenes/QuickMatch.h"
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/TableScene.h"
+#include "table/results/EndGameView.h"
 
 using namespace Varnel::Games;
 
@@ -60,13 +61,15 @@ MatchScene& MatchScene::Build(platform::engine::World& world) {
     // The stake, the match against bots and the presence go to the signed-in player's records.
     if (auto* profile = VNTools::Profile()) scene->records = std::make_unique<MatchRecords>(*profile);
     t.room->SetServices(scene->records.get(), &scene->screens);
-    if (quick)
+    if (quick) {
         t.match->OnMatchComplete.Add([quick, table = t.table](GameTeam winner) {
             quick->winner = winner;
             // The score as the table last showed it.
             quick->team1 = table->lastPoint01();
             quick->team2 = table->lastPoint02();
         });
+        if (t.endGameView) t.endGameView->OnSettled.Add([quick] { quick->settled = true; });
+    }
     auto* starter = root->AddComponent<MatchStarter>();
     starter->room = t.room;
     starter->quickMatch = quick;

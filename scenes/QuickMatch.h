@@ -43,6 +43,8 @@ class QuickMatch {
     std::optional<Varnel::Games::GameTeam> winner;
     int team1 = 0;
     int team2 = 0;
+    // The results booked the match in the player's records.
+    bool settled = false;
 
     bool Online() const { return !options.server.empty(); }
     platform::rooms::RoomOptions RoomOptions() const;

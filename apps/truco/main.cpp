@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
             match->Advance(app.Resolve<Varnel::BaseNetworking::NetConnection>(),
                            app.Resolve<Varnel::BaseNetworking::NetMatchMaker>());
         }
-        if (match && headless && match->winner) {
+        // Headless, the run ends once the results have booked the match in the records.
+        if (match && headless && match->winner && match->settled) {
             std::printf("%s venceu: %d x %d\n", std::string(EnumName(*match->winner)).c_str(), match->team1,
                         match->team2);
             std::fflush(stdout);

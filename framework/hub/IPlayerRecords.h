@@ -107,8 +107,11 @@ class RecordsBatch {
     explicit RecordsBatch(IPlayerRecords* records) : records_(records) {
         if (records_) records_->OpenBatch();
     }
-    ~RecordsBatch() {
+    ~RecordsBatch() { Commit(); }
+    // Sends it now; later commits do nothing.
+    void Commit() {
         if (records_) records_->CommitBatch();
+        records_ = nullptr;
     }
     RecordsBatch(const RecordsBatch&) = delete;
     RecordsBatch& operator=(const RecordsBatch&) = delete;

@@ -27,10 +27,14 @@ std::string NameOf(E value) {
 PlayerRecords::PlayerRecords() = default;
 PlayerRecords::~PlayerRecords() = default;
 
+VNProfileController& PlayerRecords::profile() {
+    if (!profile_) profile_ = std::make_unique<VNProfileController>(world(), MakeHubRecordServices());
+    return *profile_;
+}
+
 void PlayerRecords::Awake() {
     HubService<IPlayerRecords>::Awake();
-    if (!profile_) profile_ = std::make_unique<VNProfileController>(world(), MakeHubRecordServices());
-    VNTools::Register<VNProfileController>(profile_.get());
+    VNTools::Register<VNProfileController>(&profile());
     // The match room's player starts as a copy of the records (a preference of a field's name wins).
     Varnel::Games::UserData::SetLocalDefaults([profile = profile_.get()] {
         Varnel::Games::UserData d;

@@ -15,7 +15,8 @@ class PlayerRecords : public HubService<IPlayerRecords> {
     PlayerRecords();
     ~PlayerRecords() override;
 
-    VNProfileController& profile() { return *profile_; }
+    // Made on first use: the scene's builder wires the sign-in before the hub wakes.
+    VNProfileController& profile();
 
     void Awake() override;
     void OnDestroy() override;

@@ -178,6 +178,8 @@ void EndGameView::OnGameEnd() {
     } else if (analytics) {
         analytics->LogGameValues(RoomLogValues::loss_game);
     }
+    batch.Commit();
+    OnSettled.Invoke();
 }
 
 void EndGameView::SetTrophy() {

@@ -8,6 +8,7 @@
 #include "match/engine/PlayerManager.h"
 #include "match/rules/MatchEnums.h"
 #include "platform/anim/Animator.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/render/Text.h"
@@ -68,6 +69,8 @@ class EndGameView : public BaseView, public IEndGameView {
     // their taps.
     platform::engine::Ref<PlayerInfoGameView> playerInfo;
     bool calledOnce = false;
+    // Raised once the match's settlement went to the records (its one update issued).
+    platform::engine::Event<> OnSettled;
     std::string _winText = ResultsTexts::kWin;
     std::string _defeatText = ResultsTexts::kDefeat;
     int auxGamePuzzle = 0;
