@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "scenes/MatchStarter.h"
 #include "scenes/QuickMatch.h"
+#include "scenes/TableCatalogue.h"
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/TableScene.h"
 
@@ -35,6 +36,8 @@ MatchScene& MatchScene::Build(platform::engine::World& world) {
         config.tutorial = quick->options.tutorial;
         config.autoplay = quick->options.autoplay || quick->options.headless;
     }
+    // The seats are set up as the table is built: the catalogue goes in first.
+    TableCatalogue::Install(world);
     scene->table = std::make_unique<TableScene>(world, config);
     auto& t = *scene->table;
     t.room->SetServices(nullptr, &scene->screens);
