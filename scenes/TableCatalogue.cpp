@@ -32,14 +32,16 @@ std::shared_ptr<Sprite> Picture(platform::engine::World& world, const std::strin
 
 std::vector<Color> FreeGradient(int nickColorId) {
     std::vector<Color> stops;
-    for (const auto& text : ValueOf(&Catalogue::gradientNames, static_cast<GradientName>(nickColorId)).ColorFree)
+    for (const auto& text :
+         ValueOf(&Catalogue::gradientNames, static_cast<GradientName>(nickColorId)).ColorFree)
         if (auto colour = TableCatalogue::ParseColour(text)) stops.push_back(*colour);
     return stops;
 }
 
 // Trophies to a rank badge through the trophy road: tier, ranking band, then [badge, step].
 std::array<int, 2> RankOf(int trophyPoints) {
-    return VNDefinitions::RankingTier(VNDefinitions::GetReferenceToRanking(VNDefinitions::GetCurrentTier(trophyPoints)));
+    return VNDefinitions::RankingTier(
+        VNDefinitions::GetReferenceToRanking(VNDefinitions::GetCurrentTier(trophyPoints)));
 }
 
 std::string FirstPicture(int characterId, int index) {

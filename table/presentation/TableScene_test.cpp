@@ -149,7 +149,8 @@ TEST(TableScene, AHandWithoutManilhaEndsTheManilhasEveryHandRun) {
         hub->AddComponent<VNTools>();
         auto* records = hub->AddComponent<testing::FakeRecords>();
         s.room->ForceStart();
-        ASSERT_TRUE(t.world.RunUntil([&] { return s.players->LocalPlayer() && !s.turn->TurnCards.empty(); }, 30));
+        ASSERT_TRUE(
+            t.world.RunUntil([&] { return s.players->LocalPlayer() && !s.turn->TurnCards.empty(); }, 30));
         // Whatever the real deal gave, the run starts over for the hand below.
         s.achievements->manilhasEveryTurn = true;
         auto* local = s.players->LocalPlayer();

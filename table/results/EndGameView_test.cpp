@@ -550,8 +550,10 @@ TEST(LeavingTheMatch, LeavesTheRoomAsAnInactiveMember) {
         std::function<void(platform::engine::GameObject& canvas)> leave;
     };
     const Case cases[] = {
-        {"the results' Leave", [](platform::engine::GameObject& canvas) { EndGameView::Build(canvas)->LeaveGame(); }},
-        {"the table's leave", [](platform::engine::GameObject& canvas) { ConfirmLeaveView::Build(canvas)->Leave(); }},
+        {"the results' Leave",
+         [](platform::engine::GameObject& canvas) { EndGameView::Build(canvas)->LeaveGame(); }},
+        {"the table's leave",
+         [](platform::engine::GameObject& canvas) { ConfirmLeaveView::Build(canvas)->Leave(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -563,9 +565,10 @@ TEST(LeavingTheMatch, LeavesTheRoomAsAnInactiveMember) {
             });
         });
         ASSERT_TRUE(bed.ConnectAll());
-        ASSERT_TRUE(bed.MeetInRoom("mesa", 0,
-                                   TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU,
-                                                            TeamMode::X1, GameLevel::BAR, false, 0, 0, false, "")));
+        ASSERT_TRUE(
+            bed.MeetInRoom("mesa", 0,
+                           TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
+                                                    GameLevel::BAR, false, 0, 0, false, "")));
         bed.With(0, [&] {
             auto* canvas = bed[0].world->CreateGameObject("Canvas");
             canvas->AddComponent<platform::ui::Canvas>();
@@ -576,7 +579,8 @@ TEST(LeavingTheMatch, LeavesTheRoomAsAnInactiveMember) {
         std::vector<bool> leaves;
         for (const auto& [op, body] : kept)
             if (op == static_cast<std::uint8_t>(platform::rooms::proto::Op::LeaveRoom))
-                leaves.push_back(platform::rooms::proto::DecodeBody<platform::rooms::proto::LeaveRoom>(body).becomeInactive);
+                leaves.push_back(platform::rooms::proto::DecodeBody<platform::rooms::proto::LeaveRoom>(body)
+                                     .becomeInactive);
         EXPECT_EQ(leaves, std::vector<bool>{true});
     }
 }

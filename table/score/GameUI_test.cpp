@@ -127,10 +127,12 @@ struct ScoreDisplay : ::testing::Test {
     void SetScores(int a, int b) { game->OnUpdatePoints.Invoke(a, b); }
     // Every bean of a rise up to 12 has landed and the fly-in has written its total.
     void Settle() {
-        world->RunFor(MoveTowardGameController::kIconPause * 13 + 2 * MoveTowardGameController::kFinalWait + 0.2f);
+        world->RunFor(MoveTowardGameController::kIconPause * 13 + 2 * MoveTowardGameController::kFinalWait +
+                      0.2f);
     }
     int BeansInFlight(PointsPanel* p) {
-        return static_cast<int>(p->moveTowards->endPos->gameObject().GetComponentsInChildren<MoveTowardsLayout>().size());
+        return static_cast<int>(
+            p->moveTowards->endPos->gameObject().GetComponentsInChildren<MoveTowardsLayout>().size());
     }
     std::string Text(PointsPanel* p) { return p->_pointsText->text(); }
 };
