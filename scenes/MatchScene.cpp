@@ -15,6 +15,7 @@
 #include "scenes/MatchStarter.h"
 #include "table/seats/BalloonAnswers.h"
 #include "scenes/QuickMatch.h"
+#include "scenes/TableCatalogue.h"
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/TableScene.h"
 #include "table/results/EndGameView.h"
@@ -56,6 +57,8 @@ MatchScene& MatchScene::Build(platform::engine::World& world) {
         config.tutorial = quick->options.tutorial;
         config.autoplay = quick->options.autoplay || quick->options.headless;
     }
+    // The seats are set up as the table is built: the catalogue goes in first.
+    TableCatalogue::Install(world);
     scene->table = std::make_unique<TableScene>(world, config);
     auto& t = *scene->table;
     // The stake, the match against bots and the presence go to the signed-in player's records.

@@ -526,7 +526,6 @@ platform::engine::Routine GameRoomManager::WaitAndRejoinGame() {
     const auto info = *StoredRejoin();
     RPC("RPC_TryGetSlot", RpcTarget::MasterClient, info.Team(), static_cast<std::int32_t>(info.SeatIndex()));
     const double start = world().clock().realtimeSinceStartupAsDouble();
-    constexpr double kPollSeconds = 5;
     for (;;) {
         auto mine = _playerData.find(actor);
         if (mine != _playerData.end() && mine->second.Team == info.Team() &&
@@ -538,7 +537,7 @@ platform::engine::Routine GameRoomManager::WaitAndRejoinGame() {
             JoinRunningGame();
             co_return;
         }
-        if (world().clock().realtimeSinceStartupAsDouble() - start >= kPollSeconds) break;
+        if (world().clock().realtimeSinceStartupAsDouble() - start >= kRejoinSeatPollSeconds) break;
         co_await platform::engine::NextFrame{};
     }
     _isTryingToRejoin = false;

@@ -32,6 +32,10 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
   public:
     using NetMessageInfo = Varnel::BaseNetworking::NetMessageInfo;
 
+    // How long a returning player's seat request waits for the seat table to give the old seat
+    // back before the rejoin gives up (real seconds).
+    static constexpr double kRejoinSeatPollSeconds = 1.5;
+
     void Constructor(PlayerManager& players, MatchManager& match);
     // Optional: without them nothing is written to the records and no screen changes.
     // The table's card looks, refreshed at the start and at a master switch (none: nothing to refresh).

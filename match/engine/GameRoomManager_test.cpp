@@ -621,5 +621,32 @@ TEST_F(MatchRoom, ASeatPollThatIsRefusedEndsWithoutJoining) {
     EXPECT_EQ(room.SeatOf(0, room.actors[0]), (Seat{GameTeam::TEAM_1, 0}));
 }
 
+// A master that never answers the seat request: the poll gives up after its own time, not later.
+TEST_F(MatchRoom, ASeatPollWithoutAnAnswerGivesUpAfterItsTime) {
+    RoomBed room(2, 1);
+    ASSERT_TRUE(room.connected && room.Enter(0));
+    room.On(1, [&] {
+        room.bed[1].matchMaker->OnJoinRoom.Add([&](platform::rooms::Room& r) {
+            room.bed[1].client().setMessageQueueRunning(false);
+            room.bed[1].world->Service<RejoinStore>().info.emplace(GameTeam::TEAM_2, 0, r);
+        });
+    });
+    room.bed[0].client().setMessageQueueRunning(false);
+    // Entering runs four frames after the scene (and its poll) started.
+    ASSERT_TRUE(room.Enter(1));
+    ASSERT_TRUE(room.Room(1).IsTryingToRejoin());
+    int frames = 4;
+    while (room.Room(1).IsTryingToRejoin() && frames < 60 * 10) {
+        room.bed.Step();
+        ++frames;
+    }
+    // The poll lasts 1.5 s of the client's clock.
+    const double waited = frames * room.bed[1].world->frameDelta();
+    EXPECT_GE(waited, 1.5 - 0.05);
+    EXPECT_LE(waited, 1.5 + 0.1);
+    EXPECT_FALSE(room.Room(1).JoinedGame());
+    room.On(1, [&] { EXPECT_FALSE(room.bed[1].world->Service<RejoinStore>().info.has_value()); });
+}
+
 }  // namespace
 }  // namespace Varnel::Games

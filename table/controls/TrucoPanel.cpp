@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "table/controls/ControlsTexts.h"
+#include "table/seats/SeatCatalogue.h"
 
 namespace Varnel::Games {
 
@@ -94,8 +95,9 @@ void TrucoPanel::Open(const std::string& question, const std::string& raiseLabel
     _onRespond = std::move(callback);
     if (auto* text = _messageText.Get()) text->setText(question);
     if (auto* text = _messageUpgradeText.Get()) text->setText(raiseLabel);
-    if (auto* image = _imagePlayer.Get(); image && characterPicture)
-        if (auto sprite = characterPicture(characterId)) {
+    // The caller's first catalogue picture; a character without one leaves the last picture up.
+    if (auto* image = _imagePlayer.Get())
+        if (auto sprite = SeatCatalogue::Of(world()).CharacterSprite(characterId)) {
             image->sprite = std::move(sprite);
             image->color = platform::engine::Color::White();
         }

@@ -48,10 +48,6 @@ class TrucoPanel : public BaseView {
     platform::anim::TweenPtr _tweener;
     platform::engine::Ref<platform::anim::Animator> animPanel;
 
-    // The first picture of a character's catalogue record; until the catalogue is reachable from
-    // the table, whoever builds the scene supplies it (none: the picture stays as it is).
-    std::function<std::shared_ptr<platform::render::Sprite>(int characterId)> characterPicture;
-
     void TrucoRequested(TrucoInfo info, std::function<void(TrucoAnswerId)> callback);
     void MatchPointRequested(MatchPointInfo info, std::function<void(bool)> callback);
     // Hides the panel without sound and without answering.

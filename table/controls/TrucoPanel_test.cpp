@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,41 @@
 #include "platform/ui/Label.h"
 #include "table/controls/ControlsTexts.h"
 #include "table/controls/testing/ControlsTestWorld.h"
+#include "table/seats/SeatCatalogue.h"
 
 namespace Varnel::Games {
 namespace {
 
 using testing::ControlsTestWorld;
 namespace T = ControlsTexts;
+
+// The table's catalogue, noting whose picture the panel asks for.
+struct PictureCatalogue : PlaceholderSeatCatalogue {
+    using PlaceholderSeatCatalogue::PlaceholderSeatCatalogue;
+    static std::shared_ptr<PictureCatalogue> Install(ControlsTestWorld& w) {
+        auto catalogue = std::make_shared<PictureCatalogue>(w);
+        SeatCatalogue::Set(w, catalogue);
+        return catalogue;
+    }
+    std::shared_ptr<platform::render::Sprite> CharacterSprite(int characterId) override {
+        asked.push_back(characterId);
+        return picture;
+    }
+    std::vector<int> asked;
+    std::shared_ptr<platform::render::Sprite> picture = ControlsTestWorld::MakeSprite();
+};
+
+TEST(TrucoPanel, ShowsTheCallersCataloguePicture) {
+    ControlsTestWorld w;
+    auto catalogue = PictureCatalogue::Install(w);
+    TrucoInfo info;
+    info.TruqueiroID = 150;
+    info.Timer = 15;
+    w.panel->TrucoRequested(info, [](TrucoAnswerId) {});
+    w.RunFrames(1);
+    EXPECT_EQ(catalogue->asked, std::vector<int>{150});
+    EXPECT_EQ(w.panel->_imagePlayer->sprite, catalogue->picture);
+}
 
 struct StakeCase {
     const char* name;
@@ -143,11 +173,7 @@ TEST(TrucoPanel, TheHandAtMatchPointAsksWithoutRaise) {
                    Case{"decline", &TrucoPanel::_declineButton, false}}) {
         SCOPED_TRACE(c.name);
         ControlsTestWorld w;
-        std::vector<int> pictures;
-        w.panel->characterPicture = [&](int id) {
-            pictures.push_back(id);
-            return ControlsTestWorld::MakeSprite();
-        };
+        auto catalogue = PictureCatalogue::Install(w);
         std::vector<bool> answers;
         MatchPointInfo info;
         info.Timer = 15;
@@ -156,7 +182,7 @@ TEST(TrucoPanel, TheHandAtMatchPointAsksWithoutRaise) {
         EXPECT_EQ(w.panel->_messageText.Get()->text(), T::matchPointMessage);
         EXPECT_EQ(w.panel->_messageUpgradeText.Get()->text(), "");
         EXPECT_FALSE(w.panel->_raiseButton.Get()->gameObject().activeSelf());
-        EXPECT_EQ(pictures, std::vector<int>{TrucoPanel::kMatchPointCharacter});
+        EXPECT_EQ(catalogue->asked, std::vector<int>{TrucoPanel::kMatchPointCharacter});
         w.Tap(w.CentreOf((w.panel->*c.button).Get()->gameObject()));
         EXPECT_EQ(answers, std::vector<bool>{c.accepted});
     }

@@ -16,6 +16,7 @@
 #include "platform/ui/TapArea.h"
 #include "platform/ui/Toggle.h"
 #include "table/leave/ViewParts.h"
+#include "table/seats/TrucoCharacter.h"
 
 namespace Varnel::Games {
 
@@ -139,6 +140,10 @@ void MatchSettingsView::SetVoices(float value) {
         sound->SetVoiceVolume(value);
     else if (auto* settings = VNTools::GameController())
         settings->SetVoice(value);
+    // The seats play their lines on their own sources, which took the volume when they woke.
+    for (auto& ref : characters)
+        if (auto* character = ref.Get())
+            if (auto* source = character->_audio.Get()) source->setVolume(value);
 }
 
 void MatchSettingsView::SetVibration(bool on) {

@@ -16,6 +16,8 @@ class Toggle;
 
 namespace Varnel::Games {
 
+class TrucoCharacter;
+
 // The table's small settings panel: effect, music and voice volumes and vibration, read when it opens
 // and written as they change, through the sound service and the device settings.
 class MatchSettingsView : public BaseView {
@@ -32,6 +34,8 @@ class MatchSettingsView : public BaseView {
     platform::engine::Ref<platform::ui::Toggle> vibrationToggle;
     // The table's touch areas: UI does not cover them, so they are off while the panel is open.
     std::vector<platform::engine::Ref<platform::ui::TapArea>> tableTouchAreas;
+    // The table's seat characters: the voice slider sets each one's voice source.
+    std::vector<platform::engine::Ref<TrucoCharacter>> characters;
 
     // The panel (shut) under a UI parent, opened by `opener` (the table's settings button) when given.
     static MatchSettingsView* Build(platform::engine::GameObject& parent,

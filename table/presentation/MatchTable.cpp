@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "table/cards/TableCard.h"
 #include "table/score/GameUI.h"
+#include "table/seats/SeatCatalogue.h"
 #include "table/seats/TrucoCharacter.h"
 #include "table/tutorial/TutorialView.h"
 #include "table/voices/VoiceService.h"
@@ -86,7 +87,7 @@ void MatchTable::AddCardObject(NetTrucoPlayer& seat, int slot, TableCard* card, 
 }
 
 std::string MatchTable::CharacterName(int characterId) const {
-    return "Truqueiro " + std::to_string(characterId);
+    return SeatCatalogue::Of(world()).CharacterName(characterId);
 }
 
 int MatchTable::GetVoiceAmount(int characterId, VoiceClip clip) const {

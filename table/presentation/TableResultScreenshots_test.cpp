@@ -75,7 +75,9 @@ class TableResultScreenshots : public ::testing::Test {
         auto* ui = s().gameUI;
         ASSERT_TRUE(t.world.RunUntil(
             [&] {
-                return !ui->_team1Points->Counting() && !ui->_team2Points->Counting() &&
+                // Every bean has landed (the fly-in still waits out its last seconds).
+                auto landed = [](PointsPanel& p) { return p.GetPoints() == p.teamPoints; };
+                return landed(*ui->_team1Points) && landed(*ui->_team2Points) &&
                        s().pointsExp->objExp->activeInHierarchy();
             },
             5));
@@ -156,7 +158,8 @@ TEST_F(TableResultScreenshots, AfterAScoredHand) {
     auto* speaker = ClearSpeaker();
     ASSERT_TRUE(speaker);
     SeatOf(*speaker)->PlayVoice(VoiceClip::Rival, 0);
-    t.world.RunFor(0.3f);
+    // Short of the next hand, which clears the round bullets and the gain.
+    t.world.RunFor(0.1f);
     Render();
     shot.Save("table-hand-result.png");
 

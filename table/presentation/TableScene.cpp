@@ -124,6 +124,11 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
 
     objects.CreateSeats(world);
     seats = objects.seats;
+    // A hand dealt to the local seat without any manilha ends the match's manilhas-every-hand run.
+    for (auto* seat : seats)
+        seat->OnHandWithoutManilha.Add([flags = platform::engine::Ref<AchievementsController>(achievements)] {
+            if (auto* f = flags.Get()) f->manilhasEveryTurn = false;
+        });
     std::array<ISeatFigure*, 4> figures{};
     for (size_t i = 0; i < 4; ++i) figures[i] = table->Figures()[i];
     players->SetScene(seats, figures);
@@ -229,6 +234,7 @@ void TableScene::BuildScreens() {
 
     auto* settingsButton = MatchSettingsView::BuildSettingsButton(*canvasObject);
     settings = MatchSettingsView::Build(*canvasObject, settingsButton);
+    for (auto* figure : table->Figures()) settings->characters.emplace_back(figure);
     GameInteractionsView::Wiring wiring;
     wiring.controller = controls.controller;
     wiring.table = table;

@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "framework/widgets/ButtonVN.h"
+#include "match/engine/CardObject.h"
 #include "match/engine/GameRoomManager.h"
+#include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TapArea.h"
 #include "table/chat/GameInteractionsView.h"
 #include "table/leave/ConfirmLeaveView.h"
@@ -17,6 +20,9 @@
 #include "table/level/LevelVisuals.h"
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/testing/OfflineTable.h"
+#include "table/results/EndGameView.h"
+#include "table/results/ResultsTestWorld.h"
+#include "table/score/AchievementsController.h"
 #include "table/seats/PlayerInfoGameView.h"
 #include "table/seats/PlayerPanel.h"
 #include "table/seats/PlayerVisuals.h"
@@ -107,6 +113,57 @@ TEST(TableScene, SeatsShareThePlayerInfoAndTheTutorialIsReadLive) {
          {KindOfTutorial::firstTutorial, KindOfTutorial::paulistaCleanTutorial, KindOfTutorial::none}) {
         tutorial->kindOfTutorial = kind;
         EXPECT_EQ(s.table->kindOfTutorial(), kind);
+    }
+}
+
+// The table's voice slider sets the source every seat plays its lines on.
+TEST(TableScene, TheVoiceSliderSetsEverySeatsVoice) {
+    testing::OfflineTable t({TrucoMode::PAULISTA_SUJO, 2});
+    auto& s = *t.scene;
+    s.settings->_OpenButtons.at(0)->Press();
+    ASSERT_TRUE(s.settings->shown());
+    s.settings->voiceSlider->setValue(0.3f);
+    for (auto* figure : s.table->Figures()) {
+        ASSERT_TRUE(figure->_audio) << figure->gameObject().name();
+        EXPECT_FLOAT_EQ(figure->_audio->volume(), 0.3f) << figure->gameObject().name();
+    }
+    // The other sliders leave the seats' voices alone.
+    s.settings->effectSlider->setValue(0.8f);
+    for (auto* figure : s.table->Figures()) EXPECT_FLOAT_EQ(figure->_audio->volume(), 0.3f);
+}
+
+// The local seat's hand decides the match's manilhas-every-hand run, which the results book: a hand
+// without any manilha ends it, and then the match books nothing for it.
+TEST(TableScene, AHandWithoutManilhaEndsTheManilhasEveryHandRun) {
+    struct Case {
+        const char* name;
+        std::array<bool, 3> manilhas;
+        bool run;
+    };
+    for (const Case& c : {Case{"a manilha in the hand", {false, true, false}, true},
+                          Case{"no manilha", {false, false, false}, false}}) {
+        SCOPED_TRACE(c.name);
+        testing::OfflineTable t({TrucoMode::PAULISTA_SUJO, 1});
+        auto& s = *t.scene;
+        auto* hub = t.world.CreateGameObject("Hub");
+        hub->AddComponent<VNTools>();
+        auto* records = hub->AddComponent<testing::FakeRecords>();
+        s.room->ForceStart();
+        ASSERT_TRUE(
+            t.world.RunUntil([&] { return s.players->LocalPlayer() && !s.turn->TurnCards.empty(); }, 30));
+        // Whatever the real deal gave, the run starts over for the hand below.
+        s.achievements->manilhasEveryTurn = true;
+        auto* local = s.players->LocalPlayer();
+        for (int slot = 0; slot < 3; ++slot) {
+            auto* card = t.world.CreateGameObject("Card")->AddComponent<CardObject>();
+            card->IsManilha = c.manilhas[static_cast<size_t>(slot)];
+            card->Weight = card->IsManilha ? 11 : 4;
+            local->AddCardObject(slot, card);
+        }
+        EXPECT_EQ(s.achievements->manilhasEveryTurn, c.run);
+        s.endGameView->StartEndGame(true);
+        t.world.RunFor(1);
+        EXPECT_EQ(records->achievements[IPlayerRecords::AchievementsEnum::ManilhasEveryTurn], c.run ? 1 : 0);
     }
 }
 

@@ -427,7 +427,8 @@ void EndGameView::LeaveGame() {
     // One way out: a second press (or the back key after Leave or Retry) changes nothing.
     if (leaving_ || retryingGame) return;
     leaving_ = true;
-    if (auto* client = RoomClient(); client && client->inRoom()) client->LeaveRoom();
+    // As an inactive member, as the table's own leave does: the room may still take the player back.
+    if (auto* client = RoomClient(); client && client->inRoom()) client->LeaveRoom(true);
     if (auto* scenes = VNTools::Scene())
         scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::Interstitial_BackToMenu);
 }

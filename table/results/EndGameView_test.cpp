@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -9,9 +11,14 @@
 #include "framework/sound/VNSound.h"
 #include "framework/sound/testing/SoundProbe.h"
 #include "match/net/NetRoom.h"
+#include "match/net/testing/NetTestBed.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/rooms/ClientTransport.h"
+#include "platform/rooms/Protocol.h"
+#include "platform/ui/Canvas.h"
+#include "table/leave/ConfirmLeaveView.h"
 #include "table/results/ResultsCatalogue.h"
 #include "table/results/ResultsTestWorld.h"
 #include "table/results/ResultsTunables.h"
@@ -514,6 +521,71 @@ TEST(ResultsInARow, PendingTrophiesAndTokensAddUpAndEachSettlementIsOneBatch) {
     EXPECT_EQ(records->wins, 2);
     EXPECT_EQ(records->tokens[records->season], 50 + 50) << "the second match's tokens replaced the first's";
     EXPECT_GT(records->levels[130], 1);
+}
+
+// Hands every frame on to the loopback link and keeps the opcode and body of each.
+class KeptFrames : public platform::rooms::ClientTransport {
+  public:
+    KeptFrames(std::unique_ptr<platform::rooms::ClientTransport> link,
+               std::vector<std::pair<std::uint8_t, platform::rooms::Bytes>>& kept)
+        : link_(std::move(link)), kept_(kept) {}
+    void Open(const std::string& address, platform::rooms::TransportEvents events) override {
+        link_->Open(address, std::move(events));
+    }
+    void Send(platform::rooms::SharedFrame frame) override {
+        if (frame && frame->size() >= platform::rooms::kFrameHeaderSize)
+            kept_.emplace_back((*frame)[4], platform::rooms::Bytes(frame->begin() + 5, frame->end()));
+        link_->Send(std::move(frame));
+    }
+    void Close() override { link_->Close(); }
+    bool Flush(std::chrono::milliseconds limit) override { return link_->Flush(limit); }
+
+  private:
+    std::unique_ptr<platform::rooms::ClientTransport> link_;
+    std::vector<std::pair<std::uint8_t, platform::rooms::Bytes>>& kept_;
+};
+
+// Both ways out of a finished online match, the table's own leave and the results' Leave, leave the
+// room as an inactive member, so the room may take the player back.
+TEST(LeavingTheMatch, LeavesTheRoomAsAnInactiveMember) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::engine::GameObject& canvas)> leave;
+    };
+    const Case cases[] = {
+        {"the results' Leave",
+         [](platform::engine::GameObject& canvas) { EndGameView::Build(canvas)->LeaveGame(); }},
+        {"the table's leave",
+         [](platform::engine::GameObject& canvas) { ConfirmLeaveView::Build(canvas)->Leave(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::NetTestBed bed(1);
+        std::vector<std::pair<std::uint8_t, platform::rooms::Bytes>> kept;
+        bed.With(0, [&] {
+            bed[0].client().setTransportFactory([&, link = bed.hub().Factory()](platform::engine::World& w) {
+                return std::make_unique<KeptFrames>(link(w), kept);
+            });
+        });
+        ASSERT_TRUE(bed.ConnectAll());
+        ASSERT_TRUE(
+            bed.MeetInRoom("mesa", 0,
+                           TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1,
+                                                    GameLevel::BAR, false, 0, 0, false, "")));
+        bed.With(0, [&] {
+            auto* canvas = bed[0].world->CreateGameObject("Canvas");
+            canvas->AddComponent<platform::ui::Canvas>();
+            c.leave(*canvas);
+        });
+        bed.Step(2);
+        EXPECT_FALSE(bed[0].client().inRoom());
+        std::vector<bool> leaves;
+        for (const auto& [op, body] : kept)
+            if (op == static_cast<std::uint8_t>(platform::rooms::proto::Op::LeaveRoom))
+                leaves.push_back(platform::rooms::proto::DecodeBody<platform::rooms::proto::LeaveRoom>(body)
+                                     .becomeInactive);
+        EXPECT_EQ(leaves, std::vector<bool>{true});
+    }
 }
 
 }  // namespace

@@ -22,12 +22,21 @@ void MoveTowardGameController::Instantiate(int _value, int _currentValue, RectTr
     fly_ = StartRoutine(Fly(startPos, auxSound));
 }
 
+void MoveTowardGameController::Stop() {
+    StopRoutine(fly_);
+    for (auto& ref : icons_)
+        if (auto* icon = ref.Get()) world().Destroy(icon);
+    icons_.clear();
+}
+
 void MoveTowardGameController::Write(int value) {
     if (_textValue) _textValue->setText(std::to_string(value));
 }
 
 Routine MoveTowardGameController::Fly(platform::engine::Ref<RectTransform> startPos, Sound sound) {
     auto& random = world().random();
+    // Icons of an earlier fly-in that have landed are gone; those still in the air fly on.
+    std::erase_if(icons_, [](const platform::engine::Ref<GameObject>& ref) { return !ref; });
     for (int k = 1; k <= pointsToReceive; ++k) {
         co_await WaitForSeconds(kIconPause);
         if (!startPos) break;
@@ -41,6 +50,7 @@ Routine MoveTowardGameController::Fly(platform::engine::Ref<RectTransform> start
         image->raycastTarget = false;
         if (auto* copy = itemLayout.Get())
             if (auto* look = copy->GetComponent<platform::ui::Image>()) image->color = look->color;
+        icons_.emplace_back(icon);
         icon->AddComponent<MoveTowardsLayout>()->StartMove(_textValue.Get(), currentValue + k, endPos.Get(),
                                                            itemSprite, sound, kSpeed);
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "framework/sound/Sound.h"
 #include "platform/engine/Component.h"
@@ -31,11 +32,15 @@ class MoveTowardGameController : public platform::engine::Component {
     int pointsToReceive = 0;
 
     void Instantiate(int _value, int _currentValue, platform::ui::RectTransform* startPos, Sound auxSound);
+    // Ends the running fly-in, its icons still in the air with it, so nothing more is written.
+    void Stop();
+    bool Flying() const { return fly_.IsRunning(); }
 
   private:
     platform::engine::Routine Fly(platform::engine::Ref<platform::ui::RectTransform> startPos, Sound sound);
     void Write(int value);
     platform::engine::RoutineHandle fly_;
+    std::vector<platform::engine::Ref<platform::engine::GameObject>> icons_;
 };
 
 }  // namespace Varnel::Games

@@ -39,9 +39,10 @@ std::shared_ptr<platform::render::Sprite> PlaceholderResultsCatalogue::Character
 }
 
 std::array<int, 2> PlaceholderResultsCatalogue::RankBadge(int trophyPoints) const {
-    if (trophyPoints < 100) return {0, 0};
-    int band = std::min((trophyPoints - 100) / 400, 23);
-    return {band / 4 + 1, band % 4};
+    // The seats' chain, so the player card and the results slot show one badge for one count.
+    auto rank = SeatCatalogue::Of(world_).RankingBadge(trophyPoints);
+    if (!rank) return {0, 0};
+    return {rank->badge, rank->subTier};
 }
 
 std::shared_ptr<platform::render::Sprite> PlaceholderResultsCatalogue::BadgeSprite(int badge) {

@@ -42,7 +42,7 @@ class IResultsCatalogue {
 };
 
 // Until the catalogue is wired to the table: a steady level curve, the packaged badges, the
-// seats' pictures and name colours.
+// seats' rank badges, pictures and name colours.
 class PlaceholderResultsCatalogue : public IResultsCatalogue {
   public:
     explicit PlaceholderResultsCatalogue(platform::engine::World& world) : world_(world) {}

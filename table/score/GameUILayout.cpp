@@ -39,6 +39,12 @@ PointsPanel* ScorePanel(GameObject& root, platform::assets::SpriteLoader& sprite
     auto* panel = go->AddComponent<PointsPanel>();
     panel->_pointsText = Text(*digits, 84, Color::White());
     panel->_pointsText->setText("0");
+    // A rise flies in as beans that land on the digits.
+    auto* fly = go->AddComponent<MoveTowardGameController>();
+    fly->_textValue = panel->_pointsText;
+    fly->endPos = digits->GetComponent<RectTransform>();
+    fly->itemSprite = sprites.Load(ScoreTexts::kBean);
+    panel->moveTowards = fly;
     panel->_team1Color = {kBlueLeft, kBlueRight};
     panel->_team2Color = {kRedLeft, kRedRight};
     return panel;
@@ -74,6 +80,9 @@ GameUI* GameUI::Build(GameObject& parent) {
     ui->_team2Points = ScorePanel(*root, sprites, "RivalPoints", 280, ScoreTexts::kPanelRival);
 
     auto* hand = FromTop(*root, "TurnPoints", 0, 80, 190, 100);
+    // The points a hand was worth fly from its value into the winner's score.
+    for (auto* panel : {ui->_team1Points.Get(), ui->_team2Points.Get()})
+        panel->towardsRect = hand->GetComponent<RectTransform>();
     Picture(*hand, sprites, ScoreTexts::kPanelHand);
     auto* handText = FromTop(*hand, "Value", 0, 50, 190, 100);
     ui->_turnPointsText = Text(*handText, 64, Color{1, 0.92f, 0.55f});

@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
 #include "platform/ui/testing/UiTestWorld.h"
+#include "table/results/MoveTowardsLayout.h"
 
 namespace Varnel::Games {
 namespace {
@@ -124,42 +125,69 @@ struct ScoreDisplay : ::testing::Test {
         match->BeforeStartGame.Invoke();
     }
     void SetScores(int a, int b) { game->OnUpdatePoints.Invoke(a, b); }
-    void Settle() { world->RunFor(PointsPanel::kCountStep * 13); }
+    // Every bean of a rise up to 12 has landed and the fly-in has written its total.
+    void Settle() {
+        world->RunFor(MoveTowardGameController::kIconPause * 13 + 2 * MoveTowardGameController::kFinalWait +
+                      0.2f);
+    }
+    int BeansInFlight(PointsPanel* p) {
+        return static_cast<int>(
+            p->moveTowards->endPos->gameObject().GetComponentsInChildren<MoveTowardsLayout>().size());
+    }
     std::string Text(PointsPanel* p) { return p->_pointsText->text(); }
 };
 
-TEST_F(ScoreDisplay, ARisingScoreCountsUpAndAFallingOneIsShownAtOnce) {
+TEST_F(ScoreDisplay, ARisingScoreFliesInAndAFallingOneIsShownAtOnce) {
     Start(GameTeam::TEAM_1);
     sounds.Clear();
     SetScores(3, 0);
     EXPECT_EQ(firstPanel->teamPoints, 3);
     EXPECT_EQ(Text(firstPanel), "0");
-    world->RunFor(PointsPanel::kCountStep * 1.5f);
-    EXPECT_EQ(Text(firstPanel), "1");
+    EXPECT_TRUE(firstPanel->Counting());
+    // One bean a point, from the hand's value towards the digits.
+    ASSERT_TRUE(firstPanel->towardsRect);
+    EXPECT_EQ(firstPanel->towardsRect->gameObject().name(), "TurnPoints");
+    world->RunFor(MoveTowardGameController::kIconPause * 3 + 0.005f);
+    EXPECT_EQ(BeansInFlight(firstPanel), 3);
+    EXPECT_EQ(Text(firstPanel), "0") << "nothing is counted before a bean lands";
     Settle();
+    EXPECT_EQ(BeansInFlight(firstPanel), 0);
     EXPECT_EQ(Text(firstPanel), "3");
-    EXPECT_GT(sounds.Played(Sound::Beans_on_receive), 0);
+    EXPECT_EQ(sounds.Played(Sound::Beans_on_receive), 3);
+    EXPECT_FALSE(firstPanel->Counting());
     EXPECT_EQ(Text(secondPanel), "0");
 
     // The reset before a game: shown at once, the last animated score kept.
     SetScores(0, 0);
     EXPECT_EQ(Text(firstPanel), "0");
     EXPECT_EQ(firstPanel->teamPoints, 3);
-    // So a later rise counts from there: one step to 4.
+    // So a later rise counts from there: one bean to 4.
     SetScores(4, 0);
-    world->RunFor(PointsPanel::kCountStep * 1.5f);
+    Settle();
     EXPECT_EQ(Text(firstPanel), "4");
-    EXPECT_FALSE(firstPanel->Counting());
+    EXPECT_EQ(sounds.Played(Sound::Beans_on_receive), 4);
 }
 
 TEST_F(ScoreDisplay, AScoreThatRisesAgainWhileCountingEndsOnTheLastOne) {
     Start(GameTeam::TEAM_1);
     SetScores(2, 0);
-    world->RunFor(PointsPanel::kCountStep * 1.5f);
+    world->RunFor(MoveTowardGameController::kIconPause * 2 + MoveTowardsLayout::kWait);
     SetScores(5, 0);
     Settle();
     EXPECT_EQ(Text(firstPanel), "5");
     EXPECT_EQ(ui->GetTeamPoins(GameTeam::TEAM_1), 5);
+}
+
+// A fall while a rise is still flying in stays: no bean or final write brings the old score back.
+TEST_F(ScoreDisplay, AFallDuringAFlyInIsNotOverwritten) {
+    Start(GameTeam::TEAM_1);
+    SetScores(6, 0);
+    world->RunFor(MoveTowardGameController::kIconPause * 3);
+    SetScores(0, 0);
+    EXPECT_FALSE(firstPanel->Counting());
+    Settle();
+    EXPECT_EQ(Text(firstPanel), "0");
+    EXPECT_EQ(BeansInFlight(firstPanel), 0);
 }
 
 TEST_F(ScoreDisplay, TheFirstPanelShowsTheLocalTeamOnEitherSide) {
@@ -479,7 +507,7 @@ TEST(ScoreDisplayMatch, FollowsAWholeOfflineMatch) {
     EXPECT_EQ(ui->lastPoint02, b);
     EXPECT_EQ(ui->GetTeamPoins(GameTeam::TEAM_1), a);
     EXPECT_EQ(ui->GetTeamPoins(GameTeam::TEAM_2), b);
-    world.RunFor(PointsPanel::kCountStep * 13);
+    world.RunFor(MoveTowardGameController::kIconPause * 13 + 2 * MoveTowardGameController::kFinalWait + 0.2f);
     EXPECT_EQ(ui->_team1Points->GetPoints(), a);
     EXPECT_EQ(ui->_team2Points->GetPoints(), b);
     EXPECT_EQ(stats.results, std::vector<bool>{winner == local});

@@ -2,14 +2,10 @@
 
 #include <charconv>
 
-#include "framework/hub/VNTools.h"
-#include "framework/sound/VNSound.h"
+#include "framework/sound/Sound.h"
 #include "platform/render/Text.h"
 
 namespace Varnel::Games {
-
-using platform::engine::Routine;
-using platform::engine::WaitForSeconds;
 
 void PointsPanel::Init(GameTeam team) {
     const auto& colors = team == GameTeam::TEAM_1 ? _team1Color : _team2Color;
@@ -19,14 +15,17 @@ void PointsPanel::Init(GameTeam team) {
 }
 
 void PointsPanel::SetPoints(int points) {
+    auto* fly = moveTowards.Get();
     if (points > teamPoints) {
-        StopRoutine(countUp_);
-        // A count-up still running ends where it was going: the new one starts from there.
-        countUp_ = StartRoutine(CountUp(teamPoints, points));
+        if (fly)
+            fly->Instantiate(points - teamPoints, teamPoints, towardsRect.Get(), Sound::Beans_on_receive);
+        else
+            Write(points);
         teamPoints = points;
         return;
     }
-    StopRoutine(countUp_);
+    // A rise still flying in would write its higher values over the fall.
+    if (fly) fly->Stop();
     Write(points);
 }
 
@@ -38,16 +37,13 @@ int PointsPanel::GetPoints() const {
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-void PointsPanel::Write(int points) {
-    if (_pointsText) _pointsText->setText(std::to_string(points));
+bool PointsPanel::Counting() const {
+    auto* fly = moveTowards.Get();
+    return fly && fly->Flying();
 }
 
-Routine PointsPanel::CountUp(int from, int to) {
-    for (int value = from + 1; value <= to; ++value) {
-        co_await WaitForSeconds{kCountStep};
-        Write(value);
-        if (auto* s = VNTools::Sound()) s->Play(Sound::Beans_on_receive);
-    }
+void PointsPanel::Write(int points) {
+    if (_pointsText) _pointsText->setText(std::to_string(points));
 }
 
 }  // namespace Varnel::Games

@@ -28,6 +28,10 @@ std::string ISeatCatalogue::ReturnRoman(int subTier) const {
     return subTier >= 0 && subTier <= 3 ? kRoman[subTier] : "";
 }
 
+std::string ISeatCatalogue::CharacterName(int characterId) const {
+    return "Truqueiro " + std::to_string(characterId);
+}
+
 std::vector<platform::engine::Color> PlaceholderSeatCatalogue::ColorFree(int) const {
     return {};
 }

@@ -37,6 +37,9 @@ class ISeatCatalogue {
     virtual std::shared_ptr<platform::render::Sprite> BadgeSprite(int badge) = 0;
     // "I" to "IV" for sub-tiers 0..3, empty otherwise.
     virtual std::string ReturnRoman(int subTier) const;
+    // The first name of the character's catalogue record; "Truqueiro <id>" until the catalogue is
+    // wired to the table.
+    virtual std::string CharacterName(int characterId) const;
 };
 
 // Until the catalogue is wired to the table: white names, the packaged avatar pictures
