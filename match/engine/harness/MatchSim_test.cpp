@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -213,6 +214,56 @@ TEST_F(LoopbackMatches, ForgedEventsAndAnswersAreDropped) {
     EXPECT_TRUE(capture.Contains("RPC_UpdatePointsEvent dropped"));
     EXPECT_TRUE(capture.Contains("RPC_TurnFinishedEvent dropped"));
     EXPECT_TRUE(capture.Contains("move answer for seat"));
+}
+
+// Two players and two bots: the line each seat says for its side's answer is heard on every client,
+// whoever decides for the seat; a line for a player's seat sent by anyone else is dropped.
+TEST_F(LoopbackMatches, EveryAnswerLineIsHeardOnEveryClient) {
+    std::array<int, 4> answers{};
+    int dropped = 0;
+    for (std::uint64_t seed : {21, 22}) {
+        SCOPED_TRACE(seed);
+        SimOptions o;
+        o.config.teamSize = 2;
+        o.clients = 2;
+        o.seed = seed;
+        std::array<int, 4> asked{};
+        o.setup = [&](std::vector<MatchClient*>& clients) {
+            auto* turn = clients[0]->turn;
+            turn->OnTeamRespondTruco.Add([&asked, turn](NetTrucoPlayer* seat, TrucoAnswerId) {
+                ++asked[static_cast<size_t>(turn->GetPlayerId(seat))];
+            });
+            turn->OnTeamRespondMatchPoint.Add([&asked, turn](NetTrucoPlayer* seat, bool) {
+                ++asked[static_cast<size_t>(turn->GetPlayerId(seat))];
+            });
+        };
+        std::array<std::array<int, 4>, 2> lines{};
+        o.onFrame = [&](int frame, int client, MatchClient& mc) {
+            const auto& seats = mc.turn->Players();
+            for (size_t s = 0; s < seats.size(); ++s)
+                if (auto* figure = dynamic_cast<HeadlessFigure*>(seats[s]->Character()))
+                    lines[static_cast<size_t>(client)][s] =
+                        figure->lines[VoiceClip::Accept] + figure->lines[VoiceClip::Decline];
+            // The master itself, for the seat of the other player.
+            if (client == 0 && frame == 400) {
+                auto* forger = seats[1]->gameObject().AddComponent<Forger>();
+                forger->RPC("RPC_PlayVoice", Varnel::BaseNetworking::RpcTarget::All, VoiceClip::Rival,
+                            std::int32_t{0}, std::int32_t{0});
+            }
+        };
+        platform::engine::LogCapture capture;
+        auto r = RunMatch(o);
+        ExpectSound(o, r);
+        for (size_t c = 0; c < 2; ++c) EXPECT_EQ(lines[c], asked) << "client " << c;
+        for (const auto& [level, text] : capture.Lines())
+            if (text.find("voice line for seat") != std::string::npos) ++dropped;
+        for (size_t s = 0; s < 4; ++s) answers[s] += asked[s];
+    }
+    // The player's seat of client 1 and a bot seat both answered at least once.
+    EXPECT_GT(answers[1], 0);
+    EXPECT_GT(answers[2] + answers[3], 0);
+    // Only the forged line, on each of the two clients, in each match.
+    EXPECT_EQ(dropped, 4);
 }
 
 }  // namespace
