@@ -6,6 +6,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "match/engine/TurnLogger.h"
 #include "platform/engine/testing/TestWorld.h"
@@ -87,6 +89,28 @@ TEST_F(OfflineMatches, TheTurnLogIsWritten) {
     std::filesystem::remove_all(dir);
 }
 
+// The seat that leads a game's first hand comes from the match's seeded stream: one seed always
+// gives the same seat, and over seeds every seat leads first.
+TEST_F(OfflineMatches, TheFirstLeaderIsDrawnFromTheSeededStream) {
+    for (int teamSize : {1, 2}) {
+        SCOPED_TRACE(teamSize);
+        auto firstLeader = [teamSize](std::uint64_t seed) {
+            SimOptions o;
+            o.config.teamSize = teamSize;
+            o.seed = seed;
+            // The first hand is dealt 3 s after the start.
+            o.timeLimitSeconds = 5;
+            auto r = RunMatch(o);
+            return r.logs[0].hands.empty() ? -1 : r.logs[0].hands[0].leader;
+        };
+        std::set<int> leaders;
+        for (std::uint64_t seed = 1; seed <= 16; ++seed) leaders.insert(firstLeader(seed));
+        EXPECT_EQ(leaders.size(), teamSize == 1 ? 2u : 4u);
+        EXPECT_FALSE(leaders.count(-1));
+        EXPECT_EQ(firstLeader(5), firstLeader(5));
+    }
+}
+
 }  // namespace
 }  // namespace Varnel::Games::harness
 
@@ -157,6 +181,38 @@ TEST_F(LoopbackMatches, ASeatThatNeverAnswersPlaysItsDefaults) {
     EXPECT_GT(silent->moves, 5);
     // Every one of its moves ran out its 15 s (scaled by its segments).
     EXPECT_GT(r.simSeconds, silent->moves * 3.0);
+}
+
+// Every client sees the same first leader, the lead moves one seat on per hand, and a new master
+// goes on from the same first leader.
+TEST_F(LoopbackMatches, TheLeadMovesOneSeatPerHandAcrossAMasterSwitch) {
+    std::set<int> firstLeaders[2];
+    for (int teamSize : {1, 2}) {
+        for (std::uint64_t seed : {3, 4, 5}) {
+            SCOPED_TRACE(std::to_string(teamSize) + "v" + std::to_string(teamSize) + " seed " +
+                         std::to_string(seed));
+            SimOptions o;
+            o.config.teamSize = teamSize;
+            o.clients = teamSize == 1 ? 2 : 3;
+            o.seed = seed;
+            o.switchAt = {TurnRecoverPoint::NEXT_MOVE};
+            o.switchAfterHands = 2;
+            auto r = RunMatch(o);
+            ExpectSound(o, r);
+            ASSERT_EQ(r.switches, 1);
+            const int seats = teamSize == 1 ? 2 : 4;
+            const int first = r.logs[static_cast<size_t>(r.finalMaster)].hands.at(0).leader;
+            firstLeaders[teamSize - 1].insert(first);
+            for (size_t c = 0; c < r.logs.size(); ++c) {
+                const auto& hands = r.logs[c].hands;
+                for (size_t h = 0; h < hands.size(); ++h)
+                    EXPECT_EQ(hands[h].leader, (first + static_cast<int>(h)) % seats)
+                        << "client " << c << " hand " << h;
+            }
+        }
+    }
+    // A new master that started over from seat 0 would pass where the first leader was seat 0.
+    for (const auto& leaders : firstLeaders) EXPECT_TRUE(leaders.size() > 1 || !leaders.count(0));
 }
 
 TEST_F(LoopbackMatches, InvalidAnswersAreReplacedByTheDefault) {
