@@ -57,6 +57,7 @@ void GameRoomManager::Constructor(PlayerManager& players, MatchManager& match) {
     _match = &match;
     _completeSource = &match;
     _completeToken = match.OnMatchComplete.Add([this](GameTeam) {
+        _matchComplete = true;
         if (!_joinedGame) {
             LeaveRoom();
             return;
@@ -98,6 +99,8 @@ void GameRoomManager::Start() {
         return;
     }
     const auto& props = room->customProperties();
+    _roomName = room->name();
+    _roomId = TrucoRoom::GetID(props).value_or("");
     if (_records) _records->SetPlayingWaiting(room->name());
     _players->Init(TrucoRoom::GetTeamSize(props));
     _match->Init(TrucoRoom::GetTrucoMode(props), TrucoRoom::IsBestOfThree(props));
@@ -475,7 +478,7 @@ void GameRoomManager::OnApplicationPause(bool paused) {
 
 platform::engine::Routine GameRoomManager::Rejoin() {
     const std::string name = StoredRejoin() ? StoredRejoin()->RoomName() : std::string();
-    if (_screens) _screens->ShowToast("Reconectando na sala " + name);
+    if (_screens) _screens->ShowToast(kRejoiningText + name);
     co_await platform::engine::WaitForSeconds{1};
     auto* client = RoomClient();
     if (client && client->JoinRoom(name)) {
@@ -489,7 +492,7 @@ platform::engine::Routine GameRoomManager::Rejoin() {
 void GameRoomManager::RoomNotFound(const std::string& name) {
     ClearRejoinInfo();
     if (_screens) {
-        _screens->ShowToast("Não foi possível encontrar a sala: " + name);
+        _screens->ShowToast(kRoomNotFoundText + name);
         _screens->LoadMenu();
     }
 }
@@ -505,6 +508,11 @@ void GameRoomManager::OnJoinRoomFailed(std::int16_t code, const std::string& mes
 
 void GameRoomManager::ClearRejoinInfo() {
     StoredRejoin().reset();
+}
+
+const RejoinInfo* GameRoomManager::PendingRejoin() {
+    const auto& info = StoredRejoin();
+    return info && !info->IsExpired() ? &*info : nullptr;
 }
 
 bool GameRoomManager::CheckRejoinInfo(const platform::rooms::Room& room) {
@@ -589,7 +597,16 @@ void GameRoomManager::OnLeftRoom() {
 
 void GameRoomManager::OnDisconnected(platform::rooms::DisconnectCause) {
     if (_leaving || NetRoom::IsOffline()) return;
+    KeepSeatForRejoin();
     if (_screens && _screens->InMatchScene()) _screens->ShowConnectionLost();
+}
+
+void GameRoomManager::KeepSeatForRejoin() {
+    auto* local = _players ? _players->LocalPlayer() : nullptr;
+    if (!_joinedGame || _matchComplete || !local || _roomName.empty()) return;
+    StoredRejoin().emplace(local->Team, local->SlotIndex, _roomName, _roomId);
+    Log::Info("connection lost in seat {} of team {}: the seat may be rejoined", local->SlotIndex,
+              static_cast<int>(local->Team));
 }
 
 }  // namespace Varnel::Games
