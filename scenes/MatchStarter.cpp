@@ -21,13 +21,15 @@ void MatchStarter::Start() {
     }
     // Without a room there are no seats to wait for.
     if (!Varnel::BaseNetworking::NetRoom::InRoom()) return;
-    auto* canvas = world().FindObjectOfType<platform::ui::Canvas>();
+    // On the table's canvas the waiting room goes with the match scene; on the hub's, which outlives
+    // it, a room left before the start would stay over the menu.
+    auto* scene = world().FindObjectOfType<MatchScene>();
+    auto* canvas = scene && scene->table ? scene->table->canvas : nullptr;
     auto* parent = canvas ? &canvas->gameObject() : nullptr;
     if (!parent) {
         parent = world().CreateGameObject("WaitingCanvas");
         parent->AddComponent<platform::ui::Canvas>();
     }
-    auto* scene = world().FindObjectOfType<MatchScene>();
     auto* players = scene && scene->table ? scene->table->players : nullptr;
     view = platform::engine::Ref<StartingGameView>(StartingGameView::Build(*parent, *room, players));
 }

@@ -15,6 +15,8 @@
 #include "framework/services/VNScreenTime.h"
 #include "framework/time/TimersController.h"
 #include "framework/widgets/VNCanvasResizer.h"
+#include "match/net/NetConnection.h"
+#include "match/net/NetMatchMaker.h"
 #include "platform/di/Container.h"
 #include "platform/di/Scopes.h"
 #include "platform/rooms/Client.h"
@@ -28,6 +30,7 @@
 #include "playerdata/signin/VNLogin.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
+#include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
 #include "scenes/ScreenTheme.h"
 #include "scenes/ShellTexts.h"
@@ -117,7 +120,10 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     root->AddComponent<TimersController>();
     root->AddComponent<VNScreenTime>();
     DeveloperPanel::Build(world, *layout.Find("Content"), scene);
-    if (scene == TrucoScene::MENU) BuildMenuReminders(world, *root, *layout.Find("Content"));
+    if (scene == TrucoScene::MENU) {
+        BuildMenuReminders(world, *root, *layout.Find("Content"));
+        root->AddComponent<RejoinOffer>();
+    }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {
         root->AddComponent<GameAdsController>();

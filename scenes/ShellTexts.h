@@ -45,4 +45,10 @@ inline constexpr std::string_view kPushLater = "Agora não";
 inline constexpr std::string_view kNoAdReady = "Nenhum anúncio pronto ainda.";
 inline constexpr std::string_view kRewardEarned = "Recompensa recebida: {0}";
 
+// The menu's offer of a match whose connection was lost.
+inline constexpr std::string_view kRejoinHeader = "Partida em andamento";
+inline constexpr std::string_view kRejoinText =
+    "Sua partida na sala {0} continua. Toque em OK para voltar ao seu lugar.";
+inline constexpr std::string_view kRejoinExpired = "Não é mais possível voltar para essa partida.";
+
 }  // namespace ShellTexts

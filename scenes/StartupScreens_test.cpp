@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/panels/MessageView.h"
+#include "framework/panels/VNBackButton.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/services/BackendTexts.h"
 #include "framework/services/StartupSettings.h"
@@ -98,6 +99,41 @@ TEST(StartupScreens, TheConnectionErrorPanelAndItsReload) {
     ASSERT_TRUE(world->RunUntil([&] { return VNTools::Instance() && VNTools::Instance() != oldHub; }, 30))
         << "the splash reloads with a new hub";
     EXPECT_EQ(world->FindAny("ErrorNetworkPanel"), nullptr) << "hidden again";
+}
+
+// The probe's failure message is up when the connection-error panel opens: the message goes, so no
+// frame of it shows around the panel; a message opened later takes the panel's place the same way.
+TEST(StartupScreens, OneDialogAtATime) {
+    auto world = Start([](AppTestWorld& w) {
+        w.Service<StartupSettings>().probeUrl =
+            "http://127.0.0.1:" + std::to_string(http::testing::ClosedPort()) + "/";
+    });
+    ASSERT_TRUE(world->RunUntil([&] { return MessageShows(T::kAttention, T::kNoNet); }, 40));
+    world->RunFor(0.5f);
+    world->Render();
+    const auto message = world->PixelRect("MessagePanel");
+    auto* view = VNTools::Get<VNErrorNetworkView>();
+    ASSERT_NE(view, nullptr);
+    view->SetCanvas(true);
+    view->SetPanelConnection(true);
+    world->RunFor(0.5f);
+    world->Render();
+    world->SaveArtifact("error_network_over_message.png");
+    const auto panel = world->PixelRect("ErrorNetworkPanel");
+    ASSERT_LT(message.y, panel.y) << "the message is the taller panel";
+    // The band of the message's frame above the error panel.
+    const AppTestWorld::Rect band{message.x, message.y, message.width, panel.y - message.y};
+    EXPECT_LT(world->Share(band, AppTestWorld::Near(kCream)), 0.05);
+    EXPECT_GT(world->Share(panel, AppTestWorld::Near(kCream)), 0.6);
+    EXPECT_FALSE(VNTools::Messages()->panel->active);
+    EXPECT_EQ(VNTools::BackButton()->TotalOpened(), 0);
+
+    VNTools::Messages()->panel->ShowResult(T::kAttention, T::kNoNet);
+    world->RunFor(0.5f);
+    world->Render();
+    EXPECT_FALSE(view->Showing());
+    EXPECT_EQ(world->FindAny("ErrorNetworkPanel"), nullptr);
+    EXPECT_GT(world->Share(message, AppTestWorld::Near(kCream)), 0.6);
 }
 
 TEST(StartupScreens, TheChristmasSplashOnceTheServerSaysDecember) {

@@ -8,6 +8,7 @@
 #include "match/net/TrucoRoom.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Label.h"
+#include "scenes/DeveloperPanel.h"
 #include "scenes/testing/AppTestWorld.h"
 #include "table/waiting/PlayerSlotItem.h"
 #include "table/waiting/PlayersSlotManager.h"
@@ -79,6 +80,21 @@ TEST(WaitingRoomScreens, TheSearchSeatsBotsOneByOneAndTheCountdownNumberIsOrange
     EXPECT_TRUE(VNTools::BackButton()->buttonBlocked);
     ASSERT_TRUE(world.RunUntil([&] { return !view->shown(); }, 10));
     EXPECT_FALSE(VNTools::BackButton()->buttonBlocked);
+}
+
+// The waiting room belongs to its match scene: left for the menu before the start, it goes with the
+// scene instead of staying over the menu on the hub's canvas.
+TEST(WaitingRoomScreens, TheWaitingRoomGoesWithItsMatchScene) {
+    AppTestWorld world;
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    world.FindObjectOfType<DeveloperPanel>()->JoinOffline();
+    ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
+    ASSERT_TRUE(world.RunUntil([&] { return world.FindObjectOfType<StartingGameView>() != nullptr; }, 5));
+    world.FindObjectOfType<DeveloperPanel>(true)->LeaveMatch();
+    ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
+    world.RunFrames(2);
+    EXPECT_EQ(world.FindObjectOfType<StartingGameView>(true), nullptr);
+    EXPECT_EQ(world.FindAny("LeftBackground"), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> switches;
     bool tutorial = false;
     bool check = true;
+    double maxDeviation = 0;
     app.add_option("-m,--mode", mode, "PAULISTA_SUJO, PAULISTA_LIMPO or MINEIRO")->capture_default_str();
     app.add_option("-t,--team-size", teamSize, "players per team: 1 or 2")
         ->check(CLI::Range(1, 2))
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
     app.add_option("--switch-at", switches, "force a master switch at these recovery points, in order");
     app.add_flag("--tutorial", tutorial, "run as a tutorial match");
     app.add_flag("!--no-check", check, "skip the invariant checks");
+    app.add_option("--max-sd", maxDeviation,
+                   "fail when TEAM_1's wins lie more than this many standard deviations from half the "
+                   "matches (0: no such check)")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
 
     auto parsedMode = platform::engine::EnumFromName<TrucoMode>(mode);
@@ -96,5 +102,11 @@ int main(int argc, char** argv) {
                wins[GameTeam::TEAM_1], wins[GameTeam::TEAM_2], incomplete, failures);
     fmt::print("{} mãos, {:.0f} s simulados em {:.2f} s ({:.0f}x tempo real)\n", hands, simSeconds, wall,
                wall > 0 ? simSeconds / wall : 0.0);
-    return failures == 0 && incomplete == 0 ? 0 : 1;
+    // A fair match is a coin toss between the teams: TEAM_1's wins over n matches have a standard
+    // deviation of sqrt(n) / 2 around n / 2.
+    const double deviation = (wins[GameTeam::TEAM_1] - matches / 2.0) / (std::sqrt(matches) / 2.0);
+    fmt::print("TEAM_1 a {:+.2f} desvios-padrão do equilíbrio\n", deviation);
+    const bool balanced = maxDeviation <= 0 || std::abs(deviation) <= maxDeviation;
+    if (!balanced) fmt::print("desequilíbrio acima de {} desvios-padrão\n", maxDeviation);
+    return failures == 0 && incomplete == 0 && balanced ? 0 : 1;
 }

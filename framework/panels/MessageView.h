@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ class Label;
 // The shared modal message: a header, a text, and either its answer buttons or a waiting animation.
 class MessageView : public BaseView {
   public:
+    // The index in `buttons` of the button the player pressed.
+    using Answer = std::function<void(int button)>;
+
     std::vector<platform::engine::Ref<platform::ui::Button>> buttons;
     platform::engine::Ref<platform::ui::Label> _HeaderText;
     platform::engine::Ref<platform::ui::Label> _DescText;
@@ -18,6 +22,9 @@ class MessageView : public BaseView {
     bool active = false;
 
     void ShowResult(const std::string& header, const std::string& text);
+    // With its buttons; `onAnswer` hears which one closes this message (not a later message's).
+    void ShowResult(const std::string& header, const std::string& text, Answer onAnswer);
+    // One dialog at a time: the connection-error panel goes when a message opens.
     void ShowMessage(const std::string& header, const std::string& text, bool loading);
     void CloseMessage(bool playCloseSound);
     // The buttons instead of the waiting animation.
@@ -32,4 +39,8 @@ class MessageView : public BaseView {
 
   private:
     void SetLoading(bool loading);
+    void Answered(int button);
+
+    Answer onAnswer_;
+    bool answersWired_ = false;
 };

@@ -1,6 +1,8 @@
 #include "framework/services/VNErrorNetworkView.h"
 
 #include "framework/hub/VNTools.h"
+#include "framework/panels/MessageView.h"
+#include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/StartupSettings.h"
 #include "platform/engine/GameObject.h"
@@ -27,6 +29,10 @@ void VNErrorNetworkView::ClickButton() {
 }
 
 void VNErrorNetworkView::SetCanvas(bool active) {
+    showing_ = active;
+    if (active)
+        if (auto* messages = VNTools::Messages())
+            if (auto* panel = messages->panel.Get(); panel && panel->active) panel->CloseMessage(false);
     if (auto* canvas = _canvas.Get()) {
         canvas->alpha = active ? 1 : 0;
         canvas->interactable = active;

@@ -10,7 +10,8 @@ namespace platform::engine {
 class GameObject;
 }
 
-// The connection-error panel: its button restarts the app from the splash scene.
+// The connection-error panel: its button restarts the app from the splash scene. One dialog at a
+// time: the shared message closes when this panel opens, and this panel when a message opens.
 class VNErrorNetworkView : public platform::engine::Component {
   public:
     static constexpr float kProbeTimeout = 10;
@@ -21,6 +22,7 @@ class VNErrorNetworkView : public platform::engine::Component {
 
     void ClickButton();
     void SetCanvas(bool active);
+    bool Showing() const { return showing_; }
     void SetPanelConnection(bool active);
     platform::engine::Routine CheckConnection();
     void OnConnected();
@@ -31,4 +33,5 @@ class VNErrorNetworkView : public platform::engine::Component {
 
   private:
     platform::engine::RoutineHandle checking_;
+    bool showing_ = false;
 };

@@ -3,6 +3,7 @@
 #include "match/engine/HandRules.h"
 #include "match/engine/MatchAuthority.h"
 #include "match/engine/MatchManager.h"
+#include "match/engine/MatchRandom.h"
 #include "match/engine/TurnManager.h"
 #include "match/net/NetRoom.h"
 #include "match/rules/TrucoModeExtensions.h"
@@ -23,6 +24,7 @@ void GameManager::Awake() {
     RegisterJsonProp("Points", Points);
     RegisterProp("Turns", Turns);
     RegisterProp("IsRunning", IsRunning);
+    RegisterProp("FirstPlayer", FirstPlayer);
     RegisterRpc("RPC_UpdatePointsEvent", &GameManager::RPC_UpdatePointsEvent);
     RegisterRpc("RPC_UpdatePointsExp", &GameManager::RPC_UpdatePointsExp);
     RegisterRpc("RPC_GameEndedEvent", &GameManager::RPC_GameEndedEvent);
@@ -68,8 +70,17 @@ void GameManager::StartGame() {
     Points[GameTeam::TEAM_1] = 0;
     IsRunning = true;
     gameTimer = 0;
-    SendProps({"Points", "IsRunning"});
-    StartTurn(Turns % static_cast<int>(std::max<size_t>(_players.size(), 1)));
+    const int n = static_cast<int>(std::max<size_t>(_players.size(), 1));
+    FirstPlayer = world().Service<MatchRandom>().Lead.Range(0, n);
+    SendProps({"Points", "IsRunning", "FirstPlayer"});
+    StartTurn(NextLeader());
+}
+
+int GameManager::NextLeader() const {
+    const int n = static_cast<int>(std::max<size_t>(_players.size(), 1));
+    // A value read from the room may be anything.
+    const long long lead = static_cast<long long>(FirstPlayer) + Turns;
+    return static_cast<int>(((lead % n) + n) % n);
 }
 
 void GameManager::StartTurn(int firstPlayer) {
@@ -104,7 +115,7 @@ void GameManager::TurnFinished(GameTeam team, TurnPoints points) {
 
 Routine GameManager::NextTurnRoutine() {
     co_await WaitForSeconds{_timeBetweenTurns};
-    StartTurn(Turns % static_cast<int>(std::max<size_t>(_players.size(), 1)));
+    StartTurn(NextLeader());
 }
 
 Routine GameManager::GameEndedTimerRoutine(int seconds) {
@@ -131,8 +142,7 @@ void GameManager::Recover() {
     auto* turn = GetTurnManager();
     if (!turn) return;
     turn->RecoverNetworkProps();
-    const int n = static_cast<int>(std::max<size_t>(_players.size(), 1));
-    const int first = ((Turns % n) + n) % n;
+    const int first = NextLeader();
     auto winner = GetWinnerByPoints();
     if (winner != GameTeam::NONE || turn->RecoverPoint == TurnRecoverPoint::GAME_FINISHED) {
         if (winner == GameTeam::NONE) {

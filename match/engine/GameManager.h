@@ -26,6 +26,9 @@ class GameManager : public GamePropsBehaviour {
     float _timeBetweenTurns = 1;
     std::map<GameTeam, std::int32_t> Points{{GameTeam::TEAM_1, 0}, {GameTeam::TEAM_2, 0}};
     std::int32_t Turns = 0;
+    // The seat that leads the game's first hand: drawn by the master when the game starts, synced,
+    // so a new master goes on with it. A fixed first leader would lean the game to its team.
+    std::int32_t FirstPlayer = 0;
     bool IsRunning = false;
     bool lockEnd = false;
     TrucoMode Mode = TrucoMode::NONE;
@@ -60,6 +63,8 @@ class GameManager : public GamePropsBehaviour {
     void LateUpdate() override;
 
   private:
+    // The seat that leads the next hand: one seat on from the first leader per hand played.
+    int NextLeader() const;
     platform::engine::Routine NextTurnRoutine();
     platform::engine::Routine GameEndedTimerRoutine(int seconds);
     platform::engine::Routine FinishGameRoutine(GameTeam team, float wait);

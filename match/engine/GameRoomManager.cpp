@@ -58,6 +58,7 @@ void GameRoomManager::Constructor(PlayerManager& players, MatchManager& match) {
     _match = &match;
     _completeSource = &match;
     _completeToken = match.OnMatchComplete.Add([this](GameTeam) {
+        _matchComplete = true;
         if (!_joinedGame) {
             LeaveRoom();
             return;
@@ -99,6 +100,8 @@ void GameRoomManager::Start() {
         return;
     }
     const auto& props = room->customProperties();
+    _roomName = room->name();
+    _roomId = TrucoRoom::GetID(props).value_or("");
     if (_records) _records->SetPlayingWaiting(room->name());
     _players->Init(TrucoRoom::GetTeamSize(props));
     _match->Init(TrucoRoom::GetTrucoMode(props), TrucoRoom::IsBestOfThree(props));
@@ -480,7 +483,7 @@ void GameRoomManager::OnApplicationPause(bool paused) {
 
 platform::engine::Routine GameRoomManager::Rejoin() {
     const std::string name = StoredRejoin() ? StoredRejoin()->RoomName() : std::string();
-    if (_screens) _screens->ShowToast("Reconectando na sala " + name);
+    if (_screens) _screens->ShowToast(kRejoiningText + name);
     co_await platform::engine::WaitForSeconds{1};
     auto* client = RoomClient();
     if (client && client->JoinRoom(name)) {
@@ -494,7 +497,7 @@ platform::engine::Routine GameRoomManager::Rejoin() {
 void GameRoomManager::RoomNotFound(const std::string& name) {
     ClearRejoinInfo();
     if (_screens) {
-        _screens->ShowToast("Não foi possível encontrar a sala: " + name);
+        _screens->ShowToast(kRoomNotFoundText + name);
         _screens->LoadMenu();
     }
 }
@@ -510,6 +513,11 @@ void GameRoomManager::OnJoinRoomFailed(std::int16_t code, const std::string& mes
 
 void GameRoomManager::ClearRejoinInfo() {
     StoredRejoin().reset();
+}
+
+const RejoinInfo* GameRoomManager::PendingRejoin() {
+    const auto& info = StoredRejoin();
+    return info && !info->IsExpired() ? &*info : nullptr;
 }
 
 bool GameRoomManager::CheckRejoinInfo(const platform::rooms::Room& room) {
@@ -593,7 +601,16 @@ void GameRoomManager::OnLeftRoom() {
 
 void GameRoomManager::OnDisconnected(platform::rooms::DisconnectCause) {
     if (_leaving || NetRoom::IsOffline()) return;
+    KeepSeatForRejoin();
     if (_screens && _screens->InMatchScene()) _screens->ShowConnectionLost();
+}
+
+void GameRoomManager::KeepSeatForRejoin() {
+    auto* local = _players ? _players->LocalPlayer() : nullptr;
+    if (!_joinedGame || _matchComplete || !local || _roomName.empty()) return;
+    StoredRejoin().emplace(local->Team, local->SlotIndex, _roomName, _roomId);
+    Log::Info("connection lost in seat {} of team {}: the seat may be rejoined", local->SlotIndex,
+              static_cast<int>(local->Team));
 }
 
 }  // namespace Varnel::Games

@@ -23,6 +23,7 @@ class ICardLooks;
 class IRoomScreens;
 class MatchManager;
 class PlayerManager;
+class RejoinInfo;
 
 // The match scene's seats in the room: the seat table the master keeps (players and fake users),
 // seat requests, the start, a seat handed to a bot when its player leaves, the new master's clean-up
@@ -35,11 +36,14 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
     // How long a returning player's seat request waits for the seat table to give the old seat
     // back before the rejoin gives up (real seconds).
     static constexpr double kRejoinSeatPollSeconds = 1.5;
+    // The toasts of the way back to a room: their texts end with the room's name.
+    static constexpr const char* kRejoiningText = "Reconectando na sala ";
+    static constexpr const char* kRoomNotFoundText = "Não foi possível encontrar a sala: ";
 
     void Constructor(PlayerManager& players, MatchManager& match);
-    // Optional: without them nothing is written to the records and no screen changes.
     // The table's card looks, refreshed at the start and at a master switch (none: nothing to refresh).
     void SetCardLooks(ICardLooks* looks) { _customization = looks; }
+    // Optional: without them nothing is written to the records and no screen changes.
     void SetServices(IMatchRecords* records, IRoomScreens* screens) {
         _records = records;
         _screens = screens;
@@ -60,6 +64,8 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
 
     static void ClearRejoinInfo();
     static bool CheckRejoinInfo(const platform::rooms::Room& room);
+    // The record of a seat to go back to while it has not expired, whatever the room; none otherwise.
+    static const RejoinInfo* PendingRejoin();
 
     const SeatTable& PlayerData() const { return _playerData; }
     bool JoinedGame() const { return _joinedGame; }
@@ -105,6 +111,8 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
     platform::engine::Routine Rejoin();
     void RoomNotFound(const std::string& name);
     platform::engine::Routine WaitAndRejoinGame();
+    // A player whose connection dropped mid-match may come back to the seat a bot keeps for him.
+    void KeepSeatForRejoin();
 
     void RPC_TryGetSlot(GameTeam team, std::int32_t index, NetMessageInfo info);
     void RPC_GetSlotFailed(NetMessageInfo info);
@@ -136,6 +144,10 @@ class GameRoomManager : public Varnel::BaseNetworking::NetworkedBehaviour,
     // The rejoin's join request is on its way.
     bool _rejoining = false;
     std::string _rejoinName;
+    // The room as the scene found it, for a rejoin record made once the connection is gone.
+    std::string _roomName;
+    std::string _roomId;
+    bool _matchComplete = false;
     bool _registered = false;
     // The match may go first when the scene is torn down.
     platform::engine::Ref<MatchManager> _completeSource;

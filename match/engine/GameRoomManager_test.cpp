@@ -581,6 +581,61 @@ TEST_F(MatchRoom, ALeaveTheRoomManagerDidNotAskForShowsTheConnectionNotice) {
     EXPECT_EQ(screens.connectionLost, 0);
 }
 
+// The server goes out of reach of one player mid-match: the player is told, a bot plays the seat,
+// and once the server answers again the kept record takes the player back to that seat.
+TEST_F(MatchRoom, APlayerWhoLosesTheServerMidMatchCanTakeTheSeatBack) {
+    RoomBed room(2, 1);
+    ASSERT_TRUE(room.connected && room.Enter(0) && room.Enter(1));
+    room.On(0, [&] { room.Room(0).ForceStart(); });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.Started(); }));
+    ASSERT_TRUE(room.bed.StepUntil([&] { return !room.clients[1]->table->Log().hands.empty(); }, 2000));
+    const auto seat = room.SeatOf(0, room.actors[1]);
+    ASSERT_EQ(seat, (Seat{GameTeam::TEAM_2, 0}));
+
+    room.bed.hub().setReachable(false);
+    room.bed.hub().Drop(*room.bed[1].world);
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.screens[1].connectionLost > 0; }));
+    EXPECT_EQ(room.screens[1].connectionLost, 1);
+    room.On(1, [&] {
+        const auto* info = GameRoomManager::PendingRejoin();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Team(), GameTeam::TEAM_2);
+        EXPECT_EQ(info->SeatIndex(), 0);
+        EXPECT_EQ(info->RoomName(), "mesa");
+    });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.clients[0]->players->Players()[1]->Data.IsBot; }));
+
+    // The app reconnects once the server answers again, and its menu joins the room.
+    room.bed.hub().setReachable(true);
+    room.On(1, [&] { room.bed[1].connection->Connect(NetTestBed::kAppId, "sa"); });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.bed[1].connection->InLobby(); }));
+    room.On(1, [&] {
+        room.clients[1]->Destroy();
+        room.bed[1].client().setMessageQueueRunning(false);
+        room.bed[1].matchMaker->JoinRoom("mesa");
+    });
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.bed[1].client().inRoom(); }));
+    room.Build(1);
+    ASSERT_TRUE(room.bed.StepUntil([&] { return room.Room(1).JoinedGame(); }, 600));
+    EXPECT_TRUE(room.Room(1).IsRejoin());
+    EXPECT_EQ(room.SeatOf(0, room.actors[1]), seat);
+    EXPECT_EQ(room.clients[1]->players->LocalPlayerIndex(), 1);
+    room.On(1, [&] { EXPECT_EQ(GameRoomManager::PendingRejoin(), nullptr); });
+    ASSERT_TRUE(room.bed.StepUntil(
+        [&] {
+            return room.clients[0]->table->Log().matchWinner.has_value() &&
+                   room.clients[1]->table->Log().matchWinner.has_value();
+        },
+        400000));
+    EXPECT_EQ(room.clients[0]->table->Log().matchWinner, room.clients[1]->table->Log().matchWinner);
+    EXPECT_EQ(room.screens[1].connectionLost, 1);
+
+    // A loss after the match is over keeps no seat.
+    room.bed.hub().Drop(*room.bed[0].world);
+    room.bed.Step(4);
+    room.On(0, [&] { EXPECT_EQ(GameRoomManager::PendingRejoin(), nullptr); });
+}
+
 TEST_F(MatchRoom, ARejoinToARoomThatIsGoneEndsOnTheMenu) {
     RoomBed room(2, 1);
     ASSERT_TRUE(room.connected && room.Enter(0) && room.Enter(1));

@@ -11,7 +11,7 @@ class IRoomScreens {
 
     virtual void ShowToast(const std::string& text) = 0;
     virtual void LoadMenu() = 0;
-    // The connection message, and the menu once it is closed.
+    // The connection was lost: the menu, and the connection message on it.
     virtual void ShowConnectionLost() = 0;
     // The match scene is the active one.
     virtual bool InMatchScene() const = 0;

@@ -20,6 +20,7 @@ void MatchRandom::Seed(std::uint64_t seed) {
     Deal = root.Derive(1);
     BotChance = root.Derive(2);
     Cosmetic = root.Derive(3);
+    Lead = root.Derive(4);
 }
 
 }  // namespace Varnel::Games

@@ -31,6 +31,7 @@ void NetTrucoPlayer::Awake() {
     RegisterRpc("RPC_MatchPointResponded", &NetTrucoPlayer::RPC_MatchPointResponded);
     RegisterRpc("RPC_SendStickerSignal", &NetTrucoPlayer::RPC_SendStickerSignal);
     RegisterRpc("RPC_PlayVoice", &NetTrucoPlayer::RPC_PlayVoice);
+    RegisterRpc("RPC_PlayVoiceRequested", &NetTrucoPlayer::RPC_PlayVoiceRequested);
     RegisterRpc("RPC_SetGomus", &NetTrucoPlayer::RPC_SetGomus);
 }
 
@@ -57,6 +58,11 @@ int NetTrucoPlayer::DecidingActor() const {
 
 bool NetTrucoPlayer::FromSeat(const NetMessageInfo& info) const {
     return MatchAuthority::IsFrom(info, DecidingActor());
+}
+
+bool NetTrucoPlayer::DecidesHere() const {
+    const int actor = DecidingActor();
+    return actor == 0 ? NetRoom::IsMasterClient() : actor == NetRoom::LocalActor();
 }
 
 UserData NetTrucoPlayer::GetRandomFakeBot() {
@@ -278,11 +284,29 @@ int NetTrucoPlayer::GetRandomVoice(VoiceClip clip) {
 }
 
 void NetTrucoPlayer::PlayVoice(VoiceClip clip, int index) {
+    // A seat speaks only from the client that decides for it, the one every client accepts its lines
+    // from. The master's lines for a player's seat (its truco call, its answer, its give-up) are said
+    // by that player's client, which also picks the line from the player's own voices.
+    if (!DecidesHere()) {
+        if (NetRoom::IsMasterClient())
+            RPCToOwner("RPC_PlayVoiceRequested", clip, static_cast<std::int32_t>(index));
+        return;
+    }
     int randomIndex = GetRandomVoice(clip);
     auto* table = _players ? _players->Table() : nullptr;
     if (!table || index < 0 || index >= table->GetVoiceAmount(VoiceId(), clip)) return;
     RPC("RPC_PlayVoice", RpcTarget::All, clip, static_cast<std::int32_t>(index),
         static_cast<std::int32_t>(randomIndex));
+}
+
+void NetTrucoPlayer::RPC_PlayVoiceRequested(VoiceClip clip, std::int32_t index, NetMessageInfo msg) {
+    if (!MatchAuthority::IsFromMaster(msg)) {
+        Log::Warning("voice request for seat {} dropped: not sent by the master", name());
+        return;
+    }
+    // The seat changed hands on the way: its new decider was not asked.
+    if (!DecidesHere()) return;
+    PlayVoice(clip, index);
 }
 
 void NetTrucoPlayer::RPC_PlayVoice(VoiceClip clip, std::int32_t index, std::int32_t randomIndex,

@@ -103,6 +103,8 @@ class NetTrucoPlayer : public Varnel::BaseNetworking::NetworkedBehaviour {
     // The actor that decides for this seat: its owner, or the master for a seat without one.
     int DecidingActor() const;
     bool FromSeat(const NetMessageInfo& info) const;
+    // This client is the one that decides for the seat.
+    bool DecidesHere() const;
     int GetRandomVoice(VoiceClip clip);
     void CheckAchievements();
     void CheckBotInteractions(VoiceClip clip, int index);
@@ -115,6 +117,7 @@ class NetTrucoPlayer : public Varnel::BaseNetworking::NetworkedBehaviour {
     void RPC_MatchPointResponded(bool accept, NetMessageInfo msg);
     void RPC_SendStickerSignal(StickersSignal signal, NetMessageInfo msg);
     void RPC_PlayVoice(VoiceClip clip, std::int32_t index, std::int32_t randomIndex, NetMessageInfo msg);
+    void RPC_PlayVoiceRequested(VoiceClip clip, std::int32_t index, NetMessageInfo msg);
     void RPC_SetGomus(std::int32_t total, NetMessageInfo msg);
 
     ISeatFigure* _character = nullptr;

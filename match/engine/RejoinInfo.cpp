@@ -1,5 +1,7 @@
 #include "match/engine/RejoinInfo.h"
 
+#include <utility>
+
 #include "match/net/TrucoRoom.h"
 #include "platform/engine/World.h"
 
@@ -16,6 +18,13 @@ RejoinInfo::RejoinInfo(GameTeam team, int seatIndex, const platform::rooms::Room
       seatIndex_(seatIndex),
       roomName_(room.name()),
       roomId_(TrucoRoom::GetID(room.customProperties()).value_or("")),
+      madeAt_(Now()) {}
+
+RejoinInfo::RejoinInfo(GameTeam team, int seatIndex, std::string roomName, std::string roomId)
+    : team_(team),
+      seatIndex_(seatIndex),
+      roomName_(std::move(roomName)),
+      roomId_(std::move(roomId)),
       madeAt_(Now()) {}
 
 bool RejoinInfo::IsExpired() const {

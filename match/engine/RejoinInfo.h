@@ -18,6 +18,8 @@ class RejoinInfo {
 
     // Takes the room's name and "RoomId" and the current world's time.
     RejoinInfo(GameTeam team, int seatIndex, const platform::rooms::Room& room);
+    // For a room this client is no longer in (its connection was lost).
+    RejoinInfo(GameTeam team, int seatIndex, std::string roomName, std::string roomId);
 
     GameTeam Team() const { return team_; }
     int SeatIndex() const { return seatIndex_; }

@@ -14,6 +14,7 @@ struct Due {
 struct LoopbackHub::Impl : ServerSink {
     struct Link {
         ConnectionId id = 0;
+        const engine::World* world = nullptr;
         TransportEvents events;
         std::int64_t openAt = 0;
         bool open = false;
@@ -54,7 +55,8 @@ namespace {
 
 class LoopbackTransport : public ClientTransport {
   public:
-    explicit LoopbackTransport(std::weak_ptr<LoopbackHub::Impl> hub) : hub_(std::move(hub)) {}
+    LoopbackTransport(std::weak_ptr<LoopbackHub::Impl> hub, const engine::World* world)
+        : hub_(std::move(hub)), world_(world) {}
     ~LoopbackTransport() override {
         auto hub = hub_.lock();
         if (!hub || id_ == 0) return;
@@ -73,6 +75,7 @@ class LoopbackTransport : public ClientTransport {
         }
         auto link = std::make_shared<LoopbackHub::Impl::Link>();
         link->id = id_ = ++hub->nextId;
+        link->world = world_;
         link->events = std::move(events);
         link->openAt = hub->step + hub->latency;
         hub->links[id_] = link;
@@ -97,6 +100,7 @@ class LoopbackTransport : public ClientTransport {
 
   private:
     std::weak_ptr<LoopbackHub::Impl> hub_;
+    const engine::World* world_;
     ConnectionId id_ = 0;
 };
 
@@ -113,7 +117,7 @@ RoomServer& LoopbackHub::server() {
 
 TransportFactory LoopbackHub::Factory() {
     std::weak_ptr<Impl> weak = impl_;
-    return [weak](engine::World&) { return std::make_unique<LoopbackTransport>(weak); };
+    return [weak](engine::World& world) { return std::make_unique<LoopbackTransport>(weak, &world); };
 }
 
 void LoopbackHub::setLatency(int frames) {
@@ -132,6 +136,15 @@ std::size_t LoopbackHub::linkCount() const {
 void LoopbackHub::DropAll() {
     auto links = impl_->links;
     for (auto& [id, link] : links) {
+        if (link->open) impl_->server.OnDisconnected(id);
+        impl_->Finish(*link, DisconnectCause::ServerTimeout);
+    }
+}
+
+void LoopbackHub::Drop(const engine::World& world) {
+    auto links = impl_->links;
+    for (auto& [id, link] : links) {
+        if (link->world != &world) continue;
         if (link->open) impl_->server.OnDisconnected(id);
         impl_->Finish(*link, DisconnectCause::ServerTimeout);
     }

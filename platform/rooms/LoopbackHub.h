@@ -29,6 +29,8 @@ class LoopbackHub {
     void setReachable(bool reachable);
     // Cuts every link as a network failure would (the server sees disconnections).
     void DropAll();
+    // Cuts the links of one world's client only.
+    void Drop(const engine::World& world);
     double now() const;
     std::size_t linkCount() const;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "match/engine/ISeatFigure.h"
@@ -30,12 +31,16 @@ class HeadlessFigure : public ISeatFigure {
     void SendStickerSignal(StickersSignal) override { ++signals; }
     void ShowBalloonText(const std::string&, float) override { ++balloons; }
     void ShowOkBalloon() override { ++okBalloons; }
-    void PlayVoice(VoiceClip, int) override { ++voices; }
+    void PlayVoice(VoiceClip clip, int) override {
+        ++voices;
+        ++lines[clip];
+    }
 
     int signals = 0;
     int balloons = 0;
     int okBalloons = 0;
     int voices = 0;
+    std::map<VoiceClip, int> lines;
 
   private:
     int index_ = 0;

@@ -43,18 +43,20 @@ void HeadlessTable::OnStartGame() {
     auto* turn = turn_;
     auto* game = game_;
     auto* match = match_;
-    turn->OnTurnStarted.Add(
-        [this](const TurnManager::Seats&, const std::vector<CardData>& cards, NetTrucoPlayer*, GameTeam mp) {
-            StopAllRoutines();
-            DisposeAllCards();
-            tento_ = TrucoModeExtensions::GetValue(turn_->Mode, TurnPoints::NORMAL);
-            stake_ = TurnPoints::NORMAL;
-            TableLog::Hand hand;
-            hand.cards = cards;
-            hand.matchPointTeam = mp;
-            log_.hands.push_back(hand);
-            StartRoutine(DealRoutine(cards));
-        });
+    turn->OnTurnStarted.Add([this](const TurnManager::Seats& seats, const std::vector<CardData>& cards,
+                                   NetTrucoPlayer* dealer, GameTeam mp) {
+        StopAllRoutines();
+        DisposeAllCards();
+        tento_ = TrucoModeExtensions::GetValue(turn_->Mode, TurnPoints::NORMAL);
+        stake_ = TurnPoints::NORMAL;
+        TableLog::Hand hand;
+        hand.cards = cards;
+        hand.matchPointTeam = mp;
+        if (dealer && !seats.empty())
+            hand.leader = (turn_->GetPlayerId(dealer) + 1) % static_cast<int>(seats.size());
+        log_.hands.push_back(hand);
+        StartRoutine(DealRoutine(cards));
+    });
     turn->OnPlayCard.Add([this](NetTrucoPlayer* seat, int slot, bool, int, int, GameTeam) {
         now_ = world().clock().timeAsDouble();
         if (!log_.hands.empty()) log_.hands.back().plays.emplace_back(turn_->GetPlayerId(seat), slot);

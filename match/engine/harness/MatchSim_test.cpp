@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "match/engine/TurnLogger.h"
 #include "platform/engine/testing/TestWorld.h"
@@ -86,6 +89,28 @@ TEST_F(OfflineMatches, TheTurnLogIsWritten) {
     std::filesystem::remove_all(dir);
 }
 
+// The seat that leads a game's first hand comes from the match's seeded stream: one seed always
+// gives the same seat, and over seeds every seat leads first.
+TEST_F(OfflineMatches, TheFirstLeaderIsDrawnFromTheSeededStream) {
+    for (int teamSize : {1, 2}) {
+        SCOPED_TRACE(teamSize);
+        auto firstLeader = [teamSize](std::uint64_t seed) {
+            SimOptions o;
+            o.config.teamSize = teamSize;
+            o.seed = seed;
+            // The first hand is dealt 3 s after the start.
+            o.timeLimitSeconds = 5;
+            auto r = RunMatch(o);
+            return r.logs[0].hands.empty() ? -1 : r.logs[0].hands[0].leader;
+        };
+        std::set<int> leaders;
+        for (std::uint64_t seed = 1; seed <= 16; ++seed) leaders.insert(firstLeader(seed));
+        EXPECT_EQ(leaders.size(), teamSize == 1 ? 2u : 4u);
+        EXPECT_FALSE(leaders.count(-1));
+        EXPECT_EQ(firstLeader(5), firstLeader(5));
+    }
+}
+
 }  // namespace
 }  // namespace Varnel::Games::harness
 
@@ -158,6 +183,38 @@ TEST_F(LoopbackMatches, ASeatThatNeverAnswersPlaysItsDefaults) {
     EXPECT_GT(r.simSeconds, silent->moves * 3.0);
 }
 
+// Every client sees the same first leader, the lead moves one seat on per hand, and a new master
+// goes on from the same first leader.
+TEST_F(LoopbackMatches, TheLeadMovesOneSeatPerHandAcrossAMasterSwitch) {
+    std::set<int> firstLeaders[2];
+    for (int teamSize : {1, 2}) {
+        for (std::uint64_t seed : {3, 4, 5}) {
+            SCOPED_TRACE(std::to_string(teamSize) + "v" + std::to_string(teamSize) + " seed " +
+                         std::to_string(seed));
+            SimOptions o;
+            o.config.teamSize = teamSize;
+            o.clients = teamSize == 1 ? 2 : 3;
+            o.seed = seed;
+            o.switchAt = {TurnRecoverPoint::NEXT_MOVE};
+            o.switchAfterHands = 2;
+            auto r = RunMatch(o);
+            ExpectSound(o, r);
+            ASSERT_EQ(r.switches, 1);
+            const int seats = teamSize == 1 ? 2 : 4;
+            const int first = r.logs[static_cast<size_t>(r.finalMaster)].hands.at(0).leader;
+            firstLeaders[teamSize - 1].insert(first);
+            for (size_t c = 0; c < r.logs.size(); ++c) {
+                const auto& hands = r.logs[c].hands;
+                for (size_t h = 0; h < hands.size(); ++h)
+                    EXPECT_EQ(hands[h].leader, (first + static_cast<int>(h)) % seats)
+                        << "client " << c << " hand " << h;
+            }
+        }
+    }
+    // A new master that started over from seat 0 would pass where the first leader was seat 0.
+    for (const auto& leaders : firstLeaders) EXPECT_TRUE(leaders.size() > 1 || !leaders.count(0));
+}
+
 TEST_F(LoopbackMatches, InvalidAnswersAreReplacedByTheDefault) {
     SimOptions o;
     o.clients = 2;
@@ -213,6 +270,56 @@ TEST_F(LoopbackMatches, ForgedEventsAndAnswersAreDropped) {
     EXPECT_TRUE(capture.Contains("RPC_UpdatePointsEvent dropped"));
     EXPECT_TRUE(capture.Contains("RPC_TurnFinishedEvent dropped"));
     EXPECT_TRUE(capture.Contains("move answer for seat"));
+}
+
+// Two players and two bots: the line each seat says for its side's answer is heard on every client,
+// whoever decides for the seat; a line for a player's seat sent by anyone else is dropped.
+TEST_F(LoopbackMatches, EveryAnswerLineIsHeardOnEveryClient) {
+    std::array<int, 4> answers{};
+    int dropped = 0;
+    for (std::uint64_t seed : {21, 22}) {
+        SCOPED_TRACE(seed);
+        SimOptions o;
+        o.config.teamSize = 2;
+        o.clients = 2;
+        o.seed = seed;
+        std::array<int, 4> asked{};
+        o.setup = [&](std::vector<MatchClient*>& clients) {
+            auto* turn = clients[0]->turn;
+            turn->OnTeamRespondTruco.Add([&asked, turn](NetTrucoPlayer* seat, TrucoAnswerId) {
+                ++asked[static_cast<size_t>(turn->GetPlayerId(seat))];
+            });
+            turn->OnTeamRespondMatchPoint.Add([&asked, turn](NetTrucoPlayer* seat, bool) {
+                ++asked[static_cast<size_t>(turn->GetPlayerId(seat))];
+            });
+        };
+        std::array<std::array<int, 4>, 2> lines{};
+        o.onFrame = [&](int frame, int client, MatchClient& mc) {
+            const auto& seats = mc.turn->Players();
+            for (size_t s = 0; s < seats.size(); ++s)
+                if (auto* figure = dynamic_cast<HeadlessFigure*>(seats[s]->Character()))
+                    lines[static_cast<size_t>(client)][s] =
+                        figure->lines[VoiceClip::Accept] + figure->lines[VoiceClip::Decline];
+            // The master itself, for the seat of the other player.
+            if (client == 0 && frame == 400) {
+                auto* forger = seats[1]->gameObject().AddComponent<Forger>();
+                forger->RPC("RPC_PlayVoice", Varnel::BaseNetworking::RpcTarget::All, VoiceClip::Rival,
+                            std::int32_t{0}, std::int32_t{0});
+            }
+        };
+        platform::engine::LogCapture capture;
+        auto r = RunMatch(o);
+        ExpectSound(o, r);
+        for (size_t c = 0; c < 2; ++c) EXPECT_EQ(lines[c], asked) << "client " << c;
+        for (const auto& [level, text] : capture.Lines())
+            if (text.find("voice line for seat") != std::string::npos) ++dropped;
+        for (size_t s = 0; s < 4; ++s) answers[s] += asked[s];
+    }
+    // The player's seat of client 1 and a bot seat both answered at least once.
+    EXPECT_GT(answers[1], 0);
+    EXPECT_GT(answers[2] + answers[3], 0);
+    // Only the forged line, on each of the two clients, in each match.
+    EXPECT_EQ(dropped, 4);
 }
 
 }  // namespace

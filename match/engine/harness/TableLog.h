@@ -14,6 +14,9 @@ struct TableLog {
     struct Hand {
         std::vector<CardData> cards;
         GameTeam matchPointTeam = GameTeam::NONE;
+        // The seat that leads the dealt hand's first round (one on from the dealer); -1 for a
+        // rebuilt hand.
+        int leader = -1;
         // (seat, hand slot) in play order
         std::vector<std::pair<int, int>> plays;
         int maxStake = 0;
