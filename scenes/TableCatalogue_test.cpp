@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/hub/VNTools.h"
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "playerdata/catalogue/DefinitionsController.h"
 #include "playerdata/catalogue/VNDefinitions.h"
+#include "playerdata/records/VNProfileController.h"
 #include "scenes/MatchScene.h"
 #include "scenes/QuickMatch.h"
 #include "scenes/testing/AppTestWorld.h"
@@ -133,11 +135,14 @@ TEST(TableCatalogue, TheMatchTableDrawsTheCataloguesNamesColoursAndBadges) {
     AppTestWorld world;
     auto& quick = world.Service<QuickMatch>();
     quick.options.enabled = true;
+    // The signed-in player's own records give the table its nick, name colour and trophies.
+    ASSERT_TRUE(world.SignInAsGuest());
+    auto* user = VNTools::Profile()->User();
+    ASSERT_TRUE(user);
+    user->SetNickName("Ana Zap");
+    user->SetNickNameColor(kRed);
+    user->TrophyRoadData.SetPoints(500);
     UserData::ResetLocal();
-    auto& me = UserData::Local();
-    me.UserNickName = "Ana Zap";
-    me.NickColorID = kRed;
-    me.TrophyPoints = 500;
     ASSERT_TRUE(world.BeginQuickMatch());
     auto* scene = world.FindObjectOfType<MatchScene>();
     ASSERT_TRUE(scene && scene->table);

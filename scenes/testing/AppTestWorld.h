@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
+#include "playerdata/signin/LoginsController.h"
 #include "scenes/AppInstaller.h"
 #include "scenes/QuickMatch.h"
 #include "scenes/TrucoScenes.h"
@@ -61,6 +62,15 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
         auto& matchMaker = app.Resolve<Varnel::BaseNetworking::NetMatchMaker>();
         if (!RunUntil([&] { return quick.Advance(connection, matchMaker); }, limit)) return false;
         return ReachScene(TrucoScene::GAME);
+    }
+    // From a fresh data folder: waits for the login screen, presses its new-game entry and runs until
+    // the new player's records are loaded and the menu shows.
+    bool SignInAsGuest(float limit = 60) {
+        if (!RunUntil([&] { return activeScene() == static_cast<int>(TrucoScene::LOGIN); }, limit)) return false;
+        auto* logins = FindObjectOfType<LoginsController>();
+        if (!logins) return false;
+        logins->NewGameButton();
+        return ReachScene(TrucoScene::MENU, limit);
     }
     platform::engine::GameObject* FindAny(const std::string& name) {
         for (auto& root : roots()) {

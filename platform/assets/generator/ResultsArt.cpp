@@ -77,7 +77,7 @@ void Make(assetgen::Generator& g) {
             if (badge > 0) c.Text(std::to_string(badge), 44, Rgba{30, 30, 30, 255}, 48, 48, true);
         });
     }
-    for (int cls = 0; cls <= 7; ++cls) {
+    for (int cls = 0; cls <= 8; ++cls) {
         g.Image("Results/Classes/classlevel_" + std::to_string(cls) + ".png", 64, 64, [cls](Canvas& c) {
             c.FillRoundRect(2, 2, 60, 60, 14, Rgba{25, 25, 35, 230});
             c.FillRoundRect(7, 7, 50, 50, 10,
@@ -88,6 +88,6 @@ void Make(assetgen::Generator& g) {
     }
 }
 
-const bool registered = assetgen::RegisterArtSet("results", "1", Make);
+const bool registered = assetgen::RegisterArtSet("results", "2", Make);
 
 }  // namespace
