@@ -8,6 +8,7 @@
 
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackendTcpServer.h"
+#include "platform/rooms/ServerAddress.h"
 #include "platform/rooms/TcpTransport.h"
 
 #include "platform/engine/Log.h"
@@ -17,10 +18,7 @@ namespace platform::backend {
 using engine::Log;
 
 namespace {
-bool IsLoopbackHost(const std::string& address) {
-    auto colon = address.rfind(':');
-    std::string host = colon == std::string::npos ? address : address.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+bool IsLoopbackHost(const std::string& host) {
     return host == "localhost" || BackendTcpServer::IsLoopback(host);
 }
 }  // namespace
@@ -69,9 +67,15 @@ void Backend::StartRemote(engine::World& world) {
     link.requestsPerSecond = options_.requestsPerSecond;
     link.requestBurst = std::max(1.0, options_.requestsPerSecond * 2);
     link.clock = [&world] { return world.clock().realtimeSinceStartupAsDouble(); };
+    std::string malformed;
+    auto address = rooms::ParseServerAddress(options_.server, &malformed);
     if (options_.transport) {
         link.makeTransport = [this, &world] { return options_.transport(world); };
-    } else if (IsLoopbackHost(options_.server)) {
+    } else if (!address) {
+        remoteError_ =
+            "the backend server address " + options_.server + " is not host:port (" + malformed + ")";
+        Log::Error("backend: {}", remoteError_);
+    } else if (IsLoopbackHost(address->host)) {
         link.makeTransport = [&world]() -> std::unique_ptr<rooms::ClientTransport> {
             rooms::TcpClientSettings tcp;
             // The server pings and the client answers; the room link's own pings are not this
