@@ -182,24 +182,29 @@ TEST(StartupChain, UnavailableDependenciesShowTheBackendError) {
 }
 
 TEST(StartupChain, TheRemoteFetchIsTriedThreeTimesTwoSecondsApart) {
+    // A file gone by the time of the fetch is a failed fetch (a damaged one is set aside for the
+    // project's values before it, see DamagedDataFolder).
     auto file = [](AppTestWorld& w) { return w.persistentDataPath() / "remote_config.json"; };
+    auto removeBeforeTheFetch = [&](Chain& chain) {
+        ASSERT_TRUE(chain.RunUntil([&] { return chain.Find(T::kConnectionOk) != nullptr; }, 30));
+        ASSERT_TRUE(std::filesystem::remove(file(*chain.world)));
+    };
     {
-        Chain damaged("", [&](AppTestWorld& w) { std::ofstream(file(w)) << "{ damaged"; });
-        ASSERT_TRUE(damaged.RunUntil(
-            [&] { return damaged.MessageShows(T::kAttention, T::kErrorToLoadBackend); }, 40));
-        float tried = damaged.world->clock().time() - damaged.Find(T::kCheckRemoteConfig)->at;
+        Chain missing("");
+        removeBeforeTheFetch(missing);
+        ASSERT_TRUE(missing.RunUntil(
+            [&] { return missing.MessageShows(T::kAttention, T::kErrorToLoadBackend); }, 40));
+        float tried = missing.world->clock().time() - missing.Find(T::kCheckRemoteConfig)->at;
         EXPECT_NEAR(tried, 4, 0.3) << "three tries, two waits of 2 s";
-        EXPECT_EQ(damaged.Find(T::kCheckRemoteConfigOk), nullptr);
-        std::string kept;
-        std::getline(std::ifstream(file(*damaged.world)), kept);
-        EXPECT_EQ(kept, "{ damaged") << "a damaged file stays as it is";
+        EXPECT_EQ(missing.Find(T::kCheckRemoteConfigOk), nullptr);
     }
     {
-        Chain repaired("", [&](AppTestWorld& w) { std::ofstream(file(w)) << "{ damaged"; });
+        Chain repaired("");
+        removeBeforeTheFetch(repaired);
         ASSERT_TRUE(repaired.RunUntil([&] { return repaired.Find(T::kCheckRemoteConfig) != nullptr; }, 30));
         std::ofstream(file(*repaired.world)) << R"({"Banner_Game": true})";
         EXPECT_TRUE(repaired.RunUntil([&] { return repaired.InScene(TrucoScene::LOGIN); }, 30))
-            << "the second try reads the repaired file";
+            << "the second try reads the file put back";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -62,8 +63,15 @@ TEST(StartupScreens, TheProbeAndBackendLoadFailureMessages) {
          },
          T::kNoNet, "startup_probe_failed.png"},
         {"backend load",
-         [](AppTestWorld& w) { std::ofstream(w.persistentDataPath() / "remote_config.json") << "{ damaged"; },
+         // A file where the stores' folder belongs: they cannot be opened, however often tried.
+         [](AppTestWorld& w) { std::ofstream(w.persistentDataPath() / "backend") << "x"; },
          T::kErrorToLoadBackend, "startup_backend_failed.png"},
+        {"damaged data set aside",
+         [](AppTestWorld& w) {
+             std::filesystem::create_directories(w.persistentDataPath() / "backend");
+             std::ofstream(w.persistentDataPath() / "backend" / "accounts.sqlite") << "not a store";
+         },
+         T::kDamagedDataSetAside, "startup_damaged_data.png"},
     };
     for (const auto& row : rows) {
         auto world = Start(row.prepare);

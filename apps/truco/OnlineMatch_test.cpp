@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/engine/DataFolderLock.h"
 
 extern char** environ;
 
@@ -229,6 +232,81 @@ TEST(GameBackend, StaysOnTheDeviceWithoutAnOptionAndUsesTheServerItIsGiven) {
         EXPECT_EQ(fs::exists(data / "backend" / "pending.sqlite"), c.onServer) << game.Output();
         EXPECT_EQ(fs::exists(data / "backend" / "database.sqlite"), !c.onServer) << game.Output();
     }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable (nullptr: removes it) for one test; the games started take it.
+struct EnvVar {
+    std::string name;
+    std::optional<std::string> old;
+    EnvVar(std::string n, const char* value) : name(std::move(n)) {
+        if (const char* v = ::getenv(name.c_str())) old = v;
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    ~EnvVar() {
+        if (old)
+            ::setenv(name.c_str(), old->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+};
+
+// What the game cannot use is refused at once, with exit code 2 and the reason, never run with or
+// tried again for ever.
+TEST(GameCommandLine, RefusesAtOnceWhatItCannotUse) {
+    EnvVar backend("TRUCO_BACKEND", nullptr);
+    // No display to show the windowed game's message box on: it fails and the game still ends.
+    EnvVar display("DISPLAY", nullptr);
+    EnvVar wayland("WAYLAND_DISPLAY", nullptr);
+    auto dir = fs::temp_directory_path() / ("truco-command-line-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "busy");
+    std::ofstream(dir / "a-file") << "not a folder";
+    platform::engine::DataFolderLock busy;
+    ASSERT_EQ(busy.Acquire(dir / "busy"), platform::engine::DataFolderLockResult::Held);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::string data = (dir / "data").string();
+    const Case cases[] = {
+        {"--data-dir naming a file",
+         {"--headless", "--data-dir", (dir / "a-file").string()},
+         "não é uma pasta"},
+        {"a windowed game on a folder in use", {"--data-dir", (dir / "busy").string()}, "já está em uso"},
+        {"--server without a port", {"--headless", "--server", "127.0.0.1:", "--data-dir", data}, "--server"},
+        {"--server on port 0", {"--headless", "--server", "127.0.0.1:0", "--data-dir", data}, "--server"},
+        {"--server past the last port",
+         {"--headless", "--server", "127.0.0.1:65536", "--data-dir", data},
+         "--server"},
+        {"--server without a host", {"--headless", "--server", ":5055", "--data-dir", data}, "--server"},
+        {"--server garbage", {"--headless", "--server", "mesa 1", "--data-dir", data}, "--server"},
+        {"--backend without a port",
+         {"--headless", "--backend", "127.0.0.1:", "--data-dir", data},
+         "--backend"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Process game(TRUCO_BINARY, c.args, dir / "game.log");
+        ASSERT_TRUE(WaitFor([&] { return game.Exited(); }, 60)) << game.Output();
+        EXPECT_EQ(game.Wait(), 2) << game.Output();
+        EXPECT_TRUE(game.Says(c.says)) << game.Output();
+        if (c.says != "já está em uso") {
+            EXPECT_FALSE(game.Says("já está em uso")) << game.Output();
+        }
+    }
+    std::ifstream file(dir / "a-file");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "not a folder");
+    EXPECT_FALSE(fs::exists(dir / "data" / "backend")) << "nothing was started on the folder";
     fs::remove_all(dir);
 }
 

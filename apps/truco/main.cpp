@@ -1,9 +1,6 @@
 #include <CLI/CLI.hpp>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "framework/hub/VNTools.h"
 #include "framework/sceneflow/TrucoScene.h"
@@ -25,11 +24,13 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/RoomTokenKeeper.h"
 #include "platform/di/Scopes.h"
+#include "platform/engine/DataFolderLock.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
+#include "platform/rooms/ServerAddress.h"
 #include "scenes/AppInstaller.h"
 #include "scenes/DemoScene.h"
 #include "scenes/QuickMatch.h"
@@ -46,19 +47,44 @@ void OnPauseSignal(int) {
     pauseToggle = true;
 }
 
-// Two apps on one data folder would overwrite each other's preferences and records: the folder is
-// held for as long as the app runs (released by the system when the process ends).
-bool LockDataFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const auto path = folder / "truco.lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
+// A refusal at start goes to stderr and, for a windowed game, which may have no terminal to show
+// it, to a message box too (it fails harmlessly where there is no display). The exit code is 2.
+int RefuseStart(const std::string& text, bool windowed) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (windowed) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Truco", text.c_str(), nullptr);
+    return 2;
+}
+
+// Holds the data folder while the game runs; 0, or the exit code of a refusal.
+int HoldDataFolder(DataFolderLock& lock, const std::filesystem::path& folder, bool windowed) {
+    std::string why;
+    const std::string name = folder.string();
+    switch (lock.Acquire(folder, &why)) {
+        case DataFolderLockResult::Held:
+            return 0;
+        case DataFolderLockResult::InUse:
+            return RefuseStart("A pasta de dados " + name + " já está em uso por outro truco.", windowed);
+        case DataFolderLockResult::NotAFolder:
+            return RefuseStart("A pasta de dados " + name + " não é uma pasta: esse caminho é um arquivo.",
+                               windowed);
+        case DataFolderLockResult::Failed:
+            break;
     }
-    return true;
+    return RefuseStart("A pasta de dados " + name + " não pode ser usada: " + why + ".", windowed);
+}
+
+// A malformed server address is refused at start rather than tried again for ever: 0 when every
+// address given (by where it was given) is well formed, else 2.
+int CheckServerAddresses(const std::vector<std::pair<std::string, std::string>>& given) {
+    for (const auto& [option, address] : given) {
+        std::string why;
+        if (address.empty() || platform::rooms::ParseServerAddress(address, &why)) continue;
+        std::fprintf(stderr,
+                     "%s: o endereço \"%s\" não é válido (%s); use HOST:PORTA, como 127.0.0.1:5055.\n",
+                     option.c_str(), address.c_str(), why.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -122,6 +148,12 @@ int main(int argc, char** argv) {
     cli.add_option("--probe-url", probeUrl,
                    "Page whose Date header sets the online clock at start-up (default: the device's clock)");
     CLI11_PARSE(cli, argc, argv);
+    const std::string backendAddress = platform::backend::BackendOptions::ServerFrom(backendServer);
+    if (int refused = CheckServerAddresses(
+            {{"--server", quick.server},
+             {backendServer.empty() ? platform::backend::BackendOptions::kServerEnv : "--backend",
+              backendAddress}}))
+        return refused;
     if (quick.room.empty()) quick.room = "mesa1";
     quick.enabled = quickMatch || !quick.server.empty();
     quick.headless = headless;
@@ -148,19 +180,17 @@ int main(int argc, char** argv) {
     options.headless = headless;
     options.seed = seed;
     options.dataDir = dataDir;
+    // Made before the world, so the folder stays held while the world's last writes go out.
+    DataFolderLock dataLock;
     World world(options);
     World::Scope scope(world);
     world.clock().setTimeScale(timeScale);
     Log::Info("data folder: {}", world.persistentDataPath().string());
-    if (!LockDataFolder(world.persistentDataPath())) {
-        std::fprintf(stderr, "A pasta de dados %s já está em uso por outro truco.\n",
-                     world.persistentDataPath().string().c_str());
-        return 2;
-    }
+    if (int refused = HoldDataFolder(dataLock, world.persistentDataPath(), !headless)) return refused;
 
     world.Service<StartupSettings>().probeUrl = probeUrl;
     platform::backend::BackendOptions backendOptions;
-    backendOptions.server = platform::backend::BackendOptions::ServerFrom(backendServer);
+    backendOptions.server = backendAddress;
     if (!backendOptions.server.empty()) {
         Log::Info("backend server: {}", backendOptions.server);
         world.SetService<platform::backend::Backend>(

@@ -12,6 +12,10 @@ inline constexpr const char* kCheckDatabase = "Inicializando banco de dados.";
 inline constexpr const char* kCheckDatabaseOk = "Banco de dados inicializado.";
 // Our backend is the on-device store of the Truco backend.
 inline constexpr const char* kErrorToLoadBackend = "falha ao carregar truco backend";
+// Shown once after a start that set damaged stores aside and began new ones.
+inline constexpr const char* kDamagedDataSetAside =
+    "Os dados salvos neste aparelho estavam danificados e foram guardados à parte. Um novo jogo foi "
+    "iniciado.";
 
 inline constexpr const char* kConnecting = "Conectando";
 inline constexpr const char* kCancelled = "Ação cancelada, tente novamente.";

@@ -191,6 +191,20 @@ void VNBackend::OnDataBaseLoaded() {
 void VNBackend::InitializeAuth() {
     if (auto* auth = VNTools::Get<VNAuth>()) auth->InitializeAuth();
     if (auto* analytics = VNTools::Analytics()) analytics->InitializeAnalytics();
+    if (backend::Backend::Of(world()).damageNoticePending()) StartRoutine(TellOfDamagedData());
+}
+
+// On the screen the start ends on, so the splash's own messages and the scene load cannot hide it.
+Routine VNBackend::TellOfDamagedData() {
+    co_await WaitUntil{[this] {
+        auto* flow = Scenes();
+        auto shown = world().scenes().activeScene().index;
+        return flow && !flow->Loading &&
+               (shown == static_cast<int>(TrucoScene::LOGIN) || shown == static_cast<int>(TrucoScene::MENU));
+    }};
+    if (!backend::Backend::Of(world()).TakeDamageNotice()) co_return;
+    if (auto* panel = Message())
+        panel->ShowResult(BackendTexts::kAttention, BackendTexts::kDamagedDataSetAside);
 }
 
 Routine VNBackend::NextFrameThen(void (VNBackend::*step)()) {

@@ -37,6 +37,7 @@ class VNBackend : public platform::engine::Component {
 
   private:
     platform::engine::Routine NextFrameThen(void (VNBackend::*step)());
+    platform::engine::Routine TellOfDamagedData();
     void FetchRemote();
     void RemoteFailed();
     void Subscribe();

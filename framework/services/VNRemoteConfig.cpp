@@ -6,6 +6,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
 #include "platform/engine/World.h"
 
 using namespace platform;
@@ -63,6 +64,13 @@ void VNRemoteConfig::CopyProjectValues(const std::filesystem::path& dataDir) {
 #ifdef TRUCO_DEFAULT_REMOTE_CONFIG
     auto target = dataDir / backend::LocalRemoteConfig::kFileName;
     std::error_code error;
+    if (backend::LocalRemoteConfig::IsDamaged(target)) {
+        auto aside = engine::Paths::MoveAside(target);
+        if (!aside) return engine::Log::Warning("remote config: the damaged file cannot be set aside");
+        engine::Log::Warning(
+            "remote config: the damaged file was set aside as {}; the project's values are used",
+            aside->filename().string());
+    }
     if (std::filesystem::exists(target, error) || error) return;
     // Written whole or not at all, so a stopped copy never looks like a damaged file.
     auto temporary = target;

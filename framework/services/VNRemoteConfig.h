@@ -45,7 +45,8 @@ class VNRemoteConfig : public HubService<IRemoteValues> {
     static bool GateOpen(const IRemoteValues* remote, RemoteConfigEnum gate, RemoteConfigEnum threshold,
                          int trophyPoints);
 
-    // Writes the project's values into a data folder that has no remote values file yet.
+    // Writes the project's values into a data folder that has no remote values file yet, or whose
+    // file is damaged: that one is set aside first (engine::Paths::MoveAside), never overwritten.
     static void CopyProjectValues(const std::filesystem::path& dataDir);
 
     void Awake() override;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "framework/hub/VNTools.h"
@@ -101,6 +103,59 @@ TEST_F(RemoteConfigService, AFailedFetchAnnouncesFalse) {
         EXPECT_EQ(announced, std::vector<bool>{false}) << text;
         EXPECT_FALSE(remote->remoteLoaded) << text;
         EXPECT_TRUE(remote->singleRemote.empty()) << text;
+    }
+}
+
+TEST(RemoteValuesFile, ADamagedFileIsSetAsideAndTheProjectsValuesTakeItsPlace) {
+    namespace fs = std::filesystem;
+    const std::string cut = R"({"Banner_Menu": true, "Banner_Ga)";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool damaged;
+    };
+    auto text = [](std::string t) {
+        return [t](const fs::path& f) { std::ofstream(f, std::ios::binary) << t; };
+    };
+    const Case cases[] = {
+        {"empty", text(""), true},
+        {"cut", text(cut), true},
+        {"random bytes", text(std::string("\x89\x01\xfe{\0\x7f", 6)), true},
+        {"not an object", text("[true]"), true},
+        {"a value that is not a scalar", text(R"({"Banner_Menu": [1]})"), true},
+        {"a folder in its place", [](const fs::path& f) { fs::create_directories(f / "inside"); }, true},
+        {"sound", text(R"({"Banner_Menu": false})"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = TestWorld::MakeTempDir();
+        const auto file = dir / platform::backend::LocalRemoteConfig::kFileName;
+        c.make(file);
+        const bool folder = fs::is_directory(file);
+        std::ifstream in(file, std::ios::binary);
+        const std::string before = folder ? "" : std::string(std::istreambuf_iterator<char>(in), {});
+        VNRemoteConfig::CopyProjectValues(dir);
+        std::vector<fs::path> aside;
+        for (auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().starts_with("remote_config.json.corrupt-"))
+                aside.push_back(entry.path());
+        EXPECT_FALSE(platform::backend::LocalRemoteConfig::IsDamaged(file));
+        std::ifstream now(file, std::ios::binary);
+        const std::string after(std::istreambuf_iterator<char>(now), {});
+        if (!c.damaged) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_EQ(after, before) << "a sound file is the player's own";
+        } else {
+            ASSERT_EQ(aside.size(), 1u);
+            if (folder) {
+                EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
+            } else {
+                std::ifstream kept(aside[0], std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before) << "kept as it was";
+            }
+            EXPECT_NE(after.find("\"Banner_Menu\""), std::string::npos) << "the project's values";
+        }
+        fs::remove_all(dir);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
+#include "platform/backend/StoreFile.h"
+
 namespace platform::backend {
 namespace {
 constexpr const char* kColumns =
@@ -33,18 +35,18 @@ bool IsConstraint(const SQLite::Exception& e) {
 }  // namespace
 
 AccountStore::AccountStore(const std::filesystem::path& file) {
-    db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db_->setBusyTimeout(5000);
-    db_->exec("PRAGMA journal_mode=WAL");
-    db_->exec(
-        "CREATE TABLE IF NOT EXISTS account ("
-        " uid TEXT PRIMARY KEY NOT NULL, email TEXT UNIQUE, password_hash TEXT NOT NULL,"
-        " anonymous INTEGER NOT NULL, verified INTEGER NOT NULL, disabled INTEGER NOT NULL,"
-        " created_at INTEGER NOT NULL, last_auth_at INTEGER NOT NULL,"
-        " failed_count INTEGER NOT NULL, failed_since INTEGER NOT NULL)");
-    db_->exec(
-        "CREATE TABLE IF NOT EXISTS session (token_hash TEXT PRIMARY KEY NOT NULL, uid TEXT NOT NULL,"
-        " created_at INTEGER NOT NULL)");
+    db_ = OpenStoreFile(file, [](SQLite::Database& db) {
+        db.exec("PRAGMA journal_mode=WAL");
+        db.exec(
+            "CREATE TABLE IF NOT EXISTS account ("
+            " uid TEXT PRIMARY KEY NOT NULL, email TEXT UNIQUE, password_hash TEXT NOT NULL,"
+            " anonymous INTEGER NOT NULL, verified INTEGER NOT NULL, disabled INTEGER NOT NULL,"
+            " created_at INTEGER NOT NULL, last_auth_at INTEGER NOT NULL,"
+            " failed_count INTEGER NOT NULL, failed_since INTEGER NOT NULL)");
+        db.exec(
+            "CREATE TABLE IF NOT EXISTS session (token_hash TEXT PRIMARY KEY NOT NULL, uid TEXT NOT NULL,"
+            " created_at INTEGER NOT NULL)");
+    });
 }
 
 std::optional<AccountRecord> AccountStore::FindBy(const char* column, const std::string& value) {

@@ -26,6 +26,7 @@ struct AccountRecord {
 // Statements take bound parameters only. Throws SQLite::Exception on storage failures.
 class AccountStore {
   public:
+    // Opens (creating) and checks the file; throws StoreOpenError when it cannot be used.
     explicit AccountStore(const std::filesystem::path& file);
 
     std::optional<AccountRecord> FindByUid(const std::string& uid);

@@ -65,9 +65,27 @@ void LocalAnalytics::CustomEvent(const std::string& name, const std::map<std::st
     Append(line.dump());
 }
 
-void LocalAnalytics::Append(const std::string& line) {
+void LocalAnalytics::MendLog() {
+    mended_ = true;
     std::error_code ec;
+    auto status = std::filesystem::status(file_, ec);
+    if (!std::filesystem::exists(status)) return;
+    if (!std::filesystem::is_regular_file(status)) {
+        auto aside = engine::Paths::MoveAside(file_);
+        engine::Log::Warning("analytics: {} is not a file; set aside as {}", file_.filename().string(),
+                             aside ? aside->filename().string() : "nothing: it could not be moved");
+        return;
+    }
+    std::ifstream in(file_, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return;
+    in.seekg(-1, std::ios::end);
+    char last = 0;
+    if (in.get(last) && last != '\n') std::ofstream(file_, std::ios::binary | std::ios::app) << '\n';
+}
+
+void LocalAnalytics::Append(const std::string& line) {
     engine::Paths::EnsureDirectory(file_.parent_path());
+    if (!mended_) MendLog();
     std::ofstream out(file_, std::ios::binary | std::ios::app);
     if (out) out << line << '\n';
     if ((!out || !out.flush()) && !warned_) {

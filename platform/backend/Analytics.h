@@ -61,10 +61,14 @@ class LocalAnalytics : public Analytics {
 
   private:
     void Append(const std::string& line);
+    // Before the first line: sets aside what stands in the log's place if it is not a file, and
+    // ends a line that a cut left open, so the lines written from now on stay whole.
+    void MendLog();
     std::filesystem::path file_;
     std::function<std::int64_t()> now_;
     bool enabled_ = true;
     bool warned_ = false;
+    bool mended_ = false;
 };
 
 }  // namespace platform::backend

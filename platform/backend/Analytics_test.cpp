@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/backend/testing/BackendTesting.h"
 
@@ -54,6 +56,52 @@ TEST_F(AnalyticsTest, EventsAreAppendedOneJsonObjectALine) {
     EXPECT_EQ(lines[5]["value"], "Caixa A");
     EXPECT_EQ(lines[6]["sink"], "custom");
     EXPECT_EQ(lines[6]["params"], Json::parse(R"({"boxnormal":1})"));
+}
+
+// A log damaged before the start: its old bytes stay first and every new line is whole; a folder
+// in its place is set aside so the events are written again.
+TEST(AnalyticsLog, ALogCutOrReplacedByAFolderKeepsItsBytesAndGetsWholeLines) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::string before;  // what the log held; "/" for a folder in its place
+    };
+    const Case cases[] = {
+        {"cut in a line", R"({"time":1,"sink":"custom","type":"ev)"},
+        {"whole lines", "{\"time\":1}\n"},
+        {"empty", ""},
+        {"a folder in its place", "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = engine::testing::TestWorld::MakeTempDir();
+        const auto file = dir / LocalAnalytics::kFileName;
+        if (c.before == "/")
+            fs::create_directories(file / "inside");
+        else
+            std::ofstream(file, std::ios::binary) << c.before;
+        LocalAnalytics analytics(file, [] { return std::int64_t{5}; });
+        analytics.LogEvent("first");
+        analytics.LogEvent("second");
+        ASSERT_TRUE(fs::is_regular_file(file));
+        std::ifstream in(file, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        std::string old = c.before == "/" ? "" : c.before;
+        ASSERT_TRUE(text.starts_with(old)) << text;
+        std::vector<std::string> lines;
+        std::istringstream rest(text.substr(old.size()));
+        for (std::string line; std::getline(rest, line);)
+            if (!line.empty()) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 2u) << text;
+        for (const auto& line : lines) EXPECT_FALSE(Json::parse(line, nullptr, false).is_discarded()) << line;
+        if (c.before == "/") {
+            int aside = 0;
+            for (auto& entry : fs::directory_iterator(dir))
+                aside += fs::is_directory(entry.path() / "inside");
+            EXPECT_EQ(aside, 1);
+        }
+        fs::remove_all(dir);
+    }
 }
 
 TEST_F(AnalyticsTest, CollectionOffStopsBackendEventsOnly) {

@@ -67,18 +67,32 @@ auto Guarded(const char* what, AuthError& error, Body body) -> decltype(body()) 
 AuthCore::AuthCore(AuthCoreOptions options)
     : options_(std::move(options)), idTokens_(std::make_shared<IdTokenRegistry>(options_.nowSeconds)) {
     if (!options_.hasher) options_.hasher = std::make_shared<PasswordHasher>();
-    try {
-        engine::Paths::EnsureDirectory(options_.accountsFile.parent_path());
-        store_ = std::make_unique<AccountStore>(options_.accountsFile);
-    } catch (const std::exception& e) {
-        storeError_ = std::string("account store unavailable: ") + e.what();
-        Log::Error("backend: {}", storeError_);
-    }
+    Open();
 }
 
 bool AuthCore::available(std::string* error) const {
     if (!store_ && error) *error = storeError_;
     return store_ != nullptr;
+}
+
+bool AuthCore::Open(std::string* error, StoreFault* fault) {
+    if (!store_) {
+        try {
+            engine::Paths::EnsureDirectory(options_.accountsFile.parent_path());
+            store_ = std::make_unique<AccountStore>(options_.accountsFile);
+            storeError_.clear();
+            storeFault_ = StoreFault::None;
+        } catch (const StoreOpenError& e) {
+            storeError_ = std::string("account store unavailable: ") + e.what();
+            storeFault_ = e.fault();
+        } catch (const std::exception& e) {
+            storeError_ = std::string("account store unavailable: ") + e.what();
+            storeFault_ = StoreFault::Unavailable;
+        }
+        if (!store_) Log::Error("backend: {}", storeError_);
+    }
+    if (fault) *fault = storeFault_;
+    return available(error);
 }
 
 std::int64_t AuthCore::Now() const {

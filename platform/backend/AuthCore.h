@@ -12,6 +12,7 @@
 #include "platform/backend/Auth.h"
 #include "platform/backend/IdTokenRegistry.h"
 #include "platform/backend/Secrets.h"
+#include "platform/backend/StoreFile.h"
 
 namespace platform::backend {
 
@@ -37,6 +38,9 @@ class AuthCore {
 
     // The account store opened; false with the reason otherwise.
     bool available(std::string* error = nullptr) const;
+    // Opens the account store if it is not open yet (the constructor tries once); false with the
+    // reason and what kind of fault kept it.
+    bool Open(std::string* error = nullptr, StoreFault* fault = nullptr);
     std::int64_t Now() const;
     const AuthCoreOptions& options() const { return options_; }
 
@@ -126,6 +130,7 @@ class AuthCore {
     AuthCoreOptions options_;
     std::unique_ptr<AccountStore> store_;
     std::string storeError_;
+    StoreFault storeFault_ = StoreFault::None;
     std::map<std::string, Failures> unknownAddressFailures_;
     std::map<std::string, std::int32_t> pendingChecks_;  // password checks under way, by address
     std::shared_ptr<IdTokenRegistry> idTokens_;

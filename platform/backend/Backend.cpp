@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackendTcpServer.h"
+#include "platform/rooms/ServerAddress.h"
 #include "platform/rooms/TcpTransport.h"
 
 #include "platform/engine/Log.h"
@@ -16,10 +18,7 @@ namespace platform::backend {
 using engine::Log;
 
 namespace {
-bool IsLoopbackHost(const std::string& address) {
-    auto colon = address.rfind(':');
-    std::string host = colon == std::string::npos ? address : address.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+bool IsLoopbackHost(const std::string& host) {
     return host == "localhost" || BackendTcpServer::IsLoopback(host);
 }
 }  // namespace
@@ -68,9 +67,15 @@ void Backend::StartRemote(engine::World& world) {
     link.requestsPerSecond = options_.requestsPerSecond;
     link.requestBurst = std::max(1.0, options_.requestsPerSecond * 2);
     link.clock = [&world] { return world.clock().realtimeSinceStartupAsDouble(); };
+    std::string malformed;
+    auto address = rooms::ParseServerAddress(options_.server, &malformed);
     if (options_.transport) {
         link.makeTransport = [this, &world] { return options_.transport(world); };
-    } else if (IsLoopbackHost(options_.server)) {
+    } else if (!address) {
+        remoteError_ =
+            "the backend server address " + options_.server + " is not host:port (" + malformed + ")";
+        Log::Error("backend: {}", remoteError_);
+    } else if (IsLoopbackHost(address->host)) {
         link.makeTransport = [&world]() -> std::unique_ptr<rooms::ClientTransport> {
             rooms::TcpClientSettings tcp;
             // The server pings and the client answers; the room link's own pings are not this
@@ -107,6 +112,7 @@ void Backend::StartRemote(engine::World& world) {
 
 Backend::~Backend() {
     if (hook_) world_.RemoveFrameHook(hook_);
+    for (auto id : storeRetries_) world_.routines().CancelInvoke(id);
     // Nothing may reach the world's queue once its backend is gone.
     dispatcher_->Close();
     remoteDatabase_.reset();
@@ -148,19 +154,68 @@ std::int64_t Backend::NowSeconds() const {
 }
 
 Task<DependencyStatus> Backend::CheckAndFixDependencies() {
-    std::string error;
-    DependencyStatus status = DependencyStatus::Available;
-    if (!onDevice()) {
-        if (!remoteError_.empty()) {
-            error = remoteError_;
-            status = DependencyStatus::UnavailableOther;
-            engine::Log::Error("backend: dependencies unavailable: {}", error);
-        }
-    } else if (!localAuth_->available(&error) || !localDatabase_->Open(&error)) {
-        engine::Log::Error("backend: dependencies unavailable: {}", error);
-        status = DependencyStatus::UnavailableOther;
+    TaskSource<DependencyStatus> source(dispatcher_);
+    if (onDevice()) {
+        CheckLocalStores(source, kStoreRetries, kStoreRetryDelay);
+    } else if (!remoteError_.empty()) {
+        engine::Log::Error("backend: dependencies unavailable: {}", remoteError_);
+        source.Complete(DependencyStatus::UnavailableOther);
+    } else {
+        source.Complete(DependencyStatus::Available);
     }
-    return Task<DependencyStatus>::FromResult(dispatcher_, status);
+    return source.task();
+}
+
+void Backend::CheckLocalStores(TaskSource<DependencyStatus> source, int retriesLeft, float delay) {
+    std::string error;
+    if (OpenLocalStores(&error) == StoreFault::None) return source.Complete(DependencyStatus::Available);
+    if (retriesLeft <= 0) {
+        engine::Log::Error("backend: dependencies unavailable: {}", error);
+        return source.Complete(DependencyStatus::UnavailableOther);
+    }
+    engine::Log::Warning("backend: a store cannot be opened yet, trying again in {} s: {}", delay, error);
+    auto id = std::make_shared<std::uint64_t>(0);
+    *id = world_.routines().Invoke(
+        nullptr,
+        [this, source, retriesLeft, delay, id] {
+            std::erase(storeRetries_, *id);
+            CheckLocalStores(source, retriesLeft - 1, delay * 2);
+        },
+        delay);
+    storeRetries_.push_back(*id);
+}
+
+StoreFault Backend::OpenLocalStores(std::string* error) {
+    struct Store {
+        std::function<bool(std::string*, StoreFault*)> open;
+        std::filesystem::path file;
+    };
+    const Store stores[] = {
+        {[this](std::string* e, StoreFault* f) { return localAuth_->Open(e, f); },
+         localAuth_->accountsFile()},
+        {[this](std::string* e, StoreFault* f) { return localDatabase_->Open(e, f); },
+         localDatabase_->file()},
+    };
+    for (const auto& store : stores) {
+        StoreFault fault = StoreFault::None;
+        if (store.open(error, &fault)) continue;
+        if (fault != StoreFault::Damaged) return fault;
+        // Kept for whoever can still read something from it, never deleted or written over.
+        auto aside = MoveStoreAside(store.file);
+        if (!aside) {
+            if (error) *error = "the damaged store " + store.file.string() + " cannot be set aside";
+            return StoreFault::Unavailable;
+        }
+        engine::Log::Warning("backend: the damaged store {} was set aside as {}; a new one begins",
+                             store.file.filename().string(), aside->filename().string());
+        damageNotice_ = true;
+        if (!store.open(error, &fault)) return fault == StoreFault::Damaged ? StoreFault::Unavailable : fault;
+    }
+    return StoreFault::None;
+}
+
+bool Backend::TakeDamageNotice() {
+    return std::exchange(damageNotice_, false);
 }
 
 }  // namespace platform::backend

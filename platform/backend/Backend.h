@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/Analytics.h"
 #include "platform/backend/Auth.h"
@@ -12,6 +13,7 @@
 #include "platform/backend/RemoteAuth.h"
 #include "platform/backend/RemoteConfig.h"
 #include "platform/backend/RemoteDatabase.h"
+#include "platform/backend/StoreFile.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/World.h"
 #include "platform/rooms/ClientTransport.h"
@@ -71,14 +73,27 @@ class Backend {
     RemoteDatabase& remoteDatabase();
     BackendConnection& connection();
 
-    // Checks that the stores can be used: available, or unavailable (other) with the reason logged.
+    // Checks that the stores can be used and mends what it can: available, or unavailable (other)
+    // with the reason logged. On the device a damaged store is set aside and a new one begun; a store
+    // that cannot be opened for the moment (held by another connection, not readable) is never
+    // replaced but tried again, kStoreRetries times with a doubling delay on the game clock.
     Task<DependencyStatus> CheckAndFixDependencies();
+    static constexpr int kStoreRetries = 4;
+    static constexpr float kStoreRetryDelay = 0.5f;
+
+    // Damaged stores were set aside and new ones begun, and the player has not been told yet;
+    // TakeDamageNotice answers the same and marks him told.
+    bool damageNoticePending() const { return damageNotice_; }
+    bool TakeDamageNotice();
 
     const DispatcherPtr& dispatcher() const { return dispatcher_; }
 
   private:
     std::int64_t NowSeconds() const;
     void StartRemote(engine::World& world);
+    void CheckLocalStores(TaskSource<DependencyStatus> source, int retriesLeft, float delay);
+    // Opens the on-device stores, setting a damaged one aside for a new one.
+    StoreFault OpenLocalStores(std::string* error);
     BackendOptions options_;
     engine::World& world_;
     DispatcherPtr dispatcher_;
@@ -91,6 +106,8 @@ class Backend {
     std::shared_ptr<RemoteDatabase> remoteDatabase_;
     std::string remoteError_;  // why the server cannot be used
     engine::World::HookId hook_ = 0;
+    std::vector<std::uint64_t> storeRetries_;  // delayed calls on the world's clock
+    bool damageNotice_ = false;
     std::unique_ptr<LocalRemoteConfig> remoteConfig_;
     std::unique_ptr<LocalAnalytics> analytics_;
 };

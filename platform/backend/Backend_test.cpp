@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
+
 #include <fstream>
+#include <functional>
+#include <random>
 
 #include "platform/backend/JsonStore.h"
 
@@ -28,8 +32,12 @@ TEST(BackendTest, AnUnusableDataFolderIsReportedNotCrashed) {
     {
         BackendFixture f(dir);
         auto check = f.backend->CheckAndFixDependencies();
-        f.world.RunFrames(1);
+        ASSERT_TRUE(f.world.RunUntil([&] { return check.IsDone(); }, 30));
         EXPECT_EQ(check.Result(), DependencyStatus::UnavailableOther);
+        EXPECT_GE(f.world.clock().time(), 7.4f) << "tried again before giving up";
+        std::ifstream kept(dir / "backend");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "x") << "nothing is replaced";
+        EXPECT_FALSE(f.backend->TakeDamageNotice());
         auto signIn = f.backend->auth().SignInAnonymously();
         auto read = f.backend->database().Child("Players/x").Get();
         f.world.RunFrames(1);
@@ -37,6 +45,154 @@ TEST(BackendTest, AnUnusableDataFolderIsReportedNotCrashed) {
         EXPECT_TRUE(read.IsFailed());
     }
     std::filesystem::remove_all(dir);
+}
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A data folder after a guest has signed in and written his node; the check of a backend on it.
+struct StoredFolder {
+    fs::path dir = engine::testing::TestWorld::MakeTempDir();
+    std::string uid;
+    StoredFolder() {
+        BackendFixture f(dir);
+        auto signIn = f.backend->auth().SignInAnonymously();
+        EXPECT_TRUE(f.Await(signIn));
+        uid = signIn.Result()->Uid();
+        auto write = f.backend->database().Root().Update(UpdateMap{{"Players/" + uid + "/User/Level", 3}});
+        EXPECT_TRUE(f.Await(write) && write.IsCompleted());
+    }
+    ~StoredFolder() { fs::remove_all(dir); }
+    fs::path accounts() const { return dir / "backend" / "accounts.sqlite"; }
+    fs::path database() const { return dir / "backend" / "database.sqlite"; }
+    // Every name in backend/ that a damaged `file` was set aside as.
+    std::vector<fs::path> SetAside(const fs::path& file) const {
+        std::vector<fs::path> found;
+        for (auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with(file.filename().string() + ".corrupt-"))
+                found.push_back(entry.path());
+        return found;
+    }
+};
+
+TEST(BackendTest, ADamagedStoreIsSetAsideAndANewOneBegunOnce) {
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path&)> apply;
+    };
+    const Damage damages[] = {
+        {"cut in half",
+         [](const fs::path& f) {
+             auto bytes = ReadBytes(f);
+             std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+         }},
+        {"random bytes",
+         [](const fs::path& f) {
+             std::mt19937 random(3);
+             std::string bytes(fs::file_size(f), '\0');
+             for (auto& b : bytes) b = static_cast<char>(random() & 0xFF);
+             std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+         }},
+        {"a folder in its place",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directories(f / "inside");
+         }},
+    };
+    for (const auto& damage : damages) {
+        for (bool accountsDamaged : {true, false}) {
+            SCOPED_TRACE(std::string(damage.name) + (accountsDamaged ? " accounts" : " database"));
+            StoredFolder folder;
+            const auto file = accountsDamaged ? folder.accounts() : folder.database();
+            damage.apply(file);
+            const bool isFolder = fs::is_directory(file);
+            const auto damaged = isFolder ? std::string() : ReadBytes(file);
+
+            BackendFixture f(folder.dir);
+            auto check = f.backend->CheckAndFixDependencies();
+            ASSERT_TRUE(f.Await(check));
+            EXPECT_EQ(check.Result(), DependencyStatus::Available);
+            auto aside = folder.SetAside(file);
+            ASSERT_EQ(aside.size(), 1u) << "set aside, not deleted";
+            if (isFolder)
+                EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
+            else
+                EXPECT_EQ(ReadBytes(aside[0]), damaged) << "kept as it was";
+            EXPECT_TRUE(f.backend->TakeDamageNotice());
+            EXPECT_FALSE(f.backend->TakeDamageNotice()) << "told once";
+
+            // Only the damaged store begins anew.
+            const auto other = accountsDamaged ? folder.database() : folder.accounts();
+            EXPECT_TRUE(folder.SetAside(other).empty());
+            auto user = f.backend->auth().CurrentUser();
+            if (accountsDamaged) {
+                EXPECT_EQ(user, nullptr) << "a new account store has no session";
+                continue;
+            }
+            ASSERT_NE(user, nullptr) << "the accounts and the session were kept";
+            EXPECT_EQ(user->Uid(), folder.uid);
+            auto level = f.backend->database().Child("Players/" + folder.uid + "/User/Level").Get();
+            ASSERT_TRUE(f.Await(level));
+            EXPECT_TRUE(level.IsCompleted()) << level.Failure().message;
+            EXPECT_FALSE(level.Result().Exists()) << "the new database starts empty";
+        }
+    }
+}
+
+TEST(BackendTest, AStoreHeldByAnotherConnectionIsTriedAgainNotReplaced) {
+    struct Case {
+        const char* name;
+        bool accounts;
+        float releaseAfter;  // game seconds; < 0: never
+        DependencyStatus status;
+    };
+    const Case cases[] = {
+        {"accounts let go after 1 s", true, 1, DependencyStatus::Available},
+        {"database let go after 3 s", false, 3, DependencyStatus::Available},
+        {"accounts never let go", true, -1, DependencyStatus::UnavailableOther},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredFolder folder;
+        const auto file = c.accounts ? folder.accounts() : folder.database();
+        const auto before = ReadBytes(file);
+        auto holder = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE);
+        holder->exec("BEGIN IMMEDIATE");
+
+        BackendFixture f(folder.dir);
+        auto check = f.backend->CheckAndFixDependencies();
+        const bool answered = f.world.RunUntil(
+            [&] {
+                if (holder && c.releaseAfter >= 0 && f.world.clock().time() >= c.releaseAfter) {
+                    holder->exec("ROLLBACK");
+                    holder.reset();
+                }
+                return check.IsDone();
+            },
+            30);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(check.Result(), c.status);
+        if (c.releaseAfter >= 0) {
+            EXPECT_GE(f.world.clock().time(), c.releaseAfter) << "waited for the holder";
+        }
+        EXPECT_TRUE(folder.SetAside(file).empty()) << "never set aside";
+        EXPECT_FALSE(f.backend->TakeDamageNotice());
+        holder.reset();
+        if (c.status != DependencyStatus::Available) {
+            EXPECT_EQ(ReadBytes(file), before) << "left as it was";
+            continue;
+        }
+        auto user = f.backend->auth().CurrentUser();
+        ASSERT_NE(user, nullptr) << "the saved session is back once the store opens";
+        EXPECT_EQ(user->Uid(), folder.uid);
+        auto level = f.backend->database().Child("Players/" + folder.uid + "/User/Level").Get();
+        ASSERT_TRUE(f.Await(level));
+        EXPECT_EQ(level.Result().Value(), 3) << "the records were kept";
+    }
 }
 
 TEST(BackendTest, ThePlayerWritesAndReadsHisOwnNodeAndKeepsItAfterDeletingTheAccount) {

@@ -38,18 +38,25 @@ DatabaseCore::~DatabaseCore() {
     for (auto& [id, l] : listeners_) l->removed = true;
 }
 
-bool DatabaseCore::Open(std::string* error) {
+bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
     if (!store_) {
         try {
             engine::Paths::EnsureDirectory(file_.parent_path());
-            store_ = std::make_unique<JsonStore>(file_, durable_);
-            if (auditClock_) store_->EnableAudit();
+            auto store = std::make_unique<JsonStore>(file_, durable_);
+            if (auditClock_) store->EnableAudit();
+            store_ = std::move(store);
             openError_.clear();
+            openFault_ = StoreFault::None;
+        } catch (const StoreOpenError& e) {
+            openError_ = std::string("database unavailable: ") + e.what();
+            openFault_ = e.fault();
         } catch (const std::exception& e) {
             openError_ = std::string("database unavailable: ") + e.what();
-            engine::Log::Error("backend: {}", openError_);
+            openFault_ = StoreFault::Unavailable;
         }
+        if (!store_) engine::Log::Error("backend: {}", openError_);
     }
+    if (fault) *fault = openFault_;
     if (!store_ && error) *error = openError_;
     return store_ != nullptr;
 }

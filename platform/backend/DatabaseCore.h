@@ -11,6 +11,7 @@
 #include "platform/backend/AccessRules.h"
 #include "platform/backend/Database.h"
 #include "platform/backend/JsonStore.h"
+#include "platform/backend/StoreFile.h"
 
 namespace platform::backend {
 
@@ -39,8 +40,10 @@ class DatabaseCore {
     // value, time) in the store's audit table, in the transaction of the write.
     void SetEconomyAudit(std::function<std::int64_t()> nowSeconds) { auditClock_ = std::move(nowSeconds); }
 
-    // Opens the store if needed; false (with the reason) when it cannot be opened.
-    bool Open(std::string* error = nullptr);
+    // Opens the store if needed; false (with the reason and the kind of fault) when it cannot be
+    // opened.
+    bool Open(std::string* error = nullptr, StoreFault* fault = nullptr);
+    const std::filesystem::path& file() const { return file_; }
 
     // The writes of an update, a set or a removal; an error text for a request that is not valid.
     static std::optional<std::string> PrepareUpdate(const QuerySpec& base, const UpdateMap& values,
@@ -85,6 +88,7 @@ class DatabaseCore {
     std::function<std::int64_t()> auditClock_;
     std::unique_ptr<JsonStore> store_;
     std::string openError_;
+    StoreFault openFault_ = StoreFault::None;
     std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;
     ListenerHandle nextHandle_ = 1;
 };

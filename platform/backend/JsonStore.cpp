@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/backend/StoreFile.h"
 #include "platform/engine/Log.h"
 
 namespace platform::backend {
@@ -72,27 +73,33 @@ class TransactionGuard {
 }  // namespace
 
 JsonStore::JsonStore(const std::filesystem::path& file, bool durable) : file_(file) {
-    db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db_->setBusyTimeout(5000);
-    db_->exec("PRAGMA journal_mode=WAL");
-    // WAL keeps every commit atomic across crashes; NORMAL may give back the last commits after a
-    // power loss, but never a half-applied one.
-    db_->exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-    db_->exec(
-        "CREATE TABLE IF NOT EXISTS node (path TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT "
-        "ROWID");
-    db_->exec(
-        "CREATE TABLE IF NOT EXISTS applied (writer TEXT PRIMARY KEY NOT NULL, seq INTEGER NOT NULL) "
-        "WITHOUT ROWID");
-    selectExact_ = std::make_unique<SQLite::Statement>(*db_, "SELECT value FROM node WHERE path = ?1");
-    selectRange_ = std::make_unique<SQLite::Statement>(
-        *db_, "SELECT path, value FROM node WHERE path >= ?1 AND path < ?2 ORDER BY path");
-    selectAll_ = std::make_unique<SQLite::Statement>(*db_, "SELECT path, value FROM node ORDER BY path");
-    deleteExact_ = std::make_unique<SQLite::Statement>(*db_, "DELETE FROM node WHERE path = ?1");
-    deleteRange_ =
-        std::make_unique<SQLite::Statement>(*db_, "DELETE FROM node WHERE path >= ?1 AND path < ?2");
-    insert_ = std::make_unique<SQLite::Statement>(
-        *db_, "INSERT OR REPLACE INTO node (path, value) VALUES (?1, ?2)");
+    db_ = OpenStoreFile(file, [&](SQLite::Database& db) {
+        db.exec("PRAGMA journal_mode=WAL");
+        // WAL keeps every commit atomic across crashes; NORMAL may give back the last commits after a
+        // power loss, but never a half-applied one.
+        db.exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        db.exec(
+            "CREATE TABLE IF NOT EXISTS node (path TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT "
+            "ROWID");
+        db.exec(
+            "CREATE TABLE IF NOT EXISTS applied (writer TEXT PRIMARY KEY NOT NULL, seq INTEGER NOT NULL) "
+            "WITHOUT ROWID");
+    });
+    // Prepared once the connection is a member: should one fail, those made are finalized before
+    // the connection closes.
+    try {
+        selectExact_ = std::make_unique<SQLite::Statement>(*db_, "SELECT value FROM node WHERE path = ?1");
+        selectRange_ = std::make_unique<SQLite::Statement>(
+            *db_, "SELECT path, value FROM node WHERE path >= ?1 AND path < ?2 ORDER BY path");
+        selectAll_ = std::make_unique<SQLite::Statement>(*db_, "SELECT path, value FROM node ORDER BY path");
+        deleteExact_ = std::make_unique<SQLite::Statement>(*db_, "DELETE FROM node WHERE path = ?1");
+        deleteRange_ =
+            std::make_unique<SQLite::Statement>(*db_, "DELETE FROM node WHERE path >= ?1 AND path < ?2");
+        insert_ = std::make_unique<SQLite::Statement>(
+            *db_, "INSERT OR REPLACE INTO node (path, value) VALUES (?1, ?2)");
+    } catch (const SQLite::Exception& e) {
+        throw StoreOpenError(StoreFaultOf(e.getErrorCode()), file.string() + ": " + e.what());
+    }
 }
 
 JsonStore::~JsonStore() = default;

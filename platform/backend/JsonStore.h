@@ -27,8 +27,8 @@ struct DbWrite {
 // parameters only. Not thread-safe; one store per thread or process.
 class JsonStore {
   public:
-    // Opens or creates the file; throws SQLite::Exception when it cannot. `durable`: each commit
-    // is on disk before it returns (a server that acknowledges writes).
+    // Opens or creates the file and checks it; throws StoreOpenError when it cannot be used. `durable`: each
+    // commit is on disk before it returns (a server that acknowledges writes).
     explicit JsonStore(const std::filesystem::path& file, bool durable = false);
     ~JsonStore();
     JsonStore(const JsonStore&) = delete;

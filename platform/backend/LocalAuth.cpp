@@ -2,8 +2,6 @@
 
 #include <sodium.h>
 
-#include <fstream>
-
 #include "platform/backend/JsonTree.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
@@ -73,6 +71,18 @@ void LocalAuth::Start() {
 
 bool LocalAuth::available(std::string* error) const {
     return core_->available(error);
+}
+
+bool LocalAuth::Open(std::string* error, StoreFault* fault) {
+    if (core_->available()) {
+        if (fault) *fault = StoreFault::None;
+        return true;
+    }
+    if (!core_->Open(error, fault)) return false;
+    RestoreSession();
+    NotifyState();
+    NotifyToken();
+    return true;
 }
 
 const std::string& LocalAuth::AppName() const {
@@ -162,12 +172,13 @@ void LocalAuth::RestoreSession() {
     fs::path file = backendDir_ / kSessionFile;
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json session = Json::parse(text, nullptr, false);
+    Json session = Json::parse(engine::ReadWholeFile(file).value_or(""), nullptr, false);
     if (session.is_discarded() || !session.is_object() || !session.contains("uid") ||
         !session.contains("token") || !session["uid"].is_string() || !session["token"].is_string()) {
-        Log::Warning("backend: unreadable session file ignored");
+        // Set aside, so the next sign-in can save its session in its place.
+        auto aside = engine::Paths::MoveAside(file);
+        Log::Warning("backend: unreadable session file set aside as {}",
+                     aside ? aside->filename().string() : "nothing: it could not be moved");
         return;
     }
     std::string uid = session["uid"];

@@ -66,6 +66,10 @@ class LocalAuth : public Auth {
 
     // The account store opened; false with the reason otherwise.
     bool available(std::string* error = nullptr) const;
+    // Opens the account store if it is not open yet (Create tries once) and then restores the
+    // saved session; false with the reason and the kind of fault otherwise.
+    bool Open(std::string* error = nullptr, StoreFault* fault = nullptr);
+    const std::filesystem::path& accountsFile() const { return core_->options().accountsFile; }
     const std::filesystem::path& outboxDir() const { return outboxDir_; }
 
     static std::string NormalizeEmail(const std::string& email);

@@ -219,6 +219,39 @@ TEST_F(AuthTest, SessionPersistsAcrossRestartsAndEndsWithSignOut) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(LocalAuthSession, ADamagedSessionFileIsSetAsideAndTheNextSignInSavesItsOwn) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    };
+    const Case cases[] = {
+        {"cut", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << R"({"uid":"abc","tok)"; }},
+        {"random bytes", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "\x01\xff\x13{"; }},
+        {"a folder in its place", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = engine::testing::TestWorld::MakeTempDir();
+        const auto file = dir / "backend" / "session.json";
+        fs::create_directories(file.parent_path());
+        c.damage(file);
+        BackendFixture app(dir);
+        EXPECT_EQ(app.backend->auth().CurrentUser(), nullptr);
+        int aside = 0;
+        for (auto& entry : fs::directory_iterator(file.parent_path()))
+            aside += entry.path().filename().string().starts_with("session.json.corrupt-");
+        EXPECT_EQ(aside, 1) << "kept, not deleted";
+        auto signIn = app.backend->auth().SignInAnonymously();
+        ASSERT_TRUE(app.Await(signIn));
+        ASSERT_TRUE(signIn.IsCompleted());
+        Json saved = Json::parse(ReadFile(file), nullptr, false);
+        ASSERT_TRUE(saved.is_object()) << "the new session is saved in its place";
+        EXPECT_EQ(saved.value("uid", ""), signIn.Result()->Uid());
+        fs::remove_all(dir);
+    }
+}
+
 TEST_F(AuthTest, SignInErrorCodes) {
     Register("bia@example.com", "senha123");
     auth().SignOut();

@@ -15,8 +15,8 @@ LocalDatabase::~LocalDatabase() {
     for (auto& [id, l] : listeners_) l->off = true;
 }
 
-bool LocalDatabase::Open(std::string* error) {
-    return core_.Open(error);
+bool LocalDatabase::Open(std::string* error, StoreFault* fault) {
+    return core_.Open(error, fault);
 }
 
 Task<Snapshot> LocalDatabase::Get(const QuerySpec& query) {

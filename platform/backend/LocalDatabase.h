@@ -32,8 +32,10 @@ class LocalDatabase : public Database {
     // An update as someone else than the signed-in account (the operators' tools, tests).
     Task<void> UpdateAs(const Identity& who, const QuerySpec& base, const UpdateMap& values);
 
-    // Opens the store if needed; false (with the reason) when it cannot be opened.
-    bool Open(std::string* error = nullptr);
+    // Opens the store if needed; false (with the reason and the kind of fault) when it cannot be
+    // opened.
+    bool Open(std::string* error = nullptr, StoreFault* fault = nullptr);
+    const std::filesystem::path& file() const { return core_.file(); }
 
   private:
     struct Listener;

@@ -1,7 +1,6 @@
 #include "platform/backend/RemoteAuth.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/backend/BackendProtocol.h"
 #include "platform/engine/AtomicFile.h"
@@ -81,9 +80,7 @@ void RemoteAuth::Attach() {
 void RemoteAuth::RestoreSession() {
     std::error_code ec;
     if (!fs::exists(sessionFile_, ec)) return;
-    std::ifstream in(sessionFile_, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json session = Json::parse(text, nullptr, false);
+    Json session = Json::parse(engine::ReadWholeFile(sessionFile_).value_or(""), nullptr, false);
     if (session.is_discarded() || !session.is_object() ||
         session.value("server", Json()) != options_.server) {
         Log::Warning("backend: no saved session for this server");

@@ -28,38 +28,45 @@ void LocalRemoteConfig::SetDefaults(const std::map<std::string, Json>& defaults)
     }
 }
 
-std::optional<std::map<std::string, std::string>> LocalRemoteConfig::ReadFile(std::string* error) const {
+std::optional<std::map<std::string, std::string>> LocalRemoteConfig::ReadFile(
+    const std::filesystem::path& file, std::string* error, bool* damaged) {
+    auto fail = [&](const char* why, bool isDamaged) -> std::optional<std::map<std::string, std::string>> {
+        *error = why;
+        *damaged = isDamaged;
+        return std::nullopt;
+    };
     std::error_code ec;
-    auto size = std::filesystem::file_size(file_, ec);
-    if (ec) {
-        *error = "no remote configuration file";
-        return std::nullopt;
-    }
-    if (size > kMaxFileBytes) {
-        *error = "remote configuration file too large";
-        return std::nullopt;
-    }
-    std::ifstream in(file_, std::ios::binary);
+    auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) return fail("no remote configuration file", false);
+    if (!std::filesystem::is_regular_file(status))
+        return fail("the remote configuration is not a file", true);
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) return fail("remote configuration file unreadable", false);
+    if (size > kMaxFileBytes) return fail("remote configuration file too large", true);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("remote configuration file unreadable", false);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        *error = "remote configuration file unreadable";
-        return std::nullopt;
-    }
+    if (!in && !in.eof()) return fail("remote configuration file unreadable", false);
     Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        *error = "remote configuration file is not a JSON object";
-        return std::nullopt;
-    }
+    if (root.is_discarded() || !root.is_object())
+        return fail("remote configuration file is not a JSON object", true);
     std::map<std::string, std::string> values;
     for (auto& [key, value] : root.items()) {
         auto t = ScalarToText(value);
         if (!t) {
             *error = "remote configuration value '" + key + "' is not a scalar";
+            *damaged = true;
             return std::nullopt;
         }
         values[key] = *t;
     }
     return values;
+}
+
+bool LocalRemoteConfig::IsDamaged(const std::filesystem::path& file) {
+    std::string error;
+    bool damaged = false;
+    return !ReadFile(file, &error, &damaged) && damaged;
 }
 
 Task<void> LocalRemoteConfig::Fetch(std::int64_t cacheExpirationSeconds) {
@@ -70,7 +77,8 @@ Task<void> LocalRemoteConfig::Fetch(std::int64_t cacheExpirationSeconds) {
     }
     status_ = FetchStatus::Pending;
     std::string error;
-    auto values = ReadFile(&error);
+    bool damaged = false;
+    auto values = ReadFile(file_, &error, &damaged);
     if (!values) {
         engine::Log::Warning("remote config: fetch failed: {}", error);
         status_ = FetchStatus::Failure;

@@ -36,6 +36,10 @@ class LocalRemoteConfig : public RemoteConfig {
     static constexpr const char* kFileName = "remote_config.json";
     static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
+    // The file is there but can never be read as remote values: not a file, too large, or not a
+    // JSON object of scalars. One that cannot be read for the moment is not damaged.
+    static bool IsDamaged(const std::filesystem::path& file);
+
     LocalRemoteConfig(DispatcherPtr dispatcher, std::filesystem::path file,
                       std::function<std::int64_t()> nowSeconds);
 
@@ -46,7 +50,9 @@ class LocalRemoteConfig : public RemoteConfig {
     std::optional<std::string> GetString(const std::string& key) const override;
 
   private:
-    std::optional<std::map<std::string, std::string>> ReadFile(std::string* error) const;
+    // The values of the file; nullopt with the reason, and whether the file is damaged, otherwise.
+    static std::optional<std::map<std::string, std::string>> ReadFile(const std::filesystem::path& file,
+                                                                      std::string* error, bool* damaged);
 
     DispatcherPtr dispatcher_;
     std::filesystem::path file_;

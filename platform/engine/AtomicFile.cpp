@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/engine/Paths.h"
 
 namespace platform::engine {
@@ -28,6 +31,21 @@ bool WritePrivateFileAtomically(const std::filesystem::path& file, std::string_v
         return false;
     }
     return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad()) return std::nullopt;
+        return std::move(text).str();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace platform::engine

@@ -1,10 +1,6 @@
 #include "platform/engine/Prefs.h"
 
-
-#include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
@@ -19,11 +15,9 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
 void Prefs::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     try {
-        auto doc = nlohmann::json::parse(buffer.str());
+        // A folder in the file's place reads as nothing, which is damage like any other.
+        auto doc = nlohmann::json::parse(ReadWholeFile(file_).value_or(""));
         if (!doc.is_object()) throw std::runtime_error("not an object");
         std::map<std::string, Value> loaded;
         for (auto& [key, entry] : doc.items()) {
@@ -43,19 +37,9 @@ void Prefs::Load() {
         values_ = std::move(loaded);
     } catch (const std::exception& e) {
         // Keep the damaged file for inspection and start empty.
-        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-        auto aside = file_;
-        aside += ".corrupt-" + std::to_string(stamp);
-        // Never over an earlier damaged file.
-        for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-            aside = file_;
-            aside += ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
-        }
-        std::filesystem::rename(file_, aside, ec);
+        auto aside = Paths::MoveAside(file_);
         Log::Warning("preferences file {} is damaged ({}); set aside as {}", file_.string(), e.what(),
-                     aside.filename().string());
+                     aside ? aside->filename().string() : "nothing: it could not be moved");
         values_.clear();
     }
 }

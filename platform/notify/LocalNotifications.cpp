@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
@@ -112,10 +110,7 @@ void LocalNotifications::Check() {
 void LocalNotifications::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    auto doc = nlohmann::json::parse(engine::ReadWholeFile(file_).value_or(""), nullptr, false);
     bool damaged =
         doc.is_discarded() || !doc.is_object() || !doc.contains("entries") || !doc["entries"].is_array();
     std::vector<Notification> loaded;
@@ -133,19 +128,19 @@ void LocalNotifications::Load() {
         if (auto it = doc.find("nextId"); it != doc.end() && it->is_number_integer())
             nextId_ = std::max<std::int64_t>(1, it->get<std::int64_t>());
     }
+    std::optional<std::filesystem::path> aside;
     if (damaged) {
-        // Keep the damaged file for inspection; what could be read stays scheduled.
-        auto stamp = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-        auto aside = file_;
-        aside += ".corrupt-" + std::to_string(stamp);
-        std::filesystem::copy_file(file_, aside, std::filesystem::copy_options::overwrite_existing, ec);
-        Log::Warning("notifications file {} is damaged; a copy is kept as {}, {} entries were read",
-                     file_.filename().string(), aside.filename().string(), loaded.size());
+        // Keep the damaged file for inspection; what could be read stays scheduled and is written
+        // anew in its place (never over the damaged file, should it stay where it is).
+        aside = engine::Paths::MoveAside(file_);
+        Log::Warning("notifications file {} is damaged; set aside as {}, {} entries were read",
+                     file_.filename().string(), aside ? aside->filename().string() : "nothing",
+                     loaded.size());
     }
     std::stable_sort(loaded.begin(), loaded.end(), [](auto& a, auto& b) { return a.fireTime < b.fireTime; });
     for (auto& n : loaded) nextId_ = std::max(nextId_, n.id + 1);
     entries_ = std::move(loaded);
-    if (damaged) Save();
+    if (aside) Save();
 }
 
 bool LocalNotifications::Save() const {

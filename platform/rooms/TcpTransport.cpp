@@ -18,6 +18,7 @@
 #include "platform/engine/World.h"
 #include "platform/rooms/KeepAlive.h"
 #include "platform/rooms/Protocol.h"
+#include "platform/rooms/ServerAddress.h"
 
 namespace platform::rooms {
 
@@ -43,15 +44,6 @@ constexpr std::size_t kMaxGather = 64;
 SharedFrame PingFrame() {
     static const SharedFrame ping = proto::MakeMessage(proto::Op::Ping, proto::Ping{0});
     return ping;
-}
-
-bool SplitAddress(const std::string& address, std::string& host, std::string& port) {
-    auto colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size()) return false;
-    host = address.substr(0, colon);
-    port = address.substr(colon + 1);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    return true;
 }
 
 }  // namespace
@@ -230,14 +222,15 @@ TcpClientTransport::~TcpClientTransport() = default;
 void TcpClientTransport::Open(const std::string& address, TransportEvents events) {
     auto& d = *impl_;
     d.events = std::move(events);
-    std::string host, port;
-    if (!SplitAddress(address, host, port)) {
-        Log::Error("Room server address '{}' is not host:port", address);
+    std::string why;
+    auto parsed = ParseServerAddress(address, &why);
+    if (!parsed) {
+        Log::Error("Room server address '{}' is not host:port: {}", address, why);
         if (auto ev = d.events.closed) d.Post([ev] { ev(DisconnectCause::ExceptionOnConnect); });
         d.closed = true;
         return;
     }
-    asio::post(d.io, [&d, host, port] { d.Start(host, port); });
+    asio::post(d.io, [&d, host = parsed->host, port = std::to_string(parsed->port)] { d.Start(host, port); });
     d.thread = std::thread([&d] { d.io.run(); });
 }
 
