@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/VNTools.h"
 #include "framework/widgets/ButtonVN.h"
 #include "match/engine/BotController.h"
 #include "match/engine/GameManager.h"
@@ -125,10 +127,17 @@ TableScene::TableScene(platform::engine::World& w, const TableConfig& c) : world
     objects.CreateSeats(world);
     seats = objects.seats;
     // A hand dealt to the local seat without any manilha ends the match's manilhas-every-hand run.
-    for (auto* seat : seats)
+    for (auto* seat : seats) {
         seat->OnHandWithoutManilha.Add([flags = platform::engine::Ref<AchievementsController>(achievements)] {
             if (auto* f = flags.Get()) f->manilhasEveryTurn = false;
         });
+        // The local seat's hand achievements (three manilhas, two, the clubs and the hearts) go to
+        // the player's records; the seat raises them only for the local hand.
+        seat->OnAchievement.Add([](int id) {
+            if (auto* records = VNTools::Get<IPlayerRecords>())
+                records->SetAchievement(static_cast<IPlayerRecords::AchievementsEnum>(id), 1);
+        });
+    }
     std::array<ISeatFigure*, 4> figures{};
     for (size_t i = 0; i < 4; ++i) figures[i] = table->Figures()[i];
     players->SetScene(seats, figures);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "framework/widgets/ButtonVN.h"
 #include "match/engine/CardObject.h"
@@ -164,6 +166,45 @@ TEST(TableScene, AHandWithoutManilhaEndsTheManilhasEveryHandRun) {
         s.endGameView->StartEndGame(true);
         t.world.RunFor(1);
         EXPECT_EQ(records->achievements[IPlayerRecords::AchievementsEnum::ManilhasEveryTurn], c.run ? 1 : 0);
+    }
+}
+
+// The local hand's manilhas advance their achievements in the player's records.
+TEST(TableScene, TheLocalHandsManilhasAdvanceTheirAchievements) {
+    using A = IPlayerRecords::AchievementsEnum;
+    struct Case {
+        const char* name;
+        std::array<int, 3> manilhaWeights;  // 0: not a manilha
+        std::map<A, int> booked;
+    };
+    const Case cases[] = {
+        {"three, clubs and hearts among them", {14, 13, 12}, {{A::TrincaOfManilhas, 1}, {A::TwoManilhas, 1}, {A::CubAndHeart, 1}}},
+        {"exactly two", {14, 11, 0}, {{A::TwoManilhas, 1}}},
+        {"one", {0, 13, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::OfflineTable t({TrucoMode::PAULISTA_SUJO, 1});
+        auto& s = *t.scene;
+        auto* hub = t.world.CreateGameObject("Hub");
+        hub->AddComponent<VNTools>();
+        auto* records = hub->AddComponent<testing::FakeRecords>();
+        s.room->ForceStart();
+        ASSERT_TRUE(
+            t.world.RunUntil([&] { return s.players->LocalPlayer() && !s.turn->TurnCards.empty(); }, 30));
+        records->achievements.clear();  // whatever the real deal gave
+        auto* local = s.players->LocalPlayer();
+        for (int slot = 0; slot < 3; ++slot) {
+            auto* card = t.world.CreateGameObject("Card")->AddComponent<CardObject>();
+            const int weight = c.manilhaWeights[static_cast<size_t>(slot)];
+            card->IsManilha = weight > 0;
+            card->Weight = weight > 0 ? weight : 4;
+            local->AddCardObject(slot, card);
+        }
+        std::map<A, int> booked;
+        for (auto [id, points] : records->achievements)
+            if (points) booked[id] = points;
+        EXPECT_EQ(booked, c.booked);
     }
 }
 
