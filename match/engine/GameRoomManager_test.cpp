@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "match/engine/ICardLooks.h"
 #include "match/engine/IMatchRecords.h"
 #include "match/engine/IRoomScreens.h"
 #include "match/engine/MatchManager.h"
@@ -161,6 +162,11 @@ class RoomBed {
 
 using MatchRoom = Quiet;
 
+struct CountedLooks : ICardLooks {
+    int updates = 0;
+    void UpdateData() override { ++updates; }
+};
+
 TEST_F(MatchRoom, PlayersTakeTheFirstFreeSeatInTheOrderTheyEnter) {
     struct Case {
         int teamSize;
@@ -267,7 +273,10 @@ TEST_F(MatchRoom, TheStakeIsTakenOnceAtTheStart) {
         MatchClient mc(world, MatchConfig{});
         FakeRecords records;
         mc.room->SetServices(&records, nullptr);
+        CountedLooks looks;
+        mc.room->SetCardLooks(&looks);
         world.RunFrames(1);
+        EXPECT_EQ(looks.updates, 1) << "the card looks are read from the equipped decks at the start";
         mc.room->ForceStart();
         world.RunFrames(2);
         EXPECT_TRUE(mc.room->JoinedGame());
@@ -466,6 +475,8 @@ TEST_F(MatchRoom, TheMastersSeatGoesToABotAndTheNewMasterGoesOn) {
     int cleared[3] = {0, 0, 0};
     for (size_t i = 1; i < 3; ++i)
         for (auto* s : room.clients[i]->scripted) cleared[i] -= s ? s->counts->cleared : 0;
+    CountedLooks looks[3];
+    for (size_t i = 1; i < 3; ++i) room.clients[i]->room->SetCardLooks(&looks[i]);
     room.clients[0].reset();
     room.bed.Remove(0);
     room.bed.Step(4);
@@ -475,6 +486,7 @@ TEST_F(MatchRoom, TheMastersSeatGoesToABotAndTheNewMasterGoesOn) {
         // Every client dropped what its seat was asked before the switch.
         for (auto* s : c.scripted) cleared[i] += s ? s->counts->cleared : 0;
         EXPECT_GT(cleared[i], 0);
+        EXPECT_EQ(looks[i].updates, 1) << "every client refreshes the table's card looks";
         // The old master's seat (T1,0) shows a bot now.
         EXPECT_TRUE(c.players->Players()[0]->Data.IsBot);
         EXPECT_FALSE(c.room->PlayerData().count(room.actors[0]));
