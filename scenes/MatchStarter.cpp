@@ -21,14 +21,18 @@ void MatchStarter::Start() {
     }
     // Without a room there are no seats to wait for.
     if (!Varnel::BaseNetworking::NetRoom::InRoom()) return;
-    auto* canvas = world().FindObjectOfType<platform::ui::Canvas>();
-    auto* parent = canvas ? &canvas->gameObject() : nullptr;
+    auto* scene = world().FindObjectOfType<MatchScene>();
+    auto* players = scene && scene->table ? scene->table->players : nullptr;
+    // On the table's screen, so the waiting room keeps clear of a banner as the table does.
+    auto* parent = scene && scene->table ? scene->table->screen : nullptr;
+    if (!parent) {
+        auto* canvas = world().FindObjectOfType<platform::ui::Canvas>();
+        parent = canvas ? &canvas->gameObject() : nullptr;
+    }
     if (!parent) {
         parent = world().CreateGameObject("WaitingCanvas");
         parent->AddComponent<platform::ui::Canvas>();
     }
-    auto* scene = world().FindObjectOfType<MatchScene>();
-    auto* players = scene && scene->table ? scene->table->players : nullptr;
     view = platform::engine::Ref<StartingGameView>(StartingGameView::Build(*parent, *room, players));
 }
 
