@@ -24,6 +24,7 @@
 #include "table/presentation/testing/OfflineTable.h"
 #include "table/presentation/testing/PointerPlayer.h"
 #include "table/presentation/testing/TableFrame.h"
+#include "table/presentation/testing/TableLayoutChecks.h"
 #include "table/seats/PlayerPanel.h"
 #include "table/seats/TrucoCharacter.h"
 
@@ -85,6 +86,7 @@ TEST_P(TableBanner, EveryControlAndTheHandShowAboveTheBannerAndTakeTouches) {
     t.world.RunFor(0.5f);
     shot.Render();
     if (GetParam() == 2) shot.Save("table-banner.png");
+    testing::ExpectTableLayout(shot, *t.scene);
 
     const auto banner = BannerRect();
     ASSERT_TRUE(banner) << "the banner is not shown";

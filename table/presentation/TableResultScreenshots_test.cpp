@@ -22,6 +22,7 @@
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/testing/OfflineTable.h"
 #include "table/presentation/testing/TableFrame.h"
+#include "table/presentation/testing/TableLayoutChecks.h"
 #include "table/results/EndGameView.h"
 #include "table/results/PointsExpPanel.h"
 #include "table/results/ResultsTexts.h"
@@ -159,6 +160,7 @@ TEST_F(TableResultScreenshots, AfterAScoredHand) {
     t.world.RunFor(0.3f);
     Render();
     shot.Save("table-hand-result.png");
+    testing::ExpectTableLayout(shot, s());
 
     // Four assembled figures, the left ones turned round.
     int left = 0;
