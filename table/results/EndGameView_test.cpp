@@ -12,6 +12,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/RectTransform.h"
 #include "table/results/ResultsCatalogue.h"
 #include "table/results/ResultsTestWorld.h"
 #include "table/results/ResultsTunables.h"
@@ -279,7 +280,9 @@ TEST_F(Results, TheLocalCharacterCriesWhenItsTeamHasTheMostValuablePlayer) {
     }
 }
 
+// Hidden slots leave no hole: a team's row is centred on the slots it shows.
 TEST_F(Results, SlotsWithoutAPlayerAreHidden) {
+    auto x = [&](int i) { return Slot(i).GetComponent<platform::ui::RectTransform>()->anchoredPosition().x; };
     table->Seat(1, 0, {ResultsTable::Person("me", "Eu"), ResultsTable::Bot("B"), {}, {}});
     panel->InitializedPoints();
     NewScreen();
@@ -288,6 +291,15 @@ TEST_F(Results, SlotsWithoutAPlayerAreHidden) {
     EXPECT_TRUE(Slot(2).gameObject().activeSelf());
     EXPECT_FALSE(Slot(1).gameObject().activeSelf());
     EXPECT_FALSE(Slot(3).gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(x(0), 0);
+    EXPECT_FLOAT_EQ(x(2), 0);
+
+    Seat();
+    End(false);
+    EXPECT_FLOAT_EQ(x(0), -x(1));
+    EXPECT_FLOAT_EQ(x(2), -x(3));
+    EXPECT_LT(x(0), -200);
+    EXPECT_LT(x(2), -200);
 }
 
 TEST_F(Results, TheLocalCharacterBooksItsNewLevelCappedAt35) {
