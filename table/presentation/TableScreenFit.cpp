@@ -51,7 +51,7 @@ void TableScreenFit::Fit() {
                                        (c[2].y - c[0].y) / size.y};
     const auto view = FitCamera(cameraSize, cameraPosition, shown, size.x / size.y);
     cam->orthographicSize = view.size;
-    cam->transform().setLocalPosition(view.position);
+    if (cam->transform().localPosition() != view.position) cam->transform().setLocalPosition(view.position);
 }
 
 }  // namespace Varnel::Games
