@@ -21,16 +21,16 @@ void MatchStarter::Start() {
     }
     // Without a room there are no seats to wait for.
     if (!Varnel::BaseNetworking::NetRoom::InRoom()) return;
-    // On the table's canvas the waiting room goes with the match scene; on the hub's, which outlives
-    // it, a room left before the start would stay over the menu.
+    // On the table's screen the waiting room goes with the match scene (on the hub's canvas, which
+    // outlives it, a room left before the start would stay over the menu) and keeps clear of a banner
+    // as the table does.
     auto* scene = world().FindObjectOfType<MatchScene>();
-    auto* canvas = scene && scene->table ? scene->table->canvas : nullptr;
-    auto* parent = canvas ? &canvas->gameObject() : nullptr;
+    auto* players = scene && scene->table ? scene->table->players : nullptr;
+    auto* parent = scene && scene->table ? scene->table->screen : nullptr;
     if (!parent) {
         parent = world().CreateGameObject("WaitingCanvas");
         parent->AddComponent<platform::ui::Canvas>();
     }
-    auto* players = scene && scene->table ? scene->table->players : nullptr;
     view = platform::engine::Ref<StartingGameView>(StartingGameView::Build(*parent, *room, players));
 }
 

@@ -1,6 +1,7 @@
 // A quick match played by pointer events only through the app's own scenes, past its end: the
 // results reveal, Continue, Retry (a second match in the same room, played to its end too), then
-// Continue and Leave back to the menu.
+// Continue and Leave back to the menu. The match's bottom banner is on all along, as the shipped
+// remote values ask, and every touch reaches what it aims at.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "match/engine/PlayerManager.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
+#include "platform/ads/AdsService.h"
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
 #include "scenes/MatchScene.h"
@@ -30,6 +32,12 @@ using namespace Varnel::Games;
 
 bool Shown(const platform::engine::Ref<platform::ui::Button>& button) {
     return button && button->gameObject().activeInHierarchy();
+}
+
+bool BannerShown(AppTestWorld& world) {
+    for (const auto& panel : world.Service<platform::ads::AdsService>().Panels())
+        if (panel.kind == platform::ads::AdPanelKind::Banner) return true;
+    return false;
 }
 
 struct PlayedMatch {
@@ -51,12 +59,16 @@ PlayedMatch PlayToTheResults(AppTestWorld& world, std::uint64_t seed) {
     // to its end on the player's touches.
     const double limit = world.clock().timeAsDouble() + 3 * 3600;
     // The results offer Continue before the match's timed close is over: wait for both.
+    bool bannerOn = false;
     while (!(*played.winner && Shown(table.endGameView->_ContinueButton)) &&
            world.clock().timeAsDouble() < limit) {
         player.Step();
         world.RunFrames(1);
+        bannerOn = bannerOn || BannerShown(world);
     }
     EXPECT_TRUE(*played.winner) << "the match did not end";
+    // The shipped remote values ask for the match's banner: every touch above went past it.
+    EXPECT_TRUE(bannerOn) << "the match was played without its banner";
     EXPECT_TRUE(Shown(table.endGameView->_ContinueButton)) << "the results offer no way on";
     if (auto* local = table.players->LocalPlayer()) played.local = local->Team;
     // The local player really played by touch.

@@ -165,6 +165,31 @@ TEST_F(GeneratedResources, SpritesOfASampleOfPaths) {
     EXPECT_EQ(card->texture()->GetPixel(0, 0).a, 0) << "rounded corners";
 }
 
+// Lettering in a picture shows wrongly where the table puts it: the scenery's name peeked out behind
+// the seat across the table, and a shirt's number read backwards on the figures turned round on the
+// left places. The pictures carry none of the white lettering they had.
+TEST_F(GeneratedResources, SceneryAndShirtsCarryNoLettering) {
+    SpriteLoader loader;
+    const char* paths[] = {"Levels/level-bar",
+                           "Levels/level-matrix",
+                           "Levels/level-moon",
+                           "Players/Player_110/Body_1/Front_Torso",
+                           "Players/Player_110/Body_1/Back_Torso",
+                           "Players/Player_210/Body_1/Front_Torso"};
+    for (auto* p : paths) {
+        auto sprite = loader.Load(p);
+        ASSERT_TRUE(sprite) << p;
+        const auto& t = *sprite->texture();
+        int white = 0;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) {
+                auto px = t.GetPixel(x, y);
+                white += px.a > 200 && px.r > 235 && px.g > 235 && px.b > 235;
+            }
+        EXPECT_EQ(white, 0) << p;
+    }
+}
+
 TEST_F(GeneratedResources, SoundsHaveLengthsAndStayBelowClipping) {
     AudioClipLoader loader;
     const char* paths[] = {"Sounds/Button_click_in",   "Sounds/Game_timer_ticks_2",

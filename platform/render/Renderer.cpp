@@ -67,9 +67,19 @@ void Renderer::OpenWindow() {
         window_ = nullptr;
         return;
     }
+    FitWindow();
+}
+
+// The screen is the largest portrait area of the window; SDL draws it centred and maps the mouse
+// and touches into it. Its pixels stay the window's pixels (a scale of one), so nothing blurs.
+void Renderer::FitWindow() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    screen_.SetSize(w, h);
+    viewport_ = Screen::Letterbox(w, h);
+    const int fitW = static_cast<int>(viewport_.width), fitH = static_cast<int>(viewport_.height);
+    if (SDL_RenderSetLogicalSize(renderer_, fitW, fitH) != 0)
+        engine::Log::Warning("cannot letterbox the window ({})", SDL_GetError());
+    screen_.SetSize(fitW, fitH);
 }
 
 void Renderer::SetScreenNeverSleeps(bool on) {
@@ -91,6 +101,7 @@ void Renderer::CreateOffscreen() {
         SDL_CreateRGBSurfaceWithFormat(0, screen_.width(), screen_.height(), 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     if (!renderer_) engine::Log::Error("cannot create the offscreen renderer: {}", SDL_GetError());
+    viewport_ = {0, 0, static_cast<float>(screen_.width()), static_cast<float>(screen_.height())};
     drewFrame_ = false;
 }
 
@@ -98,9 +109,7 @@ void Renderer::SetScreenSize(int width, int height) {
     screen_.SetSize(width, height);
     if (window_) {
         SDL_SetWindowSize(window_, screen_.width(), screen_.height());
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        screen_.SetSize(w, h);
+        FitWindow();
     } else {
         CreateOffscreen();
     }
@@ -110,11 +119,8 @@ void Renderer::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) {
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
-            screen_.SetSize(w, h);
-        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_)
+            FitWindow();
         if (e.type == SDL_WINDOWEVENT) ForwardWindowState(e.window.event);
         sdlEvents.Invoke(e);
     }
@@ -199,7 +205,10 @@ void Renderer::RenderFrame() {
             SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::clamp(bg.r, 0.f, 1.f) * 255),
                                    static_cast<Uint8>(std::clamp(bg.g, 0.f, 1.f) * 255),
                                    static_cast<Uint8>(std::clamp(bg.b, 0.f, 1.f) * 255), 255);
-            SDL_RenderClear(renderer_);
+            // A clear would paint the letterbox's bars too: fill the screen only.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer_, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
         exec.DrawWorld(*camera);
     }
@@ -376,8 +385,11 @@ void Renderer::DropScaled() {
 SDL_Texture* Renderer::TurnedCopy(SDL_Texture* source, const Texture& texture, bool grayscale,
                                   const SDL_Vertex (&quad)[4], int x, int y, int width, int height) {
     if (!source || width <= 0 || height <= 0) return nullptr;
-    TurnedKey key{texture.id(), texture.version(), grayscale, {}, {quad[0].color.r, quad[0].color.g,
-                                                                  quad[0].color.b, quad[0].color.a}};
+    TurnedKey key{texture.id(),
+                  texture.version(),
+                  grayscale,
+                  {},
+                  {quad[0].color.r, quad[0].color.g, quad[0].color.b, quad[0].color.a}};
     for (int i = 0; i < 4; ++i) {
         key.corners[static_cast<size_t>(i * 4)] = quad[i].position.x;
         key.corners[static_cast<size_t>(i * 4 + 1)] = quad[i].position.y;

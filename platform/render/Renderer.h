@@ -42,7 +42,9 @@ struct RendererStats {
 // captures and presents.
 //
 // The window's SDL events are pumped at FramePhase::Dispatch and handed to `sdlEvents` (input listens
-// there); window size changes update the Screen.
+// there); window size changes update the Screen. The game is portrait: a window of another shape shows
+// the screen letterboxed, the largest 9:16 area centred with black bars, and SDL reports the mouse and
+// touches in that screen's pixels.
 class Renderer {
   public:
     explicit Renderer(engine::World& world);
@@ -54,6 +56,9 @@ class Renderer {
     const Screen& screen() const { return screen_; }
     // Resizes the output (the window, or the offscreen surface).
     void SetScreenSize(int width, int height);
+    // Where the screen lies in the output, in output pixels with the origin top-left: the whole
+    // offscreen surface, the letterboxed part of a window.
+    Rect viewport() const { return viewport_; }
 
     bool hasWindow() const { return window_ != nullptr; }
     SDL_Window* window() const { return window_; }
@@ -114,6 +119,7 @@ class Renderer {
   private:
     struct CachedTexture;
     void OpenWindow();
+    void FitWindow();
     void CreateOffscreen();
     void PumpEvents();
     void ForwardWindowState(std::uint8_t windowEvent);
@@ -124,6 +130,8 @@ class Renderer {
 
     engine::World& world_;
     Screen screen_;
+    Rect viewport_{0, 0, static_cast<float>(Screen::kDefaultWidth),
+                   static_cast<float>(Screen::kDefaultHeight)};
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;

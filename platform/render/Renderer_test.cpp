@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Camera.h"
@@ -403,6 +405,43 @@ TEST_F(RenderTest, WorldTextDrawsGlyphs) {
     EXPECT_EQ(frame->GetPixel(2, 2), kBlack);
 }
 
+// A figure turned round is drawn mirrored, its text never: the text sits in the mirrored box and reads
+// as it does unturned.
+TEST_F(RenderTest, TextUnderATurnedFigureStillReadsLeftToRight) {
+    auto* figure = world.CreateGameObject("figure");
+    figure->transform().setLocalPosition({1, 0, 0});
+    auto* text = world.CreateGameObject("number", figure)->AddComponent<TextRenderer>();
+    text->setText("F7");
+    text->settings.size = 3;
+    text->size = {6, 4};
+    auto lit = [&] {
+        Render();
+        std::vector<bool> mask;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) mask.push_back(frame->GetPixel(x, y).r > 128);
+        return mask;
+    };
+    struct Case {
+        const char* name;
+        Vector2 pivot, unturnedPivot;
+    };
+    for (auto c :
+         {Case{"a centred box", {0.5f, 0.5f}, {0.5f, 0.5f}}, Case{"a box on the right", {0, 0.5f}, {1, 0.5f}},
+          Case{"a box below", {0.5f, 1}, {0.5f, 1}}}) {
+        SCOPED_TRACE(c.name);
+        figure->transform().setLocalEulerAngles({});
+        figure->transform().setLocalPosition({1, 0, 0});
+        text->pivot = c.unturnedPivot;
+        const auto unturned = lit();
+        EXPECT_GT(std::count(unturned.begin(), unturned.end(), true), 50);
+        // Turned round, the box is mirrored about the figure: a box to its right goes to its left.
+        figure->transform().setLocalEulerAngles({0, 180, 0});
+        ASSERT_TRUE(text->transform().IsMirrored());
+        text->pivot = c.pivot;
+        EXPECT_EQ(lit(), unturned);
+    }
+}
+
 TEST_F(RenderTest, ScreenshotAndCaptureMatchTheFrame) {
     Add("red", Solid(kRed), {-2.5f, 0, 0});
     std::shared_ptr<Texture> captured;
@@ -501,8 +540,8 @@ int MostDifferent(const Texture& a, const Texture& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             auto p = a.GetPixel(x, y), q = b.GetPixel(x, y);
-            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
-                              std::abs(p.a - q.a)});
+            worst = std::max(
+                {worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
         }
     return worst;
 }

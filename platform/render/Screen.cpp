@@ -37,4 +37,18 @@ engine::Vector2 Screen::CanvasToScreen(engine::Vector2 canvas) const {
     return canvas * scaleFactor();
 }
 
+Rect Screen::Letterbox(int outputWidth, int outputHeight) {
+    const int w = std::max(1, outputWidth), h = std::max(1, outputHeight);
+    const auto refW = static_cast<long long>(kReferenceResolution.x);
+    const auto refH = static_cast<long long>(kReferenceResolution.y);
+    // Rounded down, so the rectangle never leaves the output and one side always fills it.
+    int fitW = w, fitH = h;
+    if (static_cast<long long>(w) * refH > static_cast<long long>(h) * refW)
+        fitW = std::max(1, static_cast<int>(static_cast<long long>(h) * refW / refH));
+    else
+        fitH = std::max(1, static_cast<int>(static_cast<long long>(w) * refH / refW));
+    return {static_cast<float>((w - fitW) / 2), static_cast<float>((h - fitH) / 2), static_cast<float>(fitW),
+            static_cast<float>(fitH)};
+}
+
 }  // namespace platform::render

@@ -33,6 +33,10 @@ class Screen {
     engine::Vector2 ScreenToCanvas(engine::Vector2 pixels) const;
     engine::Vector2 CanvasToScreen(engine::Vector2 canvas) const;
 
+    // Where a portrait screen of the reference's shape sits in an output of that size: the largest
+    // 9:16 rectangle, centred, with bars on the other sides (whole pixels, origin top-left).
+    static Rect Letterbox(int outputWidth, int outputHeight);
+
   private:
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;

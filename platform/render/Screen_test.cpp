@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/render/Layers.h"
 
 namespace platform::render {
@@ -43,6 +46,24 @@ TEST(Screen, SafeAreaDefaultsToTheScreenAndStaysInside) {
     s.SetSize(0, -5);
     EXPECT_EQ(s.width(), 1);
     EXPECT_EQ(s.height(), 1);
+}
+
+// The portrait screen in an output of any shape: the largest 9:16 area, centred, in whole pixels.
+TEST(Screen, LetterboxesAPortraitScreenInAnyOutput) {
+    struct Case {
+        int width, height;
+        Rect fit;
+    };
+    for (auto c : {Case{540, 960, {0, 0, 540, 960}}, Case{960, 540, {328, 0, 303, 540}},
+                   Case{1080, 1920, {0, 0, 1080, 1920}}, Case{540, 1000, {0, 20, 540, 960}},
+                   Case{1920, 1080, {656, 0, 607, 1080}}, Case{600, 600, {131, 0, 337, 600}},
+                   Case{541, 960, {0, 0, 540, 960}}, Case{1, 1, {0, 0, 1, 1}}, Case{0, -3, {0, 0, 1, 1}}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto fit = Screen::Letterbox(c.width, c.height);
+        EXPECT_EQ(fit, c.fit);
+        EXPECT_LE(fit.xMax(), std::max(1, c.width));
+        EXPECT_LE(fit.yMax(), std::max(1, c.height));
+    }
 }
 
 TEST(Layers, NamesAndMasks) {

@@ -5,7 +5,8 @@
 namespace platform::render {
 
 // Text in the world at its object's transform, laid out in a rectangle of `size` world units centred on
-// the object's position by `pivot` (0.5, 0.5: centred). Sizes are world units.
+// the object's position by `pivot` (0.5, 0.5: centred). Sizes are world units. Under a mirrored
+// transform the box is mirrored with it, but the text in it always reads from left to right.
 class TextRenderer : public Drawable {
   public:
     TextSettings settings = DefaultSettings();

@@ -59,7 +59,8 @@ Key KeyFromSdl(SDL_Keycode code) {
 }  // namespace
 
 void InputService::HandleSdlEvent(const SDL_Event& e) {
-    auto& screen = world_.Service<render::Renderer>().screen();
+    auto& renderer = world_.Service<render::Renderer>();
+    auto& screen = renderer.screen();
     auto finger = [&](const SDL_TouchFingerEvent& f) {
         return engine::Vector2{f.x * screen.width(), f.y * screen.height()};
     };
@@ -87,8 +88,12 @@ void InputService::HandleSdlEvent(const SDL_Event& e) {
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
+            // The state is in window pixels; the screen may be letterboxed inside the window.
+            float sx = static_cast<float>(x), sy = static_cast<float>(y);
+            if (renderer.hasWindow() && renderer.sdl())
+                SDL_RenderWindowToLogical(renderer.sdl(), x, y, &sx, &sy);
             float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            Scroll({float(x), float(y)}, {e.wheel.x * flip, e.wheel.y * flip});
+            Scroll({sx, sy}, {e.wheel.x * flip, e.wheel.y * flip});
             break;
         }
         case SDL_FINGERDOWN:

@@ -1,8 +1,17 @@
 #include "platform/ui/InputService.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventHandlers.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TapArea.h"
 #include "platform/ui/testing/UiTestWorld.h"
 
@@ -167,6 +176,57 @@ TEST(InputService, TheBackKeyIsAHeldState) {
 }
 
 // A camera showing 10 world units over the 960-pixel height: 96 pixels a unit, origin at the centre.
+// The wheel scrolls what the mouse is over, also when the window is letterboxed: SDL gives the
+// mouse's place in window pixels, left of the screen by the width of a bar.
+TEST(InputService, TheWheelScrollsWhatIsUnderTheMouseInALetterboxedWindow) {
+    struct Wheel : engine::Component, IScrollHandler {
+        int scrolls = 0;
+        void OnScroll(PointerEventData&) override { ++scrolls; }
+    };
+    struct DummyVideo {
+        DummyVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); }
+        ~DummyVideo() {
+            std::filesystem::remove_all(dir);
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        }
+        std::filesystem::path dir = engine::testing::TestWorld::MakeTempDir();
+    } video;
+    {
+        const auto& dir = video.dir;
+        engine::World::Options options;
+        options.headless = false;
+        options.dataDir = dir;
+        engine::World world(options);
+        engine::World::Scope scope(world);
+        auto& renderer = world.Service<render::Renderer>();
+        if (!renderer.hasWindow()) GTEST_SKIP() << "no window on the dummy video driver";
+        world.Service<InputService>();
+        auto* canvas = world.CreateGameObject("Canvas")->AddComponent<Canvas>();
+        Wheel* halves[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            auto* half = world.CreateGameObject(i ? "right" : "left", &canvas->gameObject());
+            half->AddComponent<RectTransform>()->Configure({i * 0.5f, 0}, {0.5f + i * 0.5f, 1}, {0.5f, 0.5f},
+                                                           {}, {});
+            half->AddComponent<Image>();
+            halves[i] = half->AddComponent<Wheel>();
+        }
+        SDL_SetWindowSize(renderer.window(), 960, 540);
+        world.Frame(1.0f / 30);
+        world.Frame(1.0f / 30);
+        ASSERT_EQ(renderer.viewport().x, 328);
+        // Over the right half of the screen, which starts 328 pixels into the window.
+        SDL_WarpMouseInWindow(renderer.window(), 560, 270);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = SDL_GetWindowID(renderer.window());
+        e.wheel.y = 1;
+        SDL_PushEvent(&e);
+        world.Frame(1.0f / 30);
+        EXPECT_EQ(halves[1]->scrolls, 1);
+        EXPECT_EQ(halves[0]->scrolls, 0);
+    }
+}
+
 struct TapFixture {
     UiTestWorld world;
     TapFixture() { world.CreateGameObject("Camera")->AddComponent<render::Camera>()->orthographicSize = 5; }

@@ -22,6 +22,7 @@
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/testing/OfflineTable.h"
 #include "table/presentation/testing/TableFrame.h"
+#include "table/presentation/testing/TableLayoutChecks.h"
 #include "table/results/EndGameView.h"
 #include "table/results/PointsExpPanel.h"
 #include "table/results/ResultsTexts.h"
@@ -50,9 +51,9 @@ bool Gold(Pixel p) {
 
 class TableResultScreenshots : public ::testing::Test {
   protected:
-    TableResultScreenshots()
+    explicit TableResultScreenshots(int teamSize = 2)
         : t({.mode = TrucoMode::PAULISTA_SUJO,
-             .teamSize = 2,
+             .teamSize = teamSize,
              .tutorial = KindOfTutorial::none,
              .developerViews = false,
              .autoplay = true},
@@ -162,6 +163,7 @@ TEST_F(TableResultScreenshots, AfterAScoredHand) {
     t.world.RunFor(0.1f);
     Render();
     shot.Save("table-hand-result.png");
+    testing::ExpectTableLayout(shot, s());
 
     // Four assembled figures, the left ones turned round.
     int left = 0;
@@ -261,14 +263,18 @@ TEST_F(TableResultScreenshots, TheMouthMovesWhileALinePlaysOnTheTable) {
     EXPECT_EQ(v._Mouth->sprite, closed);
 }
 
-// The results screen over the table at the match's end: the header word, the trophies, the four
-// players' slots and the most valuable player's mark.
+// The results screen over the table at the match's end: the header word, the trophies, every
+// player's slot, each team's row centred on the screen, and the most valuable player's mark.
 struct EndCase {
     bool won;
+    int teamSize;
     const char* file;
 };
 class TableMatchEndScreenshots : public TableResultScreenshots,
-                                 public ::testing::WithParamInterface<EndCase> {};
+                                 public ::testing::WithParamInterface<EndCase> {
+  protected:
+    TableMatchEndScreenshots() : TableResultScreenshots(GetParam().teamSize) {}
+};
 
 TEST_P(TableMatchEndScreenshots, TheResultsShowTheHeaderTrophiesSlotsAndMvp) {
     const auto c = GetParam();
@@ -293,6 +299,25 @@ TEST_P(TableMatchEndScreenshots, TheResultsShowTheHeaderTrophiesSlotsAndMvp) {
     EXPECT_GT(shot.Share(shot.OfObject(trophy->gameObject()), Gold), 0.2);
     EXPECT_TRUE(shot.HasText(shot.OfObject(view._HeaderPointsText->gameObject())));
     int slots = 0, mvps = 0;
+    std::vector<TableFrame::Region> shown;
+    const float middle = static_cast<float>(shot.frame->width()) / 2;
+    for (std::size_t row = 0; row < 2; ++row) {
+        std::vector<Rect> inRow;
+        for (std::size_t i = row * 2; i < row * 2 + 2; ++i)
+            if (auto& ref = view.teamsSlots[i]; ref && ref->gameObject().activeInHierarchy()) {
+                inRow.push_back(shot.OfObject(ref->gameObject()));
+                shown.push_back({"slot " + std::to_string(i), inRow.back()});
+                EXPECT_TRUE(shot.Inside(inRow.back())) << "slot " << i;
+            }
+        ASSERT_FALSE(inRow.empty()) << "row " << row;
+        // The row's slots together sit in the middle: one slot on the centre line, two either side.
+        const float left = inRow.front().x, right = inRow.back().xMax();
+        EXPECT_NEAR((left + right) / 2, middle, 1.5f) << "row " << row << " is off the middle";
+        if (inRow.size() == 2) {
+            EXPECT_LE(inRow.front().xMax(), middle) << "row " << row << ": the left slot crosses the middle";
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(TableFrame::ExpectApart(shown));
     for (auto& ref : view.teamsSlots) {
         ASSERT_TRUE(ref);
         if (!ref->gameObject().activeInHierarchy()) continue;
@@ -303,13 +328,18 @@ TEST_P(TableMatchEndScreenshots, TheResultsShowTheHeaderTrophiesSlotsAndMvp) {
             EXPECT_GT(shot.Share(shot.OfObject(*ref->mvpObject), Gold), 0.3);
         }
     }
-    EXPECT_EQ(slots, 4);
+    EXPECT_EQ(slots, 2 * c.teamSize);
     EXPECT_GE(mvps, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, TableMatchEndScreenshots,
-                         ::testing::Values(EndCase{true, "table-match-end-win.png"},
-                                           EndCase{false, "table-match-end-loss.png"}));
+                         ::testing::Values(EndCase{true, 2, "table-match-end-win.png"},
+                                           EndCase{false, 2, "table-match-end-loss.png"},
+                                           EndCase{true, 1, "table-match-end-win-1v1.png"}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             return std::string(info.param.won ? "Won" : "Lost") +
+                                    (info.param.teamSize > 1 ? "TwoAgainstTwo" : "OneAgainstOne");
+                         });
 
 }  // namespace
 }  // namespace Varnel::Games

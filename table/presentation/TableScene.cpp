@@ -5,6 +5,8 @@
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
 #include "framework/widgets/ButtonVN.h"
+#include "framework/widgets/UiLayout.h"
+#include "framework/widgets/VNCanvasResizer.h"
 #include "match/engine/BotController.h"
 #include "match/engine/GameManager.h"
 #include "match/engine/GameRoomManager.h"
@@ -25,6 +27,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TapArea.h"
 #include "table/cards/CardPool.h"
 #include "table/cards/CustomizationServices.h"
@@ -36,6 +39,7 @@
 #include "table/leave/PlayerCardView.h"
 #include "table/level/LevelVisuals.h"
 #include "table/presentation/MatchTable.h"
+#include "table/presentation/TableScreenFit.h"
 #include "table/presentation/TurnVisualManager.h"
 #include "table/results/EndGameView.h"
 #include "table/results/PointsExpPanel.h"
@@ -58,6 +62,7 @@ namespace {
 
 // 19.2 world units over the screen's height: 100 units of the 1080 x 1920 canvas per world unit.
 constexpr float kCameraSize = 9.6f;
+constexpr Vector3 kCameraPlace{0, 0, -10};
 constexpr Vector3 kTableCentre{0, 0.4f, 0};
 // Bottom left, clear of the played cards, the hands and the balloons.
 constexpr Vector3 kLegendPlace{-3.45f, -3.5f, 0};
@@ -174,7 +179,7 @@ TableScene::~TableScene() = default;
 
 void TableScene::BuildWorldTable(GameObject& root) {
     auto* cameraObject = GameObject::Create("Main Camera", &root);
-    cameraObject->transform().setLocalPosition({0, 0, -10});
+    cameraObject->transform().setLocalPosition(kCameraPlace);
     camera = cameraObject->AddComponent<platform::render::Camera>();
     camera->orthographicSize = kCameraSize;
     camera->backgroundColor = platform::engine::Color::FromRgb(0x1E5A36);
@@ -230,19 +235,32 @@ void TableScene::BuildWorldTable(GameObject& root) {
 }
 
 void TableScene::BuildScreens() {
-    auto* canvasObject = world.CreateGameObject("TableCanvas");
-    canvas = canvasObject->AddComponent<platform::ui::Canvas>();
+    auto* canvasRoot = world.CreateGameObject("TableCanvas");
+    canvas = canvasRoot->AddComponent<platform::ui::Canvas>();
     canvas->UpdateLayout();
+    // The canvas fit keeps its second child in the safe area and above a bottom banner; the table's
+    // screen inside it shrinks to fit, and draws the world into the same place.
+    UiLayout::StretchedChild(world, "Background", *canvasRoot);
+    auto* safeArea = UiLayout::StretchedChild(world, "SafeArea", *canvasRoot);
+    auto* screenObject = world.CreateGameObject("TableScreen", safeArea);
+    screenObject->AddComponent<platform::ui::RectTransform>()->Configure({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {},
+                                                                         canvas->screen().canvasSize());
+    auto* fit = screenObject->AddComponent<TableScreenFit>();
+    fit->camera = camera;
+    fit->cameraSize = kCameraSize;
+    fit->cameraPosition = kCameraPlace;
+    screen = screenObject;
+    canvasRoot->AddComponent<VNCanvasResizer>();
 
-    controls = PlayerControlsBuilder::Build(world, *canvasObject, config.developerViews);
+    controls = PlayerControlsBuilder::Build(world, *screenObject, config.developerViews);
     if (auto* ui = controls.controller) {
         ui->_turnManager = turn;
         ui->_gameManager = game;
         ui->_cardsService = customization.get();
     }
 
-    auto* settingsButton = MatchSettingsView::BuildSettingsButton(*canvasObject);
-    settings = MatchSettingsView::Build(*canvasObject, settingsButton);
+    auto* settingsButton = MatchSettingsView::BuildSettingsButton(*screenObject);
+    settings = MatchSettingsView::Build(*screenObject, settingsButton);
     for (auto* figure : table->Figures()) settings->characters.emplace_back(figure);
     GameInteractionsView::Wiring wiring;
     wiring.controller = controls.controller;
@@ -252,19 +270,19 @@ void TableScene::BuildScreens() {
     for (auto* figure : table->Figures())
         if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
             AddTapAreas(panel->gameObject(), wiring.tapAreas);
-    interactions = GameInteractionsView::BuildPair(*canvasObject, wiring);
-    leave = ConfirmLeaveView::Build(*canvasObject);
-    historic = GameHistoricView::Build(*canvasObject);
-    cardViews = PlayerCardView::BuildAll(*canvasObject);
+    interactions = GameInteractionsView::BuildPair(*screenObject, wiring);
+    leave = ConfirmLeaveView::Build(*screenObject);
+    historic = GameHistoricView::Build(*screenObject);
+    cardViews = PlayerCardView::BuildAll(*screenObject);
     visuals->playerCardView = cardViews;
-    BuildScoreAndResults(*canvasObject);
-    playerInfo = PlayerInfoGameView::Create(*canvasObject);
+    BuildScoreAndResults(*screenObject);
+    playerInfo = PlayerInfoGameView::Create(*screenObject);
     endGameView->playerInfo = playerInfo;
     for (auto* figure : table->Figures())
         if (auto* panel = figure->GetPlayerVisuals() ? figure->GetPlayerVisuals()->Panel() : nullptr)
             panel->playerInfoGameView = playerInfo;
-    loginView = LoginGameAccountView::Build(*canvasObject);
-    BuildTutorial(*canvasObject);
+    loginView = LoginGameAccountView::Build(*screenObject);
+    BuildTutorial(*screenObject);
     ShareTableTouchAreas();
     room->OnStartGame.Add([this] {
         // The scenery opens on the game's start; its touch areas join the table's.

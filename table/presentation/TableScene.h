@@ -88,6 +88,8 @@ class TableScene {
     platform::render::TextRenderer* legend = nullptr;
     platform::render::Camera* camera = nullptr;
     platform::ui::Canvas* canvas = nullptr;
+    // Under the canvas, what the table shows on it: fitted into the safe area, above a banner.
+    platform::engine::GameObject* screen = nullptr;
     PlayerControls controls;
     std::array<GameInteractionsView*, 2> interactions{};
     ConfirmLeaveView* leave = nullptr;

@@ -25,8 +25,12 @@
 #include "table/presentation/TurnVisualManager.h"
 #include "table/presentation/testing/OfflineTable.h"
 #include "table/presentation/testing/TableFrame.h"
+#include "table/presentation/testing/TableLayoutChecks.h"
+#include "table/score/GameTimerController.h"
 #include "table/score/GameUI.h"
 #include "table/score/PointsPanel.h"
+#include "table/seats/MaoOnzePlayerView.h"
+#include "table/seats/PlayerBalloon.h"
 #include "table/seats/PlayerVisuals.h"
 #include "table/seats/TrucoCharacter.h"
 
@@ -186,6 +190,7 @@ TEST_F(TableScreenshots, APlayedRoundWithACoveredCard) {
     t.world.RunFor(0.5f);
     Render();
     Save("table-play.png");
+    testing::ExpectTableLayout(shot, s());
     ASSERT_EQ(s().visuals->TableCards().size(), 3u);
     for (const auto& ref : s().visuals->TableCards()) {
         ASSERT_TRUE(ref);
@@ -197,6 +202,34 @@ TEST_F(TableScreenshots, APlayedRoundWithACoveredCard) {
             EXPECT_GT(Share(r, Blueish), 0.4) << "the covered card lies face down";
         else
             EXPECT_GT(Share(r, Whiteish), 0.3) << "a face up card";
+    }
+}
+
+// At match point the local player sees his partner's hand over the partner's balloon, across the
+// table: all of it on the screen and clear of the score display.
+TEST_F(TableScreenshots, ThePartnersHandAtMatchPointShowsWhole) {
+    Deal();
+    auto* local = s().players->LocalPlayer();
+    ASSERT_TRUE(local);
+    s().visuals->ShowMatchPointBalloons(local->Team);
+    auto* partner = s().table->Figures()[2];
+    auto* balloon = partner->Balloon();
+    ASSERT_TRUE(balloon && balloon->maoOnzePlayerView && balloon->maoOnzePlayerView->IsShown());
+    Render();
+    auto& ui = *s().gameUI;
+    const std::vector<testing::TableFrame::Region> hud{
+        {"the local score", OfObject(ui._team1Points->gameObject())},
+        {"the rivals' score", OfObject(ui._team2Points->gameObject())},
+        {"the stake", OfObject(ui._turnPointsText->gameObject())},
+        {"the clock", OfObject(ui.gameTimerController->gameObject())}};
+    auto& cards = *balloon->maoOnzePlayerView;
+    for (auto& ref : cards._CardsImage) {
+        ASSERT_TRUE(ref && ref->sprite);
+        const auto r = shot.OfSprite(*ref);
+        EXPECT_TRUE(shot.Inside(r)) << "a card of the partner's hand is cut by the screen's edge";
+        for (const auto& part : hud)
+            EXPECT_FALSE(testing::TableFrame::Overlap(part.r, r)) << "a card under " << part.name;
+        EXPECT_GT(Share(r, Whiteish), 0.3) << "the card's face shows";
     }
 }
 

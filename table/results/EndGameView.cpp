@@ -292,6 +292,7 @@ void EndGameView::ConstructRadivuriri() {
                     if (auto* sound = VNTools::Sound()) sound->PlayVoiceShot(clip);
         slot->SetMVP(isMvp);
     }
+    LayOutSlots();
 }
 
 void EndGameView::CheckMissions() {

@@ -106,6 +106,8 @@ class EndGameView : public BaseView, public IEndGameView {
     void SetTrophy();
     void SetTokens();
     void ConstructRadivuriri();
+    // Each row of slots (the local team's, the rivals') centred on the screen with the slots it shows.
+    void LayOutSlots();
     void CheckMissions();
     void DeliverRoomValue();
     void CheckAchievementsOnEnd();

@@ -1,5 +1,6 @@
 // The results screen's object tree: header, trophies, the token tally, four slots and the buttons.
 #include <string>
+#include <vector>
 
 #include "framework/widgets/UiParts.h"
 #include "platform/anim/Animator.h"
@@ -39,8 +40,10 @@ platform::ui::Button* MakeButton(GameObject& root, platform::assets::SpriteLoade
     return button;
 }
 
+constexpr float kSlotColumn = 250;
+
 EndSlotButton* Slot(GameObject& root, platform::assets::SpriteLoader& sprites, int index) {
-    const float x = index % 2 == 0 ? -250.0f : 250.0f;
+    const float x = index % 2 == 0 ? -kSlotColumn : kSlotColumn;
     const float y = index < 2 ? 760.0f : 1160.0f;
     auto* go = FromTop(root, "Slot", x, y, 460, 360);
     Picture(*go, sprites, index < 2 ? "Results/SlotLocal" : "Results/SlotRival");
@@ -83,6 +86,20 @@ EndSlotButton* Slot(GameObject& root, platform::assets::SpriteLoader& sprites, i
 }
 
 }  // namespace
+
+void EndGameView::LayOutSlots() {
+    for (std::size_t row = 0; row * 2 < teamsSlots.size(); ++row) {
+        std::vector<EndSlotButton*> shown;
+        for (std::size_t i = row * 2; i < row * 2 + 2 && i < teamsSlots.size(); ++i)
+            if (auto* slot = teamsSlots[i].Get(); slot && slot->filled) shown.push_back(slot);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            auto* rect = shown[k]->GetComponent<RectTransform>();
+            if (!rect) continue;
+            const float x = shown.size() == 1 ? 0 : (k == 0 ? -kSlotColumn : kSlotColumn);
+            rect->setAnchoredPosition({x, rect->anchoredPosition().y});
+        }
+    }
+}
 
 EndGameView* EndGameView::Build(GameObject& parent) {
     platform::assets::SpriteLoader sprites;

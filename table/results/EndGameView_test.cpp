@@ -18,6 +18,7 @@
 #include "platform/rooms/ClientTransport.h"
 #include "platform/rooms/Protocol.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "table/leave/ConfirmLeaveView.h"
 #include "table/results/ResultsCatalogue.h"
 #include "table/results/ResultsTestWorld.h"
@@ -286,7 +287,9 @@ TEST_F(Results, TheLocalCharacterCriesWhenItsTeamHasTheMostValuablePlayer) {
     }
 }
 
+// Hidden slots leave no hole: a team's row is centred on the slots it shows.
 TEST_F(Results, SlotsWithoutAPlayerAreHidden) {
+    auto x = [&](int i) { return Slot(i).GetComponent<platform::ui::RectTransform>()->anchoredPosition().x; };
     table->Seat(1, 0, {ResultsTable::Person("me", "Eu"), ResultsTable::Bot("B"), {}, {}});
     panel->InitializedPoints();
     NewScreen();
@@ -295,6 +298,15 @@ TEST_F(Results, SlotsWithoutAPlayerAreHidden) {
     EXPECT_TRUE(Slot(2).gameObject().activeSelf());
     EXPECT_FALSE(Slot(1).gameObject().activeSelf());
     EXPECT_FALSE(Slot(3).gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(x(0), 0);
+    EXPECT_FLOAT_EQ(x(2), 0);
+
+    Seat();
+    End(false);
+    EXPECT_FLOAT_EQ(x(0), -x(1));
+    EXPECT_FLOAT_EQ(x(2), -x(3));
+    EXPECT_LT(x(0), -200);
+    EXPECT_LT(x(2), -200);
 }
 
 TEST_F(Results, TheLocalCharacterBooksItsNewLevelCappedAt35) {

@@ -104,7 +104,8 @@ GameUI* GameUI::Build(GameObject& parent) {
     ui->_roundPoints = Bullets(*root, sprites, "RoundPoints", 195, 40);
     ui->_gamePoints = Bullets(*root, sprites, "GamePoints", 240, 26);
 
-    auto* clock = FromTop(*root, "GameTimer", 0, 285, 200, 50);
+    // Under the local team's score: the middle column belongs to the seat across the table.
+    auto* clock = FromTop(*root, "GameTimer", -280, 200, 200, 50);
     auto* timer = clock->AddComponent<GameTimerController>();
     timer->_gameTimer = Text(*clock, 38, Color{0.95f, 0.95f, 0.95f});
     timer->_gameTimer->setText("00:00");

@@ -62,6 +62,13 @@ PlayerBalloon* PlayerBalloon::Create(GameObject& parent) {
     return balloon;
 }
 
+void PlayerBalloon::Arrange(platform::engine::Vector3 at, bool tailRight, platform::engine::Vector3 cardsAt) {
+    transform().setLocalPosition(at);
+    if (auto* obj = _balloonObj.Get())
+        if (auto* back = obj->GetComponent<SpriteRenderer>()) back->flipX = tailRight;
+    if (auto* cards = maoOnzePlayerView.Get()) cards->transform().setLocalPosition(cardsAt);
+}
+
 void PlayerBalloon::Awake() {
     HideImmediate();
 }

@@ -38,6 +38,9 @@ class PlayerBalloon : public platform::engine::Component {
 
     // Builds the balloon's objects under `parent` with the packaged art (hidden).
     static PlayerBalloon* Create(platform::engine::GameObject& parent);
+    // Places the balloon beside its speaker: where it sits, whether its tail points right (the
+    // speaker is to its right), and where the partner's cards show from the balloon.
+    void Arrange(platform::engine::Vector3 at, bool tailRight, platform::engine::Vector3 cardsAt);
 
     void BeginRequest();
     void ShowCards(const std::vector<std::shared_ptr<platform::render::Sprite>>& sprites);

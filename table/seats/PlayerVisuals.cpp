@@ -101,6 +101,15 @@ PlayerVisuals* PlayerVisuals::Create(GameObject& parent, PlayerDiretory directio
     }
     visuals->PlaceParts();
 
+    auto* number = GameObject::Create("ShirtNumber", &visuals->_Torso->gameObject());
+    auto* numberText = number->AddComponent<platform::render::TextRenderer>();
+    numberText->size = {0.9f, 0.4f};
+    numberText->settings.size = 0.26f;
+    numberText->settings.bold = true;
+    numberText->settings.richText = false;
+    numberText->settings.color = platform::engine::Color::White();
+    visuals->_shirtNumber = numberText;
+
     for (int i = 0; i < 3; ++i) {
         auto* anchor = GameObject::Create("CardHand" + std::to_string(i), root);
         anchor->transform().setLocalPosition(kHandAnchors[i]);
@@ -169,6 +178,8 @@ void PlayerVisuals::SortParts(PlayerPosition place) {
     for (size_t i = 0; i < kPartCount; ++i)
         if (auto* part = slots[i]->Get())
             part->sortingOrder = baseLayer + SortingOffset(kParts[i].field, place, playerID);
+    // On the shirt, under whatever covers the shirt.
+    if (auto* number = _shirtNumber.Get(); number && _Torso) number->sortingOrder = _Torso->sortingOrder;
     if (auto* aura = _visualEffect.Get())
         if (auto* glow = aura->particle.Get())
             if (auto* sprite = glow->GetComponent<SpriteRenderer>()) sprite->sortingOrder = baseLayer;
@@ -255,6 +266,8 @@ void PlayerVisuals::AssembleSprites(int id, int skinId) {
     show(_LeftFeet, body("_Left_Feet"));
     show(_ItemBody01, body("_Addon01"));
     show(_ItemBody02, body("_Addon02"));
+    if (auto* number = _shirtNumber.Get())
+        number->setText(_Torso && _Torso->sprite ? std::to_string(id) : "");
 }
 
 void PlayerVisuals::SetPlace(PlayerPosition place, PlayerDiretory direction) {

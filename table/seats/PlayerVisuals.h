@@ -13,6 +13,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 #include "table/seats/FigureEnums.h"
 
 namespace platform::engine {
@@ -54,6 +55,9 @@ class PlayerVisuals : public platform::engine::Component {
         _ItemHead01, _ItemHead02, _Torso, _ItemBody01, _ItemBody02, _RightUpperArm, _RightLowerArm,
         _RightHand, _LeftUpperArm, _LeftLowerArm, _LeftHand, _HandFinger, _RightUpperLeg, _RightLowerLeg,
         _RightFeet, _LeftUpperLeg, _LeftLowerLeg, _LeftFeet;
+
+    // The number on the shirt, the drawn character's; text, so the turned figures still read it.
+    platform::engine::Ref<platform::render::TextRenderer> _shirtNumber;
 
     // Closed mouth first, then the open one when the character has it; the eyes open first.
     std::vector<std::shared_ptr<platform::render::Sprite>> _Mouths, _EyesLeft, _EyesRight;

@@ -15,6 +15,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/TestWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "table/seats/PlayerParticleEffect.h"
 #include "table/seats/PlayerVisualEffect.h"
@@ -206,6 +208,34 @@ TEST(PlayerVisuals, LeftPlacesAreTurnedAndSortedLikeTheirTwin) {
         EXPECT_EQ(f.visuals->_Torso->transform().IsMirrored(), c.turned);
         EXPECT_EQ(f.Orders(), twin.Orders()) << platform::engine::EnumName(c.place);
     }
+}
+
+// A figure turned round on a left place is its right twin mirrored, but the number on its shirt
+// reads the same: the shirt's pixels match the twin's.
+TEST(PlayerVisuals, TheShirtNumberIsNeverMirrored) {
+    auto shirt = [](PlayerPosition place) {
+        Figure f;
+        f.visuals->position = place;
+        f.visuals->Initialize(Seated(130, 1));
+        EXPECT_EQ(f.visuals->_shirtNumber->text(), "130");
+        auto* camera = f.world.CreateGameObject("Camera")->AddComponent<platform::render::Camera>();
+        camera->transform().setLocalPosition({0, 0, -10});
+        camera->orthographicSize = 1;
+        auto& renderer = f.world.Service<platform::render::Renderer>();
+        renderer.SetScreenSize(200, 200);
+        f.world.RunFrames(1);
+        auto frame = renderer.ReadFrame();
+        std::vector<platform::render::Pixel> pixels;
+        // The middle of the shirt, where the number is: 0.9 by 0.4 units around the torso's centre.
+        for (int y = 80; y < 120; ++y)
+            for (int x = 55; x < 145; ++x) pixels.push_back(frame->GetPixel(x, y));
+        return pixels;
+    };
+    const auto right = shirt(PlayerPosition::TOP_SIDE_RIGHT);
+    int lit = 0;
+    for (auto p : right) lit += p.r > 230 && p.g > 230 && p.b > 230;
+    EXPECT_GT(lit, 30) << "the number is drawn";
+    EXPECT_EQ(shirt(PlayerPosition::TOP_SIDE_LEFT), right);
 }
 
 TEST(PlayerVisuals, SetTransformParentSortsAsALeftTopPlace) {

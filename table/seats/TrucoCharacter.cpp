@@ -15,6 +15,25 @@ namespace Varnel::Games {
 using platform::engine::GameObject;
 using platform::engine::Log;
 
+namespace {
+
+// Where each table position's balloon sits beside the head, so that it stays on the screen and out
+// of the score display: towards the table's middle on the sides, beside the head across the table
+// with the partner's cards under it.
+struct BalloonPlace {
+    platform::engine::Vector3 at;
+    bool tailRight;
+    platform::engine::Vector3 cardsAt;
+};
+constexpr BalloonPlace kBalloonPlaces[4] = {
+    {{1.1f, 2.3f, 0}, false, {0, 1.3f, 0}},
+    {{-1.1f, 2.3f, 0}, true, {0, 1.3f, 0}},
+    {{2.1f, 0.9f, 0}, false, {0, -1.3f, 0}},
+    {{1.1f, 2.3f, 0}, false, {0, 1.3f, 0}},
+};
+
+}  // namespace
+
 TrucoCharacter* TrucoCharacter::Create(const std::string& name, GameObject* parent) {
     auto* root = GameObject::Create(name, parent);
     root->AddComponent<platform::audio::AudioSource>();
@@ -26,7 +45,6 @@ TrucoCharacter* TrucoCharacter::Create(const std::string& name, GameObject* pare
 
     // The balloon and the plate are not part of the body, so a turned figure keeps them readable.
     auto* balloon = PlayerBalloon::Create(visuals->gameObject());
-    balloon->transform().setLocalPosition({1.1f, 2.3f, 0});
     balloon->playerVisuals = character;
     visuals->SetBalloon(balloon);
     auto* panel = PlayerPanel::Create(visuals->gameObject());
@@ -65,6 +83,10 @@ void TrucoCharacter::Place() {
     const auto place = known ? static_cast<PlayerPosition>(index_) : PlayerPosition::BOTTOM_SIDE_RIGHT;
     visuals->SetPlace(place, index_ == 0 ? PlayerDiretory::Back : PlayerDiretory::Front);
     if (auto* panel = visuals->Panel()) panel->index = index_;
+    if (auto* balloon = visuals->Balloon()) {
+        const auto& b = kBalloonPlaces[static_cast<std::size_t>(platform::engine::EnumToInt(place))];
+        balloon->Arrange(b.at, b.tailRight, b.cardsAt);
+    }
 }
 
 void TrucoCharacter::SetVisible(bool visible) {

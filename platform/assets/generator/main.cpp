@@ -23,7 +23,7 @@ using namespace assetgen;
 namespace {
 
 // Bump when any drawing or sound changes, so old files are written again.
-constexpr const char* kVersion = "1";
+constexpr const char* kVersion = "2";
 
 // The characters with figures: the bot, the ten playable ones, the boss.
 std::vector<int> CharacterIds() {
@@ -188,8 +188,9 @@ void DrawPart(Canvas& c, const Part& part, int id, bool front) {
         c.FillCircle(w / 2, h / 2, w / 2 - 1, front ? skin : hair);
         if (front) c.FillRoundRect(10, 4, w - 20, 22, 10, hair);
     } else if (s == "_Torso") {
+        // No number on the shirt: the figure is drawn mirrored on the left places, and the figure
+        // writes its number itself.
         c.FillRoundRect(0, 0, w, h, 18, main);
-        c.Text(std::to_string(id), 26, kWhite, w / 2, h / 2, true);
     } else if (Ends(s, "_Eyebrow") || Ends(s, "_Eye_Closed")) {
         c.FillRoundRect(0, 0, w, h, h / 2, kInk);
     } else if (Ends(s, "_Eye_Opened")) {
@@ -247,9 +248,6 @@ void GenerateArt(Generator& g) {
             c.VerticalGradient(Hsv(hue, 0.35f, 0.9f), Hsv(hue + 20, 0.6f, 0.35f));
             c.FillRoundRect(-20, 420, 400, 260, 40, Hsv(hue + 40, 0.45f, 0.3f));
             c.FillRoundRect(30, 470, 300, 120, 50, {30, 110, 60, 255});
-            std::string name = level;
-            for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            c.Text(name, 40, kWhite, 180, 160, true);
         });
     }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "match/engine/MatchRandom.h"
@@ -19,10 +20,13 @@ struct OfflineRoomChoice {
 // A visible table in the offline room of one headless world: the local seat is the touch
 // controls, every other seat a bot.
 struct OfflineTable {
+    // `prepare` runs before the table is built (services the table finds when it wakes).
     explicit OfflineTable(const TableConfig& config, std::uint64_t seed = 7,
                           platform::engine::testing::TestWorldSettings settings = {},
-                          OfflineRoomChoice room = {})
+                          OfflineRoomChoice room = {},
+                          const std::function<void(platform::engine::testing::TestWorld&)>& prepare = {})
         : world(WithSeed(settings, seed)), scope(world) {
+        if (prepare) prepare(world);
         world.Service<MatchRandom>().Seed(seed);
         auto& client = world.Service<platform::rooms::Client>();
         client.setOffline(true);

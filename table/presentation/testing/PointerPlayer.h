@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputService.h"
+#include "platform/ui/Raycaster.h"
 #include "platform/ui/RectTransform.h"
 #include "table/controls/TrucoPanel.h"
 #include "table/controls/UIPlayerController.h"
@@ -79,6 +80,7 @@ class PointerPlayer {
     void Tap(GameObject& go) {
         auto& input = world_.Service<platform::ui::InputService>();
         const auto at = Centre(go);
+        ExpectReached(go, at);
         input.PointerDown(0, at);
         world_.RunFrames(1);
         input.PointerUp(0, at);
@@ -114,10 +116,33 @@ class PointerPlayer {
         auto at = screen.CanvasToScreen({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
         return {at.x, static_cast<float>(screen.height()) - at.y};
     }
+    // A person touches what is drawn on top: a touch on the object's middle must not land on
+    // something over it, and one near its corners not on another screen over the table (an ad).
+    // A card on its way to the table takes no touch at all; the hand's cards may overlap.
+    void ExpectReached(GameObject& go, Vector2 at) {
+        auto* rt = go.GetComponent<platform::ui::RectTransform>();
+        if (!rt) return;
+        Vector2 c[4];
+        rt->GetWorldCorners(c);
+        const auto& screen = scene_.canvas->screen();
+        const Vector2 middle = screen.ScreenToCanvas({at.x, static_cast<float>(screen.height()) - at.y});
+        const Vector2 points[] = {middle, middle + (c[0] - middle) * 0.8f, middle + (c[1] - middle) * 0.8f,
+                                  middle + (c[2] - middle) * 0.8f, middle + (c[3] - middle) * 0.8f};
+        for (const auto& p : points) {
+            auto hit = platform::ui::Raycaster::RaycastTop(world_, screen.CanvasToScreen(p));
+            if (!hit.gameObject) continue;
+            bool reached = false;
+            for (auto* o = hit.gameObject; o && !reached; o = o->parent()) reached = o == &go;
+            const bool otherScreen = hit.canvas != scene_.canvas;
+            if (!reached && (otherScreen || &p == &points[0]))
+                ADD_FAILURE() << "a touch on " << go.name() << " lands on " << hit.gameObject->name();
+        }
+    }
     // Down, a motion in small steps (the gesture sees all of it), up.
     void Drag(GameObject& go, Vector2 by) {
         auto& input = world_.Service<platform::ui::InputService>();
         const auto from = Centre(go);
+        ExpectReached(go, from);
         input.PointerDown(0, from);
         world_.RunFrames(1);
         constexpr int kSteps = 6;

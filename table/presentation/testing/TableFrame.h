@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
 #include "table/presentation/TableScene.h"
@@ -29,7 +31,8 @@ class TableFrame {
 
     // Frames are drawn where they are read, and one in ten between, which keeps the long runs to
     // the moment of a screenshot short.
-    TableFrame(platform::engine::testing::TestWorld& world, TableScene& scene) : world_(world), scene_(scene) {
+    TableFrame(platform::engine::testing::TestWorld& world, TableScene& scene)
+        : world_(world), scene_(scene) {
         world.Service<platform::render::Renderer>().SetDrawInterval(10);
     }
     explicit TableFrame(OfflineTable& table) : TableFrame(table.world, *table.scene) {}
@@ -75,6 +78,38 @@ class TableFrame {
         auto& screen = world_.Service<platform::render::Renderer>().screen();
         auto at = scene_.camera->WorldToScreen(p, screen);
         return {at.x - size / 2, static_cast<float>(screen.height()) - at.y - size / 2, size, size};
+    }
+    // A world rectangle (y up) as a pixel rectangle (origin top-left).
+    Rect OfWorldRect(Rect r) const {
+        auto& screen = world_.Service<platform::render::Renderer>().screen();
+        auto a = scene_.camera->WorldToScreen({r.x, r.yMax(), 0}, screen);
+        auto b = scene_.camera->WorldToScreen({r.xMax(), r.y, 0}, screen);
+        float h = static_cast<float>(screen.height());
+        return {a.x, h - a.y, b.x - a.x, a.y - b.y};
+    }
+    Rect OfSprite(const platform::render::SpriteRenderer& sprite) const {
+        return OfWorldRect(sprite.WorldBounds());
+    }
+    static bool Overlap(Rect a, Rect b) { return !Rect::Intersect(a, b).empty(); }
+    // Inside the frame, within half a pixel.
+    bool Inside(Rect r) const {
+        return r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= static_cast<float>(frame->width()) + 0.5f &&
+               r.yMax() <= static_cast<float>(frame->height()) + 0.5f;
+    }
+    // A named part of the frame for the layout checks.
+    struct Region {
+        std::string name;
+        Rect r;
+    };
+    // No two of the regions overlap.
+    static void ExpectApart(const std::vector<Region>& regions) {
+        for (std::size_t i = 0; i < regions.size(); ++i)
+            for (std::size_t j = i + 1; j < regions.size(); ++j)
+                EXPECT_FALSE(Overlap(regions[i].r, regions[j].r))
+                    << regions[i].name << " overlaps " << regions[j].name << ": (" << regions[i].r.x << ", "
+                    << regions[i].r.y << ", " << regions[i].r.width << " x " << regions[i].r.height
+                    << ") and (" << regions[j].r.x << ", " << regions[j].r.y << ", " << regions[j].r.width
+                    << " x " << regions[j].r.height << ")";
     }
     Rect OfObject(platform::engine::GameObject& object) const {
         auto* rt = object.GetComponent<platform::ui::RectTransform>();
