@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/engine/DataFolderLock.h"
+#include "platform/engine/testing/EnvVar.h"
 
 extern char** environ;
 
@@ -239,24 +240,7 @@ TEST(GameBackend, StaysOnTheDeviceWithoutAnOptionAndUsesTheServerItIsGiven) {
 
 namespace {
 
-// Sets an environment variable (nullptr: removes it) for one test; the games started take it.
-struct EnvVar {
-    std::string name;
-    std::optional<std::string> old;
-    EnvVar(std::string n, const char* value) : name(std::move(n)) {
-        if (const char* v = ::getenv(name.c_str())) old = v;
-        if (value)
-            ::setenv(name.c_str(), value, 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    ~EnvVar() {
-        if (old)
-            ::setenv(name.c_str(), old->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-};
+using platform::engine::testing::EnvVar;
 
 // What the game cannot use is refused at once, with exit code 2 and the reason, never run with or
 // tried again for ever.

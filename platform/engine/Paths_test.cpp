@@ -11,29 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/testing/EnvVar.h"
 #include "platform/engine/testing/TestWorld.h"
 
 using namespace platform::engine;
 
 namespace {
-// Sets an environment variable for one test and puts the old value back.
-struct EnvVar {
-    std::string name;
-    std::optional<std::string> old;
-    EnvVar(std::string n, const char* value) : name(std::move(n)) {
-        if (const char* v = ::getenv(name.c_str())) old = v;
-        if (value)
-            ::setenv(name.c_str(), value, 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    ~EnvVar() {
-        if (old)
-            ::setenv(name.c_str(), old->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-};
+using platform::engine::testing::EnvVar;
 }  // namespace
 
 TEST(Paths, CommandLineBeatsEnvironmentBeatsUserDataFolder) {

@@ -134,6 +134,33 @@ TEST(TableScene, TheVoiceSliderSetsEverySeatsVoice) {
     for (auto* figure : s.table->Figures()) EXPECT_FLOAT_EQ(figure->_audio->volume(), 0.3f);
 }
 
+// A 1v1 offline table with the hub's records, started until the first hand is dealt; DealLocal then
+// hands the local seat three cards of its own (weight 0: not a manilha).
+struct DealtTable {
+    DealtTable() {
+        auto* hub = t.world.CreateGameObject("Hub");
+        hub->AddComponent<VNTools>();
+        records = hub->AddComponent<testing::FakeRecords>();
+        t.scene->room->ForceStart();
+    }
+    bool Started() {
+        auto& s = *t.scene;
+        return t.world.RunUntil([&] { return s.players->LocalPlayer() && !s.turn->TurnCards.empty(); }, 30);
+    }
+    void DealLocal(const std::array<int, 3>& manilhaWeights) {
+        auto* local = t.scene->players->LocalPlayer();
+        for (int slot = 0; slot < 3; ++slot) {
+            auto* card = t.world.CreateGameObject("Card")->AddComponent<CardObject>();
+            const int weight = manilhaWeights[static_cast<size_t>(slot)];
+            card->IsManilha = weight > 0;
+            card->Weight = weight > 0 ? weight : 4;
+            local->AddCardObject(slot, card);
+        }
+    }
+    testing::OfflineTable t{{TrucoMode::PAULISTA_SUJO, 1}};
+    testing::FakeRecords* records = nullptr;
+};
+
 // The local seat's hand decides the match's manilhas-every-hand run, which the results book: a hand
 // without any manilha ends it, and then the match books nothing for it.
 TEST(TableScene, AHandWithoutManilhaEndsTheManilhasEveryHandRun) {
@@ -145,23 +172,14 @@ TEST(TableScene, AHandWithoutManilhaEndsTheManilhasEveryHandRun) {
     for (const Case& c : {Case{"a manilha in the hand", {false, true, false}, true},
                           Case{"no manilha", {false, false, false}, false}}) {
         SCOPED_TRACE(c.name);
-        testing::OfflineTable t({TrucoMode::PAULISTA_SUJO, 1});
+        DealtTable d;
+        ASSERT_TRUE(d.Started());
+        auto& t = d.t;
         auto& s = *t.scene;
-        auto* hub = t.world.CreateGameObject("Hub");
-        hub->AddComponent<VNTools>();
-        auto* records = hub->AddComponent<testing::FakeRecords>();
-        s.room->ForceStart();
-        ASSERT_TRUE(
-            t.world.RunUntil([&] { return s.players->LocalPlayer() && !s.turn->TurnCards.empty(); }, 30));
+        auto* records = d.records;
         // Whatever the real deal gave, the run starts over for the hand below.
         s.achievements->manilhasEveryTurn = true;
-        auto* local = s.players->LocalPlayer();
-        for (int slot = 0; slot < 3; ++slot) {
-            auto* card = t.world.CreateGameObject("Card")->AddComponent<CardObject>();
-            card->IsManilha = c.manilhas[static_cast<size_t>(slot)];
-            card->Weight = card->IsManilha ? 11 : 4;
-            local->AddCardObject(slot, card);
-        }
+        d.DealLocal({c.manilhas[0] ? 11 : 0, c.manilhas[1] ? 11 : 0, c.manilhas[2] ? 11 : 0});
         EXPECT_EQ(s.achievements->manilhasEveryTurn, c.run);
         s.endGameView->StartEndGame(true);
         t.world.RunFor(1);
@@ -184,23 +202,11 @@ TEST(TableScene, TheLocalHandsManilhasAdvanceTheirAchievements) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::OfflineTable t({TrucoMode::PAULISTA_SUJO, 1});
-        auto& s = *t.scene;
-        auto* hub = t.world.CreateGameObject("Hub");
-        hub->AddComponent<VNTools>();
-        auto* records = hub->AddComponent<testing::FakeRecords>();
-        s.room->ForceStart();
-        ASSERT_TRUE(
-            t.world.RunUntil([&] { return s.players->LocalPlayer() && !s.turn->TurnCards.empty(); }, 30));
+        DealtTable d;
+        ASSERT_TRUE(d.Started());
+        auto* records = d.records;
         records->achievements.clear();  // whatever the real deal gave
-        auto* local = s.players->LocalPlayer();
-        for (int slot = 0; slot < 3; ++slot) {
-            auto* card = t.world.CreateGameObject("Card")->AddComponent<CardObject>();
-            const int weight = c.manilhaWeights[static_cast<size_t>(slot)];
-            card->IsManilha = weight > 0;
-            card->Weight = weight > 0 ? weight : 4;
-            local->AddCardObject(slot, card);
-        }
+        d.DealLocal(c.manilhaWeights);
         std::map<A, int> booked;
         for (auto [id, points] : records->achievements)
             if (points) booked[id] = points;
