@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -149,6 +149,13 @@ int ServerProcess::Stop() {
     }
     pid_ = -1;
     return (status_ != -1 && WIFEXITED(status_)) ? WEXITSTATUS(status_) : -1;
+}
+
+int ServerProcess::WaitForExit(double timeout) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (Alive() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return exited_ ? status_ : -1;
 }
 
 std::string ServerProcess::Output() {

@@ -27,6 +27,9 @@ class ServerProcess {
     bool Alive();
     // SIGTERM, then the exit status (-1 when it died of a signal or had to be killed).
     int Stop();
+    // The wait status (as waitpid gives it) once the server has ended on its own, within `timeout`
+    // seconds; -1 when it is still running then.
+    int WaitForExit(double timeout = 60);
     // What the server wrote so far, and how many bytes in all (only the first few MB are kept).
     std::string Output();
     std::size_t OutputBytes();
