@@ -35,10 +35,16 @@ class ServerProcess {
     std::size_t OutputBytes();
     pid_t pid() const { return pid_; }
 
+    // Set (to a folder) for a long run of the tests: every server's output and how it ended are
+    // kept there, one file a server.
+    static constexpr const char* kKeepOutputEnv = "TRUCO_SERVER_OUTPUT_DIR";
+
   private:
     void Drain();
+    void KeepOutput(const std::string& folder);
 
     pid_t pid_ = -1;
+    pid_t spawned_ = -1;  // pid_ until Stop
     int status_ = 0;
     bool exited_ = false;
     int out_ = -1;
