@@ -85,13 +85,6 @@ std::vector<std::string> LinesAfter(const std::string& output, const std::string
     return lines;
 }
 
-constexpr bool kAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#else
-    false;
-#endif
-
 struct FatalCase {
     const char* way;
     bool onThread;
@@ -105,8 +98,6 @@ class FatalEnding : public ::testing::TestWithParam<FatalCase> {};
 // that signal, so its exit status (and a core, where they are kept) are what they would have been.
 TEST_P(FatalEnding, ReportsTheSignalAndABacktraceThenDiesOfIt) {
     const auto& c = GetParam();
-    if (kAddressSanitizer && std::string(c.way) == "overflow")
-        GTEST_SKIP() << "the address sanitizer's own stack checks run first";
     std::vector<std::string> args = {c.way};
     if (c.onThread) args.push_back("thread");
     auto ending = RunChild(args);

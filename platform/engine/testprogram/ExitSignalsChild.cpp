@@ -1,4 +1,6 @@
 // A program that ends in the way its argument names, for the tests of ExitSignals.
+#include <sys/mman.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +24,10 @@ int Recurse(int depth) {
 
 [[noreturn]] void Crash(const std::string& how) {
     if (how == "segv") {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // A write to a read-only page: a real fault, which no sanitizer check catches first.
+        void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) std::exit(3);
+        *static_cast<volatile int*>(page) = 1;
     } else if (how == "abort") {
         std::abort();
     } else if (how == "bus") {
