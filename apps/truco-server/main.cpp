@@ -7,9 +7,13 @@
 #include "RoomIdentity.h"
 #include "ServerOptions.h"
 #include "platform/backend/TimePage.h"
+#include "platform/engine/ExitSignals.h"
 #include "platform/engine/Log.h"
 
 int main(int argc, char** argv) {
+    // From the first line on, no exit goes unexplained: a stop signal is logged and ends the rooms'
+    // loop, a fatal one or an uncaught exception is reported.
+    platform::engine::ExitSignals::Install();
     std::vector<std::string> args(argv + 1, argv + argc);
     int exitCode = 0;
     std::string output;
@@ -55,7 +59,11 @@ int main(int argc, char** argv) {
         }
         platform::rooms::TcpRoomServer server(options->tcp, options->core);
         server.Start();
-        server.StopOnSignals();
+        // A signal that came while the server was starting stops it as soon as it runs.
+        platform::engine::StopSignalWatcher stopWatcher([&server](int signal) {
+            platform::engine::Log::Info("stopping on signal {}", signal);
+            server.Stop();
+        });
         std::printf("truco-server listening on %s:%u with %zu threads\n", options->tcp.bindAddress.c_str(),
                     server.port(), server.threadCount());
         if (backend)

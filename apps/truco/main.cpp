@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "AppExit.h"
 #include "framework/hub/VNTools.h"
 #include "framework/sceneflow/TrucoScene.h"
 #include "framework/services/StartupSettings.h"
@@ -26,6 +27,7 @@
 #include "platform/di/Scopes.h"
 #include "platform/engine/DataFolderLock.h"
 #include "platform/engine/Enum.h"
+#include "platform/engine/ExitSignals.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
@@ -90,6 +92,8 @@ int CheckServerAddresses(const std::vector<std::pair<std::string, std::string>>&
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before SDL starts, which then leaves SIGTERM and SIGINT to the frame loop below.
+    ExitSignals::Install();
     CLI::App cli{"Truco: Paulista sujo, Paulista limpo and Mineiro against bots or people."};
     bool headless = false;
     long long frames = -1;
@@ -237,6 +241,7 @@ int main(int argc, char** argv) {
                 shotOk = image && image->SavePng(screenshot, &error);
                 if (!shotOk) Log::Error("screenshot: {}", error);
             });
+        if (AppExit::StopSignalled()) break;
         if (pauseToggle.exchange(false)) world.SetApplicationPaused(!world.applicationPaused());
         // A suspended phone app runs nothing until it is resumed. Without a window only the signal
         // resumes it, so the world waits; with one, F9 must still be read, so it goes on running.
@@ -267,6 +272,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    AppExit::LeaveRoom(world.Service<platform::rooms::Client>());
     // From here on the services are going: nothing asks the hub for them.
     VNTools::SetApplicationIsQuitting(true);
     return shotOk ? 0 : 1;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/engine/ExitSignals.h"
 #include "platform/engine/Log.h"
 #include "platform/rooms/KeepAlive.h"
 
@@ -333,7 +334,10 @@ void BackendTcpServer::Start() {
     d.admin->listen();
     d.AcceptAdmin();
     d.Tick();
-    d.ioThread = std::thread([&d] { d.io.run(); });
+    d.ioThread = std::thread([&d] {
+        engine::ExitSignals::UseAlternateStack();
+        d.io.run();
+    });
 }
 
 std::shared_ptr<const IdTokenRegistry> BackendTcpServer::idTokens() const {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/engine/ExitSignals.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/World.h"
@@ -355,7 +356,6 @@ struct TcpRoomServer::Impl {
     std::vector<std::unique_ptr<Shard>> shards;
     std::optional<tcp::acceptor> acceptor;  // on the first shard
     std::optional<asio::steady_timer> acceptRetry;
-    std::optional<asio::signal_set> signals;
     std::vector<std::thread> threads;
     std::size_t nextShard = 0;
     double acceptDelay = 0;
@@ -773,7 +773,10 @@ std::size_t TcpRoomServer::threadCount() const {
 void TcpRoomServer::Run() {
     auto& d = *impl_;
     for (std::size_t i = 1; i < d.shards.size(); ++i)
-        d.threads.emplace_back([&io = d.shards[i]->io] { io.run(); });
+        d.threads.emplace_back([&io = d.shards[i]->io] {
+            engine::ExitSignals::UseAlternateStack();
+            io.run();
+        });
     d.shards[0]->io.run();
     d.StopAll();
     for (auto& t : d.threads) t.join();
@@ -782,14 +785,6 @@ void TcpRoomServer::Run() {
 
 void TcpRoomServer::Stop() {
     impl_->StopAll();
-}
-
-void TcpRoomServer::StopOnSignals() {
-    auto& d = *impl_;
-    d.signals.emplace(d.shards[0]->io, SIGINT, SIGTERM);
-    d.signals->async_wait([&d](std::error_code ec, int) {
-        if (!ec) d.StopAll();
-    });
 }
 
 bool IsLoopbackAddress(const std::string& address) {

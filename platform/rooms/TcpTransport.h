@@ -69,11 +69,9 @@ class TcpRoomServer {
     void Start();
     std::uint16_t port() const;
     std::size_t threadCount() const;
-    // Serves (on the calling thread and threadCount() - 1 more) until Stop (from any thread) or, after
-    // StopOnSignals, SIGINT/SIGTERM.
+    // Serves (on the calling thread and threadCount() - 1 more) until Stop (from any thread).
     void Run();
     void Stop();
-    void StopOnSignals();
 
     struct Impl;
 

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 extern char** environ;
 
@@ -55,6 +58,7 @@ ServerProcess::ServerProcess(std::vector<std::string> args, unsigned maxFiles) {
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     out_ = fds[0];
+    spawned_ = pid_;
 }
 
 ServerProcess::~ServerProcess() {
@@ -62,6 +66,7 @@ ServerProcess::~ServerProcess() {
     // The drain stops on its flag too: a pipe some other process still holds open never ends.
     stopDraining_ = true;
     if (drain_.joinable()) drain_.join();
+    if (const char* keep = std::getenv(kKeepOutputEnv); keep && *keep && spawned_ > 0) KeepOutput(keep);
     if (out_ >= 0) close(out_);
 }
 
@@ -149,6 +154,37 @@ int ServerProcess::Stop() {
     }
     pid_ = -1;
     return (status_ != -1 && WIFEXITED(status_)) ? WEXITSTATUS(status_) : -1;
+}
+
+int ServerProcess::WaitForExit(double timeout) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (Alive() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return exited_ ? status_ : -1;
+}
+
+void ServerProcess::KeepOutput(const std::string& folder) {
+    // What the server wrote last and the drain had not read yet.
+    char chunk[65536];
+    for (ssize_t n; out_ >= 0 && (n = ReadOutput(out_, chunk, sizeof chunk, 100)) > 0;)
+        if (output_.size() < kKeptOutput)
+            output_.append(chunk, std::min(static_cast<std::size_t>(n), kKeptOutput - output_.size()));
+    std::string ended = "still running";
+    if (exited_ && status_ == -1)
+        ended = "killed: it did not stop on SIGTERM";
+    else if (exited_ && WIFEXITED(status_))
+        ended = "exit " + std::to_string(WEXITSTATUS(status_));
+    else if (exited_ && WIFSIGNALED(status_))
+        ended = "signal " + std::to_string(WTERMSIG(status_));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // The time too: over a long run the pids come round again.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::ofstream file(std::filesystem::path(folder) /
+                       ("truco-server-" + std::to_string(spawned_) + "-" +
+                        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) +
+                        ".log"));
+    file << output_ << "\n== ended: " << ended << "\n";
 }
 
 std::string ServerProcess::Output() {

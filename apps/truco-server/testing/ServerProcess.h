@@ -27,15 +27,24 @@ class ServerProcess {
     bool Alive();
     // SIGTERM, then the exit status (-1 when it died of a signal or had to be killed).
     int Stop();
+    // The wait status (as waitpid gives it) once the server has ended on its own, within `timeout`
+    // seconds; -1 when it is still running then.
+    int WaitForExit(double timeout = 60);
     // What the server wrote so far, and how many bytes in all (only the first few MB are kept).
     std::string Output();
     std::size_t OutputBytes();
     pid_t pid() const { return pid_; }
 
+    // Set (to a folder) for a long run of the tests: every server's output and how it ended are
+    // kept there, one file a server.
+    static constexpr const char* kKeepOutputEnv = "TRUCO_SERVER_OUTPUT_DIR";
+
   private:
     void Drain();
+    void KeepOutput(const std::string& folder);
 
     pid_t pid_ = -1;
+    pid_t spawned_ = -1;  // pid_ until Stop
     int status_ = 0;
     bool exited_ = false;
     int out_ = -1;
