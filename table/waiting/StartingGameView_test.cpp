@@ -355,17 +355,23 @@ void CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(Room& room) {
     EXPECT_TRUE(Shown(room.View(0)._forceStartButton));
     EXPECT_TRUE(Shown(room.View(0)._leaveButton));
     ASSERT_TRUE(room.Enter(1));
+    // Every line each client shows from here on. Over real links one client may count down a few
+    // frames before the other hears of it, so the record starts before either counts down.
+    std::vector<std::vector<std::string>> lines(2);
+    const auto record = [&] {
+        for (size_t i = 0; i < 2; ++i) {
+            const auto s = Status(room.View(i));
+            if (lines[i].empty() || lines[i].back() != s) lines[i].push_back(s);
+        }
+    };
     ASSERT_TRUE(room.StepUntil([&] {
+        record();
         return room.View(0).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN &&
                room.View(1).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN;
     }));
-    std::vector<std::vector<std::string>> lines(2);
     ASSERT_TRUE(room.StepUntil(
         [&] {
-            for (size_t i = 0; i < 2; ++i) {
-                const auto s = Status(room.View(i));
-                if (lines[i].empty() || lines[i].back() != s) lines[i].push_back(s);
-            }
+            record();
             return !room.View(0).shown() && !room.View(1).shown();
         },
         60 * 20));
@@ -373,10 +379,10 @@ void CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(Room& room) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(Shown(room.View(i)._forceStartButton));
         EXPECT_FALSE(Shown(room.View(i)._leaveButton));
-        ASSERT_GE(lines[i].size(), 5u);
-        // No search: straight from the countdown's first number, 5.
+        // No search: straight from the countdown's first number, 5, and on through every number.
         const auto first = std::find(lines[i].begin(), lines[i].end(), StartingGameView::CountDownText(5));
         ASSERT_NE(first, lines[i].end());
+        EXPECT_GE(lines[i].end() - first, 5);
         EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), StartingGameView::SearchingPlayers), 0);
         EXPECT_TRUE(room.scenes[i].match->room->JoinedGame());
     }
