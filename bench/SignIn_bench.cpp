@@ -217,21 +217,29 @@ struct AppWorld {
 void BM_SignInToMenu(benchmark::State& state) {
     AppWorld app;
     if (!app.SignInWithAFullRecord(state)) return;
-    auto* auth = VNTools::Get<VNAuth>();
-    if (!auth || !auth->auth) {
-        state.SkipWithError("no auth service");
-        return;
-    }
+    constexpr std::int64_t kFrameLimit = 6000;  // 100 s of game time: the menu never came
     std::int64_t frames = 0;
     for (auto _ : state) {
+        auto* auth = VNTools::Get<VNAuth>();
+        if (!auth || !auth->auth) {
+            state.SkipWithError("no auth service");
+            break;
+        }
         const int menu = app.world.scenes().activeScene().handle;
         // The account is new to the listener, as at a start.
         auth->userByAuth.clear();
         auth->AuthStateChanged(*auth->auth);
-        while (app.world.scenes().activeScene().handle == menu ||
-               app.world.scenes().activeScene().index != static_cast<int>(TrucoScene::MENU)) {
+        std::int64_t waited = 0;
+        while ((app.world.scenes().activeScene().handle == menu ||
+                app.world.scenes().activeScene().index != static_cast<int>(TrucoScene::MENU)) &&
+               waited < kFrameLimit) {
             app.world.RunFrames(1);
-            ++frames;
+            ++waited;
+        }
+        frames += waited;
+        if (waited == kFrameLimit) {
+            state.SkipWithError("the menu was not loaded again");
+            break;
         }
         state.PauseTiming();
         // The load's fade-in ends before the next round.
