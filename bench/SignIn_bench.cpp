@@ -1,14 +1,27 @@
-// The sign-in's two database trips: loading a full returning player (the whole-node read, the
-// twelve readers and the profile fill) and creating a new player through the product's write.
+// The sign-in: loading a full returning player (the whole-node read, the twelve readers and the
+// profile fill), creating a new player through the product's write, and the app's whole way from a
+// signed-in account's state change to the menu.
 #include <benchmark/benchmark.h>
 
 #include <map>
 
+#include "framework/hub/VNTools.h"
+#include "framework/sceneflow/TrucoScene.h"
+#include "framework/sceneflow/VNScenes.h"
+#include "framework/services/VNAuth.h"
 #include "framework/settings/VNGameController.h"
+#include "platform/backend/Backend.h"
+#include "platform/di/Scopes.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/testing/TestWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/rooms/Client.h"
 #include "playerdata/records/testing/RecordTesting.h"
+#include "playerdata/signin/LoginsController.h"
 #include "playerdata/signin/NewPlayerTree.h"
 #include "playerdata/signin/VNLogin.h"
+#include "scenes/AppInstaller.h"
+#include "scenes/TrucoScenes.h"
 
 namespace {
 using platform::backend::Json;
@@ -55,8 +68,8 @@ struct Setup {
     }
 };
 
-// Every character with all its rewards, skins and voices, 36 avatars, 40 decks, 21 table levels,
-// 130 world levels and 3 seasons of 42 steps.
+// Every character with all its rewards, skins and voices, every achievement and flag, 36 avatars,
+// 40 decks, 21 table levels, 130 world levels and 3 seasons of 42 steps.
 platform::backend::UpdateMap FullPlayer(const std::string& uid) {
     std::map<std::string, Json> leaves;
     NewPlayerTree::Inputs in;
@@ -80,6 +93,24 @@ platform::backend::UpdateMap FullPlayer(const std::string& uid) {
                                  "Team", "Rival", "War"})
             for (int v = 0; v < 7; ++v)
                 set(c + "TruqueiroVoices/" + kind + "/" + std::to_string(v) + "/VoiceIndex", v);
+    }
+    for (auto id : platform::engine::EnumValues<AchievementsEnum>()) {
+        if (id == AchievementsEnum::None) continue;
+        const std::string a = p + "User/AchievementsData/" + EnumKey(id) + "/";
+        set(a + "AchievementsEnum", static_cast<int>(id));
+        set(a + "TotalReached", 250);
+        set(a + "CurrentlyTier", 3);
+        set(a + "CollectedTier", 2);
+    }
+    for (auto id : platform::engine::EnumValues<GameUtilsBool>()) {
+        const std::string u = p + "GameUtils/UtilsBool/" + EnumKey(id) + "/";
+        set(u + "GameUtilsBool", static_cast<int>(id));
+        set(u + "Value", true);
+    }
+    for (auto id : platform::engine::EnumValues<GameUtilsInt>()) {
+        const std::string u = p + "GameUtils/UtilsInt/" + EnumKey(id) + "/";
+        set(u + "GameUtilsInt", static_cast<int>(id));
+        set(u + "Value", id == GameUtilsInt::CurrentSeason ? 3 : 1);
     }
     for (int a = 1; a <= 36; ++a) {
         set(p + "Avatar/" + std::to_string(a) + "/AvatarID", a);
@@ -140,6 +171,93 @@ void BM_CreateNewPlayer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CreateNewPlayer)->Name("create a new player")->Unit(benchmark::kMillisecond);
+
+// The app as the game starts it, headless and drawing nothing; its first start signs a guest in, whose
+// node then becomes a full record.
+struct AppWorld {
+    platform::engine::testing::TestWorld world;
+    platform::engine::World::Scope scope{world};
+
+    AppWorld() {
+        world.Service<platform::render::Renderer>().SetDrawInterval(1 << 30);
+        world.Service<platform::rooms::Client>();
+        platform::di::Scopes::Of(world).app().Install<AppInstaller>();
+        TrucoScenes::Register(world);
+        world.scenes().LoadScene(0);
+    }
+    bool Shown(TrucoScene scene) {
+        auto* flow = VNTools::Scene();
+        return world.scenes().activeScene().index == static_cast<int>(scene) && flow && !flow->Loading;
+    }
+    bool SignInWithAFullRecord(benchmark::State& state) {
+        if (!world.RunUntil([&] { return Shown(TrucoScene::LOGIN); })) return Fail(state, "no login screen");
+        auto* logins = world.FindObjectOfType<LoginsController>();
+        if (!logins) return Fail(state, "no login controller");
+        logins->NewGameButton();
+        if (!world.RunUntil([&] { return Shown(TrucoScene::MENU); }))
+            return Fail(state, "the guest got no menu");
+        auto& backend = platform::backend::Backend::Of(world);
+        auto user = backend.auth().CurrentUser();
+        if (!user) return Fail(state, "no account");
+        auto task = backend.localDatabase().UpdateAs(platform::backend::Identity::Operator(), {},
+                                                     FullPlayer(user->Uid()));
+        if (!world.RunUntil([&] { return task.IsDone(); }) || !task.IsCompleted())
+            return Fail(state, "not stored");
+        return true;
+    }
+    static bool Fail(benchmark::State& state, const char* why) {
+        state.SkipWithError(why);
+        return false;
+    }
+};
+
+// From the state change of a signed-in account, as the start-up's listener hears it, to the menu
+// scene active: the record's load, the profile's fill and the menu's load and build. On the menu
+// itself, so each round builds the menu again.
+void BM_SignInToMenu(benchmark::State& state) {
+    AppWorld app;
+    if (!app.SignInWithAFullRecord(state)) return;
+    constexpr std::int64_t kFrameLimit = 6000;  // 100 s of game time: the menu never came
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        auto* auth = VNTools::Get<VNAuth>();
+        if (!auth || !auth->auth) {
+            state.SkipWithError("no auth service");
+            break;
+        }
+        const int menu = app.world.scenes().activeScene().handle;
+        // The account is new to the listener, as at a start.
+        auth->userByAuth.clear();
+        auth->AuthStateChanged(*auth->auth);
+        std::int64_t waited = 0;
+        while ((app.world.scenes().activeScene().handle == menu ||
+                app.world.scenes().activeScene().index != static_cast<int>(TrucoScene::MENU)) &&
+               waited < kFrameLimit) {
+            app.world.RunFrames(1);
+            ++waited;
+        }
+        frames += waited;
+        if (waited == kFrameLimit) {
+            state.SkipWithError("the menu was not loaded again");
+            break;
+        }
+        state.PauseTiming();
+        // The load's fade-in ends before the next round.
+        app.world.RunUntil([&] { return app.Shown(TrucoScene::MENU); });
+        state.ResumeTiming();
+    }
+    auto* profile = VNTools::Profile();
+    state.counters["characters"] =
+        profile && profile->Radivuriri() ? static_cast<double>(profile->Radivuriri()->size()) : 0;
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations());
+}
+// The store works on a thread of its own: its time counts too.
+BENCHMARK(BM_SignInToMenu)
+    ->Name("sign in to the menu")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

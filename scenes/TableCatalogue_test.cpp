@@ -7,6 +7,7 @@
 
 #include "framework/hub/VNTools.h"
 #include "match/engine/GameRoomManager.h"
+#include "match/engine/MatchRandom.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
 #include "match/engine/TurnManager.h"
@@ -25,6 +26,7 @@
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/TableScene.h"
 #include "table/presentation/testing/TableFrame.h"
+#include "table/seats/NickText.h"
 #include "table/seats/PlayerInfoGameButton.h"
 #include "table/seats/PlayerInfoGameView.h"
 #include "table/seats/PlayerPanel.h"
@@ -143,6 +145,8 @@ TEST(TableCatalogue, TheMatchTableDrawsTheCataloguesNamesColoursAndBadges) {
     user->SetNickNameColor(kRed);
     user->TrophyRoadData.SetPoints(500);
     UserData::ResetLocal();
+    // The waiting room's draws seat a bot whose name is longer than a plate shows.
+    world.Service<MatchRandom>().Seed(32);
     ASSERT_TRUE(world.BeginQuickMatch());
     auto* scene = world.FindObjectOfType<MatchScene>();
     ASSERT_TRUE(scene && scene->table);
@@ -177,13 +181,14 @@ TEST(TableCatalogue, TheMatchTableDrawsTheCataloguesNamesColoursAndBadges) {
     const auto localBox = shot.AroundWorld(localName.transform().position(), 40);
     EXPECT_GT(shot.Share(localBox, red), 0.03) << "the local nick is not drawn in its name colour";
 
-    // The bot's plate: its character's first catalogue name, drawn plain white.
+    // The bot's plate: its character's first catalogue name, cut to the plate's length, drawn plain
+    // white.
     auto* holder = DefinitionsController::Instance();
     ASSERT_TRUE(holder);
     const auto record = holder->players.GetValue(static_cast<RadivuririEnum>(bot->TruqueiroEquiped()));
     ASSERT_FALSE(record.Name.empty());
     auto& botName = *botFigure->Panel()->_nameText;
-    EXPECT_EQ(botName.text(), record.Name.front());
+    EXPECT_EQ(botName.text(), NickText::Cut(record.Name.front(), PlayerPanel::kNameLength));
     EXPECT_EQ(table.table->CharacterName(bot->TruqueiroEquiped()), record.Name.front());
     const auto botBox = shot.AroundWorld(botName.transform().position(), 40);
     EXPECT_TRUE(shot.HasText(botBox));

@@ -16,19 +16,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using truco_testing::Process;
-using truco_testing::WaitFor;
-
-// The last "X venceu: a x b" line.
-std::string Result(const Process& p) {
-    auto out = p.Output();
-    auto at = out.rfind("venceu: ");
-    if (at == std::string::npos) return "";
-    auto start = out.rfind('\n', at);
-    start = start == std::string::npos ? 0 : start + 1;
-    return out.substr(start, out.find('\n', at) - start);
-}
+using namespace truco_testing;
 
 class OnlineMatch : public ::testing::Test {
   protected:

@@ -20,6 +20,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/sceneflow/TrucoScene.h"
 #include "framework/services/StartupSettings.h"
+#include "match/engine/MatchRandom.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "platform/backend/Backend.h"
@@ -189,6 +190,8 @@ int main(int argc, char** argv) {
     World world(options);
     World::Scope scope(world);
     world.clock().setTimeScale(timeScale);
+    // The match's deals and the bots' draws have streams of their own: the seed reaches them too.
+    if (seed) world.Service<Varnel::Games::MatchRandom>().Seed(*seed);
     Log::Info("data folder: {}", world.persistentDataPath().string());
     if (int refused = HoldDataFolder(dataLock, world.persistentDataPath(), !headless)) return refused;
 

@@ -24,6 +24,8 @@ bool PushOn() {
 }  // namespace
 
 void PushNotifications::Start() {
+    platform::notify::LocalNotifications::Batch batch(
+        world().Service<platform::notify::LocalNotifications>());
     CancelEarlier();
     GetDailyMorningPush();
     GetPushMonday();

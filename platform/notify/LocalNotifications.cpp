@@ -74,20 +74,20 @@ std::int64_t LocalNotifications::Schedule(std::string title, std::string text, d
     auto at = std::upper_bound(entries_.begin(), entries_.end(), n.fireTime,
                                [](sys_seconds t, const Notification& e) { return t < e.fireTime; });
     entries_.insert(at, n);
-    Save();
+    Changed();
     return n.id;
 }
 
 bool LocalNotifications::Cancel(std::int64_t id) {
     auto removed = std::erase_if(entries_, [id](auto& e) { return e.id == id; });
-    if (removed) Save();
+    if (removed) Changed();
     return removed > 0;
 }
 
 void LocalNotifications::CancelAll() {
     if (entries_.empty()) return;
     entries_.clear();
-    Save();
+    Changed();
 }
 
 std::vector<Notification> LocalNotifications::Pending() const {
@@ -103,7 +103,7 @@ void LocalNotifications::Check() {
         entries_.erase(entries_.begin());
     }
     if (due.empty()) return;
-    Save();
+    Changed();
     for (auto& n : due) OnDue.Invoke(n);
 }
 
@@ -143,6 +143,20 @@ void LocalNotifications::Load() {
     if (aside) Save();
 }
 
+LocalNotifications::Batch::~Batch() {
+    if (--notes_.batches_ > 0 || !notes_.unsaved_) return;
+    notes_.unsaved_ = false;
+    notes_.Save();
+}
+
+void LocalNotifications::Changed() {
+    if (batches_ > 0) {
+        unsaved_ = true;
+        return;
+    }
+    Save();
+}
+
 bool LocalNotifications::Save() const {
     nlohmann::json entries = nlohmann::json::array();
     for (auto& n : entries_)
@@ -152,7 +166,8 @@ bool LocalNotifications::Save() const {
                            {"group", n.group},
                            {"fireTime", n.fireTime.time_since_epoch().count()}});
     nlohmann::json doc = {{"version", 1}, {"nextId", nextId_}, {"entries", entries}};
-    if (engine::WritePrivateFileAtomically(file_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))
+    if (engine::WritePrivateFileAtomically(file_,
+                                           doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))
         return true;
     Log::Error("cannot save notifications to {}", file_.string());
     return false;

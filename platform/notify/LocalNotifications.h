@@ -43,6 +43,19 @@ class LocalNotifications {
 
     engine::Event<const Notification&> OnDue;
 
+    // While one is alive, changes are kept in memory and written once, when the outermost ends: a
+    // week of reminders replaced at a menu start is one write of the file instead of one per entry.
+    class Batch {
+      public:
+        explicit Batch(LocalNotifications& notes) : notes_(notes) { ++notes_.batches_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        LocalNotifications& notes_;
+    };
+
     // The device's wall clock, counted on from start-up by the world's real-time clock.
     TimePoint Now() const;
     // Makes Now() read `wallClock` at this moment (tests, and a clock the app trusts more).
@@ -52,6 +65,8 @@ class LocalNotifications {
 
   private:
     void Load();
+    // Writes the file, or marks it to be written when the open batch ends.
+    void Changed();
     bool Save() const;
     void Check();
 
@@ -62,6 +77,8 @@ class LocalNotifications {
     TimePoint origin_;
     double originRealtime_ = 0;
     engine::World::HookId hook_ = 0;
+    int batches_ = 0;
+    bool unsaved_ = false;
 };
 
 }  // namespace platform::notify

@@ -133,6 +133,44 @@ TEST_F(NotifyTest, EntriesSurviveARestartAndThoseMissedShowAtStart) {
     EXPECT_EQ(toasts.titles, std::vector<std::string>{"Almoço"});
 }
 
+// A menu start replaces a week of reminders: inside a batch the file is written once, as the
+// outermost batch ends, and a restart then finds exactly the new entries.
+TEST_F(NotifyTest, ABatchOfChangesIsWrittenOnceWhenItEnds) {
+    auto stored = [&] {
+        std::vector<std::string> titles;
+        std::ifstream in(dir / LocalNotifications::kFileName);
+        auto doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_object() && doc["entries"].is_array())
+            for (auto& e : doc["entries"]) titles.push_back(e.value("title", ""));
+        return titles;
+    };
+    {
+        TestWorld world(Settings());
+        auto& notes = world.Service<LocalNotifications>();
+        notes.SetClockOrigin(kStart);
+        auto old = notes.Schedule("antigo", "", 60);
+        {
+            LocalNotifications::Batch batch(notes);
+            EXPECT_TRUE(notes.Cancel(old));
+            {
+                LocalNotifications::Batch inner(notes);
+                notes.Schedule("segunda", "", 120);
+            }
+            notes.Schedule("terça", "", 180);
+            EXPECT_EQ(stored(), std::vector<std::string>{"antigo"}) << "written before the batch ended";
+            EXPECT_EQ(notes.Pending().size(), 2u) << "the changes are there at once";
+        }
+        EXPECT_EQ(stored(), (std::vector<std::string>{"segunda", "terça"}));
+        // Without a batch each change is written at once, as before.
+        notes.Schedule("quarta", "", 240);
+        EXPECT_EQ(stored().size(), 3u);
+    }
+    TestWorld world(Settings());
+    auto& notes = world.Service<LocalNotifications>();
+    ASSERT_EQ(notes.Pending().size(), 3u);
+    EXPECT_EQ(notes.Pending()[0].title, "segunda");
+}
+
 TEST_F(NotifyTest, ADamagedFileIsKeptAsideAndWhatCanBeReadStays) {
     const std::string good = R"({"id": 4, "title": "ok", "text": "t", "group": "", "fireTime": 1715162400})";
     struct Case {

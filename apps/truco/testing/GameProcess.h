@@ -87,4 +87,14 @@ inline bool WaitFor(const std::function<bool()>& condition, double seconds = 120
     return condition();
 }
 
+// The last "X venceu: a x b" line.
+inline std::string Result(const Process& p) {
+    auto out = p.Output();
+    auto at = out.rfind("venceu: ");
+    if (at == std::string::npos) return "";
+    auto start = out.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    return out.substr(start, out.find('\n', at) - start);
+}
+
 }  // namespace truco_testing

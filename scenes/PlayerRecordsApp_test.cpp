@@ -1,0 +1,294 @@
+// The player's records through the app as a player starts it, on the device: a guest's first start
+// creates the new player's record through the login screen, won quick matches are booked in it, and
+// every later start reads back what the matches before it added.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "match/engine/MatchRandom.h"
+#include "match/engine/PlayerManager.h"
+#include "platform/backend/Backend.h"
+#include "platform/render/Renderer.h"
+#include "playerdata/records/VNProfileController.h"
+#include "playerdata/signin/LoginsController.h"
+#include "playerdata/signin/NewPlayerTree.h"
+#include "scenes/MatchScene.h"
+#include "scenes/QuickMatch.h"
+#include "scenes/testing/AppTestWorld.h"
+#include "table/presentation/TableScene.h"
+#include "table/results/EndGameView.h"
+#include "table/results/ResultsCatalogue.h"
+#include "table/results/ResultsTunables.h"
+
+namespace {
+namespace fs = std::filesystem;
+using platform::backend::Json;
+using platform::engine::testing::TestWorld;
+using scenes::testing::AppTestWorld;
+namespace G = Varnel::Games;
+
+// The leaves of the on-device store under `node`, by their path below it.
+std::map<std::string, Json> Stored(const fs::path& dir, const std::string& node) {
+    SQLite::Database db((dir / "backend" / "database.sqlite").string(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT path, value FROM node WHERE path >= ?1 AND path < ?2");
+    // Every path below `node` starts with node + "/" and sorts below node + "0".
+    query.bind(1, node + "/");
+    query.bind(2, node + "0");
+    std::map<std::string, Json> leaves;
+    while (query.executeStep())
+        leaves[query.getColumn(0).getString().substr(node.size() + 1)] =
+            Json::parse(query.getColumn(1).getString());
+    return leaves;
+}
+
+int IntAt(const std::map<std::string, Json>& leaves, const std::string& path) {
+    auto it = leaves.find(path);
+    return it != leaves.end() && it->second.is_number_integer() ? it->second.get<int>() : -1;
+}
+
+// A start of the app on `dir`, drawing seldom (no pixels are read) on a coarse clock.
+std::unique_ptr<AppTestWorld> Start(const fs::path& dir) {
+    AppTestWorld::Settings settings;
+    settings.dataDir = dir;
+    settings.frameDelta = 0.1f;
+    return std::make_unique<AppTestWorld>(
+        settings, [](AppTestWorld& w) { w.Service<platform::render::Renderer>().SetDrawInterval(10); });
+}
+
+struct Played {
+    bool settled = false;
+    bool won = false;
+    // The experience the results credited to the local seat's character.
+    int experience = 0;
+    // The character level table of the catalogue the match used.
+    std::map<int, int> required;
+};
+
+// The command line's match from the menu: offline, one against one, the local seat played by a bot,
+// its deals and choices drawn from `seed`; runs until the results booked it.
+Played PlayQuickMatch(AppTestWorld& world, std::uint64_t seed) {
+    Played played;
+    world.Service<G::MatchRandom>().Seed(seed);
+    auto& quick = world.Service<QuickMatch>();
+    quick.options.enabled = true;
+    quick.options.autoplay = true;
+    quick.options.teamSize = 1;
+    quick.options.variant = G::TrucoMode::PAULISTA_LIMPO;
+    EXPECT_TRUE(world.BeginQuickMatch());
+    auto* scene = world.FindObjectOfType<MatchScene>();
+    if (!scene || !scene->table) {
+        ADD_FAILURE() << "no match table";
+        return played;
+    }
+    auto& table = *scene->table;
+    // The results book the match before the match's timed close names the winner.
+    played.settled = world.RunUntil([&] { return quick.settled && quick.winner; }, 3 * 3600);
+    EXPECT_TRUE(played.settled) << "the match did not end or was not booked";
+    if (!played.settled) return played;
+    played.won = *quick.winner == table.players->LocalTeam();
+    auto& slots = table.endGameView->teamsSlots;
+    if (!slots.empty() && slots.front()) played.experience = slots.front()->totalPoints;
+    auto& catalogue = G::ResultsCatalogue::Of(world);
+    for (int level = 1; level <= G::IResultsCatalogue::kMaxLevel; ++level)
+        played.required[level] = catalogue.RequiredPoints(level);
+    return played;
+}
+
+// Plays quick matches on copies of `dir`, a seed after another, until one is won; the won copy
+// then takes `dir`'s place. A lost match goes with its copy, so the record sees only won ones,
+// whatever the build's deals give.
+Played WinOn(const fs::path& dir, std::uint64_t& seed) {
+    constexpr int kTries = 12;
+    for (int attempt = 0; attempt < kTries; ++attempt, ++seed) {
+        const fs::path copy = TestWorld::MakeTempDir();
+        fs::copy(dir, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Played played;
+        {
+            auto world = Start(copy);
+            played = PlayQuickMatch(*world, seed);
+        }
+        if (played.won) {
+            fs::remove_all(dir);
+            fs::rename(copy, dir);
+            ++seed;
+            return played;
+        }
+        fs::remove_all(copy);
+        if (!played.settled) return played;
+    }
+    ADD_FAILURE() << "no match won in " << kTries << " seeds";
+    return {};
+}
+
+// What the matches add to the record, read from the store.
+struct Record {
+    int pendingTrophies = 0;
+    int tokensToReceive = 0;
+    int wins = 0;
+    int level = 0;
+    int experience = 0;
+    int playGames = 0;
+    int soloWins = 0;
+    int cleanPlays = 0;
+    int versusBot = 0;
+    int streak = 0;
+    int highestStreak = 0;
+};
+
+Record Read(const std::map<std::string, Json>& node) {
+    const auto season = std::to_string(IntAt(node, "GameUtils/UtilsInt/CurrentSeason/Value"));
+    const auto character =
+        "Radivuriri/player" + std::to_string(IntAt(node, "User/PreferencesData/TruqueiroEquiped"));
+    auto achievement = [&](const char* name) {
+        return std::max(IntAt(node, std::string("User/AchievementsData/") + name + "/TotalReached"), 0);
+    };
+    Record r;
+    r.pendingTrophies = IntAt(node, "User/TrophyRoadData/PointsToReceive");
+    r.tokensToReceive = IntAt(node, "Season/" + season + "/TokensToReceive");
+    // A new player's node has no count of wins yet.
+    r.wins = std::max(IntAt(node, "WonsGameRewards/TotalCollected"), 0);
+    r.level = IntAt(node, character + "/Level");
+    r.experience = IntAt(node, character + "/Experience");
+    r.playGames = achievement("PlayGames");
+    r.soloWins = achievement("TotalSoloWins");
+    r.cleanPlays = achievement("PaulistaCleanPlays");
+    r.versusBot = achievement("VersusBot");
+    r.streak = achievement("CurrentWinStreak");
+    r.highestStreak = achievement("HighestWinStreak");
+    return r;
+}
+
+// The character's whole experience: the steps of the levels reached and what is left past them.
+int WholeExperience(const Record& r, const Played& played) {
+    int total = r.experience;
+    for (int level = 2; level <= r.level; ++level) total += played.required.at(level);
+    return total;
+}
+
+// What the app read back at its start matches the store.
+void ExpectLoaded(const Record& stored) {
+    auto* profile = VNTools::Profile();
+    ASSERT_TRUE(profile && profile->User() && profile->WonsGameRewards());
+    auto* user = profile->User();
+    EXPECT_EQ(user->TrophyRoadData.PointsToReceive, stored.pendingTrophies);
+    EXPECT_EQ(profile->WonsGameRewards()->TotalCollected, stored.wins);
+    const auto& character =
+        profile->GetTruqueiro(static_cast<::RadivuririEnum>(user->PreferencesData.TruqueiroEquiped));
+    EXPECT_EQ(character.Level, stored.level);
+    EXPECT_EQ(character.Experience, stored.experience);
+    EXPECT_EQ(user->GetAchievement(::AchievementsEnum::PlayGames).TotalReached, stored.playGames);
+    EXPECT_EQ(user->GetAchievement(::AchievementsEnum::CurrentWinStreak).TotalReached, stored.streak);
+    const int season = profile->GameUtils()->GetUtilsInt(::GameUtilsInt::CurrentSeason).Value;
+    EXPECT_EQ(profile->GetSeason(season).TokensToReceive, stored.tokensToReceive);
+}
+
+void ExpectNoRecordsInPrefs(const fs::path& dir) {
+    std::ifstream in(dir / "prefs.json");
+    ASSERT_TRUE(in) << "no prefs.json";
+    const Json prefs = Json::parse(in, nullptr, false);
+    ASSERT_TRUE(prefs.is_object());
+    for (const auto& [key, value] : prefs.items()) EXPECT_FALSE(key.starts_with("Records.")) << key;
+}
+
+TEST(PlayerRecordsApp, AGuestsNewRecordHoldsTheWonMatchesAcrossRestarts) {
+    const fs::path dir = TestWorld::MakeTempDir();
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{dir};
+
+    // The first start: the login screen's guest entry creates the player in one update.
+    std::string uid;
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(
+            world->RunUntil([&] { return world->activeScene() == static_cast<int>(TrucoScene::LOGIN); }));
+        auto* logins = world->FindObjectOfType<LoginsController>();
+        ASSERT_TRUE(logins);
+        logins->NewGameButton();
+        // Looked at as the creation lands, before the menu's daily reset adds its flags.
+        std::map<std::string, Json> players;
+        ASSERT_TRUE(world->RunUntil([&] { return !(players = Stored(dir, "Players")).empty(); }, 30));
+        auto user = platform::backend::Backend::Of(*world).auth().CurrentUser();
+        ASSERT_TRUE(user);
+        uid = user->Uid();
+        ASSERT_FALSE(uid.empty());
+        NewPlayerTree::Inputs in;
+        in.uid = uid;
+        const auto number = players.find(uid + "/User/NumberID");
+        ASSERT_NE(number, players.end());
+        in.number = number->second.get<std::string>();
+        std::set<std::string> stored, expected;
+        for (const auto& [path, value] : players) stored.insert("Players/" + path);
+        for (const auto& [path, value] : Stored(dir, "PlayersID")) stored.insert("PlayersID/" + path);
+        for (const auto& [path, value] : NewPlayerTree::Build(in)) expected.insert(path);
+        EXPECT_EQ(expected.size(), NewPlayerTree::kPaths);
+        for (const auto& path : stored)
+            EXPECT_TRUE(expected.count(path)) << "not a new player's path: " << path;
+        for (const auto& path : expected) EXPECT_TRUE(stored.count(path)) << "missing: " << path;
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        EXPECT_EQ(Read(Stored(dir, "Players/" + uid)).wins, 0);
+    }
+
+    // Seeds known to win in a Debug build come first; another build's deals may need the next ones.
+    std::uint64_t seed = 2;
+    const Played first = WinOn(dir, seed);
+    ASSERT_TRUE(first.won);
+    const Record one = Read(Stored(dir, "Players/" + uid));
+    // The match ended at 0 trophies with no streak before it.
+    const int trophies = G::ResultsTunables::GetGameTrophyPoints(G::GameMode::TROFEU, false, 0);
+    EXPECT_EQ(one.pendingTrophies, trophies);
+    EXPECT_EQ(one.tokensToReceive, G::EndGameView::tokensPoints);
+    EXPECT_EQ(one.wins, 1);
+    EXPECT_EQ(one.playGames, 1);
+    EXPECT_EQ(one.soloWins, 1);
+    EXPECT_EQ(one.cleanPlays, 1);
+    EXPECT_EQ(one.versusBot, 1);
+    EXPECT_EQ(one.streak, 1);
+    EXPECT_EQ(one.highestStreak, 1);
+    EXPECT_GT(first.experience, 0);
+    EXPECT_EQ(WholeExperience(one, first), first.experience)
+        << "level " << one.level << " exp " << one.experience;
+    ExpectNoRecordsInPrefs(dir);
+
+    // A restart reads the record back and is signed in as the same player.
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        EXPECT_EQ(platform::backend::Backend::Of(*world).auth().CurrentUser()->Uid(), uid);
+        ExpectLoaded(one);
+    }
+
+    const Played second = WinOn(dir, seed);
+    ASSERT_TRUE(second.won);
+    const Record two = Read(Stored(dir, "Players/" + uid));
+    // The second win of the streak brings one trophy more.
+    EXPECT_EQ(two.pendingTrophies, one.pendingTrophies + trophies + 1);
+    EXPECT_EQ(two.tokensToReceive, one.tokensToReceive + G::EndGameView::tokensPoints);
+    EXPECT_EQ(two.wins, 2);
+    EXPECT_EQ(two.playGames, 2);
+    EXPECT_EQ(two.soloWins, 2);
+    EXPECT_EQ(two.cleanPlays, 2);
+    EXPECT_EQ(two.versusBot, 2);
+    EXPECT_EQ(two.streak, 2);
+    EXPECT_EQ(two.highestStreak, 2);
+    EXPECT_EQ(WholeExperience(two, second), first.experience + second.experience)
+        << "level " << two.level << " exp " << two.experience;
+    ExpectNoRecordsInPrefs(dir);
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        ExpectLoaded(two);
+    }
+}
+
+}  // namespace
