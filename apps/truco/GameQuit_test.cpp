@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/truco/testing/GameProcess.h"
+#include "apps/truco/testing/StoredPlayer.h"
 #include "platform/engine/testing/NoCoreFiles.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/engine/testing/WaitUntil.h"
@@ -134,6 +135,11 @@ TEST(GameQuit, AStopSignalEndsTheGameThroughItsNormalWayOut) {
         } else {
             EXPECT_NE(ReadFile(dir / c.name / "TurnLogger.log").find("BeginPlayerMove"), std::string::npos)
                 << "the turn log was not written on the way out";
+            // The guest's records end on the way out with the player shown offline.
+            EXPECT_EQ(truco_testing::IntAt(truco_testing::StoredPlayer(dir / c.name / "backend" / "database.sqlite"),
+                                           "User/OnlineStats/PlayerStatus"),
+                      1)
+                << "the quit-time presence was not written";
         }
         auto prefs = nlohmann::json::parse(ReadFile(dir / c.name / "prefs.json"), nullptr, false);
         EXPECT_TRUE(prefs.is_object() && prefs.contains("MusicVolume"))

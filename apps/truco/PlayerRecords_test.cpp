@@ -1,7 +1,5 @@
 // The player's records across real starts of the game: two headless quick matches in a row, on the
 // device and on a truco-server backend, and what the store holds after them adds up to their results.
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,34 +13,12 @@
 #include <vector>
 
 #include "apps/truco/testing/GameProcess.h"
+#include "apps/truco/testing/StoredPlayer.h"
 
 namespace {
 
 using namespace truco_testing;
 using Json = nlohmann::json;
-
-// The leaves of the only player in a store, by their path below Players/{uid}.
-std::map<std::string, Json> StoredPlayer(const fs::path& file) {
-    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(db,
-                            "SELECT path, value FROM node WHERE path >= 'Players/' AND path < 'Players0'");
-    std::map<std::string, Json> leaves;
-    std::string uid;
-    while (query.executeStep()) {
-        const std::string path = query.getColumn(0).getString().substr(std::string("Players/").size());
-        const std::string owner = path.substr(0, path.find('/'));
-        EXPECT_TRUE(uid.empty() || owner == uid) << "a second player in the store: " << owner;
-        uid = owner;
-        leaves[path.substr(owner.size() + 1)] = Json::parse(query.getColumn(1).getString());
-    }
-    return leaves;
-}
-
-int IntAt(const std::map<std::string, Json>& leaves, const std::string& path) {
-    auto it = leaves.find(path);
-    // Counters a new player's node has no leaf for yet start at 0.
-    return it != leaves.end() && it->second.is_number_integer() ? it->second.get<int>() : 0;
-}
 
 // What the record of a new player holds after quick matches with these outcomes.
 struct Tally {
