@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -27,6 +28,8 @@ class Random {
         return std::uniform_real_distribution<float>(min, max)(engine_);
     }
     float Value() { return Range(0.0f, 1.0f); }
+    // Uniform double in [0, 1), never 1: what weighted draws scale their total by.
+    double Unit() { return Canonical(engine_); }
     std::uint64_t Next() { return engine_(); }
 
     // A derived stream: same seed and name give the same stream.
@@ -35,6 +38,13 @@ class Random {
     }
 
     std::mt19937_64& Engine() { return engine_; }
+
+    // generate_canonical can round up to 1 for an engine's top values; those read as the double below.
+    template <class Engine>
+    static double Canonical(Engine& engine) {
+        double r = std::generate_canonical<double, 53>(engine);
+        return r < 1.0 ? r : std::nextafter(1.0, 0.0);
+    }
 
   private:
     static std::uint64_t Mix(std::uint64_t z) {

@@ -280,6 +280,28 @@ TEST(World, RandomRangeStaysInsideItsBounds) {
     EXPECT_EQ(world.random().Range(4, 4), 4);
 }
 
+// An engine that always answers its top value: the one that rounds a canonical double up to 1.
+struct TopValueEngine {
+    using result_type = std::uint64_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type{0}; }
+    result_type operator()() { return max(); }
+};
+
+TEST(World, RandomUnitStaysBelowOne) {
+    TestWorld world;
+    for (int i = 0; i < 1000; ++i) {
+        double r = world.random().Unit();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+    }
+    TopValueEngine top;
+    EXPECT_LT(platform::engine::Random::Canonical(top), 1.0);
+    EXPECT_GT(platform::engine::Random::Canonical(top), 0.999);
+    platform::engine::Random a(7), b(7);
+    EXPECT_EQ(a.Unit(), b.Unit());
+}
+
 TEST(World, FrameHooksRunInTheirPhaseAndCanBeRemoved) {
     TestWorld world;
     std::vector<std::string> order;
