@@ -101,6 +101,11 @@ constexpr Rule kRules[] = {
     {"Radivuriri/*/TruqueiroRewards/*/Index", Leaf::Int32},
     {"Radivuriri/*/TruqueiroRewards/*/Collected", Leaf::Bool},
     {"Radivuriri/*/TruqueiroVoices/*/*/VoiceIndex", Leaf::Int32},
+    // The reward boxes granted and not opened yet, with the key of what paid them.
+    {"PendingRewards/*/Index", Leaf::Int32},
+    {"PendingRewards/*/Item", Leaf::Int32},
+    {"PendingRewards/*/IdItem", Leaf::Int32},
+    {"PendingRewards/*/Source", Leaf::Text},
 };
 
 constexpr std::int64_t kMaxTicks = 3155378975999999999;  // the last tick of the year 9999

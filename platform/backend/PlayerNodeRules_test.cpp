@@ -61,6 +61,14 @@ TEST(PlayerNodeRulesTest, WritesAreJudgedByKeyTypeAndRange) {
         {"Nothing/3", nullptr, false},
         {"User/Level/Deep", 1, false},
         {"Violations/x/BanTime", 1, false},
+        {"PendingRewards/4", Json{{"Index", 4}, {"Item", 13}, {"IdItem", 0}, {"Source", "Shop/boxNormal"}},
+         true},
+        {"PendingRewards/4", nullptr, true},
+        {"PendingRewards/4/Item", "boxNormal", false},
+        {"PendingRewards/4/Source", std::string(129, 's'), false},
+        {"PendingRewards/4/Contents", Json::array({1}), false},
+        {"PendingRewards/04/Item", 13, false},
+        {"PendingRewards", Json::array({13}), false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.path);

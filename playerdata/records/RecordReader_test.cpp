@@ -98,6 +98,20 @@ TEST(RecordReaderTest, HostileNodesGiveFallbacksAndTheDamageFlag) {
              return r.TruqueiroVoices.Team.empty() && r.TruqueiroVoices.Rival.size() == 1;
          },
          true},
+        {"pending boxes keyed by anything but an index",
+         [](bool& d) {
+             auto p = PendingRewards::FromJson({{"10", {{"Item", 14}}},
+                                                {"x", {{"Item", 13}}},
+                                                {"02", {{"Item", 13}}},
+                                                {"3", 5},
+                                                {"2", {{"Item", 30}}}},
+                                               d);
+             return p.Entries.size() == 2 && p.Entries[0].Index == 2 && p.Entries[1].Index == 10 &&
+                    p.Add(13, 0, "s") == 11;
+         },
+         true},
+        {"pending boxes in an array",
+         [](bool& d) { return PendingRewards::FromJson(Json::array({13}), d).Entries.empty(); }, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -446,6 +446,30 @@ TEST(RecordWriterTest, EverySetterWritesExactlyItsLeavesInOneUpdate) {
          {{"Radivuriri/player120/IsNew", true}},
          {"Radivuriri/SetIsNewTruqueiro saved."},
          [](auto& p) { EXPECT_TRUE(p.GetTruqueiro(RadivuririEnum::player120).IsNew); }},
+        {"PendingRewards.Add",
+         [](auto& p) { p.PendingRewards()->Add(13, 1, "Shop/boxNormal"); },
+         {{"PendingRewards/0/Index", 0},
+          {"PendingRewards/0/Item", 13},
+          {"PendingRewards/0/IdItem", 1},
+          {"PendingRewards/0/Source", "Shop/boxNormal"}},
+         {"PendingRewards/Add saved."},
+         [](auto& p) { ASSERT_NE(p.PendingRewards()->Find(0), nullptr); }},
+        {"PendingRewards.Remove",
+         [](auto& p) {
+             p.PendingRewards()->Add(13, 0, "a");
+             p.PendingRewards()->Add(30, 0, "b");
+             EXPECT_TRUE(p.PendingRewards()->Remove(0));
+             EXPECT_FALSE(p.PendingRewards()->Remove(0));
+         },
+         {{"PendingRewards/1/Index", 1},
+          {"PendingRewards/1/Item", 30},
+          {"PendingRewards/1/IdItem", 0},
+          {"PendingRewards/1/Source", "b"}},
+         {"PendingRewards/Add saved.", "PendingRewards/Add saved.", "PendingRewards/Remove saved."},
+         [](auto& p) {
+             ASSERT_EQ(p.PendingRewards()->Entries.size(), 1u);
+             EXPECT_EQ(p.PendingRewards()->Entries[0].Index, 1);
+         }},
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -49,6 +49,9 @@ void VNProfileController::SetTrophyCharge(::TrophyCharge value) {
 void VNProfileController::SetWonsGameRewards(::WonsGameRewards value) {
     Hold(wonsGameRewards_, std::move(value), &writer_);
 }
+void VNProfileController::SetPendingRewards(::PendingRewards value) {
+    Hold(pendingRewards_, std::move(value), &writer_);
+}
 void VNProfileController::SetDeckFront(std::deque<::DeckFront> value) {
     AttachAll(deckFront_.emplace(std::move(value)), &writer_);
 }
@@ -184,6 +187,7 @@ void VNProfileController::ClearAllData() {
     gameUtils_.reset();
     trophyCharge_.reset();
     wonsGameRewards_.reset();
+    pendingRewards_.reset();
     deckFront_.reset();
     deckBack_.reset();
     radivuriri_.reset();

@@ -12,6 +12,7 @@
 #include "playerdata/records/DeckFront.h"
 #include "playerdata/records/GameLevels.h"
 #include "playerdata/records/GameUtils.h"
+#include "playerdata/records/PendingRewards.h"
 #include "playerdata/records/Radivuriri.h"
 #include "playerdata/records/RecordWriter.h"
 #include "playerdata/records/Season.h"
@@ -37,6 +38,7 @@ class VNProfileController {
     ::GameUtils* GameUtils() { return gameUtils_.get(); }
     ::TrophyCharge* TrophyCharge() { return trophyCharge_.get(); }
     ::WonsGameRewards* WonsGameRewards() { return wonsGameRewards_.get(); }
+    ::PendingRewards* PendingRewards() { return pendingRewards_.get(); }
     std::deque<::DeckFront>* DeckFront() { return Opt(deckFront_); }
     std::deque<::DeckBack>* DeckBack() { return Opt(deckBack_); }
     std::deque<::Radivuriri>* Radivuriri() { return Opt(radivuriri_); }
@@ -51,6 +53,7 @@ class VNProfileController {
     void SetGameUtils(::GameUtils value);
     void SetTrophyCharge(::TrophyCharge value);
     void SetWonsGameRewards(::WonsGameRewards value);
+    void SetPendingRewards(::PendingRewards value);
     void SetDeckFront(std::deque<::DeckFront> value);
     void SetDeckBack(std::deque<::DeckBack> value);
     void SetRadivuriri(std::deque<::Radivuriri> value);
@@ -109,6 +112,7 @@ class VNProfileController {
     std::unique_ptr<::GameUtils> gameUtils_;
     std::unique_ptr<::TrophyCharge> trophyCharge_;
     std::unique_ptr<::WonsGameRewards> wonsGameRewards_;
+    std::unique_ptr<::PendingRewards> pendingRewards_;
     std::optional<std::deque<::DeckFront>> deckFront_;
     std::optional<std::deque<::DeckBack>> deckBack_;
     std::optional<std::deque<::Radivuriri>> radivuriri_;

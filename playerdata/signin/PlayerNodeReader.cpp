@@ -147,3 +147,7 @@ std::deque<::WorldLevels> PlayerNodeReader::CreateWorldLevelsData(const Snapshot
     if (out.empty()) out.emplace_back(LevelSelected::level1, LevelStatus::available, 0, 0);
     return out;
 }
+
+::PendingRewards PlayerNodeReader::CreatePendingRewardsData(const Snapshot& player) {
+    return ReadOne<::PendingRewards>(player, "PendingRewards");
+}

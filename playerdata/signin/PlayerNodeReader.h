@@ -11,6 +11,7 @@
 #include "playerdata/records/DeckFront.h"
 #include "playerdata/records/GameLevels.h"
 #include "playerdata/records/GameUtils.h"
+#include "playerdata/records/PendingRewards.h"
 #include "playerdata/records/Radivuriri.h"
 #include "playerdata/records/Season.h"
 #include "playerdata/records/TrophyCharge.h"
@@ -34,6 +35,7 @@ struct CallbackGetUserDataMessage {
     std::deque<::DeckBack> BackDeckCustomData;
     std::deque<::GameLevels> GameLevelsData;
     std::deque<::WorldLevels> WorldLevelsData;
+    ::PendingRewards PendingRewardsData;
 };
 
 // Turns a player's snapshot into its records. The node is untrusted: a member of the wrong type
@@ -65,6 +67,7 @@ class PlayerNodeReader {
     std::deque<::Season> CreateSeasonData(const platform::backend::Snapshot& player);
     std::deque<::GameLevels> CreateGameLevelData(const platform::backend::Snapshot& player);
     std::deque<::WorldLevels> CreateWorldLevelsData(const platform::backend::Snapshot& player);
+    ::PendingRewards CreatePendingRewardsData(const platform::backend::Snapshot& player);
 
     int seasonId() const { return seasonId_; }
     const Repair& repair() const { return repair_; }

@@ -132,6 +132,7 @@ void VNLogin::CompleteRead(const std::string& uid, const Snapshot& node, bool re
     step();
     message.WorldLevelsData = reader.CreateWorldLevelsData(node);
     step();
+    message.PendingRewardsData = reader.CreatePendingRewardsData(node);
 
     _waToDeleteSeasonPathSavedWrong = reader.repair().damaged;
     if (_waToDeleteSeasonPathSavedWrong >= 1) {
@@ -206,6 +207,7 @@ void VNLogin::OnGetUserDataComplete(CallbackGetUserDataMessage& m) {
         p->SetSeason(std::move(m.SeasonData));
         p->SetGameLevels(std::move(m.GameLevelsData));
         p->SetWorldLevels(std::move(m.WorldLevelsData));
+        p->SetPendingRewards(std::move(m.PendingRewardsData));
     }
     // The room's player is filled again from the records just loaded.
     Varnel::Games::UserData::ResetLocal();
@@ -378,6 +380,7 @@ void VNLogin::CreateFakeData(TrucoScene scene) {
         p->SetSeason({::Season(1, 0, 0, 0, false, 1, {})});
         p->SetGameLevels({::GameLevels(GameLevel::SALLOON, 100, true, false)});
         p->SetWorldLevels({::WorldLevels(LevelSelected::level1, LevelStatus::available, 0, 0)});
+        p->SetPendingRewards({});
     }
     switch (scene) {
         case TrucoScene::GAME:

@@ -124,6 +124,7 @@ struct RecordsFixture {
         p.SetSeason({});
         p.SetGameLevels({});
         p.SetWorldLevels({});
+        p.SetPendingRewards({});
     }
 
     platform::backend::testing::BackendFixture backend;
