@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "framework/sceneflow/TrucoScene.h"
+#include "framework/widgets/ScreenTheme.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
-#include "scenes/ScreenTheme.h"
 
 namespace Varnel::BaseNetworking {
 class NetConnection;

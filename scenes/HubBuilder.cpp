@@ -28,6 +28,7 @@
 #include "framework/time/SeasonalEvents.h"
 #include "framework/time/VNGameTimers.h"
 #include "framework/time/VNOnlineTime.h"
+#include "framework/widgets/ScreenTheme.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
@@ -49,7 +50,6 @@
 #include "playerdata/signin/VNUsers.h"
 #include "scenes/HubTexts.h"
 #include "scenes/ReportPlaceholderView.h"
-#include "scenes/ScreenTheme.h"
 
 using namespace platform;
 using engine::GameObject;

@@ -13,11 +13,11 @@
 #include "framework/services/BackendTexts.h"
 #include "framework/services/StartupSettings.h"
 #include "framework/services/VNBackend.h"
+#include "framework/widgets/ScreenTheme.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "scenes/DeveloperServices.h"
-#include "scenes/ScreenTheme.h"
 #include "scenes/ShellTexts.h"
 #include "scenes/testing/AppTestWorld.h"
 

@@ -14,6 +14,7 @@
 #include "framework/services/VNRemoteConfig.h"
 #include "framework/services/VNScreenTime.h"
 #include "framework/time/TimersController.h"
+#include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/VNCanvasResizer.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
@@ -32,7 +33,6 @@
 #include "scenes/MatchScene.h"
 #include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
-#include "scenes/ScreenTheme.h"
 #include "scenes/ShellTexts.h"
 
 using namespace platform;
