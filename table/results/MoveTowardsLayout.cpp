@@ -29,8 +29,8 @@ float Scale(const platform::ui::RectTransform& rect) {
 }  // namespace
 
 void MoveTowardsLayout::StartMove(platform::ui::Label* text, int newValue, platform::ui::RectTransform* end,
-                                  std::shared_ptr<platform::render::Sprite> sprite, Sound sound,
-                                  float speed) {
+                                  std::shared_ptr<platform::render::Sprite> sprite, Sound sound, float speed,
+                                  Flight flight) {
     text_ = text;
     end_ = end;
     value_ = newValue;
@@ -38,6 +38,7 @@ void MoveTowardsLayout::StartMove(platform::ui::Label* text, int newValue, platf
     speed_ = speed;
     wait_ = kWait;
     moving_ = true;
+    flight_ = flight;
     auto* self = gameObject().GetComponent<platform::ui::RectTransform>();
     if (end && self) {
         float scale = Scale(*end);
@@ -48,10 +49,37 @@ void MoveTowardsLayout::StartMove(platform::ui::Label* text, int newValue, platf
         gameObject().transform().setLocalScale({1, 1, 1});
     }
     if (auto* image = gameObject().GetComponent<platform::ui::Image>()) image->sprite = std::move(sprite);
+    if (flight_ == Flight::Stepped) StartRoutine(MoveToTarget());
+}
+
+platform::engine::Routine MoveTowardsLayout::MoveToTarget() {
+    co_await platform::engine::WaitForSeconds(kWait);
+    for (int k = 1;; ++k) {
+        auto* self = gameObject().GetComponent<platform::ui::RectTransform>();
+        if (!end_ || !self) break;
+        Vector2 p = self->anchoredPosition();
+        const float distance = std::sqrt(p.x * p.x + p.y * p.y);
+        const float step = (speed_ + 2.0f * static_cast<float>(k) + 1) * world().clock().deltaTime();
+        if (distance <= step)
+            p = {};
+        else
+            p = {p.x - p.x / distance * step, p.y - p.y / distance * step};
+        self->setAnchoredPosition(p);
+        if (std::sqrt(p.x * p.x + p.y * p.y) < kArrived) break;
+        co_await platform::engine::WaitForSeconds(kStepPause);
+    }
+    Arrive();
+}
+
+void MoveTowardsLayout::Arrive() {
+    moving_ = false;
+    if (auto* sound = VNTools::Sound(); sound && sound_ != Sound::None) sound->Play(sound_);
+    if (text_) text_->setText(std::to_string(value_));
+    world().Destroy(&gameObject());
 }
 
 void MoveTowardsLayout::Update() {
-    if (!moving_) return;
+    if (!moving_ || flight_ == Flight::Stepped) return;
     float dt = world().clock().deltaTime();
     if (wait_ > 0) {
         wait_ -= dt;
@@ -63,10 +91,7 @@ void MoveTowardsLayout::Update() {
     float step = speed_ * kCanvasUnitsPerSpeed * dt;
     speed_ += 2 * dt;
     if (!end_ || !self || distance <= step || distance < kArrived) {
-        moving_ = false;
-        if (auto* sound = VNTools::Sound(); sound && sound_ != Sound::None) sound->Play(sound_);
-        if (text_) text_->setText(std::to_string(value_));
-        world().Destroy(&gameObject());
+        Arrive();
         return;
     }
     self->setAnchoredPosition({p.x - p.x / distance * step, p.y - p.y / distance * step});
