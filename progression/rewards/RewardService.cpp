@@ -365,7 +365,7 @@ bool RewardService::Credit(CurrenciesEnum currency, int value, bool updateTopVie
 
 std::vector<ItensToAdd> RewardService::listBox() const {
     std::vector<ItensToAdd> out;
-    auto* pending = const_cast<VNProfileController&>(profile_).PendingRewards();
+    auto* pending = profile_.PendingRewards();
     if (!pending) return out;
     for (auto& e : pending->Entries) {
         const auto kind = static_cast<Itens>(e.Item);

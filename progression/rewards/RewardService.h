@@ -27,7 +27,9 @@
 //
 // Boxes are kept in the records (PendingRewards) until OpenBox draws their contents, so a box
 // survives a restart and opens once. The panel reads listRewards, listBox and boxImage and clears
-// the rewards when its presentation closes. Main thread only.
+// the rewards when its presentation closes. A collect made while a RecordBatch is open on the
+// profile's writer (a match's settlement) joins that batch and is committed with it. The profile
+// and the catalogue outlive the service (the hub's in the app). Main thread only.
 class RewardService {
   public:
     // The rewards' stream of the world's random source, so they never shift other draws.
@@ -54,11 +56,24 @@ class RewardService {
     const std::optional<std::string>& collecting() const { return collecting_; }
     bool Saving(const std::string& key) const { return inFlight_->count(key) > 0; }
 
-    // Grants one reward inside a collect (see the header's table in the .cpp): the record change
-    // now, an entry for the panel merged by (kind, id). A box is queued as pending instead, `amount`
-    // times, unless auxID is not 0. Refused (false, error log) outside a collect, for a kind that
-    // does not exist, a negative amount, or an id the catalogue lacks; a kind that grants nothing
-    // is listed without a picture (warning log).
+    // Grants one reward inside a collect: the record change now, then an entry for the panel,
+    // merged by (kind, id) keeping the first aux and picture.
+    //   beans, coins            the balance, top bar refreshed      picture: the currency's [id]
+    //   players                 the character with skin 1           its Sprite[0]
+    //   playerSkin              skin aux + 1, avatar id + aux       its Sprite[aux]
+    //   avatarImage             avatar id + aux                     the avatar id's
+    //   smartPoints             level and experience (owned only)   its AvatarImage[0]
+    //   doubleSeasonPoints      TokensDouble, no refresh            the item's
+    //   events, missions, guild their flags (missions: TotalDaysOff -1 and UpdateMissions;
+    //                           guild: UpdateClub)                  the item's
+    //   frontDeck, backDeck,    pieces, capped by the record        the deck's Image, the level's
+    //   backgroundPuzzlePoints                                      SpritePuzzle
+    //   puzzlePoints            pieces; new once complete, no cap   its PuzzleImage
+    //   smartPointsDrink, goldenPlayer: nothing                     the item's
+    //   boxes                   pending, `amount` times (none when aux is not 0); not listed
+    //   any other kind          nothing (warning); listed without a picture
+    // A picture index outside its list takes the list's first. Refused (false, error log) outside
+    // a collect, for a kind that does not exist, a negative amount, or an id the catalogue lacks.
     bool AddItem(Itens itemName, int idItem, int amount, int auxID);
     // Grants a character's voice line inside a collect; listed as one boxRadio entry per panel.
     bool AddVoice(RadivuririEnum truqueiroID, VoiceClip voiceClip, int index);

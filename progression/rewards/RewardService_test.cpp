@@ -5,6 +5,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/settings/VNActionEvents.h"
 #include "platform/engine/Log.h"
+#include "playerdata/records/RecordBatch.h"
 #include "playerdata/signin/PlayerNodeReader.h"
 #include "progression/rewards/testing/RewardTesting.h"
 
@@ -454,6 +455,30 @@ TEST(RewardServiceTest, ASourceIsPaidOnceAndWithItsSpendInOneUpdate) {
     bool inner = true;
     f.Grant([&] { inner = f.service->Collect(RewardSource::Once("Inner", nullptr), [] { FAIL(); }); });
     EXPECT_FALSE(inner) << "no collect inside a collect";
+}
+
+// Inside a settlement's batch the collect is sent with the settlement, not before it.
+TEST(RewardServiceTest, ACollectInsideAnOpenBatchJoinsIt) {
+    RewardsFixture f;
+    f.Start();
+    f.EraseStored();
+    std::optional<bool> committed;
+    {
+        RecordBatch settlement(f.profile->writer());
+        f.profile->User()->SetLevel(7);
+        EXPECT_TRUE(f.service->Collect(
+            RewardSource::Once("Charge", nullptr), [&] { f.service->AddItem(Itens::coins, 0, 1, 0); },
+            [&](bool ok) { committed = ok; }));
+        f.Drain();
+        EXPECT_TRUE(f.Stored().is_null());
+        EXPECT_FALSE(committed);
+        EXPECT_TRUE(f.service->Saving("Charge"));
+    }
+    f.Drain();
+    EXPECT_EQ(committed, true);
+    EXPECT_FALSE(f.service->Saving("Charge"));
+    EXPECT_EQ(f.Stored("Currencies/Coins"), 21);
+    EXPECT_EQ(f.Stored("User/Level"), 7);
 }
 
 TEST(RewardServiceTest, NothingIsCollectedWithoutRecords) {
