@@ -9,7 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
-#include "scenes/ScreenTheme.h"
+#include "framework/widgets/ScreenTheme.h"
 
 namespace Varnel::BaseNetworking {
 class NetConnection;

@@ -49,7 +49,7 @@
 #include "playerdata/signin/VNUsers.h"
 #include "scenes/HubTexts.h"
 #include "scenes/ReportPlaceholderView.h"
-#include "scenes/ScreenTheme.h"
+#include "framework/widgets/ScreenTheme.h"
 
 using namespace platform;
 using engine::GameObject;

@@ -17,7 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "scenes/DeveloperServices.h"
-#include "scenes/ScreenTheme.h"
+#include "framework/widgets/ScreenTheme.h"
 #include "scenes/ShellTexts.h"
 #include "scenes/testing/AppTestWorld.h"
 

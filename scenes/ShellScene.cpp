@@ -32,7 +32,7 @@
 #include "scenes/MatchScene.h"
 #include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
-#include "scenes/ScreenTheme.h"
+#include "framework/widgets/ScreenTheme.h"
 #include "scenes/ShellTexts.h"
 
 using namespace platform;

@@ -61,6 +61,8 @@ void PlayerRecords::OnDestroy() {
     // Batches left open by a settlement cut short still go out.
     while (!batches_.empty()) CommitBatch();
     VNTools::Unregister<VNProfileController>(profile_.get());
+    // The defaults read this profile, which goes with the hub.
+    Varnel::Games::UserData::SetLocalDefaults({});
     HubService<IPlayerRecords>::OnDestroy();
 }
 

@@ -1,4 +1,4 @@
-#include "scenes/ScreenTheme.h"
+#include "framework/widgets/ScreenTheme.h"
 
 using platform::engine::Color;
 using Varnel::Games::UiStyle;
