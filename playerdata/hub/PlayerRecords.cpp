@@ -254,3 +254,17 @@ void PlayerRecords::SetMatchChoice(const std::string& gameMode, const std::strin
     }
     config.SetModes(*game, *truco, config.GameRounds, config.TeamMode);
 }
+
+std::int32_t PlayerRecords::LevelSelectedId() const {
+    return user() ? static_cast<std::int32_t>(user()->MainConfig.LevelSelected)
+                  : IPlayerRecords::LevelSelectedId();
+}
+
+std::int32_t PlayerRecords::TrophyCharges() const {
+    auto* charge = profile_->TrophyCharge();
+    return charge ? charge->Charges : IPlayerRecords::TrophyCharges();
+}
+
+void PlayerRecords::SetTrophyChargeAmount(std::int32_t change) {
+    if (auto* charge = profile_->TrophyCharge()) charge->SetAmount(change);
+}
