@@ -367,10 +367,14 @@ void CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(Room& room) {
     };
     room.everyFrame = record;
     ASSERT_TRUE(room.Enter(1));
+    // Each client counts down on its own clock: over real links the master may be through its
+    // countdown before the joiner hears of it, so each is asked to have reached it, not both at once.
+    bool counted[2] = {false, false};
     ASSERT_TRUE(room.StepUntil([&] {
         record();
-        return room.View(0).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN &&
-               room.View(1).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN;
+        for (size_t i = 0; i < 2; ++i)
+            counted[i] = counted[i] || room.View(i).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN;
+        return counted[0] && counted[1];
     }));
     ASSERT_TRUE(room.StepUntil(
         [&] {
