@@ -27,7 +27,6 @@
 #include "table/presentation/TableScene.h"
 #include "table/results/EndGameView.h"
 #include "table/results/ResultsCatalogue.h"
-#include "table/results/ResultsTunables.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -245,7 +244,7 @@ TEST(PlayerRecordsApp, AGuestsNewRecordHoldsTheWonMatchesAcrossRestarts) {
     ASSERT_TRUE(first.won);
     const Record one = Read(Stored(dir, "Players/" + uid));
     // The match ended at 0 trophies with no streak before it.
-    const int trophies = G::ResultsTunables::GetGameTrophyPoints(G::GameMode::TROFEU, false, 0);
+    const int trophies = 8;
     EXPECT_EQ(one.pendingTrophies, trophies);
     EXPECT_EQ(one.tokensToReceive, G::EndGameView::tokensPoints);
     EXPECT_EQ(one.wins, 1);

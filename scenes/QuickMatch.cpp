@@ -4,7 +4,6 @@
 #include "framework/hub/VNTools.h"
 #include "framework/sceneflow/TrucoScene.h"
 #include "framework/sceneflow/VNScenes.h"
-#include "playerdata/signin/LoginsController.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/NetPlayerExtensions.h"
@@ -14,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/rooms/Client.h"
+#include "playerdata/signin/LoginsController.h"
 
 using platform::engine::Log;
 using namespace Varnel::Games;
@@ -44,8 +44,14 @@ platform::rooms::RoomOptions QuickMatch::RoomOptions() const {
 }
 
 void QuickMatch::SaveTutorialChoice() {
-    if (options.tutorial == KindOfTutorial::none) return;
     auto* records = VNTools::Get<IPlayerRecords>();
+    if (options.tutorial == KindOfTutorial::none) {
+        // A tutorial saved earlier must not make this match a tutorial too (its overlay, its trophies).
+        if (records && records->GameModeName() == platform::engine::EnumName(GameMode::TUTORIAL))
+            records->SetMatchChoice(std::string(platform::engine::EnumName(options.mode)),
+                                    records->TrucoModeName());
+        return;
+    }
     if (!records) {
         Log::Warning("quick match: no player records to keep the tutorial choice");
         return;

@@ -50,7 +50,8 @@ class QuickMatch {
     platform::rooms::RoomOptions RoomOptions() const;
     // The room's variant: a rules tutorial plays its own.
     Varnel::Games::TrucoMode Variant() const;
-    // Saves a tutorial as the player's last choice, where the match's tutorial reads it (Begin does).
+    // Saves a tutorial as the player's last choice, where the match's tutorial reads it (Begin does);
+    // any other match replaces a saved tutorial by its own mode.
     void SaveTutorialChoice();
     // Publishes the player and goes to the room: at once offline, once connected online.
     void Begin(Varnel::BaseNetworking::NetConnection& connection,

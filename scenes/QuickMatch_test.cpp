@@ -41,4 +41,29 @@ TEST(QuickMatch, ATutorialIsSavedAsTheLastChoiceAndPlaysItsVariant) {
     }
 }
 
+// After a tutorial, a match that is not one saves its own mode over it and keeps the variant; without
+// that, the next match would run the tutorial's overlay and pay its trophies.
+TEST(QuickMatch, AMatchAfterATutorialReplacesTheSavedTutorial) {
+    struct Case {
+        const char* saved;
+        GameMode mode;
+        const char* gameMode;
+    };
+    for (auto c : {Case{"TUTORIAL", GameMode::TROFEU, "TROFEU"}, Case{"TUTORIAL", GameMode::BLACKOUT, "BLACKOUT"},
+                   Case{"BLACKOUT", GameMode::TROFEU, "BLACKOUT"}}) {
+        SCOPED_TRACE(c.saved);
+        platform::engine::testing::TestWorld world;
+        platform::engine::World::Scope scope(world);
+        auto* hub = world.CreateGameObject("VNTools");
+        hub->AddComponent<VNTools>();
+        auto* records = hub->AddComponent<MemoryRecords>();
+        records->SetMatchChoice(c.saved, "MINEIRO");
+        QuickMatch quick(world);
+        quick.options.mode = c.mode;
+        quick.SaveTutorialChoice();
+        EXPECT_EQ(records->GameModeName(), c.gameMode);
+        EXPECT_EQ(records->TrucoModeName(), "MINEIRO");
+    }
+}
+
 }  // namespace

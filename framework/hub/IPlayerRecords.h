@@ -99,6 +99,12 @@ class IPlayerRecords {
     // The saved game mode (MainConfig.GameMode as its enum spells it) and the saving of a match choice.
     virtual std::string GameModeName() const { return "TROFEU"; }
     virtual void SetMatchChoice(const std::string& /*gameMode*/, const std::string& /*trucoMode*/) {}
+    // The world-map level last chosen (the value of MainConfig.LevelSelected; 0, none, when unset).
+    virtual std::int32_t LevelSelectedId() const { return 0; }
+
+    // Trophy charges (TrophyCharge.Charges); the setter adds, so a spend passes a negative change.
+    virtual std::int32_t TrophyCharges() const { return 0; }
+    virtual void SetTrophyChargeAmount(std::int32_t /*change*/) {}
 };
 
 // One settlement written as one update: opened here, committed when it goes out of scope.

@@ -61,6 +61,8 @@ void PlayerRecords::OnDestroy() {
     // Batches left open by a settlement cut short still go out.
     while (!batches_.empty()) CommitBatch();
     VNTools::Unregister<VNProfileController>(profile_.get());
+    // The defaults read this profile, which goes with the hub.
+    Varnel::Games::UserData::SetLocalDefaults({});
     HubService<IPlayerRecords>::OnDestroy();
 }
 
@@ -251,4 +253,18 @@ void PlayerRecords::SetMatchChoice(const std::string& gameMode, const std::strin
         return;
     }
     config.SetModes(*game, *truco, config.GameRounds, config.TeamMode);
+}
+
+std::int32_t PlayerRecords::LevelSelectedId() const {
+    return user() ? static_cast<std::int32_t>(user()->MainConfig.LevelSelected)
+                  : IPlayerRecords::LevelSelectedId();
+}
+
+std::int32_t PlayerRecords::TrophyCharges() const {
+    auto* charge = profile_->TrophyCharge();
+    return charge ? charge->Charges : IPlayerRecords::TrophyCharges();
+}
+
+void PlayerRecords::SetTrophyChargeAmount(std::int32_t change) {
+    if (auto* charge = profile_->TrophyCharge()) charge->SetAmount(change);
 }

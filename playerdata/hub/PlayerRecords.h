@@ -68,6 +68,9 @@ class PlayerRecords : public HubService<IPlayerRecords> {
 
     std::string GameModeName() const override;
     void SetMatchChoice(const std::string& gameMode, const std::string& trucoMode) override;
+    std::int32_t LevelSelectedId() const override;
+    std::int32_t TrophyCharges() const override;
+    void SetTrophyChargeAmount(std::int32_t change) override;
 
   private:
     // Null while no profile is loaded; every read then gives the interface's default.

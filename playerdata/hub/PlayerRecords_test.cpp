@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/hub/VNTools.h"
+#include "framework/settings/VNGameController.h"
 #include "platform/backend/testing/BackendTesting.h"
 #include "playerdata/hub/MatchRecords.h"
 #include "playerdata/hub/VNData.h"
@@ -109,6 +110,9 @@ TEST(PlayerRecords, EveryWriteReachesItsRecordAndTheStore) {
          {{"GameUtils/UtilsBool/HaveDailyReward/GameUtilsBool", 11},
           {"GameUtils/UtilsBool/HaveDailyReward/Value", false}}},
         {"trophy charge", [](IPlayerRecords& r) { r.SetCanCollect(true); }, {{"TrophyCharge/RewardCollect", true}}},
+        {"trophy charges added", [](IPlayerRecords& r) { r.SetTrophyChargeAmount(2); }, {{"TrophyCharge/Charges", 3}}},
+        {"a trophy charge spent", [](IPlayerRecords& r) { r.SetTrophyChargeAmount(-1); },
+         {{"TrophyCharge/Charges", 0}}},
         {"an achievement the framework's enum lacked", [](IPlayerRecords& r) { r.SetAchievement(Achievement::VersusBot, 2); },
          {{"User/AchievementsData/VersusBot/TotalReached", 2},
           {"User/AchievementsData/VersusBot/AchievementsEnum", 17}}},
@@ -142,6 +146,8 @@ TEST(PlayerRecords, ReadsComeFromTheLoadedRecords) {
     auto& r = *VNTools::Get<IPlayerRecords>();
     EXPECT_EQ(r.TrophyPoints(), 0) << "nothing loaded yet";
     EXPECT_TRUE(r.GetVoiceAvailable(130, 0, 5)) << "every line while nobody is signed in";
+    EXPECT_EQ(r.LevelSelectedId(), 0);
+    EXPECT_EQ(r.TrophyCharges(), 0);
     hub.SignInAndLoad();
     EXPECT_EQ(r.TrophyPoints(), 500);
     EXPECT_EQ(r.TrophyRewardTier(), 1);
@@ -152,6 +158,8 @@ TEST(PlayerRecords, ReadsComeFromTheLoadedRecords) {
     EXPECT_EQ(r.TrucoModeName(), "MINEIRO");
     EXPECT_EQ(r.TeamModeName(), "X2");
     EXPECT_EQ(r.GameModeName(), "TROFEU");
+    EXPECT_EQ(r.LevelSelectedId(), 1);
+    EXPECT_EQ(r.TrophyCharges(), 1);
     EXPECT_EQ(r.GetCurrencyValue(1), 20);
     EXPECT_EQ(r.GetCurrencyValue(2), 10);
     EXPECT_EQ(r.GetCurrencyValue(3), 30);
@@ -175,6 +183,20 @@ TEST(PlayerRecords, ReadsComeFromTheLoadedRecords) {
     EXPECT_TRUE(VNTools::Data()->CanWrite());
     hub.backend.world.prefs().SetInt("CanSaveData", 0);
     EXPECT_FALSE(VNTools::Data()->CanWrite());
+}
+
+// The game rules' copies of the level ids and table sceneries carry the records' names and values.
+TEST(PlayerRecords, TheRulesLevelEnumsMatchTheRecords) {
+    auto same = [](const platform::engine::EnumTable& a, const platform::engine::EnumTable& b) {
+        ASSERT_EQ(a.Declared().size(), b.Declared().size()) << a.TypeName();
+        for (std::size_t i = 0; i < a.Declared().size(); ++i) {
+            EXPECT_EQ(a.Declared()[i].name, b.Declared()[i].name) << a.TypeName();
+            EXPECT_EQ(a.Declared()[i].value, b.Declared()[i].value) << a.Declared()[i].name;
+        }
+    };
+    using platform::engine::EnumTableOf;
+    same(EnumTableOf<VNGameController::LevelSelected>(), EnumTableOf<::LevelSelected>());
+    same(EnumTableOf<VNGameController::GameLevel>(), EnumTableOf<::GameLevel>());
 }
 
 // A batch opened around several writes sends them together once the outermost commit comes.

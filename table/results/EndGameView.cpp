@@ -8,6 +8,7 @@
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/VNAnalytics.h"
 #include "framework/services/VNRemoteConfig.h"
+#include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/PlayerManager.h"
@@ -19,7 +20,6 @@
 #include "platform/engine/World.h"
 #include "platform/rooms/Client.h"
 #include "table/results/ResultsRecords.h"
-#include "table/results/ResultsTunables.h"
 #include "table/voices/VoiceService.h"
 
 namespace Varnel::Games {
@@ -184,12 +184,12 @@ void EndGameView::OnGameEnd() {
 
 void EndGameView::SetTrophy() {
     auto& records = ResultsRecords();
+    auto* rules = VNTools::GameController();
     const GameMode mode = TrucoRoom::GetGameMode(MatchRoomProps());
-    const int points = records.TrophyPoints();
     if (!_wonGame) {
         totalTrophy = 0;
-        if (points > 300) {
-            totalTrophy = ResultsTunables::GetGameLossTrophyPoints(points);
+        if (rules && records.TrophyPoints() > 300) {
+            totalTrophy = rules->GetGameLossTrophyPoints();
             records.SetTrophyPoints(totalTrophy);
         }
         records.ResetAchievementTotal(Achievement::CurrentWinStreak);
@@ -204,16 +204,27 @@ void EndGameView::SetTrophy() {
         if (variant == "PAULISTA_SUJO") tutorialFlag = UtilsBool::TutorialPaulistaDirty;
     }
     const bool tutorialDone = tutorialFlag && records.GetUtilsBool(*tutorialFlag);
-    if (mode == GameMode::BLACKOUT)
-        totalTrophy = ResultsTunables::GetGameBlackoutPoints(points);
+    // A match from the world map pays what its level panel showed.
+    const auto level = rules && rules->GetPlayingMap()
+                           ? static_cast<VNGameController::LevelSelected>(records.LevelSelectedId())
+                           : VNGameController::LevelSelected::none;
+    if (!rules)
+        totalTrophy = 0;
+    else if (mode == GameMode::BLACKOUT)
+        totalTrophy = rules->GetGameBlackoutPoints();
     else if (mode == GameMode::BOSS)
-        totalTrophy = ResultsTunables::GetGameBossPoints();
+        totalTrophy = rules->GetGameBossPoints();
     else
-        totalTrophy = ResultsTunables::GetGameTrophyPoints(mode, tutorialDone, points);
+        totalTrophy = rules->GetGameTrophyPoints(level);
 
     if (tutorialFlag) {
         if (tutorialDone) return;
         records.SetBoolValue(*tutorialFlag, true);
+    }
+    // A win that pays trophies spends one trophy charge for a point more.
+    if (totalTrophy > 0 && records.TrophyCharges() > 0) {
+        records.SetTrophyChargeAmount(-1);
+        ++totalTrophy;
     }
 
     records.SetAchievement(Achievement::CurrentWinStreak, 1);
@@ -393,13 +404,14 @@ void EndGameView::ShowRetryButton() {
     auto* prefs = Prefs();
     const bool allBots = _playerManager && _playerManager->CheckAllBots();
     const bool automatic = TrucoRoom::GetAutomaticRoom(MatchRoomProps());
-    if (_wonGame && ResultsTunables::GetPlayingCastleEvent()) {
+    auto* rules = VNTools::GameController();
+    if (_wonGame && rules && rules->castleEvent) {
         SetActive(_RetryGame, false);
         if (prefs) {
             prefs->SetInt(ResultsTexts::kCastleEventWins, prefs->GetInt(ResultsTexts::kCastleEventWins) + 1);
             prefs->Save();
         }
-        ResultsTunables::SetPlayingCastleEvent(false);
+        rules->castleEvent = false;
         return;
     }
     if (_wonGame && prefs && prefs->HasKey(ResultsTexts::kPlayGamePuzzle)) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "framework/settings/VNGameController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "table/results/EndGameView.h"
@@ -51,7 +52,9 @@ bool Warm(Pixel p) {
 TEST(EndGameViewPixels, AWinShowsTheHeaderTrophiesSlotsAndTheMvpMark) {
     Drawn d;
     d.world.CreateGameObject("Camera")->AddComponent<platform::render::Camera>();
-    d.world.CreateGameObject("Hub")->AddComponent<VNTools>();
+    auto* hub = d.world.CreateGameObject("Hub");
+    hub->AddComponent<VNTools>();
+    hub->AddComponent<VNGameController>();
     testing::OpenRoom(d.world, GameMode::TROFEU);
     ResultsTable table(d.world);
     auto* panel = PointsExpPanel::Build(d.world.canvas->gameObject());

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "framework/panels/VNBackButton.h"
+#include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
 #include "framework/sound/testing/SoundProbe.h"
 #include "match/net/NetRoom.h"
@@ -22,7 +23,6 @@
 #include "table/leave/ConfirmLeaveView.h"
 #include "table/results/ResultsCatalogue.h"
 #include "table/results/ResultsTestWorld.h"
-#include "table/results/ResultsTunables.h"
 #include "table/voices/VoiceService.h"
 
 namespace Varnel::Games {
@@ -40,6 +40,7 @@ struct Results : ::testing::Test {
     std::unique_ptr<platform::ui::testing::UiTestWorld> world;
     std::optional<platform::engine::World::Scope> scope;
     FakeRecords* records = nullptr;
+    VNGameController* rules = nullptr;
     std::unique_ptr<ResultsTable> table;
     PointsExpPanel* panel = nullptr;
     EndGameView* view = nullptr;
@@ -59,6 +60,9 @@ struct Results : ::testing::Test {
         hub->AddComponent<VNTools>();
         hub->AddComponent<VNBackButton>();
         records = hub->AddComponent<FakeRecords>();
+        rules = hub->AddComponent<VNGameController>();
+        // The saved choice follows the room, as the app's match entries keep it.
+        records->gameMode = std::string(platform::engine::EnumName(mode));
         sounds = framework::testing::SoundProbe(*hub, {Sound::Game_impact_punch});
         testing::OpenRoom(*world, mode, TrucoMode::MINEIRO, teamSize, betValue, betType);
         table = std::make_unique<ResultsTable>(*world);
@@ -89,14 +93,16 @@ struct Results : ::testing::Test {
 };
 
 TEST_F(Results, ADefeatCostsTrophiesOnlyAbove300AndEndsTheStreak) {
-    for (int points : {0, 300, 301, 2500}) {
+    struct Case {
+        int points, expected;
+    };
+    for (auto [points, expected] : {Case{0, 0}, Case{300, 0}, Case{301, -3}, Case{2500, -5}}) {
         SCOPED_TRACE(points);
         NewWorld(GameMode::TROFEU);
         records->trophies = points;
         records->achievements[Achievement::CurrentWinStreak] = 4;
         Seat();
         End(false);
-        const int expected = points > 300 ? ResultsTunables::GetGameLossTrophyPoints(points) : 0;
         EXPECT_EQ(view->totalTrophy, expected);
         EXPECT_EQ(records->trophyChanges, points > 300 ? std::vector<int>{expected} : std::vector<int>{});
         EXPECT_EQ(records->achievements[Achievement::CurrentWinStreak], 0);
@@ -105,7 +111,6 @@ TEST_F(Results, ADefeatCostsTrophiesOnlyAbove300AndEndsTheStreak) {
         EXPECT_EQ(records->achievements[Achievement::TotalLosses], 1);
         EXPECT_EQ(view->_HeaderText->text(), "DERROTA");
     }
-    EXPECT_EQ(ResultsTunables::GetGameLossTrophyPoints(301), -3);
 }
 
 TEST_F(Results, WinsInARowEarnAStreakBonusUpToThree) {
@@ -127,7 +132,7 @@ TEST_F(Results, WinsInARowEarnAStreakBonusUpToThree) {
         EXPECT_EQ(view->_HeaderPointsStrikeText->text(), step.text);
         EXPECT_EQ(view->trophyStrikes->activeSelf(), step.bonus >= 1);
         if (step.won)
-            pending += ResultsTunables::GetGameTrophyPoints(GameMode::TROFEU, false, 500) + step.bonus;
+            pending += 8 + step.bonus;
         EXPECT_EQ(records->pendingTrophies, pending);
     }
     EXPECT_EQ(records->achievements[Achievement::HighestWinStreak], 5);
@@ -160,6 +165,70 @@ TEST_F(Results, ATutorialWinCountsOncePerVariant) {
     End(true);
     EXPECT_EQ(view->totalTrophy, 9);
     EXPECT_TRUE(records->bools[UtilsBool::TutorialPaulistaClean]);
+}
+
+// A win that pays trophies spends one charge for a point more, inside the settlement's one update.
+TEST_F(Results, AWinPayingTrophiesSpendsOneChargeForAPointMore) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        bool won, tutorialDone;
+        int charges, trophy, chargesLeft;
+    };
+    const Case cases[] = {
+        {"no charges", GameMode::TROFEU, true, false, 0, 8, 0},
+        {"two charges", GameMode::TROFEU, true, false, 2, 9, 1},
+        {"a boss win", GameMode::BOSS, true, false, 1, 11, 0},
+        {"a defeat", GameMode::TROFEU, false, false, 2, 0, 2},
+        {"a tutorial already won pays nothing", GameMode::TUTORIAL, true, true, 2, 0, 2},
+        {"damaged, below zero", GameMode::TROFEU, true, false, -1, 8, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWorld(c.mode);
+        records->charges = c.charges;
+        records->bools[UtilsBool::TutorialPaulistaDirty] = c.tutorialDone;
+        Seat();
+        End(c.won);
+        EXPECT_EQ(view->totalTrophy, c.trophy);
+        EXPECT_EQ(records->charges, c.chargesLeft);
+        EXPECT_EQ(records->pendingTrophies, c.won ? c.trophy : 0);
+        EXPECT_EQ(view->_HeaderPointsText->text(), std::to_string(c.trophy));
+        EXPECT_EQ(records->batches, 1);
+        EXPECT_EQ(records->writesOutsideBatch, 0);
+    }
+}
+
+// While the match came from the world map its win pays what the level panel previewed (8 on a trophy
+// level, the bands elsewhere); the flag itself is the trophy intake's to clear.
+TEST_F(Results, AWorldMapWinPaysItsLevelsTrophies) {
+    using Level = VNGameController::LevelSelected;
+    struct Case {
+        const char* name;
+        GameMode mode;
+        bool playingMap;
+        Level level;
+        int trophy;
+    };
+    const Case cases[] = {
+        {"a trophy level", GameMode::TROFEU, true, Level::level5, 8},
+        {"the same level, not from the map", GameMode::TROFEU, false, Level::level5, 5},
+        {"a puzzle level", GameMode::TROFEU, true, Level::levelPuzzle120, 5},
+        {"a castle level", GameMode::BOSS, true, Level::levelBoss1, 10},
+        {"a blackout room", GameMode::BLACKOUT, true, Level::level5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWorld(c.mode);
+        records->trophies = 20000;
+        records->levelSelected = static_cast<int>(c.level);
+        rules->SetPlayingMap(c.playingMap);
+        Seat();
+        End(true);
+        EXPECT_EQ(view->totalTrophy, c.trophy);
+        EXPECT_EQ(records->pendingTrophies, c.trophy);
+        EXPECT_EQ(rules->GetPlayingMap(), c.playingMap);
+    }
 }
 
 TEST_F(Results, DoubleTokensTopUpTheSeasonTokensOfAWin) {
@@ -385,13 +454,13 @@ TEST_F(Results, ContinueLeadsToTheTokensThenLeaveAndRetry) {
 
 TEST_F(Results, ACastleWinHidesRetryAndCountsOnce) {
     Seat();
-    ResultsTunables::SetPlayingCastleEvent(true);
+    rules->castleEvent = true;
     End(true);
     view->ContinueGame();
     world->RunFor(4);
     EXPECT_FALSE(view->_RetryGame->gameObject().activeSelf());
     EXPECT_EQ(world->prefs().GetInt("CastleEventWins"), 1);
-    EXPECT_FALSE(ResultsTunables::GetPlayingCastleEvent());
+    EXPECT_FALSE(rules->castleEvent);
 
     NewScreen();
     End(true);
@@ -506,6 +575,7 @@ TEST(ResultsInARow, PendingTrophiesAndTokensAddUpAndEachSettlementIsOneBatch) {
     auto* hub = world.CreateGameObject("Hub");
     hub->AddComponent<VNTools>();
     auto* records = hub->AddComponent<FakeRecords>();
+    hub->AddComponent<VNGameController>();
     records->trophies = 0;
     testing::OpenRoom(world, GameMode::TROFEU);
     for (int match = 1; match <= 2; ++match) {

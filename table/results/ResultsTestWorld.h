@@ -29,6 +29,13 @@ struct FakeRecords : HubService<IPlayerRecords> {
     std::int32_t TrophyRewardTier() const override { return 0; }
     std::int32_t CurrentSeasonTier() const override { return 0; }
     std::string TrucoModeName() const override { return variant; }
+    std::string GameModeName() const override { return gameMode; }
+    std::int32_t LevelSelectedId() const override { return levelSelected; }
+    std::int32_t TrophyCharges() const override { return charges; }
+    void SetTrophyChargeAmount(std::int32_t change) override {
+        Wrote();
+        charges += change;
+    }
     bool GetUtilsBool(GameUtilsBool key) const override { return bools.count(key) && bools.at(key); }
     void SetBoolValue(GameUtilsBool key, bool value) override { Wrote(); bools[key] = value; }
     std::int32_t GetUtilsInt(GameUtilsInt key) const override {
@@ -83,6 +90,9 @@ struct FakeRecords : HubService<IPlayerRecords> {
     int batchDepth = 0, batches = 0, writesOutsideBatch = 0;
     int trophies = 0;
     std::string variant = "PAULISTA_SUJO";
+    std::string gameMode = "TROFEU";
+    int levelSelected = 0;
+    int charges = 0;
     int season = 7;
     std::map<GameUtilsBool, bool> bools;
     std::map<AchievementsEnum, int> achievements;

@@ -328,6 +328,7 @@ class OnlineRoom {
         return true;
     }
     StartingGameView& View(size_t i) { return *scenes[i].view; }
+    std::function<void()> everyFrame;
     void On(size_t i, const std::function<void()>& fn) { bed.With(i, fn); }
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600) {
         return bed.StepUntil(condition, maxFrames);
@@ -354,20 +355,26 @@ void CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(Room& room) {
     // The master waits with both buttons; nobody else is there.
     EXPECT_TRUE(Shown(room.View(0)._forceStartButton));
     EXPECT_TRUE(Shown(room.View(0)._leaveButton));
-    ASSERT_TRUE(room.Enter(1));
-    // Every line each client shows from here on. Over real links one client may count down a few
-    // frames before the other hears of it, so the record starts before either counts down.
+    // Every line each client shows from the second player's entry on. Over real links one client may
+    // count down a few frames before the other hears of it, so the record starts before either does.
     std::vector<std::vector<std::string>> lines(2);
     const auto record = [&] {
         for (size_t i = 0; i < 2; ++i) {
+            if (!room.scenes[i].view) continue;
             const auto s = Status(room.View(i));
             if (lines[i].empty() || lines[i].back() != s) lines[i].push_back(s);
         }
     };
+    room.everyFrame = record;
+    ASSERT_TRUE(room.Enter(1));
+    // Each client counts down on its own clock: over real links the master may be through its
+    // countdown before the joiner hears of it, so each is asked to have reached it, not both at once.
+    bool counted[2] = {false, false};
     ASSERT_TRUE(room.StepUntil([&] {
         record();
-        return room.View(0).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN &&
-               room.View(1).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN;
+        for (size_t i = 0; i < 2; ++i)
+            counted[i] = counted[i] || room.View(i).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN;
+        return counted[0] && counted[1];
     }));
     ASSERT_TRUE(room.StepUntil(
         [&] {
@@ -375,6 +382,7 @@ void CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(Room& room) {
             return !room.View(0).shown() && !room.View(1).shown();
         },
         60 * 20));
+    room.everyFrame = {};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(Shown(room.View(i)._forceStartButton));
@@ -494,10 +502,14 @@ class TcpOnlineRoom {
     // A frame of every world; the link threads get the processor in between.
     void StepAll() {
         for (auto& p : peers_) p->world->RunFrames(1);
+        if (everyFrame) everyFrame();
         std::this_thread::yield();
     }
 
     std::vector<Scene> scenes;
+    // Runs after every frame of the worlds, also inside Enter: over real links the master can count
+    // down before the joiner's own join has come back.
+    std::function<void()> everyFrame;
     bool connected = false;
 
   private:
