@@ -48,6 +48,7 @@
 #include "playerdata/hub/VNData.h"
 #include "playerdata/signin/VNLogin.h"
 #include "playerdata/signin/VNUsers.h"
+#include "progression/rewards/VNRewards.h"
 #include "scenes/HubTexts.h"
 #include "scenes/ReportPlaceholderView.h"
 
@@ -235,6 +236,7 @@ void BuildCatalogue(engine::World& world, GameObject& hub) {
             definitions->classSprites.push_back(sprite);
     hub.AddComponent<VNPlayerExperience>();
     hub.AddComponent<VNUsers>();
+    hub.AddComponent<VNRewards>();
 }
 
 }  // namespace

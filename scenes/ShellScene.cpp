@@ -29,6 +29,7 @@
 #include "playerdata/hub/HubServices.h"
 #include "playerdata/signin/LoginsController.h"
 #include "playerdata/signin/VNLogin.h"
+#include "progression/menu/MenuChain.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
 #include "scenes/RejoinOffer.h"
@@ -123,6 +124,8 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     if (scene == TrucoScene::MENU) {
         BuildMenuReminders(world, *root, *layout.Find("Content"));
         root->AddComponent<RejoinOffer>();
+        // The popup chain runs at the menu's first frame, after every step below was added.
+        root->AddComponent<MenuChain>();
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {

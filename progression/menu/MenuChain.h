@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "progression/menu/IMenuController.h"
+
+// The menu's popup chain: the steps in the order they were added. CheckPoints raises the blocker
+// and the back-button block, then starts the first due step and stops; the step's popup calls
+// CheckPoints again when it is done. With no step due the blocker goes down and the back button
+// works again. Registered in the hub as the IMenuController while it lives.
+class MenuChain : public platform::engine::Component, public IMenuController {
+  public:
+    // Covers the menu while a popup of the chain runs; may be absent.
+    platform::engine::Ref<platform::engine::GameObject> panelBlockPoints;
+    // Runs the chain at the scene's first frame, once every step is built.
+    bool runOnStart = true;
+
+    // A step of the chain; it must outlive the chain or be removed first.
+    void Add(IPopupChainStep& step) { steps_.push_back(&step); }
+    void Remove(IPopupChainStep& step);
+
+    void CheckPoints() override;
+    // True while a step's popup runs.
+    bool Running() const { return running_; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void Block(bool blocked);
+
+    std::vector<IPopupChainStep*> steps_;
+    bool running_ = false;
+    bool checking_ = false;
+    bool again_ = false;
+};
