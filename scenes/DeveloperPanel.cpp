@@ -23,6 +23,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "progression/wheels/DailyFortuneWheelView.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
 #include "scenes/ShellTexts.h"
@@ -57,6 +58,7 @@ const UiRow kPanelLayout[] = {
     {"EffectsVolume", K::Slider, "", A::Top, 150, 1320, 640, 80, "bar.fill"},
     {"VoiceLabel", K::Label, "", A::Top, -340, 1430, 280, 80, "text", T::kVoice},
     {"VoiceVolume", K::Slider, "", A::Top, 150, 1430, 640, 80, "bar.fill"},
+    {"DevDailyWheel", K::Button, "", A::Top, -400, 1540, 240, 110, "button", T::kDailyWheel, "OpenDailyWheel"},
     // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
     {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
     {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,
@@ -104,6 +106,7 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     panel->layout.Find("Leave")->SetActive(scene == TrucoScene::GAME);
     // Signing out belongs to the menu, where a signed-in player lands.
     panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
+    panel->layout.Find("DevDailyWheel")->SetActive(scene == TrucoScene::MENU);
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
@@ -154,6 +157,7 @@ void DeveloperPanel::Start() {
         {"ShowRewardedVideo", &DeveloperPanel::ShowRewardedVideo},
         {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
         {"SignOut", &DeveloperPanel::SignOut},
+        {"OpenDailyWheel", &DeveloperPanel::OpenDailyWheel},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
     static constexpr std::pair<const char*, TrucoScene> kTargets[] = {
@@ -304,4 +308,8 @@ void DeveloperPanel::SignOut() {
 
 void DeveloperPanel::ShowPushPrompt() {
     if (auto* prompt = world().FindObjectOfType<ScheduleNotifyView>(true)) prompt->Show();
+}
+
+void DeveloperPanel::OpenDailyWheel() {
+    if (auto* wheel = world().FindObjectOfType<DailyFortuneWheelView>(true)) wheel->Show();
 }

@@ -32,6 +32,7 @@
 #include "progression/menu/MenuChain.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
+#include "scenes/MenuWheels.h"
 #include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
 #include "scenes/ShellTexts.h"
@@ -125,7 +126,9 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         BuildMenuReminders(world, *root, *layout.Find("Content"));
         root->AddComponent<RejoinOffer>();
         // The popup chain runs at the menu's first frame, after every step below was added.
-        root->AddComponent<MenuChain>();
+        auto* chain = root->AddComponent<MenuChain>();
+        // The bonus wheel is the chain's first step: keep it before every other step.
+        BuildMenuWheels(world, *layout.Find("Content"), *chain);
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {

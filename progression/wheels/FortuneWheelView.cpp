@@ -10,6 +10,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "progression/menu/MenuChain.h"
 #include "progression/rewards/RewardService.h"
 #include "progression/rewards/VNRewards.h"
 #include "progression/wheels/WheelRecords.h"
@@ -35,6 +36,7 @@ void FortuneWheelView::Awake() {
 }
 
 void FortuneWheelView::OnDestroy() {
+    if (auto* chain = menuChain.Get()) chain->Remove(*this);
     Unsubscribe();
     for (auto& [ref, token] : clicks_)
         if (auto* button = ref.Get()) button->onClick.Remove(token);

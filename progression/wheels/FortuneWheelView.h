@@ -14,6 +14,7 @@ class Button;
 class Label;
 }  // namespace platform::ui
 class FortuneWheel;
+class MenuChain;
 class RewardService;
 class RewardVideoController;
 
@@ -35,6 +36,8 @@ class FortuneWheelView : public BaseView, public IPopupChainStep {
     // Set by tests; the hub's service and the ads' video otherwise.
     RewardService* rewards = nullptr;
     platform::engine::Ref<RewardVideoController> video;
+    // The chain it is a step of, left when the panel goes first.
+    platform::engine::Ref<MenuChain> menuChain;
 
     bool collected = false;
     std::int32_t totalTrophyBonus = 0;

@@ -30,8 +30,7 @@ constexpr const char* kSpinTitleController = "Wheels/SpinTitle";
 constexpr const char* kHighlightController = "Wheels/Highlight";
 constexpr const char* kMenuWheelController = "Wheels/MenuWheel";
 // The pictures the menu button cycles through.
-constexpr const char* kMenuPictures[] = {"Catalogue/Itens/coins", "Catalogue/Itens/beans",
-                                         "Catalogue/Itens/boxNormal", "Catalogue/Itens/boxGreat"};
+constexpr const char* kMenuPictures[] = {"Icons/coin", "Icons/bean", "Icons/chest", "Icons/gift", "Icons/star"};
 
 const UiRow kDailyLayout[] = {
     {"DailyWheel", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
@@ -70,7 +69,7 @@ const UiRow kBonusLayout[] = {
     {"BonusOr", K::Label, "BonusPanel", A::Bottom, 0, 120, 120, 80, "text", T::kOr},
     {"BonusReward", K::Button, "BonusPanel", A::Bottom, 260, 60, 380, 200, "button.blue"},
     {"BonusRewardAmount", K::Label, "BonusReward", A::Top, 0, 10, 360, 100, "title.dark"},
-    {"BonusRewardText", K::Label, "BonusReward", A::Bottom, 0, 10, 360, 80, "text.dark", T::kVideoSpin},
+    {"BonusRewardText", K::Label, "BonusReward", A::Bottom, 0, 10, 360, 80, "text.dark", T::kDoubleByVideo},
 };
 
 const UiRow kMenuButtonLayout[] = {

@@ -57,6 +57,7 @@ bool WheelSpinner::Spin(float angle) {
     const int slot = SlotFor(angle);
     if (resetRotation) rotation_ = 0;
     spinning_ = true;
+    stoppedOn_ = -1;
     StopAllRoutines();
     StartRoutine(Turning(WheelRules::Turn(WheelRules::Normalise(rotation_), angle, rotationSpeed), slot));
     return true;
@@ -111,6 +112,7 @@ engine::Routine WheelSpinner::Turning(WheelRules::Turn turn, int slot) {
     // The wheel rests exactly on its target, so the slot shown is the slot paid.
     SetRotation(WheelRules::Normalise(turn.Angle()));
     Lanterns("Win");
+    stoppedOn_ = slot;
     if (onStopped) onStopped(slot);
     for (float t = 0; t < itemScaleDuration;) {
         t += world().clock().deltaTime();

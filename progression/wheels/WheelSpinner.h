@@ -61,6 +61,8 @@ class WheelSpinner : public platform::engine::Component {
     void SetRotation(float degrees);
     // Places the slots for the wheel's angle.
     void LaySlots();
+    // The slot the last turn stopped on; -1 while a turn runs or before the first.
+    int stoppedOn() const { return stoppedOn_; }
     int ticks() const { return ticks_; }
     int titleHits() const { return titleHits_; }
 
@@ -76,6 +78,7 @@ class WheelSpinner : public platform::engine::Component {
 
     float rotation_ = 0;
     bool spinning_ = false;
+    int stoppedOn_ = -1;
     int ticks_ = 0;
     int titleHits_ = 0;
 };

@@ -17,6 +17,7 @@ inline constexpr std::string_view kClose = "FECHAR";
 inline constexpr std::string_view kBonusTitle = "BÔNUS DE TROFÉUS";
 inline constexpr std::string_view kSpin = "GIRAR";
 inline constexpr std::string_view kCollect = "COLETAR";
+inline constexpr std::string_view kDoubleByVideo = "DOBRAR COM VÍDEO";
 inline constexpr std::string_view kOr = "ou";
 inline constexpr std::string_view kMenuWheel = "ROLETA";
 }  // namespace WheelTexts
