@@ -58,7 +58,8 @@ const UiRow kPanelLayout[] = {
     {"EffectsVolume", K::Slider, "", A::Top, 150, 1320, 640, 80, "bar.fill"},
     {"VoiceLabel", K::Label, "", A::Top, -340, 1430, 280, 80, "text", T::kVoice},
     {"VoiceVolume", K::Slider, "", A::Top, 150, 1430, 640, 80, "bar.fill"},
-    {"DevDailyWheel", K::Button, "", A::Top, -400, 1540, 240, 110, "button", T::kDailyWheel, "OpenDailyWheel"},
+    {"DevDailyWheel", K::Button, "", A::Top, -400, 1540, 240, 110, "button", T::kDailyWheel,
+     "OpenDailyWheel"},
     // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
     {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
     {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,

@@ -7,9 +7,11 @@
 #include "progression/wheels/MenuFreeRewardButton.h"
 #include "progression/wheels/WheelLayouts.h"
 
-void BuildMenuWheels(platform::engine::World& world, platform::engine::GameObject& content, MenuChain& chain) {
+void BuildMenuWheels(platform::engine::World& world, platform::engine::GameObject& content,
+                     MenuChain& chain) {
     const auto& slots = WheelSlots::Shipped();
-    auto& button = WheelLayouts::BuildMenuButton(world, content, WheelLayouts::BuildDailyWheel(world, content, slots));
+    auto& button =
+        WheelLayouts::BuildMenuButton(world, content, WheelLayouts::BuildDailyWheel(world, content, slots));
     if (auto* daily = button.dailyFortuneWheelView.Get())
         daily->onClosed = [ref = platform::engine::Ref<MenuFreeRewardButton>(&button)] {
             if (auto* b = ref.Get()) b->CheckRewards();

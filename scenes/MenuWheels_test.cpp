@@ -25,9 +25,8 @@ const Color kCream = Color::FromRgb(0xF4F1E8);
 
 struct Menu {
     Menu()
-        : world(AppTestWorld::Settings{}, [](AppTestWorld& w) {
-              w.Service<platform::render::Renderer>().SetDrawInterval(10);
-          }) {
+        : world(AppTestWorld::Settings{},
+                [](AppTestWorld& w) { w.Service<platform::render::Renderer>().SetDrawInterval(10); }) {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);  // the themed loading fades out
     }

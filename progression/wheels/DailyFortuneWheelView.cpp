@@ -63,7 +63,8 @@ void DailyFortuneWheelView::CheckOpenPanel() {
 
 void DailyFortuneWheelView::CheckClosePanel() {
     if (auto* top = VNTools::Get<IMainTopView>())
-        if (auto* shop = VNTools::Get<IShoppingView>()) top->ShowPanel(shop->TitleHeader(), HeaderAlign::Center, true);
+        if (auto* shop = VNTools::Get<IShoppingView>())
+            top->ShowPanel(shop->TitleHeader(), HeaderAlign::Center, true);
     SetActive(insidePanel, false);
     SetActive(wheelObj, false);
     SetActive(wheelBackground, false);
@@ -116,7 +117,8 @@ void DailyFortuneWheelView::LateUpdate() {
     if (!isOpen || !timerDayLoaded) return;
     dailyTimer -= world().clock().unscaledDeltaTime();
     if (auto* label = _TimerText.Get())
-        label->setText(engine::Format(WheelTexts::kTextTime, TimersController::ConvertTime(std::max(dailyTimer, 0.0f))));
+        label->setText(
+            engine::Format(WheelTexts::kTextTime, TimersController::ConvertTime(std::max(dailyTimer, 0.0f))));
 }
 
 void DailyFortuneWheelView::ReOpenPanel() {
@@ -132,7 +134,8 @@ void DailyFortuneWheelView::CheckDailyReward() {
     const bool free = service && WheelRecords::HasFreeSpin(service->profile());
     const int spins = service ? WheelRecords::VideoSpins(service->profile()) : 0;
     if (auto* label = _AmountText.Get())
-        label->setText(free ? std::string(WheelTexts::kFreeSpinAmount) : engine::Format(WheelTexts::kVideoSpinAmount, spins));
+        label->setText(free ? std::string(WheelTexts::kFreeSpinAmount)
+                            : engine::Format(WheelTexts::kVideoSpinAmount, spins));
     if (auto* b = _FreeSpinButton.Get()) b->gameObject().SetActive(free);
     SetActive(_TextAmountObj, free);
     SetActive(_RewardAmountObj, !free);
@@ -153,14 +156,16 @@ void DailyFortuneWheelView::FreeSpinButton() {
     collected = true;
     auto* utils = service->profile().GameUtils();
     if (!utils) return;
-    PaySpin({"DailyWheel/Free", [utils] { return !utils->GetUtilsBool(GameUtilsBool::HaveDailyReward).Value; },
+    PaySpin({"DailyWheel/Free",
+             [utils] { return !utils->GetUtilsBool(GameUtilsBool::HaveDailyReward).Value; },
              [utils] { utils->SetBoolValue(GameUtilsBool::HaveDailyReward, false); }});
 }
 
 void DailyFortuneWheelView::RewardSpinButton() {
     auto* service = Rewards();
     auto* v = Video();
-    if (collected || !service || !v || !v->Available() || WheelRecords::VideoSpins(service->profile()) <= 0) return;
+    if (collected || !service || !v || !v->Available() || WheelRecords::VideoSpins(service->profile()) <= 0)
+        return;
     collected = true;
     videoAsked_ = true;
     v->Show(kVideoId);
@@ -173,11 +178,12 @@ void DailyFortuneWheelView::OnRewardedFinish(std::int32_t id) {
     auto* service = Rewards();
     if (!service) return;
     auto* profile = &service->profile();
-    const bool paid = PaySpin({"DailyWheel/Video", [profile] { return WheelRecords::VideoSpins(*profile) <= 0; },
-                               [profile] {
-                                   profile->GameUtils()->SetIntValues(GameUtilsInt::WheelReward,
-                                                                      WheelRecords::VideoSpins(*profile) - 1);
-                               }});
+    const bool paid =
+        PaySpin({"DailyWheel/Video", [profile] { return WheelRecords::VideoSpins(*profile) <= 0; },
+                 [profile] {
+                     profile->GameUtils()->SetIntValues(GameUtilsInt::WheelReward,
+                                                        WheelRecords::VideoSpins(*profile) - 1);
+                 }});
     if (paid)
         if (auto* sound = VNTools::Sound()) sound->Play(Sound::Rewarded);
 }
@@ -187,7 +193,8 @@ bool DailyFortuneWheelView::PaySpin(const RewardSource& source) {
     auto* spinner = fortuneWheelReward.Get();
     if (!service || !spinner || spinner->spinning()) return false;
     if (slots.empty() || slots.size() != spinner->items.size()) {
-        engine::Log::Error("daily wheel: {} slots for {} places; no spin", slots.size(), spinner->items.size());
+        engine::Log::Error("daily wheel: {} slots for {} places; no spin", slots.size(),
+                           spinner->items.size());
         return false;
     }
     if (source.spent && source.spent()) return false;
@@ -212,7 +219,8 @@ void DailyFortuneWheelView::SpinFinished(int slot) {
     BlockBack(false);
     ReOpenPanel();
     auto* service = Rewards();
-    const bool beans = slot >= 0 && slot < static_cast<int>(slots.size()) && slots[slot].enumItem == Itens::beans;
+    const bool beans =
+        slot >= 0 && slot < static_cast<int>(slots.size()) && slots[slot].enumItem == Itens::beans;
     if (auto* panel = VNTools::Get<IRewardsPanel>())
         panel->OnOpen(std::string(WheelTexts::kRewardTitle), beans, HeaderAlign::Center, false);
     else if (service)

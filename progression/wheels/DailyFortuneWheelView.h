@@ -78,5 +78,6 @@ class DailyFortuneWheelView : public BaseView {
     platform::engine::Ref<RewardVideoController> subscribed_;
     platform::engine::Event<std::int32_t>::Token completeToken_ = 0;
     platform::engine::Event<>::Token loadedToken_ = 0;
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> clicks_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        clicks_;
 };

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "progression/wheels/FortuneWheelView.h"
 #include "progression/wheels/MenuFreeRewardButton.h"
-#include "platform/ui/Label.h"
 #include "progression/wheels/WheelLayouts.h"
 #include "progression/wheels/WheelRecords.h"
 #include "progression/wheels/WheelSpinner.h"
@@ -39,7 +39,9 @@ struct Daily : WheelsFixture {
         return b.Get()->gameObject().activeInHierarchy();
     }
     void Tap(const platform::engine::Ref<platform::ui::Button>& b) { b.Get()->onClick.Invoke(); }
-    void FinishSpin() { ASSERT_TRUE(backend.world.RunUntil([&] { return !spinner->spinning(); }, 30)); }
+    void FinishSpin() {
+        ASSERT_TRUE(backend.world.RunUntil([&] { return !spinner->spinning(); }, 30));
+    }
     int Coins() { return profile->Currencies()->Coins; }
     // What a slot of Slots() adds to the coins.
     static int CoinsOf(int slot) { return slot == 1 ? 0 : 10 * (slot + 1); }
@@ -74,7 +76,8 @@ TEST(DailyFortuneWheelViewTest, TheFreeSpinPaysFirstThenTurnsThenPresents) {
     ASSERT_GE(slot, 0);
     EXPECT_TRUE(d.spinner->spinning());
     EXPECT_TRUE(d.Blocked());
-    EXPECT_EQ(d.Stored("GameUtils/UtilsBool/HaveDailyReward/Value"), false) << "stored before the wheel stops";
+    EXPECT_EQ(d.Stored("GameUtils/UtilsBool/HaveDailyReward/Value"), false)
+        << "stored before the wheel stops";
     EXPECT_EQ(d.Stored("Currencies/Coins"), coins + Daily::CoinsOf(slot));
     EXPECT_TRUE(d.panel.openings.empty());
     EXPECT_FALSE(d.view->insidePanel.Get()->activeSelf());

@@ -63,7 +63,8 @@ bool FortuneWheelView::StartIfDue(IMenuController& chain) {
         return false;
     }
     chain_ = &chain;
-    if (auto* label = _TextTrophyAmount.Get()) label->setText(engine::Format(WheelTexts::kPendingTrophies, pending));
+    if (auto* label = _TextTrophyAmount.Get())
+        label->setText(engine::Format(WheelTexts::kPendingTrophies, pending));
     Show();
     return true;
 }

@@ -30,7 +30,8 @@ constexpr const char* kSpinTitleController = "Wheels/SpinTitle";
 constexpr const char* kHighlightController = "Wheels/Highlight";
 constexpr const char* kMenuWheelController = "Wheels/MenuWheel";
 // The pictures the menu button cycles through.
-constexpr const char* kMenuPictures[] = {"Icons/coin", "Icons/bean", "Icons/chest", "Icons/gift", "Icons/star"};
+constexpr const char* kMenuPictures[] = {"Icons/coin", "Icons/bean", "Icons/chest", "Icons/gift",
+                                         "Icons/star"};
 
 const UiRow kDailyLayout[] = {
     {"DailyWheel", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
@@ -135,7 +136,8 @@ std::span<const UiRow> MenuButtonRows() {
     return kMenuButtonLayout;
 }
 
-DailyFortuneWheelView& BuildDailyWheel(engine::World& world, engine::GameObject& parent, const WheelSlots& slots) {
+DailyFortuneWheelView& BuildDailyWheel(engine::World& world, engine::GameObject& parent,
+                                       const WheelSlots& slots) {
     auto layout = UiLayout::Build(world, parent, kDailyLayout, ScreenTheme());
     auto* object = layout.Find("DailyWheel");
     // Built inactive, so the panel wakes with its fields set.
@@ -146,7 +148,8 @@ DailyFortuneWheelView& BuildDailyWheel(engine::World& world, engine::GameObject&
     spinner->spinTitle = AddAnimator(layout.At("DailyTitle"), kSpinTitleController);
     for (int k = 0; k < static_cast<int>(slots.daily.size()); ++k) {
         const auto& s = slots.daily[static_cast<std::size_t>(k)];
-        spinner->items.push_back(SlotTile(world, *wheelObj, k, ItemName(s.enumItem), std::to_string(s.amount)));
+        spinner->items.push_back(
+            SlotTile(world, *wheelObj, k, ItemName(s.enumItem), std::to_string(s.amount)));
     }
     auto* view = object->AddComponent<DailyFortuneWheelView>();
     view->_canvas = UiLayout::HiddenGroup(*object);
@@ -176,8 +179,8 @@ FortuneWheelView& BuildBonusWheel(engine::World& world, engine::GameObject& pare
     auto* spinner = wheelObj->AddComponent<FortuneWheel>();
     SetupSpinner(*spinner, layout.At("BonusLanterns"));
     for (int k = 0; k < static_cast<int>(slots.bonus.size()); ++k)
-        spinner->items.push_back(
-            SlotTile(world, *wheelObj, k, "+", std::to_string(slots.bonus[static_cast<std::size_t>(k)].amount)));
+        spinner->items.push_back(SlotTile(world, *wheelObj, k, "+",
+                                          std::to_string(slots.bonus[static_cast<std::size_t>(k)].amount)));
     auto* view = object->AddComponent<FortuneWheelView>();
     view->_canvas = UiLayout::HiddenGroup(*object);
     view->_RewardButton = layout.Get<ui::Button>("BonusReward");
@@ -193,7 +196,8 @@ FortuneWheelView& BuildBonusWheel(engine::World& world, engine::GameObject& pare
     return *view;
 }
 
-MenuFreeRewardButton& BuildMenuButton(engine::World& world, engine::GameObject& parent, DailyFortuneWheelView& daily) {
+MenuFreeRewardButton& BuildMenuButton(engine::World& world, engine::GameObject& parent,
+                                      DailyFortuneWheelView& daily) {
     auto layout = UiLayout::Build(world, parent, kMenuButtonLayout, ScreenTheme());
     auto* object = layout.Find("MenuWheelButton");
     object->SetActive(false);

@@ -13,9 +13,9 @@ TEST(WheelRulesTest, SlotIndexOfATurn) {
         int slots, slot;
     };
     const Case cases[] = {
-        {0, 360, 8, 0},     {0, 719, 8, 7},    {0, 1080, 8, 0},   {0, 404.9f, 8, 0},  {0, 405, 8, 1},
-        {0, 359.99f, 8, 7}, {90, 360, 8, 2},   {90, 719, 8, 1},   {315, 1080, 8, 7},  {350, 370, 8, 0},
-        {44.9f, 720, 8, 0}, {45, 720, 8, 1},   {0, 540, 6, 3},    {0, 360, 1, 0},     {0, 777, 0, -1},
+        {0, 360, 8, 0},     {0, 719, 8, 7},  {0, 1080, 8, 0}, {0, 404.9f, 8, 0}, {0, 405, 8, 1},
+        {0, 359.99f, 8, 7}, {90, 360, 8, 2}, {90, 719, 8, 1}, {315, 1080, 8, 7}, {350, 370, 8, 0},
+        {44.9f, 720, 8, 0}, {45, 720, 8, 1}, {0, 540, 6, 3},  {0, 360, 1, 0},    {0, 777, 0, -1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "z0 " << c.z0 << " A " << c.angle << " n " << c.slots);
@@ -56,7 +56,8 @@ TEST(WheelRulesTest, TheTickBudgetRestartsAfterEachTick) {
     };
     for (auto& c : cases) {
         WheelRules::TickBudget budget(c.every);
-        for (std::size_t i = 0; i < c.changes.size(); ++i) EXPECT_EQ(budget.Spend(c.changes[i]), c.ticks[i]) << i;
+        for (std::size_t i = 0; i < c.changes.size(); ++i)
+            EXPECT_EQ(budget.Spend(c.changes[i]), c.ticks[i]) << i;
     }
 }
 

@@ -89,8 +89,8 @@ WheelSlots WheelSlots::Parse(std::string_view text, const std::string& what) {
     }
     out.daily = ReadWheel<DailyWheelSlot>(root, "daily", what, ReadDaily,
                                           [](const DailyWheelSlot& s) { return s.index; });
-    out.bonus =
-        ReadWheel<BonusWheelSlot>(root, "bonus", what, ReadBonus, [](const BonusWheelSlot& s) { return s.id; });
+    out.bonus = ReadWheel<BonusWheelSlot>(root, "bonus", what, ReadBonus,
+                                          [](const BonusWheelSlot& s) { return s.id; });
     return out;
 }
 

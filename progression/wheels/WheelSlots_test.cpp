@@ -5,8 +5,8 @@
 #include "platform/engine/Log.h"
 
 namespace {
-using platform::engine::LogLevel;
 using platform::engine::LogCapture;
+using platform::engine::LogLevel;
 
 TEST(WheelSlotsTest, TheShippedFileGivesEightSlotsToEachWheel) {
     LogCapture log;
@@ -38,7 +38,8 @@ TEST(WheelSlotsTest, ABadSlotIsDroppedWithAWarning) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        std::string text = std::string(R"({"daily": [{"Index": "a", "Item": "coins", "Amount": 10}, )") + c.daily +
+        std::string text = std::string(R"({"daily": [{"Index": "a", "Item": "coins", "Amount": 10}, )") +
+                           c.daily +
                            R"(, {"Index": "b", "Item": "beans", "IdItem": 0, "Amount": 2}],
                               "bonus": [{"Id": "1", "Amount": 3}]})";
         auto slots = WheelSlots::Parse(text);
@@ -79,7 +80,8 @@ TEST(WheelSlotsTest, AnUnusableFileGivesEmptyWheels) {
 TEST(WheelSlotsTest, SlotsPastTheLimitAreDropped) {
     std::string text = R"({"bonus": [], "daily": [)";
     for (int i = 0; i < 20; ++i)
-        text += (i ? "," : "") + std::string(R"({"Index": ")") + std::to_string(i) + R"(", "Item": "coins", "Amount": 1})";
+        text += (i ? "," : "") + std::string(R"({"Index": ")") + std::to_string(i) +
+                R"(", "Item": "coins", "Amount": 1})";
     text += "]}";
     LogCapture log;
     auto slots = WheelSlots::Parse(text);

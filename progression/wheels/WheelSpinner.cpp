@@ -48,7 +48,8 @@ void WheelSpinner::LaySlots() {
         if (!rect) continue;
         // Counter-clockwise from the top, as the wheel turns.
         const double a = (rotation_ - (k + 0.5) * width) * std::numbers::pi / 180.0;
-        rect->setAnchoredPosition({static_cast<float>(-radius * std::sin(a)), static_cast<float>(radius * std::cos(a))});
+        rect->setAnchoredPosition(
+            {static_cast<float>(-radius * std::sin(a)), static_cast<float>(radius * std::cos(a))});
     }
 }
 
@@ -82,7 +83,8 @@ engine::Routine WheelSpinner::Appear() {
     for (int k = 0; k < static_cast<int>(items.size()); ++k) {
         if (scaleOnAppear) {
             if (auto* rect = items[k].Get())
-                if (auto* fx = rect->gameObject().GetComponent<anim::Animator>()) fx->Play("Highlight appear");
+                if (auto* fx = rect->gameObject().GetComponent<anim::Animator>())
+                    fx->Play("Highlight appear");
             co_await WaitForSeconds{itemShowDelay};
             Scale(k, 1);
         }

@@ -31,7 +31,8 @@ struct FakeRewardsPanel : IRewardsPanel {
     std::vector<Opening> openings;
     void OnOpen(const std::string& title, bool showCurrencies, HeaderAlign align, bool isFree,
                 std::function<void()> closed) override {
-        openings.push_back({title, showCurrencies, align, isFree, service ? service->listRewards().size() : 0});
+        openings.push_back(
+            {title, showCurrencies, align, isFree, service ? service->listRewards().size() : 0});
         if (service) service->ClearRewards();
         if (closed) closed();
     }
