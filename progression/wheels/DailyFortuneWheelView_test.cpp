@@ -216,6 +216,21 @@ TEST(DailyFortuneWheelViewTest, WithoutAPanelTheListIsCleared) {
     EXPECT_FALSE(d.Blocked());
 }
 
+// A wheel whose slot file gave nothing never takes the player's spin.
+TEST(DailyFortuneWheelViewTest, AWheelWithoutSlotsKeepsTheSpin) {
+    WheelsFixture f;
+    auto& view = WheelLayouts::BuildDailyWheel(f.world(), *f.canvas, WheelSlots{});
+    view.rewards = f.service.get();
+    view.Show();
+    f.backend.world.RunFrames(1);
+    platform::engine::LogCapture log;
+    view.FreeSpinButton();
+    f.Drain();
+    EXPECT_TRUE(WheelRecords::HasFreeSpin(*f.profile));
+    EXPECT_EQ(log.Count(platform::engine::LogLevel::Error), 1);
+    EXPECT_FALSE(f.Blocked());
+}
+
 // The layouts build with the shipped slots; every row names a known style and parent.
 TEST(DailyFortuneWheelViewTest, EveryWheelLayoutBuilds) {
     WheelsFixture f;

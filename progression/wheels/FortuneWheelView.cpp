@@ -58,8 +58,11 @@ bool FortuneWheelView::StartIfDue(IMenuController& chain) {
     if (alreadyChecked || !service) return false;
     const int pending = WheelRecords::PendingTrophies(service->profile());
     if (pending <= 0) return false;
-    if (slots.empty()) {
-        engine::Log::Error("bonus wheel: no slots; the bonus is skipped");
+    // A wheel that cannot turn would hold the menu's chain for good.
+    auto* wheel = fortuneWheel.Get();
+    if (slots.empty() || !wheel || wheel->items.size() != slots.size()) {
+        engine::Log::Error("bonus wheel: {} slots for {} places; the bonus is skipped", slots.size(),
+                           wheel ? wheel->items.size() : 0);
         return false;
     }
     chain_ = &chain;

@@ -65,6 +65,19 @@ TEST(FortuneWheelViewTest, DueOnlyWithPendingPointsAndOnce) {
     EXPECT_FALSE(b.view->StartIfDue(b.chain)) << "once per scene";
 }
 
+// A bonus wheel without slots is skipped, so the chain goes on.
+TEST(FortuneWheelViewTest, AWheelWithoutSlotsIsSkipped) {
+    WheelsFixture f;
+    auto& view = WheelLayouts::BuildBonusWheel(f.world(), *f.canvas, WheelSlots{});
+    view.rewards = f.service.get();
+    f.profile->User()->TrophyRoadData.PointsToReceive = 5;
+    Chain chain;
+    platform::engine::LogCapture log;
+    EXPECT_FALSE(view.StartIfDue(chain));
+    EXPECT_FALSE(view.shown());
+    EXPECT_EQ(log.Count(platform::engine::LogLevel::Error), 1);
+}
+
 // The wheel stops on the slot its start angle and drawn target give, from 0 or from where it was.
 TEST(FortuneWheelViewTest, TheSlotFollowsTheStartAngle) {
     for (float r0 : {0.0f, 100.0f, 337.5f}) {
