@@ -80,4 +80,17 @@ TEST(MenuFreeRewardButtonTest, OpeningShowsTheShopAndTheWheel) {
     EXPECT_TRUE(m.daily->shown()) << "no shop: the wheel alone";
 }
 
+// Closing the wheel recounts the badge (wired as the menu wires it).
+TEST(MenuFreeRewardButtonTest, ClosingTheWheelRecountsTheBadge) {
+    Menu m;
+    m.daily->onClosed = [&] { m.button->CheckRewards(); };
+    m.backend.world.RunFrames(1);
+    ASSERT_TRUE(m.Alarm());
+    m.daily->Show();
+    m.profile->GameUtils()->SetBoolValue(GameUtilsBool::HaveDailyReward, false);
+    m.profile->GameUtils()->SetIntValues(GameUtilsInt::WheelReward, 0);
+    m.daily->Hide(false);
+    EXPECT_FALSE(m.Alarm());
+}
+
 }  // namespace
