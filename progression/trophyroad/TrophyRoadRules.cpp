@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "playerdata/catalogue/Catalogue.h"
 #include "playerdata/catalogue/VNDefinitions.h"
 #include "playerdata/records/TrophyRoadData.h"
 
@@ -91,6 +92,46 @@ bool HoldsScore(int points, int tier) {
 
 bool HeaderBackToNormal(const TrophyProgress& p) {
     return TierOf(p.Points) == p.RewardTier;
+}
+
+namespace {
+const std::string& EntryOr(const std::vector<std::string>& list, int index) {
+    static const std::string none;
+    if (index >= 0 && index < static_cast<int>(list.size())) return list[static_cast<std::size_t>(index)];
+    return list.empty() ? none : list.front();
+}
+}  // namespace
+
+std::string ItemPicture(const Catalogue& catalogue, const TrophyRoadDef& def) {
+    switch (def.item) {
+        case Itens::coins:
+            return EntryOr(catalogue.currencies.GetValue(CurrenciesEnum::Coins).Sprite, def.idItem);
+        case Itens::players:
+            return EntryOr(catalogue.players.GetValue(static_cast<RadivuririEnum>(def.idItem)).Sprite, 0);
+        default:
+            return catalogue.itens.GetValue(def.item).Sprite;
+    }
+}
+
+std::string ItemName(const Catalogue& catalogue, const TrophyRoadDef& def) {
+    switch (def.item) {
+        case Itens::coins:
+        case Itens::smartPointsDrink:
+        case Itens::doubleSeasonPoints:
+            return std::to_string(def.amount);
+        case Itens::players: {
+            auto name = EntryOr(catalogue.players.GetValue(static_cast<RadivuririEnum>(def.idItem)).Name, 0);
+            return name.substr(0, name.find(' '));
+        }
+        default:
+            return catalogue.itens.GetValue(def.item).Name;
+    }
+}
+
+std::string BadgePicture(const Catalogue& catalogue, int group) {
+    BadgesData badge;
+    if (catalogue.badges.TryGet(static_cast<Badges>(group), badge)) return badge.Sprite;
+    return catalogue.badges.GetValue(Badges::none).Sprite;
 }
 
 }  // namespace TrophyRoadRules

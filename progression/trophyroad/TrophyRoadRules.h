@@ -9,6 +9,7 @@
 #include "playerdata/catalogue/TrophyRoadTable.h"
 
 class TrophyRoadData;
+struct Catalogue;
 
 // A reward cell's state on a road (the season road shares it).
 VN_ENUM(CellStatus, std::int32_t, locked = 0, toCollect = 1, collected = 2)
@@ -59,4 +60,10 @@ std::array<int, 2> SliderPosition(int points);
 bool HoldsScore(int points, int tier);
 // The road button turns back to its normal look once the tier holding the points is collected.
 bool HeaderBackToNormal(const TrophyProgress& p);
+// The picture and name a tier's reward shows: coins the coins picture of its id, a character its
+// first sprite and first name, anything else the item's catalogue entry.
+std::string ItemPicture(const Catalogue& catalogue, const TrophyRoadDef& def);
+std::string ItemName(const Catalogue& catalogue, const TrophyRoadDef& def);
+// The badge picture of a badge group; the none badge's for an unknown one.
+std::string BadgePicture(const Catalogue& catalogue, int group);
 }  // namespace TrophyRoadRules

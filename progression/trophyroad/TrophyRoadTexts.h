@@ -14,5 +14,11 @@ inline constexpr const char* kChargesIntro =
     "Acumule cargas de troféu e ganhe 1 ponto de troféu para cada vitória.\n\n";
 inline constexpr const char* kChargesOwnedBefore = "Você tem <#0BADFFFF>";
 inline constexpr const char* kChargesOwnedAfter = "</color> cargas de troféu.\n";
-inline constexpr const char* kCollect = "COLETAR";
+inline constexpr const char* kOpenRoad = "TROFÉUS";
+inline constexpr const char* kClose = "Fechar";
+inline constexpr const char* kItemDetails = "Detalhes";
+inline constexpr const char* kYourTrophies = "Seus troféus";
+inline constexpr const char* kInfoTitle = "Como funciona";
+inline constexpr const char* kCharges = "Cargas";
+inline constexpr const char* kCollected = "✓";
 }  // namespace TrophyRoadTexts
