@@ -23,6 +23,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "progression/trophyroad/TrophyRoadView.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
 #include "scenes/ShellTexts.h"
@@ -36,6 +37,8 @@ namespace {
 
 const UiRow kPanelLayout[] = {
     {"DevTitle", K::Label, "", A::Top, 0, 230, 960, 70, "text.small", T::kDeveloperPanel},
+    {"OpenTrophyRoad", K::Button, "", A::Top, 410, 230, 240, 70, "button.blue", T::kTrophyRoad,
+     "OpenTrophyRoad"},
     {"ChangeLabel", K::Label, "", A::Top, 0, 320, 960, 60, "text", T::kChangeScreen},
     {"GoLogin", K::Button, "", A::Top, -375, 400, 230, 110, "button.blue", "LOGIN", "GoLogin"},
     {"GoMenu", K::Button, "", A::Top, -125, 400, 230, 110, "button.blue", "MENU", "GoMenu"},
@@ -104,6 +107,7 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     panel->layout.Find("Leave")->SetActive(scene == TrucoScene::GAME);
     // Signing out belongs to the menu, where a signed-in player lands.
     panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
+    panel->layout.Find("OpenTrophyRoad")->SetActive(scene == TrucoScene::MENU);
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
@@ -154,6 +158,7 @@ void DeveloperPanel::Start() {
         {"ShowRewardedVideo", &DeveloperPanel::ShowRewardedVideo},
         {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
         {"SignOut", &DeveloperPanel::SignOut},
+        {"OpenTrophyRoad", &DeveloperPanel::OpenTrophyRoad},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
     static constexpr std::pair<const char*, TrucoScene> kTargets[] = {
@@ -300,6 +305,10 @@ void DeveloperPanel::SignOut() {
     if (!auth) return;
     auth->loggedOut = true;
     auth->SignOut();
+}
+
+void DeveloperPanel::OpenTrophyRoad() {
+    if (auto* road = world().FindObjectOfType<TrophyRoadView>(true)) road->Show();
 }
 
 void DeveloperPanel::ShowPushPrompt() {

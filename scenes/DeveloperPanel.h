@@ -56,6 +56,8 @@ class DeveloperPanel : public platform::engine::Component {
     void ShowRewardedVideo();
     // The menu's push-schedule prompt.
     void ShowPushPrompt();
+    // The menu's trophy road.
+    void OpenTrophyRoad();
     void SignOut();
 
     // Actions of the layout that no handler took (a layout mistake).

@@ -32,6 +32,7 @@
 #include "progression/menu/MenuChain.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
+#include "scenes/MenuTrophyRoad.h"
 #include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
 #include "scenes/ShellTexts.h"
@@ -125,7 +126,8 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         BuildMenuReminders(world, *root, *layout.Find("Content"));
         root->AddComponent<RejoinOffer>();
         // The popup chain runs at the menu's first frame, after every step below was added.
-        root->AddComponent<MenuChain>();
+        auto* chain = root->AddComponent<MenuChain>();
+        BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {

@@ -59,8 +59,7 @@ void TrophyCellLayout::ConfigureCell(int index) {
     auto* catalogue = TrophyRoadView::Definitions();
     auto ranking = VNDefinitions::RankingTier(band);
     std::string level = VNDefinitions::ReturnRoman(ranking[1]);
-    if (auto* image = badgeImage.Get(); image && catalogue)
-        image->sprite = platform::assets::SpriteLoader().Load(BadgePicture(*catalogue, ranking[0]));
+    if (catalogue) TrophyRoadView::SetPicture(badgeImage.Get(), BadgePicture(*catalogue, ranking[0]));
     if (auto* text = badgeLevelText.Get()) text->setText(level.empty() ? "I" : level);
 }
 
@@ -85,8 +84,7 @@ void TrophyCellLayout::Display() {
         text->gameObject().SetActive(status != CellStatus::collected);
         text->setText(catalogue ? ItemName(*catalogue, trophyRoadDef) : "");
     }
-    if (auto* image = itemImage.Get(); image && catalogue)
-        image->sprite = platform::assets::SpriteLoader().Load(ItemPicture(*catalogue, trophyRoadDef));
+    if (catalogue) TrophyRoadView::SetPicture(itemImage.Get(), ItemPicture(*catalogue, trophyRoadDef));
 }
 
 void TrophyCellLayout::OnClickCell() {

@@ -17,6 +17,7 @@
 #include "playerdata/records/RecordBatch.h"
 #include "playerdata/records/User.h"
 #include "playerdata/records/VNProfileController.h"
+#include "progression/menu/MenuChain.h"
 #include "progression/rewards/MoveTowardController.h"
 #include "progression/trophyroad/TrophyRoadRules.h"
 #include "progression/trophyroad/TrophyRoadView.h"
@@ -58,9 +59,23 @@ void TrophyHeaderView::OnDisable() {
     if (auto* button = openButton.Get()) button->onClick.Remove(openToken_);
 }
 
+void TrophyHeaderView::JoinChain(MenuChain& chain) {
+    chain.Add(*this);
+    joined_ = &chain;
+}
+
+void TrophyHeaderView::OnDestroy() {
+    if (auto* chain = joined_.Get()) chain->Remove(*this);
+    chain_ = nullptr;
+}
+
 void TrophyHeaderView::UpdateButtonData(const std::string&) {
     const auto p = Progress();
     if (auto* text = pointsText.Get()) text->setText(std::to_string(p.Points));
+    if (auto* slider = sliderPointsAnim.Get(); slider && !slider->animating()) {
+        const auto position = SliderPosition(p.Points);
+        slider->UpdateSlider(position[0], position[1]);
+    }
     UpdateNextReward();
     UpdateBadgeImage();
     UpdateNotification();
@@ -72,15 +87,13 @@ void TrophyHeaderView::UpdateNextReward() {
     const int next = Progress().RewardTier + 1;
     image->gameObject().SetActive(next <= TrophyRoadTable::kTiers);
     if (auto* catalogue = TrophyRoadView::Definitions(); catalogue && next <= TrophyRoadTable::kTiers)
-        image->sprite = platform::assets::SpriteLoader().Load(
-            ItemPicture(*catalogue, TrophyRoadTable::GetTrophyRoadData(next)));
+        TrophyRoadView::SetPicture(image, ItemPicture(*catalogue, TrophyRoadTable::GetTrophyRoadData(next)));
 }
 
 void TrophyHeaderView::UpdateBadgeImage() {
     const auto badge = BadgeOfPoints(Progress().Points);
-    if (auto* image = badgeImage.Get())
-        if (auto* catalogue = TrophyRoadView::Definitions())
-            image->sprite = platform::assets::SpriteLoader().Load(BadgePicture(*catalogue, badge.group));
+    if (auto* catalogue = TrophyRoadView::Definitions())
+        TrophyRoadView::SetPicture(badgeImage.Get(), BadgePicture(*catalogue, badge.group));
     if (auto* text = badgeLevelText.Get()) text->setText(badge.level);
     if (auto* object = badgeLevelObj.Get()) object->SetActive(badge.group > 0);
 }

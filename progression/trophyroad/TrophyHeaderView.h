@@ -18,6 +18,7 @@ namespace progression {
 class MoveTowardController;
 }
 class AlarmView;
+class MenuChain;
 class SliderAnimVN;
 class TrophyRoadView;
 
@@ -56,14 +57,18 @@ class TrophyHeaderView : public platform::engine::Component, public IPopupChainS
     void UpdateNotification();
 
     bool StartIfDue(IMenuController& chain) override;
+    // Joins the menu's chain as its step, and leaves it when destroyed first.
+    void JoinChain(MenuChain& chain);
 
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     void Finished();
 
     IMenuController* chain_ = nullptr;
+    platform::engine::Ref<MenuChain> joined_;
     platform::engine::Event<>::Token levelUpToken_{}, finishToken_{}, openToken_{};
 };

@@ -30,32 +30,32 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Above the developer's bottom row; the header on the left, the charge on the right.
+// Above the menu's bottom rows: the header on the left, the charge on the right.
 const UiRow kHeaderRows[] = {
-    {"TrophyHeader", K::Image, "", A::Bottom, -175, 245, 690, 160, "panel"},
-    {"TrophyBadge", K::Image, "TrophyHeader", A::TopLeft, 15, 15, 130, 130, "icon"},
-    {"TrophyBadgeLevel", K::Label, "TrophyBadge", A::Bottom, 0, 0, 130, 44, "text.small"},
-    {"TrophyPoints", K::Label, "TrophyHeader", A::TopLeft, 155, 10, 250, 70, "title"},
-    {"TrophyNextReward", K::Image, "TrophyHeader", A::TopLeft, 410, 10, 70, 70, "icon"},
-    {"TrophySlider", K::Slider, "TrophyHeader", A::TopLeft, 155, 95, 325, 50, "bar.fill"},
-    {"TrophyOpenRoad", K::Button, "TrophyHeader", A::TopLeft, 495, 20, 180, 120, "button.blue", T::kOpenRoad},
-    {"TrophyAlarm", K::Image, "TrophyOpenRoad", A::TopLeft, 136, -16, 60, 60, "button.red"},
+    {"TrophyHeader", K::Image, "", A::Bottom, -175, 250, 690, 120, "panel"},
+    {"TrophyBadge", K::Image, "TrophyHeader", A::TopLeft, 10, 10, 100, 100, "icon"},
+    {"TrophyBadgeLevel", K::Label, "TrophyBadge", A::Bottom, 0, 0, 100, 36, "text.small"},
+    {"TrophyPoints", K::Label, "TrophyHeader", A::TopLeft, 120, 2, 170, 70, "title"},
+    {"TrophyNextReward", K::Image, "TrophyHeader", A::TopLeft, 295, 8, 60, 60, "icon"},
+    {"TrophySlider", K::Slider, "TrophyHeader", A::TopLeft, 120, 78, 235, 32, "bar.fill"},
+    {"TrophyOpenRoad", K::Button, "TrophyHeader", A::TopLeft, 430, 15, 245, 90, "button.blue", T::kOpenRoad},
+    {"TrophyAlarm", K::Image, "TrophyOpenRoad", A::TopLeft, 200, -14, 56, 56, "button.red"},
     {"TrophyAlarmCount", K::Label, "TrophyAlarm", A::Stretch, 0, 0, 0, 0, "text.small"},
     {"TrophyFlyStart", K::Group, "", A::Center, 0, 0, 10, 10, "group"},
 };
 
 const UiRow kChargeRows[] = {
-    {"TrophyCharge", K::Image, "", A::Bottom, 355, 245, 330, 160, "panel"},
-    {"TrophyChargeTitle", K::Label, "TrophyCharge", A::TopLeft, 10, 5, 220, 50, "text.small", T::kCharges},
-    {"TrophyChargeCount", K::Label, "TrophyCharge", A::TopLeft, 10, 55, 110, 95, "title"},
-    {"TrophyChargeReward", K::Button, "TrophyCharge", A::TopLeft, 125, 60, 130, 90, "button"},
+    {"TrophyCharge", K::Image, "", A::Bottom, 355, 250, 330, 120, "panel"},
+    {"TrophyChargeTitle", K::Label, "TrophyCharge", A::TopLeft, 5, 0, 125, 44, "text.small", T::kCharges},
+    {"TrophyChargeCount", K::Label, "TrophyCharge", A::TopLeft, 10, 44, 110, 70, "title"},
+    {"TrophyChargeReward", K::Button, "TrophyCharge", A::TopLeft, 132, 18, 125, 84, "button"},
     {"TrophyChargeOffer", K::Label, "TrophyChargeReward", A::Stretch, 0, 0, 0, 0, "title.dark"},
-    {"TrophyChargeInfo", K::Button, "TrophyCharge", A::TopLeft, 265, 10, 55, 55, "button.blue", "?"},
-    {"TokensInfo", K::Button, "TrophyCharge", A::TopLeft, 265, 95, 55, 55, "button.blue", "i"},
-    {"ChargeBalloon", K::Image, "", A::Bottom, 200, 420, 660, 300, "toast"},
+    {"TrophyChargeInfo", K::Button, "TrophyCharge", A::TopLeft, 265, 6, 55, 50, "button.blue", "?"},
+    {"TokensInfo", K::Button, "TrophyCharge", A::TopLeft, 265, 64, 55, 50, "button.blue", "i"},
+    {"ChargeBalloon", K::Image, "", A::Bottom, 200, 380, 660, 300, "toast"},
     {"ChargeBalloonText", K::Label, "ChargeBalloon", A::Stretch, 30, 40, 0, 0, "text.small"},
     {"ChargeBalloonClose", K::Button, "ChargeBalloon", A::TopLeft, 595, 5, 60, 60, "button.red", "X"},
-    {"TokensBalloon", K::Image, "", A::Bottom, 200, 420, 660, 300, "toast"},
+    {"TokensBalloon", K::Image, "", A::Bottom, 200, 380, 660, 300, "toast"},
     {"TokensBalloonText", K::Label, "TokensBalloon", A::Stretch, 30, 40, 0, 0, "text.small"},
     {"TokensBalloonClose", K::Button, "TokensBalloon", A::TopLeft, 595, 5, 60, 60, "button.red", "X"},
 };

@@ -51,6 +51,12 @@ const Catalogue* TrophyRoadView::Definitions() {
     return rewards ? &rewards->catalogue() : nullptr;
 }
 
+void TrophyRoadView::SetPicture(platform::ui::Image* image, const std::string& path) {
+    if (!image) return;
+    image->sprite = path.empty() ? nullptr : platform::assets::SpriteLoader().Load(path);
+    image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
+}
+
 bool TrophyRoadView::GetTrophyRanking(int tier) {
     int band = -1;
     return BandStart(tier, band);
@@ -97,8 +103,7 @@ void TrophyRoadView::SetMainVisual(int cell) {
     auto def = GetTrophyRoadData(OpenVisualCell);
     auto* catalogue = TrophyRoadView::Definitions();
     if (!catalogue) return;
-    if (auto* image = mainVisual.Get())
-        image->sprite = platform::assets::SpriteLoader().Load(ItemPicture(*catalogue, def));
+    SetPicture(mainVisual.Get(), ItemPicture(*catalogue, def));
     if (auto* text = mainVisualName.Get()) text->setText(ItemName(*catalogue, def));
 }
 
