@@ -46,7 +46,7 @@ TEST(MenuTrophyRoad, TheHeaderChargeButtonRoadAndInfoPanelDraw) {
 
     world.Render();
     world.SaveArtifact("trophy_header.png");
-    EXPECT_GT(world.Share(Strip(world.PixelRect("TrophyHeader"), 150, 60), AppTestWorld::Near(kPanel)), 0.9);
+    EXPECT_GT(world.Share(Strip(world.PixelRect("TrophyHeader"), 190, 16), AppTestWorld::Near(kPanel)), 0.9);
     EXPECT_TRUE(world.HasText("TrophyPoints"));
     EXPECT_EQ(world.FindAny("TrophyAlarmCount")->GetComponent<platform::ui::Label>()->text(), "14");
     EXPECT_GT(world.Share(world.CenterBox("TrophyAlarm", 6), AppTestWorld::Near(kRed), 0), 0.5);

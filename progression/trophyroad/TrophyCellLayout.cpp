@@ -59,7 +59,9 @@ void TrophyCellLayout::ConfigureCell(int index) {
     auto* catalogue = TrophyRoadView::Definitions();
     auto ranking = VNDefinitions::RankingTier(band);
     std::string level = VNDefinitions::ReturnRoman(ranking[1]);
-    if (catalogue) TrophyRoadView::SetPicture(badgeImage.Get(), BadgePicture(*catalogue, ranking[0]));
+    if (catalogue)
+        TrophyRoadView::SetPicture(badgeImage.Get(), BadgePicture(*catalogue, ranking[0]),
+                                   BadgeIcon(ranking[0]));
     if (auto* text = badgeLevelText.Get()) text->setText(level.empty() ? "I" : level);
 }
 
@@ -69,7 +71,9 @@ void TrophyCellLayout::UpdateCell() {
     colected = colected || status == CellStatus::collected;
     if (auto* text = trophyPointsText.Get()) text->setText(std::to_string(trophyRoadDef.toUnlock));
     Display();
-    if (auto* road = roadView.Get()) road->SetScoreRect(CellIndex, &gameObject());
+    auto* origin = sliderPoints.Get() ? sliderPoints.Get()->GetRectOrigin() : nullptr;
+    if (auto* road = roadView.Get())
+        road->SetScoreRect(CellIndex, origin ? &origin->gameObject() : &gameObject());
     if (auto* mark = ColectedObj.Get()) mark->SetActive(status == CellStatus::collected);
     if (auto* button = cellButton.Get())
         if (auto* image = button->gameObject().GetComponent<platform::ui::Image>())
@@ -84,7 +88,9 @@ void TrophyCellLayout::Display() {
         text->gameObject().SetActive(status != CellStatus::collected);
         text->setText(catalogue ? ItemName(*catalogue, trophyRoadDef) : "");
     }
-    if (catalogue) TrophyRoadView::SetPicture(itemImage.Get(), ItemPicture(*catalogue, trophyRoadDef));
+    if (catalogue)
+        TrophyRoadView::SetPicture(itemImage.Get(), ItemPicture(*catalogue, trophyRoadDef),
+                                   ItemIcon(trophyRoadDef.item));
 }
 
 void TrophyCellLayout::OnClickCell() {

@@ -86,14 +86,17 @@ void TrophyHeaderView::UpdateNextReward() {
     if (!image) return;
     const int next = Progress().RewardTier + 1;
     image->gameObject().SetActive(next <= TrophyRoadTable::kTiers);
-    if (auto* catalogue = TrophyRoadView::Definitions(); catalogue && next <= TrophyRoadTable::kTiers)
-        TrophyRoadView::SetPicture(image, ItemPicture(*catalogue, TrophyRoadTable::GetTrophyRoadData(next)));
+    if (auto* catalogue = TrophyRoadView::Definitions(); catalogue && next <= TrophyRoadTable::kTiers) {
+        const auto def = TrophyRoadTable::GetTrophyRoadData(next);
+        TrophyRoadView::SetPicture(image, ItemPicture(*catalogue, def), ItemIcon(def.item));
+    }
 }
 
 void TrophyHeaderView::UpdateBadgeImage() {
     const auto badge = BadgeOfPoints(Progress().Points);
     if (auto* catalogue = TrophyRoadView::Definitions())
-        TrophyRoadView::SetPicture(badgeImage.Get(), BadgePicture(*catalogue, badge.group));
+        TrophyRoadView::SetPicture(badgeImage.Get(), BadgePicture(*catalogue, badge.group),
+                                   BadgeIcon(badge.group));
     if (auto* text = badgeLevelText.Get()) text->setText(badge.level);
     if (auto* object = badgeLevelObj.Get()) object->SetActive(badge.group > 0);
 }

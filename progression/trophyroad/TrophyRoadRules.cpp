@@ -134,4 +134,26 @@ std::string BadgePicture(const Catalogue& catalogue, int group) {
     return catalogue.badges.GetValue(Badges::none).Sprite;
 }
 
+std::string ItemIcon(Itens item) {
+    switch (item) {
+        case Itens::coins:
+            return "Icons/coin";
+        case Itens::beans:
+            return "Icons/bean";
+        case Itens::boxNormal:
+        case Itens::boxGreat:
+        case Itens::boxMega:
+        case Itens::boxDeck:
+            return "Icons/chest";
+        case Itens::doubleSeasonPoints:
+            return "Icons/token";
+        default:
+            return "Icons/gift";
+    }
+}
+
+std::string BadgeIcon(int group) {
+    return "Badges/badge-" + std::to_string(std::max(0, group));
+}
+
 }  // namespace TrophyRoadRules

@@ -66,4 +66,7 @@ std::string ItemPicture(const Catalogue& catalogue, const TrophyRoadDef& def);
 std::string ItemName(const Catalogue& catalogue, const TrophyRoadDef& def);
 // The badge picture of a badge group; the none badge's for an unknown one.
 std::string BadgePicture(const Catalogue& catalogue, int group);
+// The generic icons shown where the catalogue's own picture is missing.
+std::string ItemIcon(Itens item);
+std::string BadgeIcon(int group);
 }  // namespace TrophyRoadRules

@@ -4,6 +4,7 @@
 #include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/SliderAnimVN.h"
 #include "framework/widgets/SliderVN.h"
+#include "platform/assets/Loader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -72,7 +73,7 @@ const UiRow kRoadRows[] = {
     {"TrophyRoadScore", K::Label, "TrophyRoad", A::Top, 250, 230, 420, 110, "title"},
     {"TrophyRoadItemInfo", K::Button, "TrophyRoad", A::Top, 250, 380, 320, 100, "button.blue",
      T::kItemDetails},
-    {"TrophyRoadList", K::Image, "TrophyRoad", A::Bottom, 0, 190, 1040, 1150, "panel"},
+    {"TrophyRoadList", K::Image, "TrophyRoad", A::Bottom, 0, 190, 1040, 1000, "panel"},
     {"TrophyRoadMarker", K::Image, "TrophyRoad", A::Center, 0, 0, 44, 44, "button"},
     {"TrophyRoadClose", K::Button, "TrophyRoad", A::Bottom, 0, 40, 500, 120, "button.red", T::kClose},
 };
@@ -226,6 +227,7 @@ TrophyRoadScreens TrophyRoadScreens::Build(World& world, GameObject& content) {
     auto* fly = headerObject.AddComponent<progression::MoveTowardController>();
     fly->endPos = header.At("TrophyPoints").GetComponent<ui::RectTransform>();
     fly->_textValue = header.Get<ui::Label>("TrophyPoints");
+    fly->itemSprite = platform::assets::SpriteLoader().Load("Icons/trophy");
     view->moveTowardsTrophy = fly;
     screens.header = view;
 

@@ -51,9 +51,12 @@ const Catalogue* TrophyRoadView::Definitions() {
     return rewards ? &rewards->catalogue() : nullptr;
 }
 
-void TrophyRoadView::SetPicture(platform::ui::Image* image, const std::string& path) {
+void TrophyRoadView::SetPicture(platform::ui::Image* image, const std::string& path,
+                                const std::string& fallback) {
     if (!image) return;
-    image->sprite = path.empty() ? nullptr : platform::assets::SpriteLoader().Load(path);
+    platform::assets::SpriteLoader loader;
+    image->sprite = path.empty() ? nullptr : loader.Load(path);
+    if (!image->sprite && !fallback.empty()) image->sprite = loader.Load(fallback);
     image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
 }
 
@@ -103,7 +106,7 @@ void TrophyRoadView::SetMainVisual(int cell) {
     auto def = GetTrophyRoadData(OpenVisualCell);
     auto* catalogue = TrophyRoadView::Definitions();
     if (!catalogue) return;
-    SetPicture(mainVisual.Get(), ItemPicture(*catalogue, def));
+    SetPicture(mainVisual.Get(), ItemPicture(*catalogue, def), ItemIcon(def.item));
     if (auto* text = mainVisualName.Get()) text->setText(ItemName(*catalogue, def));
 }
 

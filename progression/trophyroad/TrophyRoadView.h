@@ -41,8 +41,10 @@ class TrophyRoadView : public BaseView, public platform::ui::IRecyclableScrollRe
 
     // The catalogue the road's pictures and names come from (the hub's; the reward service's).
     static const Catalogue* Definitions();
-    // Shows the picture at `path`; without one the image draws nothing rather than a blank square.
-    static void SetPicture(platform::ui::Image* image, const std::string& path);
+    // Shows the picture at `path`, else the one at `fallback`; without either the image draws nothing
+    // rather than a blank square.
+    static void SetPicture(platform::ui::Image* image, const std::string& path,
+                           const std::string& fallback = {});
     static TrophyRoadDef GetTrophyRoadData(int tier) { return TrophyRoadTable::GetTrophyRoadData(tier); }
     static bool GetTrophyRanking(int tier);
     void SetMainVisual(int cell);
