@@ -32,7 +32,7 @@ void TrophyChargeButton::OnEnable() {
     if (auto* button = RewardButton.Get()) clickToken_ = button->onClick.Add([this] { OnClickReward(); });
     if (auto* videos = Videos()) {
         subscribed_ = videos;
-        loadedToken_ = videos->OnLoaded.Add([this] { UpdateButton(); });
+        loadedToken_ = videos->OnLoaded.Add([this] { OnVideoLoaded(); });
         completeToken_ = videos->OnComplete.Add([this](std::int32_t id) { OnRewardComplete(id); });
     }
 }
@@ -44,6 +44,13 @@ void TrophyChargeButton::OnDisable() {
         videos->OnComplete.Remove(completeToken_);
     }
     subscribed_ = nullptr;
+}
+
+// Raised also when a video closes: a request still unpaid then was closed early and ends, so the
+// offer comes back and a late completion pays nothing.
+void TrophyChargeButton::OnVideoLoaded() {
+    if (Requested()) *paid_ = true;
+    UpdateButton();
 }
 
 void TrophyChargeButton::UpdateButton() {

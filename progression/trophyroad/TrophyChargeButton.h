@@ -33,6 +33,7 @@ class TrophyChargeButton : public platform::engine::Component {
     void UpdateButton();
     void OnClickReward();
     void OnRewardComplete(std::int32_t id);
+    void OnVideoLoaded();
     // True while a video asked for by this button has not paid yet.
     bool Requested() const { return paid_ && !*paid_; }
 

@@ -115,6 +115,28 @@ TEST(TrophyChargeTest, AWatchedVideoPaysAndHidesTheButtonUntilTheDailyReset) {
     EXPECT_EQ(f.Text(), "2");
 }
 
+TEST(TrophyChargeTest, AVideoClosedEarlyPaysNothingAndTheOfferComesBack) {
+    ChargeMenu f;
+    ASSERT_TRUE(f.VideoReady());
+    f.backend.world.RunFrames(1);
+    f.button->OnClickReward();
+    ASSERT_TRUE(f.button->Requested());
+    f.backend.world.RunFor(1);
+    auto panels = f.world().Service<platform::ads::AdsService>().Panels();
+    ASSERT_FALSE(panels.empty());
+    auto& close = *panels.back().closeButton;
+    ASSERT_TRUE(f.world().Service<platform::ads::AdsService>().Click(close.x + close.width / 2,
+                                                                     close.y + close.height / 2));
+    f.backend.world.RunFrames(2);
+    EXPECT_FALSE(f.button->Requested());
+    EXPECT_TRUE(f.button->RewardButton.Get()->gameObject().activeSelf());
+    // A completion arriving now is not for a request of this button.
+    f.videos().CallOnComplete(kCharge);
+    f.Drain();
+    EXPECT_EQ(f.Charges(), 1);
+    EXPECT_FALSE(f.Taken());
+}
+
 TEST(TrophyChargeTest, TheChargesTextNamesTheCountOnlyWhenThereIsOne) {
     EXPECT_EQ(InfoTrophyChargePanel::ChargesText(0), TrophyRoadTexts::kChargesIntro);
     const std::string three = InfoTrophyChargePanel::ChargesText(3);
