@@ -112,7 +112,8 @@ void TrophyCellLayout::OnClickCell() {
         auto* players = VNTools::Get<IPlayersView>();
         const bool anyone = !TrophyRoadCollect::DrinkReceivers(*profile).empty();
         if (players && anyone) {
-            players->ChooseDrink(*this, GenericObject().AddObject(CollectHandler::COLLECT));
+            players->ChooseDrink(
+                *this, GenericObject().AddObject(TrophyDrinkCondition{CollectHandler::COLLECT, CellIndex}));
             return;
         }
         // Without the roster the equipped character takes it when it can.
@@ -130,12 +131,19 @@ void TrophyCellLayout::OnClickCell() {
 }
 
 void TrophyCellLayout::Collect(const GenericObject& param, const GenericObject& condition) {
-    if (colected) return;
     auto* road = roadView.Get();
     auto chosen = As<RadivuririEnum>(param);
+    int tier = CellIndex;
     auto handler = As<CollectHandler>(condition);
-    const int id = chosen ? static_cast<int>(*chosen) : trophyRoadDef.idItem;
-    if (!road || !road->CollectTier(CellIndex, id, handler.value_or(CollectHandler::COLLECT))) return;
+    if (auto drink = As<TrophyDrinkCondition>(condition)) {
+        tier = drink->tier;
+        handler = drink->handler;
+    }
+    const bool ownTier = tier == CellIndex;
+    if (ownTier && colected) return;
+    const int id = chosen ? static_cast<int>(*chosen) : TrophyRoadTable::GetTrophyRoadData(tier).idItem;
+    if (!road || !road->CollectTier(tier, id, handler.value_or(CollectHandler::COLLECT))) return;
+    if (!ownTier) return;
     colected = true;
     UpdateCell();
 }

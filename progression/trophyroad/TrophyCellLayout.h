@@ -17,6 +17,13 @@ class Label;
 class SliderVN;
 class TrophyRoadView;
 
+// What a drink's cell hands the roster: the list may reuse the cell for another tier before the
+// player has chosen, so the answer names the tier it pays.
+struct TrophyDrinkCondition {
+    CollectHandler handler = CollectHandler::COLLECT;
+    int tier = 0;
+};
+
 // One tier's cell of the road (the list reuses cells, so a cell is configured for a tier each
 // time it comes into view; the grant always reads the table by the cell's tier).
 class TrophyCellLayout : public platform::engine::Component,

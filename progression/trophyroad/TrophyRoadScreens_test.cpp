@@ -208,6 +208,8 @@ TEST(TrophyRoadScreensTest, ADrinkAsksTheRosterWhenThereIsOneElseGoesToTheEquipp
         if (roster) {
             ASSERT_EQ(players.handler, drink);
             EXPECT_EQ(f.Road().RewardTier, 8) << "nothing paid before the choice";
+            // The list reuses the cell for another tier before the player chooses.
+            drink->ConfigureCell(20);
             players.handler->Collect(GenericObject().AddObject(RadivuririEnum::player110), players.condition);
         }
         f.Drain();
