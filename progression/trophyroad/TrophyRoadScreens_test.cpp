@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/panels/MessageView.h"
+#include "framework/panels/VNMessages.h"
 #include "framework/popup/AlarmView.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/widgets/ScreenTheme.h"
@@ -158,6 +160,15 @@ TEST(TrophyRoadScreensTest, TheHeaderShowsPointsBadgeAndTheRewardsWaiting) {
 
 TEST(TrophyRoadScreensTest, TheRoadCollectsInOrderThroughThePanelOnce) {
     Screens f;
+    // The shared message the out-of-order tap shows.
+    auto* box = f.world().CreateGameObject("Message", f.canvas);
+    box->SetActive(false);
+    auto* message = box->AddComponent<MessageView>();
+    message->_canvas = box->AddComponent<ui::CanvasGroup>();
+    message->_HeaderText = f.world().CreateGameObject("Header", box)->AddComponent<ui::Label>();
+    message->_DescText = f.world().CreateGameObject("Text", box)->AddComponent<ui::Label>();
+    box->SetActive(true);
+    f.hub->gameObject().AddComponent<VNMessages>()->panel = message;
     f.built.header->openButton.Get()->Press();
     f.backend.world.RunFrames(2);
     EXPECT_TRUE(f.built.road->shown());
@@ -171,6 +182,10 @@ TEST(TrophyRoadScreensTest, TheRoadCollectsInOrderThroughThePanelOnce) {
     f.Drain();
     EXPECT_EQ(f.Road().RewardTier, 1);
     EXPECT_TRUE(f.panel.opened.empty());
+    EXPECT_TRUE(message->active);
+    EXPECT_EQ(message->_HeaderText.Get()->text(), TrophyRoadTexts::kWarningHeader);
+    EXPECT_EQ(message->_DescText.Get()->text(), TrophyRoadTexts::kCollectInOrder);
+    message->CloseMessage(false);
     const int coins = f.profile->Currencies()->Coins;
     next->cellButton.Get()->Press();
     next->cellButton.Get()->Press();
