@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "progression/wheels/DailyFortuneWheelView.h"
+#include "progression/trophyroad/TrophyRoadView.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
 #include "scenes/ShellTexts.h"
@@ -37,6 +38,8 @@ namespace {
 
 const UiRow kPanelLayout[] = {
     {"DevTitle", K::Label, "", A::Top, 0, 230, 960, 70, "text.small", T::kDeveloperPanel},
+    {"OpenTrophyRoad", K::Button, "", A::Top, 410, 230, 240, 70, "button.blue", T::kTrophyRoad,
+     "OpenTrophyRoad"},
     {"ChangeLabel", K::Label, "", A::Top, 0, 320, 960, 60, "text", T::kChangeScreen},
     {"GoLogin", K::Button, "", A::Top, -375, 400, 230, 110, "button.blue", "LOGIN", "GoLogin"},
     {"GoMenu", K::Button, "", A::Top, -125, 400, 230, 110, "button.blue", "MENU", "GoMenu"},
@@ -108,6 +111,7 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     // Signing out belongs to the menu, where a signed-in player lands.
     panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("DevDailyWheel")->SetActive(scene == TrucoScene::MENU);
+    panel->layout.Find("OpenTrophyRoad")->SetActive(scene == TrucoScene::MENU);
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
@@ -159,6 +163,7 @@ void DeveloperPanel::Start() {
         {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
         {"SignOut", &DeveloperPanel::SignOut},
         {"OpenDailyWheel", &DeveloperPanel::OpenDailyWheel},
+        {"OpenTrophyRoad", &DeveloperPanel::OpenTrophyRoad},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
     static constexpr std::pair<const char*, TrucoScene> kTargets[] = {
@@ -305,6 +310,10 @@ void DeveloperPanel::SignOut() {
     if (!auth) return;
     auth->loggedOut = true;
     auth->SignOut();
+}
+
+void DeveloperPanel::OpenTrophyRoad() {
+    if (auto* road = world().FindObjectOfType<TrophyRoadView>(true)) road->Show();
 }
 
 void DeveloperPanel::ShowPushPrompt() {

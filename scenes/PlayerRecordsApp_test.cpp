@@ -130,7 +130,8 @@ Played WinOn(const fs::path& dir, std::uint64_t& seed) {
 
 // What the matches add to the record, read from the store.
 struct Record {
-    int pendingTrophies = 0;
+    // The trophies won: pending, or taken into the total by the menu's intake.
+    int trophies = 0;
     int tokensToReceive = 0;
     int wins = 0;
     int level = 0;
@@ -151,7 +152,8 @@ Record Read(const std::map<std::string, Json>& node) {
         return std::max(IntAt(node, std::string("User/AchievementsData/") + name + "/TotalReached"), 0);
     };
     Record r;
-    r.pendingTrophies = IntAt(node, "User/TrophyRoadData/PointsToReceive");
+    r.trophies = std::max(IntAt(node, "User/TrophyRoadData/PointsToReceive"), 0) +
+                 std::max(IntAt(node, "User/TrophyRoadData/Points"), 0);
     r.tokensToReceive = IntAt(node, "Season/" + season + "/TokensToReceive");
     // A new player's node has no count of wins yet.
     r.wins = std::max(IntAt(node, "WonsGameRewards/TotalCollected"), 0);
@@ -178,7 +180,7 @@ void ExpectLoaded(const Record& stored) {
     auto* profile = VNTools::Profile();
     ASSERT_TRUE(profile && profile->User() && profile->WonsGameRewards());
     auto* user = profile->User();
-    EXPECT_EQ(user->TrophyRoadData.PointsToReceive, stored.pendingTrophies);
+    EXPECT_EQ(user->TrophyRoadData.PointsToReceive + user->TrophyRoadData.Points, stored.trophies);
     EXPECT_EQ(profile->WonsGameRewards()->TotalCollected, stored.wins);
     const auto& character =
         profile->GetTruqueiro(static_cast<::RadivuririEnum>(user->PreferencesData.TruqueiroEquiped));
@@ -245,7 +247,7 @@ TEST(PlayerRecordsApp, AGuestsNewRecordHoldsTheWonMatchesAcrossRestarts) {
     const Record one = Read(Stored(dir, "Players/" + uid));
     // The match ended at 0 trophies with no streak before it.
     const int trophies = 8;
-    EXPECT_EQ(one.pendingTrophies, trophies);
+    EXPECT_EQ(one.trophies, trophies);
     EXPECT_EQ(one.tokensToReceive, G::EndGameView::tokensPoints);
     EXPECT_EQ(one.wins, 1);
     EXPECT_EQ(one.playGames, 1);
@@ -271,7 +273,7 @@ TEST(PlayerRecordsApp, AGuestsNewRecordHoldsTheWonMatchesAcrossRestarts) {
     ASSERT_TRUE(second.won);
     const Record two = Read(Stored(dir, "Players/" + uid));
     // The second win of the streak brings one trophy more.
-    EXPECT_EQ(two.pendingTrophies, one.pendingTrophies + trophies + 1);
+    EXPECT_EQ(two.trophies, one.trophies + trophies + 1);
     EXPECT_EQ(two.tokensToReceive, one.tokensToReceive + G::EndGameView::tokensPoints);
     EXPECT_EQ(two.wins, 2);
     EXPECT_EQ(two.playGames, 2);

@@ -33,6 +33,7 @@
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MenuWheels.h"
+#include "scenes/MenuTrophyRoad.h"
 #include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
 #include "scenes/ShellTexts.h"
@@ -129,6 +130,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         auto* chain = root->AddComponent<MenuChain>();
         // The bonus wheel is the chain's first step: keep it before every other step.
         BuildMenuWheels(world, *layout.Find("Content"), *chain);
+        BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {
