@@ -15,10 +15,11 @@ bool PendingBoxesStep::StartIfDue(IMenuController& chain) {
     auto* panel = VNTools::Get<IRewardsPanel>();
     if (!service || !panel || panel->IsOpen() || service->listBox().empty()) return false;
     // The chain may go with the scene before the panel closes.
-    platform::engine::Ref<platform::engine::Component> owner(dynamic_cast<platform::engine::Component*>(&chain));
+    auto* component = dynamic_cast<platform::engine::Component*>(&chain);
+    platform::engine::Ref<platform::engine::Component> owner(component);
     IMenuController* menu = &chain;
-    panel->OnOpen(RewardTexts::kRewardsTitle, true, HeaderAlign::Center, false, [owner, menu] {
-        if (owner) menu->CheckPoints();
+    panel->OnOpen(RewardTexts::kRewardsTitle, true, HeaderAlign::Center, false, [component, owner, menu] {
+        if (!component || owner) menu->CheckPoints();
     });
     return true;
 }

@@ -133,7 +133,7 @@ void RewardsView::OnOpen(const std::string& title, bool currencies, HeaderAlign 
         countItens = 0;
         maxItens = static_cast<std::int32_t>(service ? service->listRewards().size() : 0);
         RefreshDoubleButton();
-        ShowItem();
+        ShowEntry();
         return;
     }
     MakePool();
@@ -187,11 +187,16 @@ void RewardsView::OpenBox() {
     if (anim && anim->controller() && anim->gameObject().activeInHierarchy())
         anim->SetTrigger("Show");
     else
-        ShowItem();  // no animation to wait for
+        ShowEntry();  // no animation to wait for
 }
 
 void RewardsView::ShowItem() {
-    if (stage_ == Stage::Closed || stage_ == Stage::Summary || stage_ == Stage::BoxOpening) return;
+    // The end of a box's animation; at any other time it would skip an entry.
+    if (stage_ != Stage::BoxAnimation) return;
+    ShowEntry();
+}
+
+void RewardsView::ShowEntry() {
     stage_ = Stage::Reveal;
     advancing_ = false;
     SetActive(_PanelOpenBox, false);
@@ -235,7 +240,7 @@ void RewardsView::CallNextItem() {
     if (stage_ != Stage::Reveal) return;
     advancing_ = false;
     if (countItens < maxItens)
-        ShowItem();
+        ShowEntry();
     else
         OnClose();
 }

@@ -103,6 +103,7 @@ class RewardsView : public BaseView, public IRewardsPanel {
 
   private:
     platform::engine::Routine ShowOverrallRoutine();
+    void ShowEntry();
     void BoxOpening();
     void FinishClose();
     void HideBoxes();
