@@ -66,11 +66,17 @@ void CharacterBoxView::OnEnable() {
     if (auto* s = slider.Get()) {
         listened_ = s;
         levelUpToken_ = s->LevelUp.Add([this] { UpdateClassLevel(); });
+        // The bar counts in float steps and may fall short of the last level: the end shows the
+        // level the records hold.
+        finishToken_ = s->FinishAnim.Add([this] { ShowLevel(levelsGained_); });
     }
 }
 
 void CharacterBoxView::OnDisable() {
-    if (auto* s = listened_.Get()) s->LevelUp.Remove(levelUpToken_);
+    if (auto* s = listened_.Get()) {
+        s->LevelUp.Remove(levelUpToken_);
+        s->FinishAnim.Remove(finishToken_);
+    }
     listened_ = {};
 }
 
@@ -94,6 +100,7 @@ void CharacterBoxView::Show(const ItensToAdd& item) {
     SetText(_ExperienceWon, platform::engine::Format(RewardTexts::kGained, item.amount));
     // The records hold the points already: count from where the character stood before them.
     playerLevel = item.fromLevel;
+    levelsGained_ = 0;
     const int current = item.fromExperience;
     auto* bar = slider.Get();
     if (bar) bar->StopAnim();
@@ -111,12 +118,15 @@ void CharacterBoxView::Show(const ItensToAdd& item) {
     bar->levelUps = 0;
     bar->UpdateSlider(current, requiredExp.front());
     bar->FeedSlider(current, auxPoints, requiredExp);
-    bar->SetAnimation(_PlayerExperience.Get(), Sound::Truqueiro_receive, kSecondsPerStep, true);
+    levelsGained_ = bar->SetAnimation(_PlayerExperience.Get(), Sound::Truqueiro_receive, kSecondsPerStep, true)[0];
 }
 
 void CharacterBoxView::UpdateClassLevel() {
     PlaySound(Sound::Truqueiro_points_up);
-    const int gained = slider ? slider.Get()->levelUps : 0;
+    ShowLevel(slider ? slider.Get()->levelUps : 0);
+}
+
+void CharacterBoxView::ShowLevel(int gained) {
     const int level = std::min(playerLevel + gained, SmartPoints::kMaxLevel);
     SetText(_PlayerRanking, LevelText(level));
     if (gained >= 1) SetActive(_UpgradeObject, true);
@@ -218,13 +228,11 @@ void PlayerBoxView::Show(const ItensToAdd& item) {
 platform::engine::Routine PlayerBoxView::AnimationPlayer(double shownAt) {
     Ref<platform::anim::Animator> anim = _anim;
     if (auto* a = anim.Get(); a && a->controller()) a->SetTrigger(kShowTrigger);
-    auto elapsed = [this, shownAt] { return world().clock().timeAsDouble() - shownAt; };
     // Until the animator has taken the trigger on its way to the collect state.
-    co_await platform::engine::WaitWhile{[anim, elapsed] {
-        auto* a = anim.Get();
-        return a && a->IsTriggerSet(kShowTrigger) && elapsed() < kAutoNextSeconds;
-    }};
-    const double left = kAutoNextSeconds - elapsed();
+    while (anim && anim.Get()->IsTriggerSet(kShowTrigger) &&
+           world().clock().timeAsDouble() - shownAt < kAutoNextSeconds)
+        co_await platform::engine::NextFrame{};
+    const double left = kAutoNextSeconds - (world().clock().timeAsDouble() - shownAt);
     if (left > 0) co_await platform::engine::WaitForSeconds{static_cast<float>(left)};
     if (auto* view = rewards.Get(); view && !view->Advancing()) view->CallNextItem();
 }

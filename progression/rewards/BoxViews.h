@@ -64,8 +64,12 @@ class CharacterBoxView : public BoxViewBase {
 
   private:
     void SetClassPicture(int level);
+    void ShowLevel(int gained);
     platform::engine::Ref<SliderAnimVN> listened_;
     platform::engine::Event<>::Token levelUpToken_ = 0;
+    platform::engine::Event<>::Token finishToken_ = 0;
+    // The levels the points give, as the bar's immediate result counts them.
+    int levelsGained_ = 0;
 };
 
 // The pattern behind a generic item.
