@@ -23,8 +23,12 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "progression/rewards/IRewardsPanel.h"
+#include "progression/rewards/RewardService.h"
+#include "progression/rewards/VNRewards.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
+#include "scenes/MenuRewards.h"
 #include "scenes/ShellTexts.h"
 
 using namespace platform;
@@ -57,6 +61,7 @@ const UiRow kPanelLayout[] = {
     {"EffectsVolume", K::Slider, "", A::Top, 150, 1320, 640, 80, "bar.fill"},
     {"VoiceLabel", K::Label, "", A::Top, -340, 1430, 280, 80, "text", T::kVoice},
     {"VoiceVolume", K::Slider, "", A::Top, 150, 1430, 640, 80, "bar.fill"},
+    {"DevBox", K::Button, "", A::Top, -260, 1530, 480, 100, "button", MenuRewards::kDevGrantBox, "GrantBox"},
     // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
     {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
     {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,
@@ -104,6 +109,8 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     panel->layout.Find("Leave")->SetActive(scene == TrucoScene::GAME);
     // Signing out belongs to the menu, where a signed-in player lands.
     panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
+    // The reward panel is the menu's.
+    panel->layout.Find("DevBox")->SetActive(scene == TrucoScene::MENU);
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
@@ -154,6 +161,7 @@ void DeveloperPanel::Start() {
         {"ShowRewardedVideo", &DeveloperPanel::ShowRewardedVideo},
         {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
         {"SignOut", &DeveloperPanel::SignOut},
+        {"GrantBox", &DeveloperPanel::GrantBox},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
     static constexpr std::pair<const char*, TrucoScene> kTargets[] = {
@@ -304,4 +312,17 @@ void DeveloperPanel::SignOut() {
 
 void DeveloperPanel::ShowPushPrompt() {
     if (auto* prompt = world().FindObjectOfType<ScheduleNotifyView>(true)) prompt->Show();
+}
+
+// A normal box through the hub's reward service, then the panel on it.
+void DeveloperPanel::GrantBox() {
+    auto* rewards = VNRewards::Service();
+    auto* panel = VNTools::Get<IRewardsPanel>();
+    if (!rewards || !panel || panel->IsOpen()) return;
+    const auto key = "Dev/Box/" + std::to_string(++devBoxes_);
+    if (!rewards->Collect(RewardSource::Once(key, std::make_shared<bool>(false)),
+                          [rewards] { rewards->AddItem(Itens::boxNormal, 0, 1, 0); }))
+        return;
+    panel->OfferDoubling();
+    panel->OnOpen(MenuRewards::kDevBoxTitle, true, HeaderAlign::Center, false);
 }

@@ -32,6 +32,7 @@
 #include "progression/menu/MenuChain.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
+#include "scenes/MenuRewards.h"
 #include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
 #include "scenes/ShellTexts.h"
@@ -126,6 +127,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         root->AddComponent<RejoinOffer>();
         // The popup chain runs at the menu's first frame, after every step below was added.
         root->AddComponent<MenuChain>();
+        MenuRewards::Build(world, *root, *layout.Find("Content"), root->GetComponent<MenuChain>());
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {
