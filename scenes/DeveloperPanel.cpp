@@ -40,6 +40,8 @@ namespace {
 
 const UiRow kPanelLayout[] = {
     {"DevTitle", K::Label, "", A::Top, 0, 230, 960, 70, "text.small", T::kDeveloperPanel},
+    // Beside the title, the one place the menu's rows leave free.
+    {"DevBox", K::Button, "", A::Top, 390, 225, 280, 80, "button", MenuRewards::kDevGrantBox, "GrantBox"},
     {"ChangeLabel", K::Label, "", A::Top, 0, 320, 960, 60, "text", T::kChangeScreen},
     {"GoLogin", K::Button, "", A::Top, -375, 400, 230, 110, "button.blue", "LOGIN", "GoLogin"},
     {"GoMenu", K::Button, "", A::Top, -125, 400, 230, 110, "button.blue", "MENU", "GoMenu"},
@@ -61,7 +63,6 @@ const UiRow kPanelLayout[] = {
     {"EffectsVolume", K::Slider, "", A::Top, 150, 1320, 640, 80, "bar.fill"},
     {"VoiceLabel", K::Label, "", A::Top, -340, 1430, 280, 80, "text", T::kVoice},
     {"VoiceVolume", K::Slider, "", A::Top, 150, 1430, 640, 80, "bar.fill"},
-    {"DevBox", K::Button, "", A::Top, -260, 1530, 480, 100, "button", MenuRewards::kDevGrantBox, "GrantBox"},
     // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
     {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
     {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,

@@ -179,7 +179,7 @@ Color ItensBoxView::PatternColor(ItemPattern pattern) {
         case ItemPattern::Puzzle:
             return Color::FromRgb(0x2F7D6D);
         case ItemPattern::Coins:
-            return Color::FromRgb(0xC98A12);
+            return Color::FromRgb(0x7A4E08);
         case ItemPattern::Beans:
             return Color::FromRgb(0x3E8E3A);
         default:

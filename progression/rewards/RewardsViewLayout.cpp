@@ -29,7 +29,7 @@ namespace {
 const UiRow kRows[] = {
     {"RewardsPanel", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     // Over the whole menu: no touch reaches what is below while the panel is open.
-    {"RewardsShade", K::Image, "RewardsPanel", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"RewardsShade", K::Image, "RewardsPanel", A::Stretch, 0, 0, 0, 0, "screen.back"},
 
     {"OpenBoxPanel", K::Group, "RewardsPanel", A::Stretch, 0, 0, 0, 0, "group"},
     {"BoxPicture", K::Image, "OpenBoxPanel", A::Center, 0, -80, 520, 520, "panel"},
@@ -52,10 +52,10 @@ const UiRow kRows[] = {
     {"ItemBack", K::Image, "ItemBox", A::Stretch, 40, 40, 0, 0, "panel"},
     {"ItemPicture", K::Image, "ItemBox", A::Top, 0, 120, 400, 400, "icon"},
     {"ItemName", K::Label, "ItemBox", A::Top, 0, 580, 820, 100, "title"},
-    {"ItemAmount", K::Label, "ItemBox", A::Top, 0, 720, 820, 160, "title"},
+    {"ItemAmount", K::Label, "ItemBox", A::Top, 0, 720, 820, 130, "title"},
 
     {"PlayerBox", K::Image, "CollectPanel", A::Center, 0, -40, 900, 1000, "panel"},
-    {"PlayerBack", K::Image, "PlayerBox", A::Stretch, 40, 40, 0, 0, "icon"},
+    {"PlayerBack", K::Image, "PlayerBox", A::Stretch, 40, 40, 0, 0, "panel"},
     {"PlayerEffectStart", K::Image, "PlayerBox", A::Top, 0, 60, 560, 560, "shade"},
     {"PlayerEffectEnd", K::Image, "PlayerBox", A::Top, 0, 60, 560, 560, "bar.fill"},
     {"PlayerPicture", K::Image, "PlayerBox", A::Top, 0, 100, 420, 480, "icon"},
