@@ -118,7 +118,8 @@ void CharacterBoxView::Show(const ItensToAdd& item) {
     bar->levelUps = 0;
     bar->UpdateSlider(current, requiredExp.front());
     bar->FeedSlider(current, auxPoints, requiredExp);
-    levelsGained_ = bar->SetAnimation(_PlayerExperience.Get(), Sound::Truqueiro_receive, kSecondsPerStep, true)[0];
+    levelsGained_ =
+        bar->SetAnimation(_PlayerExperience.Get(), Sound::Truqueiro_receive, kSecondsPerStep, true)[0];
 }
 
 void CharacterBoxView::UpdateClassLevel() {
@@ -201,10 +202,10 @@ void ItensBoxView::Show(const ItensToAdd& item) {
 // --- PlayerBoxView
 
 void PlayerBoxView::Awake() {
-    platform::anim::AnimationEventReceivers::On(gameObject(), "ShowChar", [this](const std::string&) { ShowChar(); },
-                                                this);
-    platform::anim::AnimationEventReceivers::On(gameObject(), "HideChar", [this](const std::string&) { HideChar(); },
-                                                this);
+    platform::anim::AnimationEventReceivers::On(
+        gameObject(), "ShowChar", [this](const std::string&) { ShowChar(); }, this);
+    platform::anim::AnimationEventReceivers::On(
+        gameObject(), "HideChar", [this](const std::string&) { HideChar(); }, this);
 }
 
 void PlayerBoxView::Show(const ItensToAdd& item) {
@@ -214,7 +215,8 @@ void PlayerBoxView::Show(const ItensToAdd& item) {
     const PlayerData data = service ? service->catalogue().players.GetValue(character) : PlayerData{};
     HideChar();
     SetPicture(_playerImg, EntryOrFirst(data.Sprite, item.auxID));
-    SetPicture(_backgroundPattern, service ? service->catalogue().rarity.GetValue(data.Rarity).PatternSprite : "");
+    SetPicture(_backgroundPattern,
+               service ? service->catalogue().rarity.GetValue(data.Rarity).PatternSprite : "");
     SetText(_nameText, EntryOrFirst(data.Name, item.auxID));
     SetText(_descText, data.Desc);
     SetText(_rarityText, VNDefinitions::GetRarityName(data.Rarity));

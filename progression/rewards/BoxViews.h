@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "framework/widgets/PanelEffectsAnimated.h"
-#include "platform/engine/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "playerdata/records/RecordEnums.h"

@@ -12,7 +12,9 @@
 namespace {
 using namespace rewards_testing;
 
-int Sum(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); }
+int Sum(const std::vector<int>& v) {
+    return std::accumulate(v.begin(), v.end(), 0);
+}
 
 // Smart points on character 110 from (level, experience): the box counts from there to where the
 // grant has put the records.
@@ -45,7 +47,8 @@ TEST(CharacterBoxView, AnimatesThePointsTheGrantApplied) {
         f.Open();
         auto* box = f.Box<CharacterBoxView>();
         ASSERT_TRUE(f.Shown(box));
-        const int cap = c.level > SmartPoints::kLastLevelWithPoints ? 0 : Sum(SmartPoints::NextRequirements(c.level));
+        const int cap =
+            c.level > SmartPoints::kLastLevelWithPoints ? 0 : Sum(SmartPoints::NextRequirements(c.level));
         EXPECT_EQ(box->auxPoints, c.appliedPoints < 0 ? cap : c.appliedPoints);
         EXPECT_EQ(box->_ExperienceWon.Get()->text(), "+" + std::to_string(c.points));
         EXPECT_FALSE(box->_UpgradeObject.Get()->activeSelf());
@@ -96,7 +99,8 @@ TEST(PlayerBoxView, EachRevealGetsItsOwnFifteenSeconds) {
     const double second = world.clock().timeAsDouble();
     world.RunFor(static_cast<float>(first + PlayerBoxView::kAutoNextSeconds + 0.3 - second));
     EXPECT_EQ(f.Count(), "2/3");  // the first reveal's wait was dropped
-    world.RunFor(static_cast<float>(second + PlayerBoxView::kAutoNextSeconds + 0.5 - world.clock().timeAsDouble()));
+    world.RunFor(
+        static_cast<float>(second + PlayerBoxView::kAutoNextSeconds + 0.5 - world.clock().timeAsDouble()));
     EXPECT_EQ(f.Count(), "3/3");
     EXPECT_FALSE(f.Shown(box));
     // Another kind on screen: the hidden box moves nothing on.
@@ -126,7 +130,8 @@ TEST(CardBoxView, FillsFromTheCappedCountMinusTheReward) {
         if (c.held > 0) {
             ASSERT_TRUE(f.Grant([&] { f.profile->GetDeckFront(c.deck).AddPuzzle(c.held); }));
         }
-        ASSERT_TRUE(f.Grant([&] { f.service->AddItem(Itens::frontDeck, static_cast<int>(c.deck), c.reward, 0); }));
+        ASSERT_TRUE(
+            f.Grant([&] { f.service->AddItem(Itens::frontDeck, static_cast<int>(c.deck), c.reward, 0); }));
         f.Open();
         auto* box = f.Box<CardBoxView>();
         ASSERT_TRUE(f.Shown(box));

@@ -6,7 +6,8 @@
 
 void LootBoxObserver::Awake() {
     platform::anim::AnimationEventReceivers::On(
-        gameObject(), "AlertObservers", [this](const std::string& message) { AlertObservers(message); }, this);
+        gameObject(), "AlertObservers", [this](const std::string& message) { AlertObservers(message); },
+        this);
 }
 
 void LootBoxObserver::AlertObservers(const std::string& message) {

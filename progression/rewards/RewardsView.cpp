@@ -52,7 +52,9 @@ std::pair<PanelCollectItens, Sound> BoxFor(Itens kind) {
 }
 }  // namespace
 
-RewardService* RewardsView::Service() const { return rewards ? rewards : VNRewards::Service(); }
+RewardService* RewardsView::Service() const {
+    return rewards ? rewards : VNRewards::Service();
+}
 
 void RewardsView::Awake() {
     Init();
@@ -68,9 +70,13 @@ void RewardsView::Awake() {
             clicks_.emplace_back(*button, b->onClick.Add([this, method] { (this->*method)(); }));
 }
 
-void RewardsView::OnEnable() { Subscribe(); }
+void RewardsView::OnEnable() {
+    Subscribe();
+}
 
-void RewardsView::OnDisable() { Unsubscribe(); }
+void RewardsView::OnDisable() {
+    Unsubscribe();
+}
 
 void RewardsView::OnDestroy() {
     Unsubscribe();
@@ -137,7 +143,8 @@ void RewardsView::OnOpen(const std::string& title, bool currencies, HeaderAlign 
         return;
     }
     MakePool();
-    PlaySound(boxes.front().itemName == Itens::boxDeck ? Sound::Lootbox_deck_start : Sound::Lootbox_box_beggin);
+    PlaySound(boxes.front().itemName == Itens::boxDeck ? Sound::Lootbox_deck_start
+                                                       : Sound::Lootbox_box_beggin);
     if (auto* analytics = VNTools::Analytics())
         analytics->LogBoxOpened(platform::engine::EnumName(boxes.front().itemName));
     BoxOpening();
@@ -221,7 +228,8 @@ void RewardsView::ShowEntry() {
                 box->Hide();
         }
     ++countItens;
-    if (auto* label = txtCount.Get()) label->setText(platform::engine::Format(RewardTexts::kCount, countItens, maxItens));
+    if (auto* label = txtCount.Get())
+        label->setText(platform::engine::Format(RewardTexts::kCount, countItens, maxItens));
 }
 
 void RewardsView::OnClickNext() {
@@ -346,7 +354,9 @@ void RewardsView::RefreshDoubleButton() {
     button->setInteractable(rewarded && rewarded->Available() && stage_ == Stage::Summary && countCoins > 0);
 }
 
-void RewardsView::OnRewardedLoaded() { RefreshDoubleButton(); }
+void RewardsView::OnRewardedLoaded() {
+    RefreshDoubleButton();
+}
 
 void RewardsView::DoubleCoins() {
     if (stage_ != Stage::Summary || !offerDoubling_ || videoAsked_ || countCoins <= 0) return;
@@ -366,8 +376,9 @@ void RewardsView::OnRewardedFinish(std::int32_t id) {
     auto* service = Service();
     if (!service || !doublePaid_ || countCoins <= 0) return;
     const int coins = countCoins;
-    const bool ok = service->Collect(RewardSource::Once("DoubleCoins/" + std::to_string(summaries_), doublePaid_),
-                                     [&] { service->Credit(CurrenciesEnum::Coins, coins, true); });
+    const bool ok =
+        service->Collect(RewardSource::Once("DoubleCoins/" + std::to_string(summaries_), doublePaid_),
+                         [&] { service->Credit(CurrenciesEnum::Coins, coins, true); });
     if (!ok) {
         RefreshDoubleButton();
         return;

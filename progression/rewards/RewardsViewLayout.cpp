@@ -34,7 +34,8 @@ const UiRow kRows[] = {
     {"OpenBoxPanel", K::Group, "RewardsPanel", A::Stretch, 0, 0, 0, 0, "group"},
     {"BoxPicture", K::Image, "OpenBoxPanel", A::Center, 0, -80, 520, 520, "panel"},
     {"BoxHint", K::Label, "OpenBoxPanel", A::Center, 0, 300, 900, 100, "text", T::kTapToOpen},
-    {"OpenBoxButton", K::Button, "OpenBoxPanel", A::Bottom, 0, 300, 520, 140, "button", T::kOpenBox, "OpenBox"},
+    {"OpenBoxButton", K::Button, "OpenBoxPanel", A::Bottom, 0, 300, 520, 140, "button", T::kOpenBox,
+     "OpenBox"},
 
     {"CollectPanel", K::Group, "RewardsPanel", A::Stretch, 0, 0, 0, 0, "group"},
     {"CollectCount", K::Label, "CollectPanel", A::Top, 0, 200, 400, 90, "title"},
@@ -113,8 +114,12 @@ SliderAnimVN* Bar(const UiLayout& layout, const char* id) {
 
 }  // namespace
 
-std::span<const UiRow> RewardsViewLayout::Rows() { return kRows; }
-std::span<const UiRow> RewardsViewLayout::CellRows() { return kCellRows; }
+std::span<const UiRow> RewardsViewLayout::Rows() {
+    return kRows;
+}
+std::span<const UiRow> RewardsViewLayout::CellRows() {
+    return kCellRows;
+}
 
 ItensRewardLayout* RewardsViewLayout::BuildCell(World& world, GameObject& parent) {
     auto layout = UiLayout::Build(world, parent, kCellRows, ScreenTheme());
@@ -201,7 +206,8 @@ RewardsView& RewardsViewLayout::Build(World& world, GameObject& parent) {
     card->_UpgradeObject = layout.Find("CardUpgrade");
 
     view->_panelsCollectItens = {smart, item, player, card};
-    for (auto* id : {"OpenBoxPanel", "CollectPanel", "SummaryPanel", "SmartBox", "ItemBox", "PlayerBox", "CardBox"})
+    for (auto* id :
+         {"OpenBoxPanel", "CollectPanel", "SummaryPanel", "SmartBox", "ItemBox", "PlayerBox", "CardBox"})
         layout.At(id).SetActive(false);
     root.SetActive(true);
     return *view;

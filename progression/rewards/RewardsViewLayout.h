@@ -22,5 +22,6 @@ struct RewardsViewLayout {
     // Builds the panel under `parent` (a canvas or a stretched child of one), shut.
     static RewardsView& Build(platform::engine::World& world, platform::engine::GameObject& parent);
     // One summary cell under `parent`.
-    static class ItensRewardLayout* BuildCell(platform::engine::World& world, platform::engine::GameObject& parent);
+    static class ItensRewardLayout* BuildCell(platform::engine::World& world,
+                                              platform::engine::GameObject& parent);
 };

@@ -49,7 +49,6 @@ TEST(RewardsView, DirectRewardsCountUpAndCloseWithoutSummary) {
     EXPECT_EQ(f.character.refreshed, 1);
 }
 
-
 TEST(RewardsView, NothingToPresentClosesAtOnce) {
     PanelFixture f;
     f.Open();
@@ -88,6 +87,36 @@ TEST(RewardsView, BoxesOpenOneByOneWithASummaryEach) {
     EXPECT_TRUE(f.view->ItensObj().empty());
     EXPECT_TRUE(f.view->IsOpen());
     EXPECT_EQ(f.closed, 0);
+    f.Tap(f.view->_ButtonOpenBox);
+    ASSERT_TRUE(f.backend.world.RunUntil([&] { return f.view->stage() == RewardsView::Stage::Reveal; }, 3));
+    while (f.view->stage() == RewardsView::Stage::Reveal) f.Next();
+    f.backend.world.RunFor(RewardsView::kSummaryDelay + 0.05f);
+    f.Tap(f.view->_ButtonShowOverrall);
+    EXPECT_FALSE(f.view->IsOpen());
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_TRUE(f.service->listBox().empty());
+    // Logged for the presentation's first box only.
+    f.backend.world.RunFrames(2);
+    EXPECT_EQ(f.Logged("boxes_opened"), 2) << "one line for each of the log's two sinks";
+}
+
+// A box that draws nothing (every table level complete) moves on rather than wait for a tap.
+TEST(RewardsView, ABoxThatGivesNothingMovesOn) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Grant([&] {
+        for (auto& level : f.definitions.gameLevel.records())
+            if (level.PuzzleToUnlock > 0)
+                f.profile->GetGameLevels(level.GameLevel).AddPuzzle(level.PuzzleToUnlock);
+        f.service->AddItem(Itens::boxPuzzleLevel, 0, 1, 0);
+    }));
+    f.Drain();
+    f.Open();
+    ASSERT_EQ(f.view->stage(), RewardsView::Stage::BoxOpening);
+    f.Tap(f.view->_ButtonOpenBox);
+    ASSERT_TRUE(f.backend.world.RunUntil([&] { return !f.view->IsOpen(); }, 3));
+    EXPECT_TRUE(f.service->lastOpened().empty());
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_FALSE(f.back->buttonBlocked);
 }
 
 // The summary's coins are paid again by the doubling video, for id 5 only and once per summary.
@@ -146,7 +175,8 @@ TEST(RewardsView, DoublingNeedsTheOfferAndALoadedVideo) {
         if (c.offered) f.view->OfferDoubling();
         f.Open();
         f.Tap(f.view->_ButtonOpenBox);
-        ASSERT_TRUE(f.backend.world.RunUntil([&] { return f.view->stage() == RewardsView::Stage::Reveal; }, 3));
+        ASSERT_TRUE(
+            f.backend.world.RunUntil([&] { return f.view->stage() == RewardsView::Stage::Reveal; }, 3));
         while (f.view->stage() == RewardsView::Stage::Reveal) f.Next();
         f.backend.world.RunFor(RewardsView::kSummaryDelay + 0.05f);
         EXPECT_EQ(f.view->DoublingInteractive(), c.interactive);

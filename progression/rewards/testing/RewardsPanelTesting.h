@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,16 @@
 #include "framework/monetisation/RewardVideoController.h"
 #include "framework/monetisation/VNAds.h"
 #include "framework/panels/VNBackButton.h"
+#include "framework/services/VNAnalytics.h"
 #include "platform/ads/AdsService.h"
+#include "platform/backend/Analytics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "progression/menu/IMainTopView.h"
 #include "progression/menu/IMenuController.h"
-#include "platform/ui/Image.h"
 #include "progression/rewards/RewardsView.h"
 #include "progression/rewards/RewardsViewLayout.h"
 #include "progression/rewards/testing/RewardTesting.h"
@@ -52,7 +55,9 @@ struct PanelFixture : RewardsFixture {
         s.loadDelaySeconds = 1;
         s.fullScreenSeconds = 5;
         world().Service<platform::ads::AdsService>().SetSettings(s);
-        world().CreateGameObject("Hub")->AddComponent<VNTools>();
+        auto* hub = world().CreateGameObject("Hub");
+        hub->AddComponent<VNTools>();
+        analytics = hub->AddComponent<VNAnalytics>();
         ads = &VNAds::Build(world());
         interstitial = world().CreateGameObject("Interstitial")->AddComponent<InterstitialAdsStandIn>();
         back = world().CreateGameObject("Back")->AddComponent<VNBackButton>();
@@ -100,10 +105,20 @@ struct PanelFixture : RewardsFixture {
     }
     bool Shown(platform::engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
     void VideosReady() {
-        ASSERT_TRUE(backend.world.RunUntil([] { return VNAds::Reward() && VNAds::Reward()->Available(); }, 5));
+        ASSERT_TRUE(
+            backend.world.RunUntil([] { return VNAds::Reward() && VNAds::Reward()->Available(); }, 5));
     }
 
     World::Scope scope;
+    // The lines of the analytics log that name `event`.
+    int Logged(const std::string& event) {
+        std::ifstream in(world().persistentDataPath() / platform::backend::LocalAnalytics::kFileName);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) n += line.find(event) != std::string::npos;
+        return n;
+    }
+
+    VNAnalytics* analytics = nullptr;
     VNAds* ads = nullptr;
     InterstitialAdsStandIn* interstitial = nullptr;
     VNBackButton* back = nullptr;
