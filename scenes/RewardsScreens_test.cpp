@@ -5,6 +5,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/monetisation/RewardVideoController.h"
 #include "framework/monetisation/VNAds.h"
+#include "framework/sceneflow/VNScenes.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
@@ -117,6 +118,22 @@ TEST_F(RewardsScreensTest, TheFourRevealBoxes) {
     EXPECT_TRUE(world.HasText("CardEarn"));
     auto bar = world.PixelRect("CardBar");
     EXPECT_GT(world.Share({bar.x, bar.y + bar.height / 2 - 4, 40, 8}, AppTestWorld::Near(kBarFill)), 0.5);
+}
+
+// A box granted and not opened is kept in the records: the next menu start opens the panel on it.
+TEST_F(RewardsScreensTest, APendingBoxReopensThePanelAtTheNextMenuStart) {
+    ASSERT_TRUE(rewards().Collect(RewardSource::Once("Screens/Box", nullptr),
+                                  [&] { rewards().AddItem(Itens::boxGreat, 0, 1, 0); }));
+    ASSERT_FALSE(view->IsOpen());
+    VNTools::Scene()->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none);
+    ASSERT_TRUE(VNTools::Scene()->Loading);
+    ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
+    world.RunFor(0.5f);
+    view = world.FindObjectOfType<RewardsView>(true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->stage(), RewardsView::Stage::BoxOpening);
+    ASSERT_EQ(rewards().listBox().size(), 1u);
+    EXPECT_EQ(rewards().listBox().front().itemName, Itens::boxGreat);
 }
 
 }  // namespace

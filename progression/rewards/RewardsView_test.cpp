@@ -35,6 +35,11 @@ TEST(RewardsView, DirectRewardsCountUpAndCloseWithoutSummary) {
     EXPECT_TRUE(f.back->buttonBlocked);
     EXPECT_EQ(f.top.shown, std::vector<std::string>{"TESTE"});
     EXPECT_EQ(f.Count(), "1/3");
+    // The back key cannot close it: the panel closes only through its flow.
+    f.back->ClickReturn();
+    f.backend.world.RunFrames(2);
+    EXPECT_TRUE(f.view->IsOpen());
+    EXPECT_EQ(f.Count(), "1/3");
     f.Next();
     EXPECT_EQ(f.Count(), "2/3");
     f.Next();
