@@ -168,8 +168,10 @@ void RewardsView::BoxOpening() {
     SetActive(_PanelCollectItem, false);
     SetActive(_PanelOverrallItem, false);
     SetActive(_PanelOpenBox, true);
+    // The box the next tap opens.
     if (auto* image = boxImage.Get(); image && Service()) {
-        const auto& picture = Service()->boxImage();
+        const auto boxes = Service()->listBox();
+        const std::string picture = boxes.empty() ? Service()->boxImage() : boxes.front().sprItem;
         image->sprite = picture.empty() ? nullptr : platform::assets::SpriteLoader().Load(picture);
     }
 }
@@ -180,7 +182,8 @@ void RewardsView::OpenBox() {
     auto* service = Service();
     if (!service || !service->OpenBox()) {
         Log::Warning("rewards panel: the box could not be opened");
-        if (service && service->listBox().empty()) {
+        // Nothing left to open (the records went away): close rather than hold the menu.
+        if (!service || service->listBox().empty()) {
             isOpenBox = false;
             OnClose();
         }

@@ -124,6 +124,20 @@ TEST(RewardsView, ABoxThatGivesNothingMovesOn) {
     EXPECT_FALSE(f.back->buttonBlocked);
 }
 
+// With the records gone there is no box left to open: the panel closes instead of holding the menu.
+TEST(RewardsView, ABoxThatCannotBeOpenedClosesThePanel) {
+    PanelFixture f;
+    ASSERT_TRUE(f.Grant([&] { f.service->AddItem(Itens::boxNormal, 0, 1, 0); }));
+    f.Drain();
+    f.Open();
+    ASSERT_EQ(f.view->stage(), RewardsView::Stage::BoxOpening);
+    f.profile->ClearAllData();
+    f.Tap(f.view->_ButtonOpenBox);
+    EXPECT_FALSE(f.view->IsOpen());
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_FALSE(f.back->buttonBlocked);
+}
+
 // The summary's coins are paid again by the doubling video, for id 5 only and once per summary.
 TEST(RewardsView, DoublingPaysTheSummaryCoinsOnceForItsVideo) {
     PanelFixture f;
