@@ -1,13 +1,8 @@
 #pragma once
-#include <span>
-
 #include "framework/widgets/ScreenTheme.h"
 
 class RewardsView;
-class CharacterBoxView;
-class ItensBoxView;
-class PlayerBoxView;
-class CardBoxView;
+class ItensRewardLayout;
 
 // The reward panel's screen: the box-opening panel, the item reveal with its four boxes, and the
 // summary, built from layout rows over the whole canvas.
@@ -16,12 +11,8 @@ struct RewardsViewLayout {
     static constexpr const char* kNextItemController = "Rewards/NextItem";
     static constexpr const char* kPlayerBoxController = "Rewards/PlayerBox";
 
-    static std::span<const UiRow> Rows();
-    static std::span<const UiRow> CellRows();
-
     // Builds the panel under `parent` (a canvas or a stretched child of one), shut.
     static RewardsView& Build(platform::engine::World& world, platform::engine::GameObject& parent);
     // One summary cell under `parent`.
-    static class ItensRewardLayout* BuildCell(platform::engine::World& world,
-                                              platform::engine::GameObject& parent);
+    static ItensRewardLayout* BuildCell(platform::engine::World& world, platform::engine::GameObject& parent);
 };
