@@ -114,12 +114,6 @@ SliderAnimVN* Bar(const UiLayout& layout, const char* id) {
 
 }  // namespace
 
-std::span<const UiRow> RewardsViewLayout::Rows() {
-    return kRows;
-}
-std::span<const UiRow> RewardsViewLayout::CellRows() {
-    return kCellRows;
-}
 
 ItensRewardLayout* RewardsViewLayout::BuildCell(World& world, GameObject& parent) {
     auto layout = UiLayout::Build(world, parent, kCellRows, ScreenTheme());
