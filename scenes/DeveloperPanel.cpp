@@ -23,10 +23,14 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
-#include "progression/wheels/DailyFortuneWheelView.h"
+#include "progression/rewards/IRewardsPanel.h"
+#include "progression/rewards/RewardService.h"
+#include "progression/rewards/VNRewards.h"
 #include "progression/trophyroad/TrophyRoadView.h"
+#include "progression/wheels/DailyFortuneWheelView.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
+#include "scenes/MenuRewards.h"
 #include "scenes/ShellTexts.h"
 
 using namespace platform;
@@ -40,6 +44,8 @@ const UiRow kPanelLayout[] = {
     {"DevTitle", K::Label, "", A::Top, 0, 230, 960, 70, "text.small", T::kDeveloperPanel},
     {"OpenTrophyRoad", K::Button, "", A::Top, 410, 230, 240, 70, "button.blue", T::kTrophyRoad,
      "OpenTrophyRoad"},
+    // Beside the title, left of it: the trophy road's entry holds the right.
+    {"DevBox", K::Button, "", A::Top, -390, 225, 280, 80, "button", MenuRewards::kDevGrantBox, "GrantBox"},
     {"ChangeLabel", K::Label, "", A::Top, 0, 320, 960, 60, "text", T::kChangeScreen},
     {"GoLogin", K::Button, "", A::Top, -375, 400, 230, 110, "button.blue", "LOGIN", "GoLogin"},
     {"GoMenu", K::Button, "", A::Top, -125, 400, 230, 110, "button.blue", "MENU", "GoMenu"},
@@ -112,6 +118,8 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("DevDailyWheel")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("OpenTrophyRoad")->SetActive(scene == TrucoScene::MENU);
+    // The reward panel is the menu's.
+    panel->layout.Find("DevBox")->SetActive(scene == TrucoScene::MENU);
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
@@ -164,6 +172,7 @@ void DeveloperPanel::Start() {
         {"SignOut", &DeveloperPanel::SignOut},
         {"OpenDailyWheel", &DeveloperPanel::OpenDailyWheel},
         {"OpenTrophyRoad", &DeveloperPanel::OpenTrophyRoad},
+        {"GrantBox", &DeveloperPanel::GrantBox},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
     static constexpr std::pair<const char*, TrucoScene> kTargets[] = {
@@ -322,4 +331,17 @@ void DeveloperPanel::ShowPushPrompt() {
 
 void DeveloperPanel::OpenDailyWheel() {
     if (auto* wheel = world().FindObjectOfType<DailyFortuneWheelView>(true)) wheel->Show();
+}
+
+// A normal box through the hub's reward service, then the panel on it.
+void DeveloperPanel::GrantBox() {
+    auto* rewards = VNRewards::Service();
+    auto* panel = VNTools::Get<IRewardsPanel>();
+    if (!rewards || !panel || panel->IsOpen()) return;
+    const auto key = "Dev/Box/" + std::to_string(++devBoxes_);
+    if (!rewards->Collect(RewardSource::Once(key, std::make_shared<bool>(false)),
+                          [rewards] { rewards->AddItem(Itens::boxNormal, 0, 1, 0); }))
+        return;
+    panel->OfferDoubling();
+    panel->OnOpen(MenuRewards::kDevBoxTitle, true, HeaderAlign::Center, false);
 }

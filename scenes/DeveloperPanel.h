@@ -61,6 +61,8 @@ class DeveloperPanel : public platform::engine::Component {
     // The menu's trophy road.
     void OpenTrophyRoad();
     void SignOut();
+    // Grants a normal box and opens the reward panel on it (the menu's).
+    void GrantBox();
 
     // Actions of the layout that no handler took (a layout mistake).
     const std::vector<std::string>& unboundActions() const { return unbound_; }
@@ -83,4 +85,5 @@ class DeveloperPanel : public platform::engine::Component {
     std::vector<std::string> bound_, unbound_;
     platform::engine::Ref<RewardVideoController> rewarded_;
     platform::engine::Event<std::int32_t>::Token rewardToken_ = 0;
+    int devBoxes_ = 0;
 };

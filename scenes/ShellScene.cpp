@@ -32,8 +32,9 @@
 #include "progression/menu/MenuChain.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
-#include "scenes/MenuWheels.h"
+#include "scenes/MenuRewards.h"
 #include "scenes/MenuTrophyRoad.h"
+#include "scenes/MenuWheels.h"
 #include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
 #include "scenes/ShellTexts.h"
@@ -131,6 +132,8 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         // The bonus wheel is the chain's first step: keep it before every other step.
         BuildMenuWheels(world, *layout.Find("Content"), *chain);
         BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
+        // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
+        MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {

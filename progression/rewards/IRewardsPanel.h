@@ -16,4 +16,7 @@ class IRewardsPanel {
     virtual void OnOpen(const std::string& title, bool showCurrencies, HeaderAlign align, bool isFree,
                         std::function<void()> closed = {}) = 0;
     virtual bool IsOpen() const = 0;
+    // Called before OnOpen by a screen whose boxes offer the doubling of the summary's coins by a
+    // video (the roads' boxes); OnOpen consumes it.
+    virtual void OfferDoubling() {}
 };
