@@ -18,5 +18,5 @@ void BuildMenuWheels(platform::engine::World& world, platform::engine::GameObjec
         };
     auto& bonus = WheelLayouts::BuildBonusWheel(world, content, slots);
     bonus.menuChain = &chain;
-    chain.Add(bonus);
+    chain.AddFirst(bonus);
 }

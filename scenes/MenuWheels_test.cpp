@@ -110,9 +110,13 @@ TEST(MenuWheelsTest, TheBonusWheelBeforeAndAfterASpin) {
     EXPECT_TRUE(w.HasText("BonusRewardAmount"));
 
     const int bonusPoints = bonus->slots[static_cast<std::size_t>(spinner.stoppedOn())].amount;
+    auto& road = VNTools::Profile()->User()->TrophyRoadData;
+    const int before = road.Points;
     w.TapOn("BonusCollect");
     EXPECT_FALSE(bonus->shown());
-    EXPECT_EQ(VNTools::Profile()->User()->TrophyRoadData.PointsToReceive, 5 + bonusPoints);
+    // The chain goes on to the trophy intake, which takes the points in, bonus included.
+    EXPECT_EQ(road.PointsToReceive, 0);
+    EXPECT_EQ(road.Points, before + 5 + bonusPoints);
 }
 
 }  // namespace

@@ -129,9 +129,12 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         root->AddComponent<RejoinOffer>();
         // The popup chain runs at the menu's first frame, after every step below was added.
         auto* chain = root->AddComponent<MenuChain>();
-        // The bonus wheel is the chain's first step: keep it before every other step.
+        // Drawn in this order: the menu's buttons (trophy header, charges, wheel button), the
+        // trophy road's full-screen panels, the wheels' popups. The bonus wheel still takes the
+        // chain's first place, since its bonus joins the points the intake then takes in.
+        auto trophies = BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
         BuildMenuWheels(world, *layout.Find("Content"), *chain);
-        BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
+        RaiseTrophyRoadPanels(trophies);
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
     }

@@ -20,6 +20,8 @@ class MenuChain : public platform::engine::Component, public IMenuController {
 
     // A step of the chain; it must outlive the chain or be removed first.
     void Add(IPopupChainStep& step) { steps_.push_back(&step); }
+    // A step that must run before every other, whenever it was built.
+    void AddFirst(IPopupChainStep& step) { steps_.insert(steps_.begin(), &step); }
     void Remove(IPopupChainStep& step);
 
     void CheckPoints() override;

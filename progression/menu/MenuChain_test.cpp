@@ -96,4 +96,15 @@ TEST(MenuChain, NothingDueLeavesTheMenuFreeAndTheChainIsTheHubsController) {
     EXPECT_EQ(VNTools::Get<IMenuController>(), m.chain);
 }
 
+TEST(MenuChain, AStepAddedFirstRunsBeforeTheOnesBuiltEarlier) {
+    Menu m;
+    Step bonus{"bonus", m.log};
+    m.chain->AddFirst(bonus);
+    bonus.due = m.wheel.due = true;
+    m.chain->CheckPoints();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"bonus"}));
+    bonus.Close();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"bonus", "wheel"}));
+}
+
 }  // namespace
