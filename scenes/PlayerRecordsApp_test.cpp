@@ -18,9 +18,16 @@
 #include "match/engine/PlayerManager.h"
 #include "platform/backend/Backend.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Label.h"
 #include "playerdata/records/VNProfileController.h"
 #include "playerdata/signin/LoginsController.h"
 #include "playerdata/signin/NewPlayerTree.h"
+#include "progression/menu/MenuChain.h"
+#include "progression/rewards/MoveTowardController.h"
+#include "progression/trophyroad/TrophyHeaderView.h"
+#include "progression/trophyroad/TrophyRoadView.h"
+#include "progression/wheels/FortuneWheelView.h"
+#include "progression/wheels/WheelSpinner.h"
 #include "scenes/MatchScene.h"
 #include "scenes/QuickMatch.h"
 #include "scenes/testing/AppTestWorld.h"
@@ -289,6 +296,73 @@ TEST(PlayerRecordsApp, AGuestsNewRecordHoldsTheWonMatchesAcrossRestarts) {
         auto world = Start(dir);
         ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
         ExpectLoaded(two);
+    }
+}
+
+// A won match's trophies in the menu: the bonus wheel offers its spin on them, the collect runs the
+// chain on to the header's intake, whose fly-in counts them into the header, and the road shows the
+// total; a restart finds them taken in, and nothing is offered again.
+TEST(PlayerRecordsApp, AWonMatchsTrophiesGoThroughTheBonusWheelIntoTheRoadAndStay) {
+    const fs::path dir = TestWorld::MakeTempDir();
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{dir};
+    std::string uid;
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->SignInAsGuest());
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        uid = platform::backend::Backend::Of(*world).auth().CurrentUser()->Uid();
+    }
+    std::uint64_t seed = 2;
+    ASSERT_TRUE(WinOn(dir, seed).won);
+    const int won = IntAt(Stored(dir, "Players/" + uid), "User/TrophyRoadData/PointsToReceive");
+    ASSERT_GT(won, 0) << "a won match leaves its trophies pending for the menu";
+
+    int total = 0;
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        auto* wheel = world->FindObjectOfType<FortuneWheelView>();
+        ASSERT_TRUE(wheel);
+        ASSERT_TRUE(world->RunUntil([&] { return wheel->shown(); }, 5)) << "the chain's first step";
+        // The slots come in one by one before the spin is offered.
+        world->RunFor(2);
+        world->TapOn("BonusSpin");
+        auto* spinner = wheel->fortuneWheel.Get();
+        ASSERT_TRUE(spinner);
+        ASSERT_TRUE(spinner->spinning()) << "the spin button turns the wheel";
+        ASSERT_TRUE(world->RunUntil([&] { return spinner->stoppedOn() >= 0; }, 30));
+        const int bonus = wheel->slots.at(static_cast<std::size_t>(spinner->stoppedOn())).amount;
+        total = won + bonus;
+        world->RunFor(1);
+        world->TapOn("BonusCollect");
+        // The intake: the points are stored at once, then fly into the header's counter.
+        auto& road = VNTools::Profile()->User()->TrophyRoadData;
+        EXPECT_EQ(road.PointsToReceive, 0);
+        EXPECT_EQ(road.Points, total);
+        auto* header = world->FindObjectOfType<TrophyHeaderView>();
+        ASSERT_TRUE(header && header->moveTowardsTrophy.Get());
+        EXPECT_TRUE(header->moveTowardsTrophy->runing) << "the fly-in";
+        auto* chain = world->FindObjectOfType<MenuChain>();
+        ASSERT_TRUE(world->RunUntil([&] { return !chain->Running(); }, 30)) << "the chain ends";
+        EXPECT_EQ(header->pointsText->text(), std::to_string(total));
+        world->TapOn("TrophyOpenRoad");
+        ASSERT_TRUE(world->RunUntil([&] { return world->FindObjectOfType<TrophyRoadView>()->shown(); }, 5));
+        EXPECT_EQ(world->FindAny("TrophyRoadScore")->GetComponent<platform::ui::Label>()->text(),
+                  std::to_string(total));
+    }
+    const auto stored = Stored(dir, "Players/" + uid);
+    EXPECT_EQ(IntAt(stored, "User/TrophyRoadData/Points"), total);
+    EXPECT_EQ(IntAt(stored, "User/TrophyRoadData/PointsToReceive"), 0);
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        world->RunFor(2);
+        EXPECT_FALSE(world->FindObjectOfType<FortuneWheelView>()->shown()) << "nothing pending any more";
+        EXPECT_EQ(VNTools::Profile()->User()->TrophyRoadData.Points, total);
+        EXPECT_EQ(world->FindObjectOfType<TrophyHeaderView>()->pointsText->text(), std::to_string(total));
     }
 }
 
