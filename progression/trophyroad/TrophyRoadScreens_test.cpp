@@ -202,6 +202,13 @@ TEST(TrophyRoadScreensTest, TheRoadCollectsInOrderThroughThePanelOnce) {
     EXPECT_EQ(next->status, CellStatus::collected);
     EXPECT_EQ(f.Cell(3)->status, CellStatus::toCollect);
     EXPECT_EQ(f.built.road->mainVisualName.Get()->text(), "25");
+    // Coins offer no doubling; the next tier's box does.
+    EXPECT_EQ(f.panel.doublingOffers, 0);
+    f.Cell(3)->cellButton.Get()->Press();
+    f.Drain();
+    EXPECT_EQ(f.Road().RewardTier, 3);
+    EXPECT_EQ(f.panel.opened.size(), 2u);
+    EXPECT_EQ(f.panel.doublingOffers, 1);
 }
 
 TEST(TrophyRoadScreensTest, ADrinkAsksTheRosterWhenThereIsOneElseGoesToTheEquippedCharacter) {

@@ -1,5 +1,7 @@
 #include "progression/trophyroad/TrophyRoadView.h"
 
+#include <algorithm>
+
 #include "framework/hub/VNTools.h"
 #include "framework/panels/MessageView.h"
 #include "framework/panels/VNMessages.h"
@@ -147,9 +149,14 @@ bool TrophyRoadView::CollectTier(int tier, int param, CollectHandler condition) 
     auto* sound = VNTools::Sound();
     if (!TrophyRoadCollect::Collect(*rewards, tier, param, condition)) return false;
     if (sound) sound->Play(Sound::Button_click_in);
-    if (auto* panel = VNTools::Get<IRewardsPanel>())
+    if (auto* panel = VNTools::Get<IRewardsPanel>()) {
+        // A tier that pays a box offers to double the box's coins by a video.
+        const auto key = TrophyRoadCollect::SourceKey(tier);
+        const auto boxes = rewards->listBox();
+        if (std::any_of(boxes.begin(), boxes.end(), [&](const ItensToAdd& box) { return box.source == key; }))
+            panel->OfferDoubling();
         panel->OnOpen(TitleHeader, showCurrencies, headerAlign, true);
-    else
+    } else
         rewards->ClearRewards();
     if (auto* list = scrollData.Get()) list->ReloadData();
     if (auto* h = header.Get()) h->UpdateButtonData("");

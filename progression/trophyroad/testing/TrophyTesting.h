@@ -23,6 +23,8 @@ struct FakeRewardsPanel : IRewardsPanel {
         bool isFree;
     };
     std::vector<Opened> opened;
+    int doublingOffers = 0;
+    void OfferDoubling() override { ++doublingOffers; }
     void OnOpen(const std::string& title, bool showCurrencies, HeaderAlign align, bool isFree,
                 std::function<void()> closed) override {
         opened.push_back({title, showCurrencies, align, isFree});
