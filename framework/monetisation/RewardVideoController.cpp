@@ -83,3 +83,20 @@ void RewardVideoController::CallOnComplete(std::int32_t id) {
 void RewardVideoController::CallOnLoaded() {
     OnLoaded.Invoke();
 }
+
+void RewardVideoListener::Listen(RewardVideoController* video, std::function<void(std::int32_t)> complete,
+                                 std::function<void()> loaded) {
+    if (!video || video_.Get() == video) return;
+    Reset();
+    video_ = video;
+    complete_ = video->OnComplete.Add(std::move(complete));
+    loaded_ = video->OnLoaded.Add(std::move(loaded));
+}
+
+void RewardVideoListener::Reset() {
+    if (auto* video = video_.Get()) {
+        video->OnComplete.Remove(complete_);
+        video->OnLoaded.Remove(loaded_);
+    }
+    video_ = {};
+}

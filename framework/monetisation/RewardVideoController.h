@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "framework/monetisation/AdUnits.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
 
 namespace platform::ads {
 class RewardedAd;
@@ -38,4 +40,25 @@ class RewardVideoController : public platform::engine::Component {
     void Subscribe(platform::ads::RewardedAd& ad);
 
     std::shared_ptr<platform::ads::RewardedAd> _rewardedAd;
+};
+
+// A screen's hold on a video controller's two events: listening again to the same controller does
+// nothing, to another one lets the first go; reset or destroyed, it lets go. The handlers must not
+// outlive the screen that holds the listener.
+class RewardVideoListener {
+  public:
+    RewardVideoListener() = default;
+    RewardVideoListener(const RewardVideoListener&) = delete;
+    RewardVideoListener& operator=(const RewardVideoListener&) = delete;
+    ~RewardVideoListener() { Reset(); }
+
+    void Listen(RewardVideoController* video, std::function<void(std::int32_t)> complete,
+                std::function<void()> loaded);
+    void Reset();
+    RewardVideoController* video() const { return video_.Get(); }
+
+  private:
+    platform::engine::Ref<RewardVideoController> video_;
+    platform::engine::Event<std::int32_t>::Token complete_{};
+    platform::engine::Event<>::Token loaded_{};
 };

@@ -88,20 +88,12 @@ void RewardsView::OnDestroy() {
 }
 
 void RewardsView::Subscribe() {
-    auto* rewarded = VNAds::Reward();
-    if (!rewarded || rewarded_.Get() == rewarded) return;
-    Unsubscribe();
-    rewarded_ = rewarded;
-    completeToken_ = rewarded->OnComplete.Add([this](std::int32_t id) { OnRewardedFinish(id); });
-    loadedToken_ = rewarded->OnLoaded.Add([this] { OnRewardedLoaded(); });
+    videos_.Listen(
+        VNAds::Reward(), [this](std::int32_t id) { OnRewardedFinish(id); }, [this] { OnRewardedLoaded(); });
 }
 
 void RewardsView::Unsubscribe() {
-    if (auto* rewarded = rewarded_.Get()) {
-        rewarded->OnComplete.Remove(completeToken_);
-        rewarded->OnLoaded.Remove(loadedToken_);
-    }
-    rewarded_ = {};
+    videos_.Reset();
 }
 
 void RewardsView::OnOpen(const std::string& title, bool currencies, HeaderAlign align, bool isFree,

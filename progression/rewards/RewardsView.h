@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/monetisation/RewardVideoController.h"
 #include "framework/panels/BaseView.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
@@ -22,7 +23,6 @@ class Image;
 class Label;
 }  // namespace platform::ui
 class RewardService;
-class RewardVideoController;
 
 // The menu's full-screen reward panel. It presents what the hub's RewardService listed, one reveal
 // box per entry with a counter, or, with boxes pending, waits for a tap on each box, opens it through
@@ -127,9 +127,7 @@ class RewardsView : public BaseView, public IRewardsPanel {
     std::shared_ptr<bool> doublePaid_;
     int summaries_ = 0;
     platform::engine::RoutineHandle summary_;
-    platform::engine::Ref<RewardVideoController> rewarded_;
-    platform::engine::Event<std::int32_t>::Token completeToken_ = 0;
-    platform::engine::Event<>::Token loadedToken_ = 0;
+    RewardVideoListener videos_;
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
         clicks_;
 };

@@ -30,20 +30,13 @@ void TrophyChargeButton::Start() {
 
 void TrophyChargeButton::OnEnable() {
     if (auto* button = RewardButton.Get()) clickToken_ = button->onClick.Add([this] { OnClickReward(); });
-    if (auto* videos = Videos()) {
-        subscribed_ = videos;
-        loadedToken_ = videos->OnLoaded.Add([this] { OnVideoLoaded(); });
-        completeToken_ = videos->OnComplete.Add([this](std::int32_t id) { OnRewardComplete(id); });
-    }
+    videos_.Listen(
+        Videos(), [this](std::int32_t id) { OnRewardComplete(id); }, [this] { OnVideoLoaded(); });
 }
 
 void TrophyChargeButton::OnDisable() {
     if (auto* button = RewardButton.Get()) button->onClick.Remove(clickToken_);
-    if (auto* videos = subscribed_.Get()) {
-        videos->OnLoaded.Remove(loadedToken_);
-        videos->OnComplete.Remove(completeToken_);
-    }
-    subscribed_ = nullptr;
+    videos_.Reset();
 }
 
 // Raised also when a video closes: a request still unpaid then was closed early and ends, so the

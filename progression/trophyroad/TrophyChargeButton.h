@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/monetisation/RewardVideoController.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
@@ -12,7 +13,6 @@ class Button;
 class CanvasGroup;
 class Label;
 }  // namespace platform::ui
-class RewardVideoController;
 
 // The menu's daily trophy charge: while today's charge is not taken it offers one charge for one
 // rewarded video. The video's reward and the day's mark are one update; a completion counts only
@@ -46,8 +46,6 @@ class TrophyChargeButton : public platform::engine::Component {
 
     std::shared_ptr<bool> paid_;
     int requests_ = 0;
-    platform::engine::Ref<RewardVideoController> subscribed_;
-    platform::engine::Event<>::Token loadedToken_{};
-    platform::engine::Event<std::int32_t>::Token completeToken_{};
+    RewardVideoListener videos_;
     platform::engine::Event<>::Token clickToken_{};
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/monetisation/RewardVideoController.h"
 #include "framework/panels/BaseView.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
@@ -14,7 +15,6 @@ class Label;
 }  // namespace platform::ui
 class FortuneWheelReward;
 class RewardService;
-class RewardVideoController;
 struct RewardSource;
 
 // The daily wheel: one free spin a server day and four paid by rewarded videos (RewardID 8). A spin
@@ -75,9 +75,7 @@ class DailyFortuneWheelView : public BaseView {
     int paidSlot_ = -1;
     bool videoAsked_ = false;
     bool backBlocked_ = false;
-    platform::engine::Ref<RewardVideoController> subscribed_;
-    platform::engine::Event<std::int32_t>::Token completeToken_ = 0;
-    platform::engine::Event<>::Token loadedToken_ = 0;
+    RewardVideoListener videos_;
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
         clicks_;
 };

@@ -89,20 +89,12 @@ void FortuneWheelView::CheckClosePanel() {
 }
 
 void FortuneWheelView::Subscribe() {
-    auto* v = Video();
-    if (!v || subscribed_.Get() == v) return;
-    Unsubscribe();
-    subscribed_ = v;
-    completeToken_ = v->OnComplete.Add([this](std::int32_t id) { OnRewardedFinish(id); });
-    loadedToken_ = v->OnLoaded.Add([this] { OnRewardedLoaded(); });
+    videos_.Listen(
+        Video(), [this](std::int32_t id) { OnRewardedFinish(id); }, [this] { OnRewardedLoaded(); });
 }
 
 void FortuneWheelView::Unsubscribe() {
-    if (auto* v = subscribed_.Get()) {
-        v->OnComplete.Remove(completeToken_);
-        v->OnLoaded.Remove(loadedToken_);
-    }
-    subscribed_ = {};
+    videos_.Reset();
 }
 
 void FortuneWheelView::SpinButton() {

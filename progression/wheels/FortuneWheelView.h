@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/monetisation/RewardVideoController.h"
 #include "framework/panels/BaseView.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
@@ -16,7 +17,6 @@ class Label;
 class FortuneWheel;
 class MenuChain;
 class RewardService;
-class RewardVideoController;
 
 // The trophy-bonus wheel, the menu chain's first step: with trophy points pending it offers one
 // spin; its slot's bonus is added to the pending points by the collect button, or twice it after a
@@ -72,9 +72,7 @@ class FortuneWheelView : public BaseView, public IPopupChainStep {
     bool videoAsked_ = false;
     int slot_ = -1;
     std::shared_ptr<bool> paid_ = std::make_shared<bool>(false);
-    platform::engine::Ref<RewardVideoController> subscribed_;
-    platform::engine::Event<std::int32_t>::Token completeToken_ = 0;
-    platform::engine::Event<>::Token loadedToken_ = 0;
+    RewardVideoListener videos_;
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
         clicks_;
 };
