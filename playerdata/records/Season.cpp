@@ -49,6 +49,12 @@ void Season::SetPremium(bool _value) {
     link_.Send("Season/Premium saved.", {{Base() + "Premium", Premium}});
 }
 
+void Season::SetSeasonEndTime(std::int64_t _value) {
+    SeasonEndTime = _value;
+    if (!link_.CanWrite()) return;
+    link_.Send("Season/SeasonEndTime saved.", {{Base() + "SeasonEndTime", SeasonEndTime}});
+}
+
 ::SeasonRewards& Season::GetSeasonReward(std::int32_t _index) {
     for (auto& entry : SeasonRewards)
         if (entry.Index == _index) return entry;

@@ -48,6 +48,7 @@ class Season {
     // Stores the new total (it does not add).
     void SetTokensToReceive(std::int32_t _value);
     void SetPremium(bool _value);
+    void SetSeasonEndTime(std::int64_t _value);
     void SetRewards(std::int32_t _index, bool _value, SeasonSlot _seasonSlot);
     void IncreaseSeasonLevel();
 
