@@ -196,10 +196,11 @@ double SecondsLeft(RewardService& rewards, std::int64_t nowTicks) {
     return double(season->SeasonEndTime - nowTicks) / double(RecordWriter::kTicksPerSecond);
 }
 
-bool RollOver(RewardService& rewards, std::function<void(bool ok)> committed) {
+bool RollOver(RewardService& rewards, std::int64_t nowTicks, std::function<void(bool ok)> committed) {
     auto& profile = rewards.profile();
     auto* old = Current(profile);
-    if (!old) return false;
+    // A damaged end (0 or below) is not an ended season: SecondsLeft mends it.
+    if (!old || old->SeasonEndTime <= 0 || old->SeasonEndTime > nowTicks) return false;
     const int oldId = old->SeasonID;
     auto* utils = profile.GameUtils();
     RewardSource source{

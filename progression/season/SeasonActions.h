@@ -53,9 +53,10 @@ bool ReceiveTokens(RewardService& rewards, SeasonRules::Intake& gained, int& rec
 // Seconds left in the current season at `nowTicks`. A damaged end (0 or below) is written as now +
 // 30 days first, so it never rolls over.
 double SecondsLeft(RewardService& rewards, std::int64_t nowTicks);
-// Starts the next season: the id + 1, the new-season flag, a fresh record ending in 30 days, and
-// the old season's pending tokens moved over, in one update. False when refused.
-bool RollOver(RewardService& rewards, std::function<void(bool ok)> committed = {});
+// Starts the next season once the current one has ended at `nowTicks`: the id + 1, the new-season
+// flag, a fresh record ending in 30 days, and the old season's pending tokens moved over, in one
+// update. False when the season runs still, or the update is refused.
+bool RollOver(RewardService& rewards, std::int64_t nowTicks, std::function<void(bool ok)> committed = {});
 // The new-season panel shows once: true (and the flag cleared) when it is due.
 bool TakeNewSeasonFlag(VNProfileController& profile);
 
