@@ -24,6 +24,9 @@
 #include "playerdata/signin/NewPlayerTree.h"
 #include "progression/menu/MenuChain.h"
 #include "progression/rewards/MoveTowardController.h"
+#include "progression/season/SeasonActions.h"
+#include "progression/season/SeasonPassButton.h"
+#include "progression/season/SeasonRules.h"
 #include "progression/trophyroad/TrophyHeaderView.h"
 #include "progression/trophyroad/TrophyRoadView.h"
 #include "progression/wheels/FortuneWheelView.h"
@@ -363,6 +366,74 @@ TEST(PlayerRecordsApp, AWonMatchsTrophiesGoThroughTheBonusWheelIntoTheRoadAndSta
         EXPECT_FALSE(world->FindObjectOfType<FortuneWheelView>()->shown()) << "nothing pending any more";
         EXPECT_EQ(VNTools::Profile()->User()->TrophyRoadData.Points, total);
         EXPECT_EQ(world->FindObjectOfType<TrophyHeaderView>()->pointsText->text(), std::to_string(total));
+    }
+}
+
+// A won match's tokens in the menu: after the wheel and the trophy intake the chain's season step
+// takes them into the season in one update and the button counts them in; a restart finds them
+// there, taken in, and the button shows the same level and tokens.
+TEST(PlayerRecordsApp, AWonMatchsTokensReachTheSeasonButtonAndStay) {
+    const fs::path dir = TestWorld::MakeTempDir();
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{dir};
+    std::string uid;
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->SignInAsGuest());
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        uid = platform::backend::Backend::Of(*world).auth().CurrentUser()->Uid();
+    }
+    std::uint64_t seed = 2;
+    ASSERT_TRUE(WinOn(dir, seed).won);
+    const auto pending = Stored(dir, "Players/" + uid);
+    const std::string season =
+        std::to_string(std::max(IntAt(pending, "GameUtils/UtilsInt/CurrentSeason/Value"), 0));
+    const int won = IntAt(pending, "Season/" + season + "/TokensToReceive");
+    ASSERT_GT(won, 0) << "a won match leaves its tokens pending for the menu";
+    const auto expected = SeasonRules::FastResult(0, 0, won);
+
+    std::string level, tokens;
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        auto* wheel = world->FindObjectOfType<FortuneWheelView>();
+        ASSERT_TRUE(wheel);
+        ASSERT_TRUE(world->RunUntil([&] { return wheel->shown(); }, 5)) << "the chain's first step";
+        world->RunFor(2);
+        world->TapOn("BonusSpin");
+        auto* spinner = wheel->fortuneWheel.Get();
+        ASSERT_TRUE(spinner && spinner->spinning());
+        ASSERT_TRUE(world->RunUntil([&] { return spinner->stoppedOn() >= 0; }, 30));
+        world->RunFor(1);
+        world->TapOn("BonusCollect");
+        auto* chain = world->FindObjectOfType<MenuChain>();
+        ASSERT_TRUE(world->RunUntil([&] { return !chain->Running(); }, 60)) << "the chain ends";
+        auto& s = *SeasonActions::Current(*VNTools::Profile());
+        EXPECT_EQ(s.TokensToReceive, 0);
+        EXPECT_EQ(s.Tier, expected.tiersGained);
+        EXPECT_EQ(s.Tokens, expected.tokensLeft);
+        auto* button = world->FindObjectOfType<SeasonPassButton>();
+        ASSERT_TRUE(button);
+        level = button->LevelPassText->text();
+        tokens = button->ExperiencePassText->text();
+        EXPECT_EQ(level, std::to_string(expected.tiersGained + 1));
+        EXPECT_EQ(tokens, std::to_string(expected.tokensLeft) + "/" +
+                              std::to_string(SeasonRules::GetPointsToUnlock(expected.tiersGained + 1)));
+    }
+    const auto stored = Stored(dir, "Players/" + uid);
+    EXPECT_EQ(IntAt(stored, "Season/" + season + "/TokensToReceive"), 0);
+    EXPECT_EQ(IntAt(stored, "Season/" + season + "/Tier"), expected.tiersGained);
+    EXPECT_EQ(IntAt(stored, "Season/" + season + "/Tokens"), expected.tokensLeft);
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        world->RunFor(2);
+        auto* button = world->FindObjectOfType<SeasonPassButton>();
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->LevelPassText->text(), level);
+        EXPECT_EQ(button->ExperiencePassText->text(), tokens);
     }
 }
 

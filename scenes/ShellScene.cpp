@@ -33,6 +33,7 @@
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MenuRewards.h"
+#include "scenes/MenuSeason.h"
 #include "scenes/MenuTrophyRoad.h"
 #include "scenes/MenuWheels.h"
 #include "scenes/RejoinOffer.h"
@@ -134,6 +135,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         // chain's first place, since its bonus joins the points the intake then takes in.
         auto trophies = BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
         BuildMenuWheels(world, *layout.Find("Content"), *chain);
+        BuildMenuSeason(world, *layout.Find("Content"), *chain);
         RaiseTrophyRoadPanels(trophies);
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
