@@ -158,8 +158,10 @@ Intake FastResult(int tier, int tokens, std::int64_t received) {
 }
 
 std::vector<int> SomeLevels(int tier) {
+    constexpr int kFirstFlat = 21;
+    const int from = std::max(0, tier) + 1;
     std::vector<int> out;
-    for (int j = 0; j < kIntakeLevels; ++j) out.push_back(GetPointsToUnlock(std::max(0, tier) + 1 + j));
+    for (int t = from; t < from + kIntakeLevels || t <= kFirstFlat; ++t) out.push_back(GetPointsToUnlock(t));
     return out;
 }
 

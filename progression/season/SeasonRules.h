@@ -81,7 +81,8 @@ struct Intake {
     int tokensLeft = 0;
 };
 Intake FastResult(int tier, int tokens, std::int64_t received);
-// The slider's costs for the next seven tiers.
+// The slider's costs from the next tier: seven at least, and on to the first 500-token tier, so the
+// last entry, which the slider repeats, is every further tier's own cost.
 std::vector<int> SomeLevels(int tier);
 
 // The combo's tier: eight more, held to 42, and never lower than the tier held.

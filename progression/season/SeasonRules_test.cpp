@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/widgets/SliderAnimVN.h"
+#include "platform/engine/testing/TestWorld.h"
+#include "platform/ui/Slider.h"
 #include "playerdata/records/Season.h"
 
 namespace {
@@ -53,9 +56,15 @@ TEST(SeasonRulesTest, AnIntakeChargesEveryTierAtItsOwnCost) {
     }
 }
 
-TEST(SeasonRulesTest, TheSliderShowsTheNextSevenCosts) {
-    EXPECT_EQ(SomeLevels(0), (std::vector<int>{75, 75, 100, 150, 200, 300, 400}));
+// The slider repeats its last entry: it must end on a cost that holds for every later tier.
+TEST(SeasonRulesTest, TheSlidersCostsEndOnTheFlatCost) {
+    const auto fromStart = SomeLevels(0);
+    ASSERT_EQ(fromStart.size(), 21u);
+    EXPECT_EQ(std::vector<int>(fromStart.begin(), fromStart.begin() + 7),
+              (std::vector<int>{75, 75, 100, 150, 200, 300, 400}));
+    EXPECT_EQ(fromStart.back(), 500);
     EXPECT_EQ(SomeLevels(18), (std::vector<int>{400, 400, 500, 500, 500, 500, 500}));
+    EXPECT_EQ(SomeLevels(60), (std::vector<int>(7, 500)));
 }
 
 Season At(int tier, bool premium, std::deque<SeasonRewards> rewards = {}) {
@@ -139,6 +148,30 @@ TEST(SeasonRulesTest, ThePassSummaryCountsRowsNotAmounts) {
     EXPECT_EQ(s.boxMega, 5);
     EXPECT_EQ(s.boxDeck, 2);
     EXPECT_EQ(s.coins, 15);
+}
+
+}  // namespace
+
+namespace {
+
+// The button's slider counts the same tiers the records were given.
+TEST(SeasonRulesTest, TheButtonsSliderCountsTheTiersTheRecordsGet) {
+    platform::engine::testing::TestWorld world;
+    platform::engine::World::Scope scope(world);
+    auto* go = world.CreateGameObject("Bar");
+    auto* slider = go->AddComponent<SliderAnimVN>();
+    slider->_Slider = go->AddComponent<platform::ui::Slider>();
+    struct Case {
+        int tier, tokens, received;
+    } cases[] = {{0, 0, 180}, {0, 0, 3000}, {0, 0, 10000}, {5, 20, 2500}, {30, 100, 1600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tier << " + " << c.received);
+        slider->FeedSlider(c.tokens, c.received, SomeLevels(c.tier));
+        const auto shown = slider->FastResult();
+        const auto stored = FastResult(c.tier, c.tokens, c.received);
+        EXPECT_EQ(shown[0], stored.tiersGained);
+        EXPECT_EQ(shown[1], stored.tokensLeft);
+    }
 }
 
 }  // namespace
