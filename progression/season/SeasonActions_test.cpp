@@ -4,6 +4,7 @@
 
 #include "playerdata/records/Season.h"
 #include "playerdata/records/User.h"
+#include "playerdata/records/testing/MatchSettlement.h"
 #include "progression/rewards/testing/RewardTesting.h"
 
 namespace {
@@ -246,6 +247,22 @@ TEST(SeasonIntakeTest, PendingTokensBecomeTiersInOneUpdate) {
         EXPECT_EQ(f.StoredInt(f.Base() + "Tier"), c.tierAfter);
         EXPECT_EQ(f.StoredInt(f.Base() + "Tokens"), c.tokensAfter);
     }
+}
+
+TEST(SeasonIntakeTest, TwoWonMatchesAreTakenInByOneIntake) {
+    SeasonFixture f;
+    f.profile->GameUtils()->SetIntValues(GameUtilsInt::CurrentSeason, 1);
+    records_testing::SaveWonMatch(*f.profile);
+    records_testing::SaveWonMatch(*f.profile);
+    f.Drain();
+    SeasonRules::Intake gained;
+    int received = 0;
+    ASSERT_TRUE(SeasonActions::ReceiveTokens(*f.service, gained, received));
+    f.Drain();
+    EXPECT_EQ(received, 20);
+    EXPECT_EQ(f.S().Tokens, 20);
+    EXPECT_EQ(f.StoredInt("Season/1/TokensToReceive"), 0);
+    EXPECT_FALSE(SeasonActions::ReceiveTokens(*f.service, gained, received));
 }
 
 TEST(SeasonRollOverTest, TheNextSeasonStartsWithTheLastMatchsTokens) {
