@@ -19,9 +19,10 @@ namespace {
 
 const UiRow kMapLayout[] = {
     {"CastleMapObjects", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"CastleMap", K::Image, "CastleMapObjects", A::Bottom, -380, 230, 240, 240, "panel.light"},
-    {"CastleClouds", K::Image, "CastleMapObjects", A::Bottom, -380, 230, 240, 240, "shade"},
-    {"CastleOpen", K::Button, "CastleMapObjects", A::Bottom, -380, 260, 220, 170, "button.blue", T::kOpen},
+    // Until the world map takes them: a small spot under the menu's title, left of the centre.
+    {"CastleMap", K::Image, "CastleMapObjects", A::Top, -410, 310, 220, 90, "panel.light"},
+    {"CastleClouds", K::Image, "CastleMapObjects", A::Top, -410, 310, 220, 90, "shade"},
+    {"CastleOpen", K::Button, "CastleMapObjects", A::Top, -410, 320, 200, 70, "button.blue", T::kOpen},
 };
 
 const UiRow kOverlayLayout[] = {
