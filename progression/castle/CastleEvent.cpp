@@ -21,15 +21,13 @@ namespace CastleEvent {
 
 bool Collect(RewardService& rewards, platform::engine::Prefs& prefs, std::function<void(bool ok)> committed) {
     auto* p = &prefs;
-    RewardSource source{kSourceKey,
-                        [p] {
-                            return CastleRules::Collected(*p) == 1 ||
-                                   CastleRules::Wins(*p) < CastleRules::kTotalToPlay;
-                        },
-                        [p] {
-                            p->SetInt(CastleRules::kCollectedKey, 1);
-                            p->Save();
-                        }};
+    RewardSource source{
+        kSourceKey,
+        [p] { return CastleRules::Collected(*p) == 1 || CastleRules::Wins(*p) < CastleRules::kTotalToPlay; },
+        [p] {
+            p->SetInt(CastleRules::kCollectedKey, 1);
+            p->Save();
+        }};
     return rewards.Collect(
         source, [&] { rewards.AddItem(Itens::boxCoringa, 0, 1, 0); }, std::move(committed));
 }
@@ -61,8 +59,9 @@ bool PlayCastleEvent(Varnel::BaseNetworking::NetConnection* connection,
     connection->ConnectOffline([connection, matchMaker, variant] {
         connection->SetIsOffline(true);
         NetPlayerExtensions::SetPlayerData(connection->client().localPlayer(), UserData::Local());
-        matchMaker->CreateRoom("Offline", TrucoRoom::CreateOptions(variant, GameMode::BOSS, TeamMode::X2,
-                                                                   GameLevel::DUNGEON, false, 0, 0, true, ""));
+        matchMaker->CreateRoom(
+            "Offline", TrucoRoom::CreateOptions(variant, GameMode::BOSS, TeamMode::X2, GameLevel::DUNGEON,
+                                                false, 0, 0, true, ""));
     });
     return true;
 }

@@ -84,7 +84,8 @@ bool CastleEventView::UpdateTime() {
         CheckData();
         if (!state_.counting) return false;
     }
-    if (auto* text = _timeLeftText.Get()) text->setText(CastleRules::CountdownText(state_.running, state_.timeEvent));
+    if (auto* text = _timeLeftText.Get())
+        text->setText(CastleRules::CountdownText(state_.running, state_.timeEvent));
     --state_.timeEvent;
     return true;
 }

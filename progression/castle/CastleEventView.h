@@ -85,5 +85,6 @@ class CastleEventView : public BaseView {
     bool played_ = false;
     Varnel::BaseNetworking::NetConnection* connection_ = nullptr;
     Varnel::BaseNetworking::NetMatchMaker* matchMaker_ = nullptr;
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> clicks_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        clicks_;
 };

@@ -36,7 +36,8 @@ struct Castle : trophy_testing::MenuFixture {
     }
     bool Shown(platform::engine::Ref<platform::ui::Button>& b) { return b.Get()->gameObject().activeSelf(); }
     CastleRules::Buttons Buttons() {
-        return {Shown(view->_playButton), Shown(view->_collectRewardButton), Shown(view->_replayRewardButton)};
+        return {Shown(view->_playButton), Shown(view->_collectRewardButton),
+                Shown(view->_replayRewardButton)};
     }
     std::string TimeLeft() { return view->_timeLeftText.Get()->text(); }
 

@@ -13,8 +13,8 @@ std::int64_t CalculateTimeEvent(DateTime now, int day, int hour) {
     const auto target = now.Date().AddDays(d).Ticks() + hour * 3600 * DateTime::kTicksPerSecond;
     const auto span = target - now.Ticks();
     // Whole seconds, rounded down, so a part of a second left still counts as left.
-    return span >= 0 ? span / DateTime::kTicksPerSecond : -((-span + DateTime::kTicksPerSecond - 1) /
-                                                            DateTime::kTicksPerSecond);
+    return span >= 0 ? span / DateTime::kTicksPerSecond
+                     : -((-span + DateTime::kTicksPerSecond - 1) / DateTime::kTicksPerSecond);
 }
 
 EventState CheckEventTimer(DateTime now, const Schedule& schedule) {

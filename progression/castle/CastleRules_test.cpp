@@ -20,12 +20,12 @@ TEST(CastleRulesTest, TheSpanToAWeekdayAndHour) {
         int day, hour;
         std::int64_t seconds;
     } cases[] = {
-        {At(23, 12, 0), 5, 12, 2 * kDay},                 // Wednesday to Friday noon
-        {At(25, 11, 0), 5, 12, 3600},                     // the same day, before the hour
-        {At(25, 13, 0), 5, 12, -3600},                    // the same day, the hour passed
-        {At(26, 0, 0), 5, 12, 6 * kDay + 12 * 3600},      // Saturday: next week's Friday
-        {At(27, 23, 30), 1, 23, 23 * 3600 + 1800},        // Sunday night to Monday 23:00
-        {At(23, 12, 0, 30), 5, 12, 2 * kDay - 30},        // seconds count
+        {At(23, 12, 0), 5, 12, 2 * kDay},             // Wednesday to Friday noon
+        {At(25, 11, 0), 5, 12, 3600},                 // the same day, before the hour
+        {At(25, 13, 0), 5, 12, -3600},                // the same day, the hour passed
+        {At(26, 0, 0), 5, 12, 6 * kDay + 12 * 3600},  // Saturday: next week's Friday
+        {At(27, 23, 30), 1, 23, 23 * 3600 + 1800},    // Sunday night to Monday 23:00
+        {At(23, 12, 0, 30), 5, 12, 2 * kDay - 30},    // seconds count
     };
     for (const auto& c : cases)
         EXPECT_EQ(CastleRules::CalculateTimeEvent(c.now, c.day, c.hour), c.seconds) << c.now.Ticks();
@@ -76,10 +76,10 @@ TEST(CastleRulesTest, TheButtonsOverWinsCollectedAndTheEvent) {
         bool running;
         CastleRules::Buttons buttons;  // play, collect, replay
     } cases[] = {
-        {0, 0, true, {true, false, false}},  {2, 0, true, {true, false, false}},
-        {3, 0, true, {false, true, false}},  {4, 0, true, {false, true, false}},
-        {3, 1, true, {false, false, true}},  {2, 1, true, {true, false, false}},
-        {3, 2, true, {false, true, false}},  {0, 0, false, {false, false, false}},
+        {0, 0, true, {true, false, false}},   {2, 0, true, {true, false, false}},
+        {3, 0, true, {false, true, false}},   {4, 0, true, {false, true, false}},
+        {3, 1, true, {false, false, true}},   {2, 1, true, {true, false, false}},
+        {3, 2, true, {false, true, false}},   {0, 0, false, {false, false, false}},
         {3, 0, false, {false, false, false}}, {3, 1, false, {false, false, false}},
     };
     for (const auto& c : cases)
