@@ -23,6 +23,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "progression/castle/CastleEventView.h"
 #include "progression/rewards/IRewardsPanel.h"
 #include "progression/rewards/RewardService.h"
 #include "progression/rewards/VNRewards.h"
@@ -69,6 +70,7 @@ const UiRow kPanelLayout[] = {
     {"VoiceVolume", K::Slider, "", A::Top, 150, 1430, 640, 80, "bar.fill"},
     {"DevDailyWheel", K::Button, "", A::Top, -400, 1540, 240, 110, "button", T::kDailyWheel,
      "OpenDailyWheel"},
+    {"DevCastle", K::Button, "", A::Top, 420, 1540, 240, 110, "button", T::kCastle, "OpenCastle"},
     // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
     {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
     {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,
@@ -117,6 +119,7 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     // Signing out belongs to the menu, where a signed-in player lands.
     panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("DevDailyWheel")->SetActive(scene == TrucoScene::MENU);
+    panel->layout.Find("DevCastle")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("OpenTrophyRoad")->SetActive(scene == TrucoScene::MENU);
     // The reward panel is the menu's.
     panel->layout.Find("DevBox")->SetActive(scene == TrucoScene::MENU);
@@ -171,6 +174,7 @@ void DeveloperPanel::Start() {
         {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
         {"SignOut", &DeveloperPanel::SignOut},
         {"OpenDailyWheel", &DeveloperPanel::OpenDailyWheel},
+        {"OpenCastle", &DeveloperPanel::OpenCastle},
         {"OpenTrophyRoad", &DeveloperPanel::OpenTrophyRoad},
         {"GrantBox", &DeveloperPanel::GrantBox},
     };
@@ -327,6 +331,10 @@ void DeveloperPanel::OpenTrophyRoad() {
 
 void DeveloperPanel::ShowPushPrompt() {
     if (auto* prompt = world().FindObjectOfType<ScheduleNotifyView>(true)) prompt->Show();
+}
+
+void DeveloperPanel::OpenCastle() {
+    if (auto* castle = world().FindObjectOfType<CastleEventView>(true)) castle->OpenButton();
 }
 
 void DeveloperPanel::OpenDailyWheel() {

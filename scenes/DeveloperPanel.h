@@ -58,6 +58,8 @@ class DeveloperPanel : public platform::engine::Component {
     void ShowPushPrompt();
     // The menu's daily wheel.
     void OpenDailyWheel();
+    // The menu's castle overlay, whatever the event's state.
+    void OpenCastle();
     // The menu's trophy road.
     void OpenTrophyRoad();
     void SignOut();
