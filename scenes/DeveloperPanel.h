@@ -60,6 +60,8 @@ class DeveloperPanel : public platform::engine::Component {
     void OpenDailyWheel();
     // The menu's trophy road.
     void OpenTrophyRoad();
+    void OpenAchievementsScreen();
+    void OpenWinsPanel();
     void SignOut();
     // Grants a normal box and opens the reward panel on it (the menu's).
     void GrantBox();

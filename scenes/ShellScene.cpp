@@ -32,6 +32,7 @@
 #include "progression/menu/MenuChain.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
+#include "scenes/MenuAchievements.h"
 #include "scenes/MenuRewards.h"
 #include "scenes/MenuTrophyRoad.h"
 #include "scenes/MenuWheels.h"
@@ -134,6 +135,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         // chain's first place, since its bonus joins the points the intake then takes in.
         auto trophies = BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
         BuildMenuWheels(world, *layout.Find("Content"), *chain);
+        BuildMenuAchievements(world, *layout.Find("Content"));
         RaiseTrophyRoadPanels(trophies);
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);

@@ -39,29 +39,29 @@ const UiRow kScreenRows[] = {
     {"Achievements", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"AchievementsBack", K::Image, "Achievements", A::Stretch, 0, 0, 0, 0, "screen.back"},
     {"AchievementsTitle", K::Label, "Achievements", A::Top, 0, 40, 900, 100, "title", T::kTitle},
-    {"AchievementsList", K::Group, "Achievements", A::Top, 0, 160, 1050, 1560, "group"},
-    {"AchievementsClose", K::Button, "Achievements", A::Bottom, 0, 40, 500, 120, "button.red", T::kClose},
+    {"AchievementsList", K::Group, "Achievements", A::Top, 0, 130, 1050, 1440, "group"},
+    {"AchievementsClose", K::Button, "Achievements", A::Bottom, 0, 40, 500, 110, "button.red", T::kClose},
 };
 
 const UiRow kButtonRows[] = {
-    {"OpenAchievements", K::Button, "", A::TopLeft, 40, 1420, 240, 110, "button.blue", T::kTitle},
-    {"AchievementsAlarm", K::Image, "OpenAchievements", A::TopLeft, 196, -14, 56, 56, "button.red"},
+    {"OpenAchievements", K::Button, "", A::TopLeft, 20, 15, 340, 95, "button.blue", T::kTitle},
+    {"AchievementsAlarm", K::Image, "OpenAchievements", A::TopLeft, 300, -10, 50, 50, "button.red"},
     {"AchievementsAlarmCount", K::Label, "AchievementsAlarm", A::Stretch, 0, 0, 0, 0, "text.small"},
 };
 
-// One cell, 340 x 165; three to a row.
-constexpr float kCellWidth = 340, kCellHeight = 165, kSpacing = 15;
+// One cell, 340 x 150; three to a row, nine rows above the close button.
+constexpr float kCellWidth = 340, kCellHeight = 150, kSpacing = 10;
 constexpr int kColumns = 3;
 
 const UiRow kCellRows[] = {
     {"AchvButton", K::Button, "", A::Stretch, 0, 0, 0, 0, "panel"},
-    {"AchvPicture", K::Image, "AchvButton", A::TopLeft, 10, 10, 80, 80, "icon"},
-    {"AchvName", K::Label, "AchvButton", A::TopLeft, 95, 8, 235, 80, "text.small"},
-    {"AchvSlider", K::Slider, "AchvButton", A::TopLeft, 10, 105, 220, 44, "bar.fill"},
+    {"AchvPicture", K::Image, "AchvButton", A::TopLeft, 10, 8, 76, 76, "icon"},
+    {"AchvName", K::Label, "AchvButton", A::TopLeft, 92, 4, 240, 80, "text.small"},
+    {"AchvSlider", K::Slider, "AchvButton", A::TopLeft, 10, 94, 200, 40, "bar.fill"},
     {"AchvAmount", K::Label, "AchvSlider", A::Stretch, 0, 0, 0, 0, "text.small"},
-    {"AchvBalloon", K::Image, "AchvButton", A::TopLeft, 240, 95, 90, 62, "toast"},
-    {"AchvRewardPicture", K::Image, "AchvBalloon", A::TopLeft, 4, 4, 54, 54, "icon"},
-    {"AchvRewardAmount", K::Label, "AchvBalloon", A::TopLeft, 40, 20, 48, 40, "text.small"},
+    {"AchvBalloon", K::Image, "AchvButton", A::TopLeft, 218, 88, 114, 54, "toast"},
+    {"AchvRewardPicture", K::Image, "AchvBalloon", A::TopLeft, 4, 9, 36, 36, "icon"},
+    {"AchvRewardAmount", K::Label, "AchvBalloon", A::TopLeft, 40, 4, 74, 46, "text.small"},
 };
 
 const Catalogue* Definitions() {
@@ -123,11 +123,14 @@ void AchievementButton::ConstructCell(AchievementsEnum value, AchievementsView& 
 }
 
 void AchievementButton::SetUnlock(bool on) {
-    const auto tint = on ? platform::engine::Color::White() : platform::engine::Color::FromRgb(0x8A8A8A);
-    if (auto* p = picture.Get(); p && p->sprite) p->color = tint;
+    const auto grey = platform::engine::Color::FromRgb(0x6E6E6E);
+    if (auto* p = picture.Get(); p && p->sprite) p->color = on ? platform::engine::Color::White() : grey;
     if (auto* b = button.Get())
-        if (auto* image = b->gameObject().GetComponent<ui::Image>())
-            image->color = on ? platform::engine::Color::White() : platform::engine::Color::FromRgb(0x9A9A9A);
+        if (auto* image = b->gameObject().GetComponent<ui::Image>()) {
+            // The theme's fill is the coloured look; a cell never reached draws grey.
+            if (!baseColour_) baseColour_ = image->color;
+            image->color = on ? *baseColour_ : grey;
+        }
 }
 
 void AchievementButton::ClickButton() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class AchievementButton : public platform::engine::Component {
 
   private:
     platform::engine::Event<>::Token click_{};
+    std::optional<platform::engine::Color> baseColour_;
 };
 
 // The achievements screen: a pool of 31 cells made once, the listed achievements shown in order;

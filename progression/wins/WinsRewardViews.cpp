@@ -39,13 +39,14 @@ constexpr auto kVideo = static_cast<std::int32_t>(RewardID::WonItens);
 // The window's new rows, apart from the rewards' other draws.
 constexpr std::uint64_t kWinsRowStream = 0x576F6E73526F77ull;
 
+// Beside the menu's title, over nothing else.
 const UiRow kButtonRows[] = {
-    {"WinsReward", K::Button, "", A::TopLeft, 800, 1420, 250, 170, "button.blue"},
-    {"WinsRewardPicture", K::Image, "WinsReward", A::TopLeft, 10, 10, 70, 70, "icon"},
-    {"WinsRewardAmount", K::Label, "WinsReward", A::TopLeft, 85, 10, 155, 70, "title"},
-    {"WinsRewardSlider", K::Slider, "WinsReward", A::TopLeft, 10, 88, 230, 36, "bar.fill"},
+    {"WinsReward", K::Button, "", A::TopLeft, 395, 5, 290, 105, "button.blue"},
+    {"WinsRewardPicture", K::Image, "WinsReward", A::TopLeft, 8, 8, 56, 56, "icon"},
+    {"WinsRewardAmount", K::Label, "WinsReward", A::TopLeft, 66, 4, 80, 60, "title"},
+    {"WinsRewardSlider", K::Slider, "WinsReward", A::TopLeft, 150, 14, 130, 40, "bar.fill"},
     {"WinsRewardWins", K::Label, "WinsRewardSlider", A::Stretch, 0, 0, 0, 0, "text.small"},
-    {"WinsRewardTime", K::Label, "WinsReward", A::TopLeft, 5, 128, 240, 38, "text.small"},
+    {"WinsRewardTime", K::Label, "WinsReward", A::TopLeft, 8, 66, 274, 36, "text.small"},
 };
 
 const UiRow kPanelRows[] = {
