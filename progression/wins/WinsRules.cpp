@@ -1,5 +1,7 @@
 #include "progression/wins/WinsRules.h"
 
+#include <cstdint>
+
 #include "framework/time/TimersController.h"
 #include "playerdata/records/VNProfileController.h"
 #include "playerdata/records/WonsGameRewards.h"
@@ -60,7 +62,9 @@ WindowCheck CheckTime(WonsGameRewards& record, std::int64_t now, const std::func
         ++tries;
         int row = drawRow ? drawRow() : 0;
         if (!ValidRow(row)) row = 0;
-        record.SetNewReward(row, now + kWindowTicks);
+        // A clock at the end of its range must not wrap the window's end into the past.
+        const std::int64_t end = now > INT64_MAX - kWindowTicks ? INT64_MAX : now + kWindowTicks;
+        record.SetNewReward(row, end);
     }
 }
 

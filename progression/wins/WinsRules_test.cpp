@@ -82,7 +82,7 @@ TEST(WinsRulesTest, WindowCheck) {
 }
 
 TEST(WinsRulesTest, AClockThatNeverLetsAWindowStartHidesTheButton) {
-    // The end overflows to the past: every new window is already over.
+    // At the end of the clock's range every new window is already over.
     WonsGameRewards record;
     int tries = 0;
     const std::int64_t end = INT64_MAX;
