@@ -32,6 +32,7 @@
 #include "progression/menu/MenuChain.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
+#include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
 #include "scenes/MenuRewards.h"
 #include "scenes/MenuSeason.h"
@@ -138,6 +139,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         BuildMenuWheels(world, *layout.Find("Content"), *chain);
         BuildMenuSeason(world, *layout.Find("Content"), *chain);
         BuildMenuCastle(world, *layout.Find("Content"));
+        BuildMenuAchievements(world, *layout.Find("Content"));
         RaiseTrophyRoadPanels(trophies);
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
