@@ -23,14 +23,12 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
-#include "progression/achievements/AchievementsView.h"
 #include "progression/castle/CastleEventView.h"
 #include "progression/rewards/IRewardsPanel.h"
 #include "progression/rewards/RewardService.h"
 #include "progression/rewards/VNRewards.h"
 #include "progression/trophyroad/TrophyRoadView.h"
 #include "progression/wheels/DailyFortuneWheelView.h"
-#include "progression/wins/WinsRewardViews.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
 #include "scenes/MenuRewards.h"
@@ -50,9 +48,6 @@ const UiRow kPanelLayout[] = {
     // Beside the title, left of it: the trophy road's entry holds the right.
     {"DevBox", K::Button, "", A::Top, -390, 225, 280, 80, "button", MenuRewards::kDevGrantBox, "GrantBox"},
     // Under the menu's achievements button, above the box entry.
-    {"DevAchievementsScreen", K::Button, "", A::Top, -445, 125, 170, 85, "button", T::kAchievementsScreen,
-     "OpenAchievementsScreen"},
-    {"DevWinsPanel", K::Button, "", A::Top, -265, 125, 170, 85, "button", T::kWinsPanel, "OpenWinsPanel"},
     {"ChangeLabel", K::Label, "", A::Top, 0, 320, 960, 60, "text", T::kChangeScreen},
     {"GoLogin", K::Button, "", A::Top, -375, 400, 230, 110, "button.blue", "LOGIN", "GoLogin"},
     {"GoMenu", K::Button, "", A::Top, -125, 400, 230, 110, "button.blue", "MENU", "GoMenu"},
@@ -127,8 +122,6 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     panel->layout.Find("DevDailyWheel")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("DevCastle")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("OpenTrophyRoad")->SetActive(scene == TrucoScene::MENU);
-    panel->layout.Find("DevAchievementsScreen")->SetActive(scene == TrucoScene::MENU);
-    panel->layout.Find("DevWinsPanel")->SetActive(scene == TrucoScene::MENU);
     // The reward panel is the menu's.
     panel->layout.Find("DevBox")->SetActive(scene == TrucoScene::MENU);
     for (int i = 0; i < 3; ++i) {
@@ -184,8 +177,6 @@ void DeveloperPanel::Start() {
         {"OpenDailyWheel", &DeveloperPanel::OpenDailyWheel},
         {"OpenCastle", &DeveloperPanel::OpenCastle},
         {"OpenTrophyRoad", &DeveloperPanel::OpenTrophyRoad},
-        {"OpenAchievementsScreen", &DeveloperPanel::OpenAchievementsScreen},
-        {"OpenWinsPanel", &DeveloperPanel::OpenWinsPanel},
         {"GrantBox", &DeveloperPanel::GrantBox},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
@@ -345,14 +336,6 @@ void DeveloperPanel::ShowPushPrompt() {
 
 void DeveloperPanel::OpenCastle() {
     if (auto* castle = world().FindObjectOfType<CastleEventView>(true)) castle->OpenButton();
-}
-
-void DeveloperPanel::OpenAchievementsScreen() {
-    if (auto* view = world().FindObjectOfType<AchievementsView>(true)) view->Show();
-}
-
-void DeveloperPanel::OpenWinsPanel() {
-    if (auto* button = world().FindObjectOfType<GameWinsRewardsButton>(true)) button->OpenPanel();
 }
 
 void DeveloperPanel::OpenDailyWheel() {

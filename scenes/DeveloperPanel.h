@@ -62,8 +62,6 @@ class DeveloperPanel : public platform::engine::Component {
     void OpenCastle();
     // The menu's trophy road.
     void OpenTrophyRoad();
-    void OpenAchievementsScreen();
-    void OpenWinsPanel();
     void SignOut();
     // Grants a normal box and opens the reward panel on it (the menu's).
     void GrantBox();

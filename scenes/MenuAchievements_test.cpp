@@ -48,7 +48,7 @@ TEST(MenuAchievementsTest, TheScreenShowsEachCellState) {
     user->GetAchievement(A::PlayGames) = {A::PlayGames, 12, 1, 0};     // a tier to claim
     user->GetAchievement(A::SendLike) = {A::SendLike, 4, 0, 0};        // under way
     user->GetAchievement(A::PerfectGame) = {A::PerfectGame, 5, 3, 3};  // everything claimed
-    w.TapOn("DevAchievementsScreen");                                  // the developer entry
+    w.TapOn("OpenAchievements");                                       // the menu's button
     auto* view = w.FindObjectOfType<AchievementsView>();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->shown());
@@ -95,7 +95,7 @@ TEST(MenuAchievementsTest, TheWinsButtonReadyAndItsPanel) {
     EXPECT_GT(w.Share(r, AppTestWorld::Near(kReady), 0), 0.3) << "the ready look";
     EXPECT_TRUE(w.HasText("WinsRewardTime"));
 
-    w.TapOn("DevWinsPanel");  // the developer entry
+    w.TapOn("WinsReward");  // the menu's button
     ASSERT_TRUE(button->panel.Get()->shown());
     w.RunFor(0.5f);
     w.Render();

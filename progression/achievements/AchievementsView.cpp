@@ -44,7 +44,7 @@ const UiRow kScreenRows[] = {
 };
 
 const UiRow kButtonRows[] = {
-    {"OpenAchievements", K::Button, "", A::TopLeft, 20, 15, 340, 95, "button.blue", T::kTitle},
+    {"OpenAchievements", K::Button, "", A::TopLeft, 395, 120, 290, 95, "button.blue", T::kTitle},
     {"AchievementsAlarm", K::Image, "OpenAchievements", A::TopLeft, 300, -10, 50, 50, "button.red"},
     {"AchievementsAlarmCount", K::Label, "AchievementsAlarm", A::Stretch, 0, 0, 0, 0, "text.small"},
 };
