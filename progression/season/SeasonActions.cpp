@@ -34,32 +34,10 @@ RewardSource PriceAnd(VNProfileController& profile, int price, std::string key, 
 }
 
 void Grant(RewardService& rewards, const SeasonLaneReward& r, int param, CollectHandler condition) {
-    switch (r.item) {
-        case Itens::smartPointsDrink:
-            if (condition == CollectHandler::COLLECT &&
-                TrophyRoadCollect::CanTakeDrink(rewards.profile(), static_cast<RadivuririEnum>(param)))
-                rewards.AddItem(Itens::smartPoints, param, r.amount, 0);
-            else
-                rewards.AddItem(Itens::smartPointsDrink, r.idItem, r.amount, 0);
-            break;
-        case Itens::players: {
-            const auto character = static_cast<RadivuririEnum>(r.idItem);
-            rewards.AddItem(Itens::puzzlePoints, r.idItem,
-                            rewards.catalogue().players.GetValue(character).PuzzleAmountNeeded, 0);
-            break;
-        }
-        case Itens::boxDeck:
-            rewards.AddItem(Itens::boxDeck, r.idItem, r.amount, rewards.BoxDeckAux());
-            break;
-        case Itens::beans:
-        case Itens::coins:
-            // The id picks the currency's picture; the panel reads it as the aux.
-            rewards.AddItem(r.item, r.idItem, r.amount, r.idItem);
-            break;
-        default:
-            rewards.AddItem(r.item, r.idItem, r.amount, r.auxID);
-            break;
-    }
+    // A currency's id picks its picture; the panel reads it as the aux.
+    const bool currency = r.item == Itens::beans || r.item == Itens::coins;
+    TrophyRoadCollect::GrantRow(rewards, r.item, r.idItem, r.amount, currency ? r.idItem : r.auxID, param,
+                                condition);
 }
 
 template <class F>

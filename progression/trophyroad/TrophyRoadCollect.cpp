@@ -30,31 +30,36 @@ bool CanTakeDrink(VNProfileController& profile, RadivuririEnum character) {
     return false;
 }
 
-namespace {
-
-// The grant of a tier's row, as the road pays it.
-void Grant(RewardService& rewards, const TrophyRoadDef& def, int param, CollectHandler condition) {
-    switch (def.item) {
+void GrantRow(RewardService& rewards, Itens item, int idItem, int amount, int aux, int param,
+              CollectHandler condition) {
+    switch (item) {
         case Itens::smartPointsDrink:
             if (condition == CollectHandler::COLLECT &&
                 CanTakeDrink(rewards.profile(), static_cast<RadivuririEnum>(param)))
-                rewards.AddItem(Itens::smartPoints, param, def.amount, 0);
+                rewards.AddItem(Itens::smartPoints, param, amount, 0);
             else
-                rewards.AddItem(Itens::smartPointsDrink, def.idItem, def.amount, 0);
+                rewards.AddItem(Itens::smartPointsDrink, idItem, amount, 0);
             break;
         case Itens::players: {
-            const auto character = static_cast<RadivuririEnum>(def.idItem);
-            rewards.AddItem(Itens::puzzlePoints, def.idItem,
+            const auto character = static_cast<RadivuririEnum>(idItem);
+            rewards.AddItem(Itens::puzzlePoints, idItem,
                             rewards.catalogue().players.GetValue(character).PuzzleAmountNeeded, 0);
             break;
         }
         case Itens::boxDeck:
-            rewards.AddItem(Itens::boxDeck, def.idItem, def.amount, rewards.BoxDeckAux());
+            rewards.AddItem(Itens::boxDeck, idItem, amount, rewards.BoxDeckAux());
             break;
         default:
-            rewards.AddItem(def.item, def.idItem, def.amount, 0);
+            rewards.AddItem(item, idItem, amount, aux);
             break;
     }
+}
+
+namespace {
+
+// The grant of a tier's row, as the road pays it.
+void Grant(RewardService& rewards, const TrophyRoadDef& def, int param, CollectHandler condition) {
+    GrantRow(rewards, def.item, def.idItem, def.amount, 0, param, condition);
 }
 
 }  // namespace

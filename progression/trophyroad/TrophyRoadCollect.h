@@ -21,6 +21,11 @@ std::string SourceKey(int tier);
 // starter too, in the records' order.
 std::vector<RadivuririEnum> DrinkReceivers(VNProfileController& profile);
 bool CanTakeDrink(VNProfileController& profile, RadivuririEnum character);
+// Grants one road row, the trophy road's or the season's: a drink to the chosen character when it
+// can take it (else the drink itself), a character's pieces, a deck box with the shared aux, any
+// other kind as it stands with `aux`.
+void GrantRow(RewardService& rewards, Itens item, int idItem, int amount, int aux, int param,
+              CollectHandler condition);
 
 // Collects `tier` through the service: `param` is the chosen character for a drink handed to
 // COLLECT (anything else reads the tier's row). A drink sent with SEND_TO_MAILBOX, or to a
