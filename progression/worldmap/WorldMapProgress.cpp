@@ -85,18 +85,19 @@ bool WorldMapProgress::Full(LevelSelected level) {
 }
 
 PuzzleCheck WorldMapProgress::CheckPuzzleTime(LevelSelected level) {
-    // A finished cooldown stores the next status, which is checked once more.
-    for (int pass = 0;; ++pass) {
-        const S status = Status(level);
-        PuzzleCheck c = worldmap::CheckPuzzleTime(level, status, Full(level), TimerLeft(level));
-        auto& record = profile().GetWorldLevel(level);
-        if (c.action == PuzzleCheck::Action::allCompleted) {
-            record.SetLevel(level, S::allCompleted, false, false);
-            return c;
-        }
-        if (c.action != PuzzleCheck::Action::cooldownOver || pass > 0) return c;
-        record.SetLevel(level, c.next, true, false);
-    }
+    auto check = [&] {
+        PuzzleCheck c = worldmap::CheckPuzzleTime(level, Status(level), Full(level), TimerLeft(level));
+        if (c.action == PuzzleCheck::Action::allCompleted)
+            profile().GetWorldLevel(level).SetLevel(level, S::allCompleted, false, false);
+        else if (c.action == PuzzleCheck::Action::cooldownOver)
+            profile().GetWorldLevel(level).SetLevel(level, c.next, true, false);
+        return c;
+    };
+    const PuzzleCheck first = check();
+    if (first.action != PuzzleCheck::Action::cooldownOver) return first;
+    // The status after the cooldown is checked once more (its pieces may all be owned).
+    const PuzzleCheck again = check();
+    return again.action == PuzzleCheck::Action::allCompleted ? again : first;
 }
 
 std::vector<TrophyButtonState> WorldMapProgress::CheckWorldMap() {
