@@ -28,6 +28,7 @@
 #include "progression/rewards/VNRewards.h"
 #include "progression/trophyroad/TrophyRoadView.h"
 #include "progression/wheels/DailyFortuneWheelView.h"
+#include "scenes/MenuWorldMap.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
 #include "scenes/MenuRewards.h"
@@ -69,6 +70,7 @@ const UiRow kPanelLayout[] = {
     {"VoiceVolume", K::Slider, "", A::Top, 150, 1430, 640, 80, "bar.fill"},
     {"DevDailyWheel", K::Button, "", A::Top, -400, 1540, 240, 110, "button", T::kDailyWheel,
      "OpenDailyWheel"},
+    {"DevMapPlay", K::Button, "", A::Top, 400, 1540, 240, 110, "button", T::kMapPlay, "PlayMapLevel"},
     // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
     {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
     {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,
@@ -117,6 +119,7 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     // Signing out belongs to the menu, where a signed-in player lands.
     panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("DevDailyWheel")->SetActive(scene == TrucoScene::MENU);
+    panel->layout.Find("DevMapPlay")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("OpenTrophyRoad")->SetActive(scene == TrucoScene::MENU);
     // The reward panel is the menu's.
     panel->layout.Find("DevBox")->SetActive(scene == TrucoScene::MENU);
@@ -171,6 +174,7 @@ void DeveloperPanel::Start() {
         {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
         {"SignOut", &DeveloperPanel::SignOut},
         {"OpenDailyWheel", &DeveloperPanel::OpenDailyWheel},
+        {"PlayMapLevel", &DeveloperPanel::PlayMapLevel},
         {"OpenTrophyRoad", &DeveloperPanel::OpenTrophyRoad},
         {"GrantBox", &DeveloperPanel::GrantBox},
     };
@@ -327,6 +331,11 @@ void DeveloperPanel::OpenTrophyRoad() {
 
 void DeveloperPanel::ShowPushPrompt() {
     if (auto* prompt = world().FindObjectOfType<ScheduleNotifyView>(true)) prompt->Show();
+}
+
+void DeveloperPanel::PlayMapLevel() {
+    auto* play = world().FindObjectOfType<menu_worldmap::MapPlay>(true);
+    if (play) play->Play(menu_worldmap::DeveloperMapLevel());
 }
 
 void DeveloperPanel::OpenDailyWheel() {

@@ -58,6 +58,8 @@ class DeveloperPanel : public platform::engine::Component {
     void ShowPushPrompt();
     // The menu's daily wheel.
     void OpenDailyWheel();
+    // Plays the selected map level offline (level1 when it cannot be played).
+    void PlayMapLevel();
     // The menu's trophy road.
     void OpenTrophyRoad();
     void SignOut();

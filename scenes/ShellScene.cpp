@@ -30,6 +30,7 @@
 #include "playerdata/signin/LoginsController.h"
 #include "playerdata/signin/VNLogin.h"
 #include "progression/menu/MenuChain.h"
+#include "scenes/MenuWorldMap.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MenuRewards.h"
@@ -134,6 +135,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         // chain's first place, since its bonus joins the points the intake then takes in.
         auto trophies = BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
         BuildMenuWheels(world, *layout.Find("Content"), *chain);
+        menu_worldmap::BuildMenuWorldMap(world, *layout.Find("Content"), *chain);
         RaiseTrophyRoadPanels(trophies);
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
