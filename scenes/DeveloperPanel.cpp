@@ -28,10 +28,10 @@
 #include "progression/rewards/VNRewards.h"
 #include "progression/trophyroad/TrophyRoadView.h"
 #include "progression/wheels/DailyFortuneWheelView.h"
-#include "scenes/MenuWorldMap.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
 #include "scenes/MenuRewards.h"
+#include "scenes/MenuWorldMap.h"
 #include "scenes/ShellTexts.h"
 
 using namespace platform;

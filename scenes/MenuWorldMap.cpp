@@ -34,7 +34,8 @@ LevelSelected DeveloperMapLevel() {
     const LevelSelected selected = profile->User()->MainConfig.LevelSelected;
     if (worldmap::MapEntry(selected).objectiveAmount <= 0) return LevelSelected::level1;
     const LevelStatus s = worldmap::SafeStatus(profile->GetWorldLevel(selected).LevelStatusEnum);
-    const bool playable = s == LevelStatus::available || s == LevelStatus::completed || s == LevelStatus::allCompleted;
+    const bool playable =
+        s == LevelStatus::available || s == LevelStatus::completed || s == LevelStatus::allCompleted;
     return playable ? selected : LevelSelected::level1;
 }
 
@@ -50,12 +51,14 @@ bool MapPlay::Play(LevelSelected level) {
     auto& config = profile->User()->MainConfig;
     const LevelStatus status = worldmap::SafeStatus(profile->GetWorldLevel(level).LevelStatusEnum);
     config.SetLevelSelected(level);
-    world().prefs().SetInt(Varnel::Games::ResultsTexts::kPlayGamePuzzle, worldmap::PlayGamePuzzleValue(level, status));
+    world().prefs().SetInt(Varnel::Games::ResultsTexts::kPlayGamePuzzle,
+                           worldmap::PlayGamePuzzleValue(level, status));
     world().prefs().Save();
     if (auto* game = VNTools::GameController()) game->SetPlayingMap(true);
     // The modes are the player's choice in memory; the offline room needs no server.
     app->Connection->SetIsOffline(true);
-    NetPlayerExtensions::SetPlayerData(world().Service<platform::rooms::Client>().localPlayer(), UserData::Local());
+    NetPlayerExtensions::SetPlayerData(world().Service<platform::rooms::Client>().localPlayer(),
+                                       UserData::Local());
     app->MatchMaker->CreateRoom("Offline", MapRoomOptions(config.TrucoMode, config.TeamMode, level));
     return true;
 }
@@ -69,9 +72,9 @@ bool MapObjectiveStep::StartIfDue(IMenuController&) {
     const LevelSelected level = profile->User()->MainConfig.LevelSelected;
     if (worldmap::MapEntry(level).objectiveAmount <= 0) return false;
     worldmap::WorldMapProgress map(*rewards);
-    const auto check = worldmap::GetWorldMapProgress(level, map.Status(level), map.Points(level),
-                                                     worldmap::MapEntry(level), false, false,
-                                                     map.TableComplete(level), map.CharacterKnown(level));
+    const auto check =
+        worldmap::GetWorldMapProgress(level, map.Status(level), map.Points(level), worldmap::MapEntry(level),
+                                      false, false, map.TableComplete(level), map.CharacterKnown(level));
     if (check.outcome == worldmap::ObjectiveCheck::Outcome::completedNow) {
         map.CompleteObjective(level);
         map.CheckWorldMap();

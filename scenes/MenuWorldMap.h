@@ -47,6 +47,7 @@ class MapObjectiveStep : public platform::engine::Component, public IPopupChainS
 };
 
 // Builds the map's menu part under `parent` and adds its step to the chain.
-void BuildMenuWorldMap(platform::engine::World& world, platform::engine::GameObject& parent, MenuChain& chain);
+void BuildMenuWorldMap(platform::engine::World& world, platform::engine::GameObject& parent,
+                       MenuChain& chain);
 
 }  // namespace menu_worldmap

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/hub/VNTools.h"
+#include "framework/sceneflow/VNScenes.h"
+#include "framework/settings/VNGameController.h"
+#include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
+#include "platform/render/Renderer.h"
+#include "playerdata/records/User.h"
+#include "playerdata/records/VNProfileController.h"
+#include "scenes/testing/AppTestWorld.h"
 
 namespace {
 using namespace Varnel::Games;
@@ -33,6 +41,34 @@ TEST(MenuWorldMapTest, TheOfflineRoomOfAMapLevel) {
         EXPECT_EQ(TrucoRoom::GetBetType(p), 0);
         EXPECT_TRUE(options.password.empty());
     }
+}
+
+// From the menu: the map level's offline room opens the match, and once the level's points reach
+// its objective, the next menu completes it and makes the following levels unlockable.
+TEST(MenuWorldMapTest, AMapPlayOpensItsRoomAndTheNextMenuTakesTheObjective) {
+    scenes::testing::AppTestWorld world({}, [](scenes::testing::AppTestWorld& w) {
+        w.Service<platform::render::Renderer>().SetDrawInterval(10);
+    });
+    ASSERT_TRUE(world.SignInAsGuest());
+    auto* play = world.FindObjectOfType<menu_worldmap::MapPlay>(true);
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->Play(LevelSelected::level1));
+    EXPECT_FALSE(play->Play(LevelSelected::level1));
+    ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
+    EXPECT_TRUE(VNTools::GameController()->GetPlayingMap());
+    EXPECT_EQ(TrucoRoom::GetGameLevel(Varnel::BaseNetworking::NetRoom::RoomProperties()), GameLevel::HOME);
+    auto* profile = VNTools::Profile();
+    EXPECT_EQ(profile->User()->MainConfig.LevelSelected, LevelSelected::level1);
+
+    // As the match's trophies would leave it.
+    profile->GetWorldLevel(LevelSelected::level1).Points = 50;
+    VNTools::GameController()->SetPlayingMap(false);
+    VNTools::Scene()->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none);
+    ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
+    world.RunFrames(3);
+    EXPECT_EQ(profile->GetWorldLevel(LevelSelected::level1).LevelStatusEnum, LevelStatus::completed);
+    EXPECT_EQ(profile->GetWorldLevel(LevelSelected::level2).LevelStatusEnum, LevelStatus::canUnlock);
+    EXPECT_EQ(profile->GetWorldLevel(LevelSelected::levelPuzzle120).LevelStatusEnum, LevelStatus::canUnlock);
 }
 
 }  // namespace

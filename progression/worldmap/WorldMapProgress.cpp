@@ -126,7 +126,8 @@ BuyResult WorldMapProgress::BuyWithCoins(LevelSelected level, std::function<void
         source,
         [&] {
             // Read again inside the update: a second tap after the first landed buys nothing.
-            if (Status(level) == S::canUnlock) profile().GetWorldLevel(level).SetLevel(level, S::available, true, false);
+            if (Status(level) == S::canUnlock)
+                profile().GetWorldLevel(level).SetLevel(level, S::available, true, false);
         },
         std::move(committed));
     return ok ? BuyResult::ok : BuyResult::busy;
@@ -137,7 +138,8 @@ BuyResult WorldMapProgress::UnlockByVideo(LevelSelected level, std::shared_ptr<b
     if (Status(level) != S::canUnlock) return BuyResult::locked;
     const bool ok = rewards_.Collect(
         RewardSource::Once(Key("Video", level), std::move(paid)),
-        [&] { profile().GetWorldLevel(level).SetLevel(level, S::available, true, false); }, std::move(committed));
+        [&] { profile().GetWorldLevel(level).SetLevel(level, S::available, true, false); },
+        std::move(committed));
     return ok ? BuyResult::ok : BuyResult::busy;
 }
 
@@ -146,7 +148,8 @@ BuyResult WorldMapProgress::SkipCooldown(LevelSelected level, std::function<void
     auto* currencies = profile().Currencies();
     if (!currencies || currencies->GetValue(CurrenciesEnum::Beans) < kSkipCooldownBeans)
         return BuyResult::shortOfFunds;
-    auto source = RewardSource::Price(profile(), CurrenciesEnum::Beans, kSkipCooldownBeans, Key("Skip", level));
+    auto source =
+        RewardSource::Price(profile(), CurrenciesEnum::Beans, kSkipCooldownBeans, Key("Skip", level));
     const bool ok = rewards_.Collect(
         source,
         [&] {
@@ -163,7 +166,8 @@ bool WorldMapProgress::CompleteObjective(LevelSelected level) {
     if (Status(level) != S::available) return false;
     RecordBatch batch(profile().writer());
     profile().GetWorldLevel(level).SetLevel(level, S::completed, true, false);
-    for (L next : LevelsUnlockedBy(level)) profile().GetWorldLevel(next).SetLevel(next, S::canUnlock, true, false);
+    for (L next : LevelsUnlockedBy(level))
+        profile().GetWorldLevel(next).SetLevel(next, S::canUnlock, true, false);
     batch.Commit();
     return true;
 }

@@ -111,7 +111,8 @@ TEST(WorldMapProgressTest, SkippingTheCooldown) {
         int beansLeft;
         S after;  // after the map's check
     } cases[] = {
-        {"exactly 5 beans, trophy level", L::level5, S::gamePuzzleCompleted, 5, BuyResult::ok, 0, S::completed},
+        {"exactly 5 beans, trophy level", L::level5, S::gamePuzzleCompleted, 5, BuyResult::ok, 0,
+         S::completed},
         {"puzzle level", L::levelPuzzle130, S::gamePuzzleCompleted, 9, BuyResult::ok, 4, S::available},
         {"4 beans", L::level5, S::gamePuzzleCompleted, 4, BuyResult::shortOfFunds, 4, S::gamePuzzleCompleted},
         {"no cooldown", L::level5, S::completed, 9, BuyResult::locked, 9, S::completed},
@@ -128,7 +129,8 @@ TEST(WorldMapProgressTest, SkippingTheCooldown) {
         f.Drain();
         EXPECT_EQ(f.Beans(), c.beansLeft);
         EXPECT_EQ(f.map.Status(c.level), c.after);
-        EXPECT_EQ(f.map.TimerLeft(c.level) > 0, c.result != BuyResult::ok && c.status == S::gamePuzzleCompleted);
+        EXPECT_EQ(f.map.TimerLeft(c.level) > 0,
+                  c.result != BuyResult::ok && c.status == S::gamePuzzleCompleted);
     }
 }
 
@@ -235,8 +237,8 @@ TEST(WorldMapProgressTest, CollectingPiecesStoresThemWithTheCooldownStamp) {
 TEST(WorldMapProgressTest, NothingIsOfferedForATrophyLevelsFirstCompletionOrAnUnknownCharacter) {
     Map f;
     f.SetLevel(L::level4, S::available, 200);
-    const auto check = GetWorldMapProgress(L::level4, S::available, 200, MapEntry(L::level4), false, false, false,
-                                           f.map.CharacterKnown(L::level4));
+    const auto check = GetWorldMapProgress(L::level4, S::available, 200, MapEntry(L::level4), false, false,
+                                           false, f.map.CharacterKnown(L::level4));
     ASSERT_EQ(check.outcome, ObjectiveCheck::Outcome::completedNow);
     auto offer = ObjectiveOffer::Make(f.map, L::level4, check);
     EXPECT_TRUE(offer.empty());

@@ -10,7 +10,9 @@ using S = LevelStatus;
 using L = LevelSelected;
 
 namespace {
-int Rank(S s) { return static_cast<int>(s); }
+int Rank(S s) {
+    return static_cast<int>(s);
+}
 }  // namespace
 
 LevelStatus SafeStatus(LevelStatus status) {
@@ -59,7 +61,8 @@ TrophyButtonState TrophyButton(LevelSelected level, LevelStatus stored, int inde
 }
 
 WorldMapRoadDef MapEntry(LevelSelected level) {
-    return VNGameController::GetWorldMapData(static_cast<VNGameController::LevelSelected>(static_cast<int>(level)));
+    return VNGameController::GetWorldMapData(
+        static_cast<VNGameController::LevelSelected>(static_cast<int>(level)));
 }
 
 MapSprite PuzzleButtonSprite(LevelStatus status) {
@@ -77,7 +80,8 @@ MapSprite PuzzleButtonSprite(LevelStatus status) {
 
 float MapScrollX(const std::vector<float>& buttonX, int completedCount) {
     if (buttonX.empty()) return 300.0f;
-    const auto i = static_cast<std::size_t>(std::clamp(completedCount, 0, static_cast<int>(buttonX.size()) - 1));
+    const auto i =
+        static_cast<std::size_t>(std::clamp(completedCount, 0, static_cast<int>(buttonX.size()) - 1));
     return 300.0f - buttonX[i];
 }
 
@@ -147,27 +151,48 @@ LevelPanel OpenLevel(LevelSelected level, LevelStatus status, std::int32_t point
 
 std::vector<LevelSelected> LevelsUnlockedBy(LevelSelected completed) {
     switch (completed) {
-        case L::level1: return {L::level2, L::levelPuzzle120};
-        case L::level2: return {L::level3};
-        case L::level3: return {L::level4};
-        case L::level4: return {L::level5};
-        case L::level5: return {L::level6, L::levelPuzzle130};
-        case L::level6: return {L::level7};
-        case L::level7: return {L::level8};
-        case L::level8: return {L::level9, L::levelPuzzle140};
-        case L::level9: return {L::level10};
-        case L::level10: return {L::level11, L::levelPuzzle150};
-        case L::level11: return {L::level12};
-        case L::level12: return {L::level13};
-        case L::level13: return {L::level14, L::levelPuzzle160};
-        case L::level14: return {L::level15};
-        case L::level15: return {L::level16, L::levelPuzzle170};
-        case L::level16: return {L::level17};
-        case L::level17: return {L::level18, L::levelPuzzle180};
-        case L::level18: return {L::level19};
-        case L::level19: return {L::level20, L::levelPuzzle190};
-        case L::level20: return {L::level21};
-        default: return {};
+        case L::level1:
+            return {L::level2, L::levelPuzzle120};
+        case L::level2:
+            return {L::level3};
+        case L::level3:
+            return {L::level4};
+        case L::level4:
+            return {L::level5};
+        case L::level5:
+            return {L::level6, L::levelPuzzle130};
+        case L::level6:
+            return {L::level7};
+        case L::level7:
+            return {L::level8};
+        case L::level8:
+            return {L::level9, L::levelPuzzle140};
+        case L::level9:
+            return {L::level10};
+        case L::level10:
+            return {L::level11, L::levelPuzzle150};
+        case L::level11:
+            return {L::level12};
+        case L::level12:
+            return {L::level13};
+        case L::level13:
+            return {L::level14, L::levelPuzzle160};
+        case L::level14:
+            return {L::level15};
+        case L::level15:
+            return {L::level16, L::levelPuzzle170};
+        case L::level16:
+            return {L::level17};
+        case L::level17:
+            return {L::level18, L::levelPuzzle180};
+        case L::level18:
+            return {L::level19};
+        case L::level19:
+            return {L::level20, L::levelPuzzle190};
+        case L::level20:
+            return {L::level21};
+        default:
+            return {};
     }
 }
 

@@ -223,7 +223,8 @@ void TableScene::BuildWorldTable(GameObject& root) {
         const bool fromMap = game->GetPlayingMap();
         const bool force = game->forceMyMap;
         if (fromMap || force)
-            levelVisuals->TakeWorldMapChoice(fromMap, force, static_cast<GameLevel>(static_cast<int>(game->GetLevel())));
+            levelVisuals->TakeWorldMapChoice(fromMap, force,
+                                             static_cast<GameLevel>(static_cast<int>(game->GetLevel())));
     }
     // Repainted in the equipped back along with the cards.
     levelVisuals->_tableCards.emplace_back(deck);
