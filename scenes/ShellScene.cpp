@@ -38,6 +38,7 @@
 #include "scenes/MenuSeason.h"
 #include "scenes/MenuTrophyRoad.h"
 #include "scenes/MenuWheels.h"
+#include "scenes/MenuWorldMap.h"
 #include "scenes/RejoinOffer.h"
 #include "scenes/ReminderTexts.h"
 #include "scenes/ShellTexts.h"
@@ -140,6 +141,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         BuildMenuSeason(world, *layout.Find("Content"), *chain);
         BuildMenuCastle(world, *layout.Find("Content"));
         BuildMenuAchievements(world, *layout.Find("Content"));
+        menu_worldmap::BuildMenuWorldMap(world, *layout.Find("Content"), *chain);
         RaiseTrophyRoadPanels(trophies);
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);

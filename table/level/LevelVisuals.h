@@ -54,6 +54,11 @@ class LevelVisuals : public platform::engine::Component {
         worldMapLevel_ = level;
         forceMyMap_ = forceMyMap;
     }
+    // The match's setup: only a world-map play or the online map choice hands the selected level on,
+    // so a quick match keeps its room's scenery.
+    void TakeWorldMapChoice(bool playingMap, bool forceMyMap, GameLevel level) {
+        if (playingMap || forceMyMap) SetWorldMapChoice(level, forceMyMap);
+    }
 
     // The controller at the root of the opened scenery; none before the game starts.
     LevelController* OpenedLevel() const { return _openedLevel.Get(); }

@@ -140,6 +140,26 @@ TEST(LevelVisuals, LevelComesFromTheWorldMapForAnAutomaticRoomOrAWorldMapPlay) {
     }
 }
 
+TEST(LevelVisuals, OnlyAWorldMapPlayOrTheMapChoiceTakesTheSelectedLevel) {
+    struct Case {
+        const char* name;
+        bool playingMap, forceMyMap, automatic;
+        GameLevel expected;
+    } cases[] = {
+        {"a quick match", false, false, true, GameLevel::DESERT},
+        {"an offline map play", true, false, true, GameLevel::MATRIX},
+        {"an online map play", false, true, false, GameLevel::MATRIX},
+        {"a map flag in a player's room", true, false, false, GameLevel::DESERT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelScene scene({GameLevel::DESERT, GameMode::TROFEU, c.automatic});
+        scene.visuals->TakeWorldMapChoice(c.playingMap, c.forceMyMap, GameLevel::MATRIX);
+        scene.StartGame();
+        EXPECT_EQ(scene.visuals->Stage(), c.expected);
+    }
+}
+
 // With no world-map level chosen yet (no campaign), an automatic room opens its own level.
 TEST(LevelVisuals, AutomaticRoomWithoutWorldMapChoiceOpensTheRoomsLevel) {
     LevelScene scene({GameLevel::OCEAN, GameMode::TROFEU, true});

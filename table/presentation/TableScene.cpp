@@ -4,6 +4,7 @@
 
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
+#include "framework/settings/VNGameController.h"
 #include "framework/widgets/ButtonVN.h"
 #include "framework/widgets/UiLayout.h"
 #include "framework/widgets/VNCanvasResizer.h"
@@ -218,6 +219,13 @@ void TableScene::BuildWorldTable(GameObject& root) {
     pool->SetService(customization.get());
 
     levelVisuals = LevelVisuals::Build(root, camera);
+    if (auto* game = VNTools::GameController()) {
+        const bool fromMap = game->GetPlayingMap();
+        const bool force = game->forceMyMap;
+        if (fromMap || force)
+            levelVisuals->TakeWorldMapChoice(fromMap, force,
+                                             static_cast<GameLevel>(static_cast<int>(game->GetLevel())));
+    }
     // Repainted in the equipped back along with the cards.
     levelVisuals->_tableCards.emplace_back(deck);
     achievements = levelVisuals->gameObject().AddComponent<AchievementsController>();

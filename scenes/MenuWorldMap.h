@@ -1,0 +1,53 @@
+#pragma once
+#include "match/engine/EngineEnums.h"
+#include "match/rules/MatchEnums.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/rooms/RoomOptions.h"
+#include "playerdata/records/RecordEnums.h"
+#include "progression/menu/IMenuController.h"
+
+namespace platform::engine {
+class World;
+class GameObject;
+}  // namespace platform::engine
+#include "progression/menu/MenuChain.h"
+
+// The world map's part of the menu: the offline play of a map level and, after a map match, the
+// chain's objective step, which completes the level and makes the next ones unlockable.
+namespace menu_worldmap {
+
+// The offline room of a map level: trophy mode, the player's variant and team size, the level's table,
+// automatic (so bots fill the free seats).
+platform::rooms::RoomOptions MapRoomOptions(Varnel::Games::TrucoMode truco, Varnel::Games::TeamMode team,
+                                            LevelSelected level);
+
+// The level the developer entry plays: the selected one when it can be played, else level1.
+LevelSelected DeveloperMapLevel();
+
+// Plays a map level offline: the level selected, "PlayGamePuzzle", the playing-map flag, then the
+// offline room. Once per scene life (a second press does nothing); false when refused.
+class MapPlay : public platform::engine::Component {
+  public:
+    bool Play(LevelSelected level);
+    bool played() const { return played_; }
+
+  private:
+    bool played_ = false;
+};
+
+// The chain's map step: the level last selected, after a map match, reaching its objective.
+class MapObjectiveStep : public platform::engine::Component, public IPopupChainStep {
+  public:
+    bool StartIfDue(IMenuController& chain) override;
+    void OnDestroy() override;
+    // The chain it was added to; the step leaves it when destroyed first.
+    platform::engine::Ref<MenuChain> menuChain;
+    bool checkedOnce = false;
+};
+
+// Builds the map's menu part under `parent` and adds its step to the chain.
+void BuildMenuWorldMap(platform::engine::World& world, platform::engine::GameObject& parent,
+                       MenuChain& chain);
+
+}  // namespace menu_worldmap
