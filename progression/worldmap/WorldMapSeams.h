@@ -1,0 +1,23 @@
+#pragma once
+#include "playerdata/records/RecordEnums.h"
+
+// The map screen and the objective panel call each other through these, registered in the hub by
+// whichever is mounted (VNTools::Register/Get); either may be absent, so callers tolerate null.
+namespace worldmap {
+
+class IWorldMapController {
+  public:
+    virtual ~IWorldMapController() = default;
+    // Refreshes every map button from the records.
+    virtual void CheckWorldMap() = 0;
+};
+
+class IObjectivePanel {
+  public:
+    virtual ~IObjectivePanel() = default;
+    // True when it opened its panel for `level`. `buttonClick`: asked by the level panel on opening a
+    // level, not by the menu chain.
+    virtual bool GetWorldMapProgress(LevelSelected level, bool buttonClick) = 0;
+};
+
+}  // namespace worldmap
