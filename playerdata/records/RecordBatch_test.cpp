@@ -25,25 +25,6 @@ using Map = std::map<std::string, Json>;
 
 constexpr std::int64_t kNow = (1'800'000'000LL + 62'135'596'800LL) * 10'000'000LL;
 
-// Counts the updates that change the player's node, by the reports of a listener on it.
-class NodeReports {
-  public:
-    explicit NodeReports(RecordsFixture& f) : f_(f) {
-        handle_ = f.Backend().database().Child("Players/" + f.uid).OnValue([this](auto& e) {
-            if (!e.failed()) ++count_;
-        });
-        f.backend.world.RunUntil([this] { return count_ > 0; });  // the report of what is there now
-        count_ = 0;
-    }
-    ~NodeReports() { f_.Backend().database().Root().Off(handle_); }
-    int count() const { return count_; }
-
-  private:
-    RecordsFixture& f_;
-    platform::backend::ListenerHandle handle_ = 0;
-    int count_ = 0;
-};
-
 // The settlement of a won match, with the same setter calls separately and in one batch: one
 // update instead of one per setter, the same leaves stored and the same labels in the same order.
 TEST(RecordBatchTest, ASettlementArrivesAsOneUpdateWithTheLeavesOfItsSetters) {

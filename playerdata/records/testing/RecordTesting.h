@@ -139,6 +139,27 @@ struct RecordsFixture {
     std::string uid;
 };
 
+// Counts the updates that change the player's node, by the reports of a listener on it.
+class NodeReports {
+  public:
+    explicit NodeReports(RecordsFixture& f) : f_(f) {
+        handle_ = f.Backend().database().Child("Players/" + f.uid).OnValue([this](auto& e) {
+            if (!e.failed()) ++count_;
+        });
+        f.backend.world.RunUntil([this] { return count_ > 0; });  // the report of what is there now
+        count_ = 0;
+    }
+    ~NodeReports() { f_.Backend().database().Root().Off(handle_); }
+    NodeReports(const NodeReports&) = delete;
+    NodeReports& operator=(const NodeReports&) = delete;
+    int count() const { return count_; }
+
+  private:
+    RecordsFixture& f_;
+    platform::backend::ListenerHandle handle_ = 0;
+    int count_ = 0;
+};
+
 // Every leaf of a node as "a/b/c" -> value.
 inline std::map<std::string, platform::backend::Json> Leaves(const platform::backend::Json& node,
                                                              const std::string& prefix = "") {
