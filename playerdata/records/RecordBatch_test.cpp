@@ -1,10 +1,6 @@
 #include "playerdata/records/RecordBatch.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -13,6 +9,7 @@
 
 #include "platform/backend/RemoteDatabase.h"
 #include "platform/engine/Log.h"
+#include "playerdata/records/testing/KilledChild.h"
 #include "playerdata/records/testing/MatchSettlement.h"
 #include "playerdata/records/testing/RecordTesting.h"
 
@@ -337,18 +334,6 @@ int StoredSettlement(RecordsFixture& f) {
     return numbers.size() == 1 ? static_cast<int>(*numbers.begin()) : -1;
 }
 
-bool ReadNumber(int fd, int& value) {
-    char* at = reinterpret_cast<char*>(&value);
-    size_t got = 0;
-    while (got < sizeof value) {
-        ssize_t n = read(fd, at + got, sizeof value - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A child process settles matches one batch each, telling the parent after every setter and
 // every commit, and is killed after a seeded number of those reports. The next start finds the
 // last settlement it committed or the one it was committing, whole, never a part of one.
@@ -361,17 +346,8 @@ TEST(RecordBatchTest, AKilledProcessKeepsAWholeSettlementOrNone) {
                      " reports");
         auto dir = platform::engine::testing::TestWorld::MakeTempDir();
         const auto uidFile = dir / "uid.txt";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            close(fds[0]);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            auto tell = [&](int value) {
-                if (write(fds[1], &value, sizeof value) != sizeof value) _exit(3);
-            };
-            try {
+        const auto told = RunAndKill(
+            [&](const Tell& tell) {
                 RecordsFixture f(dir);
                 f.OpenGate();
                 f.LoadDefaults();
@@ -386,22 +362,11 @@ TEST(RecordBatchTest, AKilledProcessKeepsAWholeSettlementOrNone) {
                     tell(k);
                     f.backend.world.RunFrames(1);
                 }
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(1);
-        }
-        close(fds[1]);
-        int committed = 0, value = 0;
-        for (int n = 0; n < reports && ReadNumber(fds[0], value); ++n)
+            },
+            reports);
+        int committed = 0;
+        for (int value : told)
             if (value > 0) committed = value;
-        kill(child, SIGKILL);
-        while (ReadNumber(fds[0], value))  // what it told before it died
-            if (value > 0) committed = value;
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
         std::string uid;
         std::ifstream(uidFile) >> uid;
         ASSERT_FALSE(uid.empty());

@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -13,6 +9,7 @@
 #include "platform/engine/Prefs.h"
 #include "playerdata/records/Season.h"
 #include "playerdata/records/User.h"
+#include "playerdata/records/testing/KilledChild.h"
 #include "progression/achievements/AchievementRules.h"
 #include "progression/castle/CastleEvent.h"
 #include "progression/castle/CastleRules.h"
@@ -151,18 +148,6 @@ std::pair<Leaf, Leaf> BeforeAndAfter(const Purchase& p) {
     return {std::move(before), Leaves(f.Stored())};
 }
 
-bool ReadAll(int fd, void* to, size_t size) {
-    char* at = static_cast<char*>(to);
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(fd, at + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string Show(const Json* v) {
     return v ? v->dump() : "(none)";
 }
@@ -186,20 +171,8 @@ TEST(PurchaseKillTest, AKilledAppKeepsEachPurchaseWholeOrNotAtAll) {
         SCOPED_TRACE(std::string(p.name) + ", killed at point " + std::to_string(stopAt));
         auto dir = platform::engine::testing::TestWorld::MakeTempDir();
         const auto uidFile = dir / "uid.txt";
-        int up[2], down[2];
-        ASSERT_EQ(pipe(up), 0);
-        ASSERT_EQ(pipe(down), 0);
-        pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            close(up[0]);
-            close(down[1]);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            auto tell = [&](int point) {
-                char go = 0;
-                if (write(up[1], &point, sizeof point) != sizeof point || !ReadAll(down[0], &go, 1)) _exit(3);
-            };
-            try {
+        records_testing::RunAndKill(
+            [&](const records_testing::Tell& tell) {
                 RewardsFixture f(dir);
                 f.Start();
                 std::ofstream(uidFile) << f.uid;
@@ -212,23 +185,8 @@ TEST(PurchaseKillTest, AKilledAppKeepsEachPurchaseWholeOrNotAtAll) {
                     tell(3 + frame);
                 }
                 for (;;) f.backend.world.RunFrames(1);
-            } catch (...) {
-                _exit(2);
-            }
-        }
-        close(up[1]);
-        close(down[0]);
-        int point = 0;
-        while (ReadAll(up[0], &point, sizeof point) && point < stopAt) {
-            const char go = 1;
-            ASSERT_EQ(write(down[1], &go, 1), 1);
-        }
-        kill(child, SIGKILL);
-        close(up[0]);
-        close(down[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
+            },
+            stopAt);
         std::string uid;
         std::ifstream(uidFile) >> uid;
         ASSERT_FALSE(uid.empty());

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "playerdata/records/RecordBatch.h"
+#include "playerdata/records/testing/KilledChild.h"
 #include "progression/rewards/RewardService.h"
 #include "progression/rewards/testing/RewardTesting.h"
 
@@ -68,18 +65,6 @@ Digest FromStore(const Json& player) {
     return d;
 }
 
-bool ReadAll(int fd, void* to, size_t size) {
-    char* at = static_cast<char*>(to);
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(fd, at + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The rewards' own draws, telling someone before each number.
 struct ReportingDraws : IDrawSource {
     explicit ReportingDraws(std::uint64_t seed, std::function<void()> report)
@@ -127,21 +112,9 @@ TEST(RewardCollectTest, AKilledAppKeepsACollectWholeOrNotAtAll) {
         SCOPED_TRACE("round " + std::to_string(round) + ", killed at point " + std::to_string(stopAt));
         auto dir = platform::engine::testing::TestWorld::MakeTempDir();
         const auto uidFile = dir / "uid.txt";
-        int up[2], down[2];
-        ASSERT_EQ(pipe(up), 0);
-        ASSERT_EQ(pipe(down), 0);
-        pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            close(up[0]);
-            close(down[1]);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            // Tells the point (0 inside a collect, k after collect k) and waits for the parent.
-            auto tell = [&](int point) {
-                char go = 0;
-                if (write(up[1], &point, sizeof point) != sizeof point || !ReadAll(down[0], &go, 1)) _exit(3);
-            };
-            try {
+        // Points: 0 inside a collect, k after collect k.
+        const auto told = records_testing::RunAndKill(
+            [&](const records_testing::Tell& tell) {
                 RewardsFixture f(dir);
                 f.Start();
                 std::ofstream(uidFile) << f.uid;
@@ -153,26 +126,11 @@ TEST(RewardCollectTest, AKilledAppKeepsACollectWholeOrNotAtAll) {
                         if (k > 0) tell(k);
                         return true;
                     });
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(1);
-        }
-        close(up[1]);
-        close(down[0]);
-        int sent = 0, point = 0;
-        for (int n = 1; ReadAll(up[0], &point, sizeof point); ++n) {
+            },
+            stopAt);
+        int sent = 0;
+        for (int point : told)
             if (point > 0) sent = point;
-            if (n == stopAt) break;
-            const char go = 1;
-            ASSERT_EQ(write(down[1], &go, 1), 1);
-        }
-        kill(child, SIGKILL);
-        close(up[0]);
-        close(down[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << status;
         std::string uid;
         std::ifstream(uidFile) >> uid;
         ASSERT_FALSE(uid.empty());
