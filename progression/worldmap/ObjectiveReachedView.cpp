@@ -1,5 +1,6 @@
 #include "progression/worldmap/ObjectiveReachedView.h"
 
+#include <cctype>
 #include <string>
 
 #include "framework/hub/VNTools.h"
@@ -8,6 +9,7 @@
 #include "framework/sound/VNSound.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "platform/assets/Loader.h"
+#include "platform/engine/Enum.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -53,19 +55,19 @@ const UiRow kPanelRows[] = {
     {"ObjectiveHeader", K::Label, "ObjectiveBox", A::Top, 0, 40, 860, 90, "title.dark"},
     {"ObjectiveGoal", K::Label, "ObjectiveBox", A::Top, 0, 140, 860, 70, "text.dark"},
     {"ObjectiveBar", K::Slider, "ObjectiveBox", A::Top, 0, 230, 700, 60, "bar.fill"},
-    {"ObjectiveBarText", K::Label, "ObjectiveBar", A::Stretch, 0, 0, 0, 0, "text.small"},
+    {"ObjectiveBarText", K::Label, "ObjectiveBar", A::Stretch, 0, 0, 0, 0, "text.dark"},
     {"ObjectiveDesc", K::Label, "ObjectiveBox", A::Top, 0, 320, 860, 160, "text.dark"},
     {"ObjectiveLevelPanel", K::Group, "ObjectiveBox", A::Top, 0, 500, 860, 300, "group"},
-    {"ObjectiveLevelImage", K::Image, "ObjectiveLevelPanel", A::Center, 0, 0, 400, 260, "icon"},
-    {"ObjectivePuzzlePanel", K::Group, "ObjectiveBox", A::Top, 0, 820, 860, 360, "group"},
+    {"ObjectiveLevelImage", K::Image, "ObjectiveLevelPanel", A::Center, 0, 0, 170, 280, "icon"},
+    {"ObjectivePuzzlePanel", K::Group, "ObjectiveBox", A::Top, 0, 820, 860, 390, "group"},
     {"ObjectiveRewardFree", K::Image, "ObjectivePuzzlePanel", A::TopLeft, 130, 0, 200, 200, "icon"},
     {"ObjectiveRewardFreeAmount", K::Label, "ObjectiveRewardFree", A::Bottom, 0, -60, 200, 56, "text.dark"},
     {"ObjectiveRewardDouble", K::Image, "ObjectivePuzzlePanel", A::TopLeft, 530, 0, 200, 200, "icon"},
     {"ObjectiveRewardDoubleAmount", K::Label, "ObjectiveRewardDouble", A::Bottom, 0, -60, 200, 56,
      "text.dark"},
-    {"ObjectiveCollect", K::Button, "ObjectivePuzzlePanel", A::TopLeft, 80, 240, 300, 110, "button",
+    {"ObjectiveCollect", K::Button, "ObjectivePuzzlePanel", A::TopLeft, 80, 280, 300, 110, "button",
      T::kCollect},
-    {"ObjectiveCollectVideo", K::Button, "ObjectivePuzzlePanel", A::TopLeft, 480, 240, 300, 110,
+    {"ObjectiveCollectVideo", K::Button, "ObjectivePuzzlePanel", A::TopLeft, 480, 280, 300, 110,
      "button.blue", T::kDouble},
     {"ObjectiveContinue", K::Button, "ObjectiveBox", A::Bottom, 0, 40, 420, 120, "button.red", T::kContinue},
 };
@@ -88,15 +90,31 @@ void SetText(platform::engine::Ref<ui::Label>& ref, const std::string& text) {
     if (auto* l = ref.Get()) l->setText(text);
 }
 
-void SetPicture(ui::Image* image, const std::string& path) {
+// The catalogue's picture, else the art every build has (the catalogue's pictures are for an artist
+// to add).
+void SetPicture(ui::Image* image, const std::string& path, const std::string& fallback) {
     if (!image) return;
-    image->sprite = path.empty() ? nullptr : platform::assets::SpriteLoader().Load(path);
+    platform::assets::SpriteLoader loader;
+    image->sprite = path.empty() ? nullptr : loader.Load(path);
+    if (!image->sprite && !fallback.empty()) image->sprite = loader.Load(fallback);
     image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
 }
 
-void ShowPreview(LevelRewardButton* button, const std::string& picture, int amount) {
+std::string TableScenery(GameLevel table) {
+    if (table == GameLevel::NONE) return {};
+    std::string name(platform::engine::EnumName(table));
+    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return "Levels/level-" + name;
+}
+
+std::string CharacterHead(int character) {
+    return "Players/Player_" + std::to_string(character) + "/Head_1/Front_Head";
+}
+
+void ShowPreview(LevelRewardButton* button, const std::string& picture, const std::string& fallback,
+                 int amount) {
     if (!button) return;
-    SetPicture(button->_ImageItem.Get(), picture);
+    SetPicture(button->_ImageItem.Get(), picture, fallback);
     if (auto* l = button->_AmountText.Get()) l->setText(amount > 0 ? "x" + std::to_string(amount) : "");
 }
 
@@ -195,9 +213,9 @@ bool ObjectiveReachedView::GetWorldMapProgress(LevelSelected level, bool auxButt
     // Only a real offer shows its collect buttons.
     SetActive(bottomPuzzlePanel, check.bottomPuzzlePanel && !offer_.empty());
     const auto table = static_cast<GameLevel>(static_cast<int>(def.gameLevel));
-    SetPicture(levelImage.Get(), table == GameLevel::NONE
-                                     ? std::string()
-                                     : rewards->catalogue().gameLevel.GetValue(table).Sprite);
+    const std::string scenery =
+        table == GameLevel::NONE ? std::string() : rewards->catalogue().gameLevel.GetValue(table).Sprite;
+    SetPicture(levelImage.Get(), scenery, TableScenery(table));
     ShowOffer();
     ShowUnlockedLevel();
     Show();
@@ -205,16 +223,20 @@ bool ObjectiveReachedView::GetWorldMapProgress(LevelSelected level, bool auxButt
 }
 
 void ObjectiveReachedView::ShowOffer() {
-    std::string picture;
+    std::string picture, fallback;
     if (!offer_.empty() && Rewards()) {
         const auto& catalogue = Rewards()->catalogue();
-        if (itemReward == Itens::puzzlePoints)
+        if (itemReward == Itens::puzzlePoints) {
             picture = catalogue.players.GetValue(static_cast<RadivuririEnum>(puzzleID)).PuzzleImage;
-        else if (itemReward == Itens::backgroundPuzzlePoints)
-            picture = catalogue.gameLevel.GetValue(static_cast<GameLevel>(puzzleID)).SpritePuzzle;
+            fallback = CharacterHead(puzzleID);
+        } else if (itemReward == Itens::backgroundPuzzlePoints) {
+            const auto table = static_cast<GameLevel>(puzzleID);
+            picture = catalogue.gameLevel.GetValue(table).SpritePuzzle;
+            fallback = TableScenery(table);
+        }
     }
-    ShowPreview(levelRewardButtonFree.Get(), picture, amountToWin);
-    ShowPreview(levelRewardButtonReward.Get(), picture, amountToWin * 2);
+    ShowPreview(levelRewardButtonFree.Get(), picture, fallback, amountToWin);
+    ShowPreview(levelRewardButtonReward.Get(), picture, fallback, amountToWin * 2);
     if (auto* b = _PuzzleButton.Get()) b->setInteractable(!offer_.empty());
     CheckRewardButton();
 }
