@@ -184,9 +184,9 @@ bool ObjectiveReachedView::GetWorldMapProgress(LevelSelected level, bool auxButt
     buttonClick = auxButtonClick;
     worldmap::WorldMapProgress map(*rewards);
     const auto def = worldmap::MapEntry(level);
-    const auto check =
-        worldmap::GetWorldMapProgress(level, map.Status(level), map.Points(level), def, checkedOnce,
-                                      auxButtonClick, map.TableComplete(level), map.CharacterKnown(level));
+    const auto check = worldmap::GetWorldMapProgress(
+        level, map.Status(level), map.Points(level), def, checkedOnce, auxButtonClick,
+        LevelPuzzleBackgroundsUnlocked(level), map.CharacterKnown(level));
     if (check.outcome == worldmap::ObjectiveCheck::Outcome::none) {
         buttonClick = false;
         return false;
