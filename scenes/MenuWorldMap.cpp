@@ -14,7 +14,9 @@
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/MenuChain.h"
 #include "progression/rewards/VNRewards.h"
+#include "progression/worldmap/ObjectiveReachedView.h"
 #include "progression/worldmap/WorldMapProgress.h"
+#include "progression/worldmap/WorldMapSeams.h"
 #include "scenes/TrucoApp.h"
 #include "table/results/ResultsTexts.h"
 
@@ -67,20 +69,23 @@ bool MapObjectiveStep::StartIfDue(IMenuController&) {
     if (checkedOnce) return false;
     checkedOnce = true;
     auto* profile = VNTools::Profile();
-    auto* rewards = VNRewards::Service();
-    if (!profile || !profile->User() || !rewards) return false;
+    if (!profile || !profile->User()) return false;
     const LevelSelected level = profile->User()->MainConfig.LevelSelected;
     if (worldmap::MapEntry(level).objectiveAmount <= 0) return false;
+    // The panel goes on with the chain when it closes.
+    if (auto* panel = VNTools::Get<worldmap::IObjectivePanel>())
+        return panel->GetWorldMapProgress(level, false);
+    // Without the panel the objective is still taken, and the chain goes on at once.
+    auto* rewards = VNRewards::Service();
+    if (!rewards) return false;
     worldmap::WorldMapProgress map(*rewards);
     const auto check =
         worldmap::GetWorldMapProgress(level, map.Status(level), map.Points(level), worldmap::MapEntry(level),
                                       false, false, map.TableComplete(level), map.CharacterKnown(level));
-    if (check.outcome == worldmap::ObjectiveCheck::Outcome::completedNow) {
-        map.CompleteObjective(level);
+    if (check.outcome == worldmap::ObjectiveCheck::Outcome::completedNow && map.CompleteObjective(level)) {
         map.CheckWorldMap();
         Log::Info("world map: level {} completed", static_cast<int>(level));
     }
-    // No popup of its own: the chain goes on.
     return false;
 }
 
@@ -88,12 +93,15 @@ void MapObjectiveStep::OnDestroy() {
     if (auto* chain = menuChain.Get()) chain->Remove(*this);
 }
 
-void BuildMenuWorldMap(platform::engine::World&, platform::engine::GameObject& parent, MenuChain& chain) {
+void BuildMenuWorldMap(platform::engine::World& world, platform::engine::GameObject& parent,
+                       MenuChain& chain) {
     auto* root = platform::engine::GameObject::Create("WorldMap", &parent);
     root->AddComponent<MapPlay>();
     auto* step = root->AddComponent<MapObjectiveStep>();
     step->menuChain = &chain;
     chain.Add(*step);
+    // The objective panel is opened from the chain and from the level panel: it draws over both.
+    ObjectiveReachedView::Build(world, parent);
 }
 
 }  // namespace menu_worldmap

@@ -13,8 +13,8 @@ class GameObject;
 }  // namespace platform::engine
 #include "progression/menu/MenuChain.h"
 
-// The world map's part of the menu: the offline play of a map level and, after a map match, the
-// chain's objective step, which completes the level and makes the next ones unlockable.
+// The world map's part of the menu: the offline play of a map level, the objective panel and, after a
+// map match, the chain's objective step, which opens that panel when the level's objective is reached.
 namespace menu_worldmap {
 
 // The offline room of a map level: trophy mode, the player's variant and team size, the level's table,
@@ -36,7 +36,8 @@ class MapPlay : public platform::engine::Component {
     bool played_ = false;
 };
 
-// The chain's map step: the level last selected, after a map match, reaching its objective.
+// The chain's map step: the level last selected, after a map match, reaching its objective or won
+// again; true when the objective panel opened for it.
 class MapObjectiveStep : public platform::engine::Component, public IPopupChainStep {
   public:
     bool StartIfDue(IMenuController& chain) override;

@@ -10,6 +10,8 @@
 #include "platform/render/Renderer.h"
 #include "playerdata/records/User.h"
 #include "playerdata/records/VNProfileController.h"
+#include "progression/menu/MenuChain.h"
+#include "progression/worldmap/ObjectiveReachedView.h"
 #include "scenes/testing/AppTestWorld.h"
 
 namespace {
@@ -69,6 +71,105 @@ TEST(MenuWorldMapTest, AMapPlayOpensItsRoomAndTheNextMenuTakesTheObjective) {
     EXPECT_EQ(profile->GetWorldLevel(LevelSelected::level1).LevelStatusEnum, LevelStatus::completed);
     EXPECT_EQ(profile->GetWorldLevel(LevelSelected::level2).LevelStatusEnum, LevelStatus::canUnlock);
     EXPECT_EQ(profile->GetWorldLevel(LevelSelected::levelPuzzle120).LevelStatusEnum, LevelStatus::canUnlock);
+
+    // The chain waits on the objective panel until the player continues.
+    auto* panel = world.FindObjectOfType<ObjectiveReachedView>(true);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->shown());
+    auto* chain = world.FindObjectOfType<MenuChain>(true);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_TRUE(chain->Running());
+    world.RunFor(4);  // the themed loading fades out
+    world.TapOn("ObjectiveContinue");
+    EXPECT_FALSE(panel->shown());
+    EXPECT_FALSE(chain->Running());
+    EXPECT_TRUE(panel->checkedOnce);
+}
+
+struct MenuWithPanel {
+    explicit MenuWithPanel(bool draw)
+        : world({}, [draw](scenes::testing::AppTestWorld& w) {
+              if (!draw) w.Service<platform::render::Renderer>().SetDrawInterval(10);
+          }) {
+        EXPECT_TRUE(world.SignInAsGuest());
+        world.RunFor(4);  // the themed loading fades out
+        panel = world.FindObjectOfType<ObjectiveReachedView>(true);
+        profile = VNTools::Profile();
+    }
+    void SetLevel(LevelSelected level, LevelStatus status, int points) {
+        auto& r = profile->GetWorldLevel(level);
+        r.LevelStatusEnum = status;
+        r.Points = points;
+    }
+    scenes::testing::AppTestWorld world;
+    ObjectiveReachedView* panel = nullptr;
+    VNProfileController* profile = nullptr;
+};
+
+const platform::engine::Color kCream = platform::engine::Color::FromRgb(0xF4F1E8);
+const platform::engine::Color kRed = platform::engine::Color::FromRgb(0xE8343C);
+const platform::engine::Color kGold = platform::engine::Color::FromRgb(0xF2B632);
+
+TEST(MenuWorldMapTest, TheObjectivePanelOfATrophyLevelAndOfAPieceOffer) {
+    MenuWithPanel m(true);
+    auto& w = m.world;
+    ASSERT_NE(m.panel, nullptr);
+    ASSERT_NE(m.profile, nullptr);
+    // A completed level won again, after a match: the table's pieces are offered.
+    m.SetLevel(LevelSelected::level3, LevelStatus::completed, 8);
+    ASSERT_TRUE(m.panel->GetWorldMapProgress(LevelSelected::level3, false));
+    w.RunFor(0.5f);
+    w.Render();
+    w.SaveArtifact("objective_piece_offer.png");
+    EXPECT_GT(w.Share(w.CenterBox("ObjectiveCollect", 30), scenes::testing::AppTestWorld::Near(kGold), 0),
+              0.6);
+    // The previews show the table's puzzle picture, not the panel's cream.
+    for (const char* preview : {"ObjectiveRewardFree", "ObjectiveRewardDouble"})
+        EXPECT_LT(w.Share(w.CenterBox(preview, 60), scenes::testing::AppTestWorld::Near(kCream), 0), 0.5)
+            << preview;
+    EXPECT_TRUE(w.HasText("ObjectiveRewardFreeAmount"));
+    EXPECT_TRUE(w.HasText("ObjectiveHeader"));
+    w.TapOn("ObjectiveContinue");
+    EXPECT_FALSE(m.panel->shown());
+
+    // A trophy level's first completion, opened from the level panel.
+    m.SetLevel(LevelSelected::level2, LevelStatus::available, 100);
+    ASSERT_TRUE(m.panel->GetWorldMapProgress(LevelSelected::level2, true));
+    w.RunFor(0.5f);
+    w.Render();
+    w.SaveArtifact("objective_trophy_level.png");
+    EXPECT_GT(w.Share(w.CenterBox("ObjectiveContinue", 30), scenes::testing::AppTestWorld::Near(kRed), 0),
+              0.6);
+    EXPECT_GT(w.Share(w.PixelRect("ObjectiveBox"), scenes::testing::AppTestWorld::Near(kCream), 0), 0.4);
+    EXPECT_TRUE(w.HasText("ObjectiveHeader"));
+    EXPECT_TRUE(w.HasText("ObjectiveGoal"));
+    EXPECT_TRUE(w.HasText("ObjectiveDesc"));
+    EXPECT_LT(w.Share(w.CenterBox("ObjectiveLevelImage", 60), scenes::testing::AppTestWorld::Near(kCream), 0),
+              0.5)
+        << "the level's table shows";
+    EXPECT_EQ(w.FindAny("ObjectiveCollect"), nullptr) << "a trophy level's first completion offers no pieces";
+    w.TapOn("ObjectiveContinue");
+    EXPECT_FALSE(m.panel->shown());
+}
+
+// The piece offer is collected through the pointer: the pieces reach the records with the level's
+// cooldown, and the panel closes.
+TEST(MenuWorldMapTest, APieceOfferIsCollectedByATap) {
+    MenuWithPanel m(false);
+    auto& w = m.world;
+    ASSERT_NE(m.panel, nullptr);
+    m.SetLevel(LevelSelected::levelPuzzle120, LevelStatus::available, 1);
+    auto& character = m.profile->GetTruqueiro(RadivuririEnum::player120);
+    const int before = character.PuzzleAmount;
+    ASSERT_TRUE(m.panel->GetWorldMapProgress(LevelSelected::levelPuzzle120, true));
+    const int amount = m.panel->amountToWin;
+    EXPECT_TRUE(amount == 1 || amount == 2);
+    w.TapOn("ObjectiveCollect");
+    w.RunFor(1);
+    EXPECT_FALSE(m.panel->shown());
+    EXPECT_EQ(m.profile->GetTruqueiro(RadivuririEnum::player120).PuzzleAmount - before, amount);
+    EXPECT_EQ(m.profile->GetWorldLevel(LevelSelected::levelPuzzle120).LevelStatusEnum,
+              LevelStatus::gamePuzzleCompleted);
 }
 
 }  // namespace
