@@ -49,7 +49,7 @@ MainConfig* Config() {
 
 // --- GameTypeButton ---
 
-void GameTypeButton::Start() {
+void GameTypeButton::Awake() {
     if (auto* b = _ClickButton.Get())
         click_ = b->onClick.Add([this] {
             if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_click_in);

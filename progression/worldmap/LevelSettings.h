@@ -38,7 +38,8 @@ class GameTypeButton : public platform::engine::Component {
     platform::engine::Ref<platform::engine::GameObject> _focus;
     platform::engine::Ref<LevelSettings> levelSettings;
 
-    void Start() override;
+    // Wired on waking: the panel may hide the online choice before its first frame.
+    void Awake() override;
     void OnDestroy() override;
 
   private:
