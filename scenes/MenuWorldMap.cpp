@@ -153,7 +153,8 @@ void TakeCastle(platform::engine::World& world, const WorldMapScreens::Built& bu
     auto* group = pieces ? pieces->parent() : nullptr;
     if (group && built.content) {
         group->SetParent(built.content);
-        const auto at = WorldMapScreens::TrophyPosition(2) + platform::engine::Vector2{150, 400};
+        // Below the path, between the second and third levels.
+        const platform::engine::Vector2 at{WorldMapScreens::TrophyPosition(1).x + 150, -320};
         if (auto* rt = group->GetComponent<platform::ui::RectTransform>())
             rt->Configure({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, at, {260, 200});
         for (int i = 0; i < group->childCount(); ++i) {
