@@ -18,6 +18,7 @@
 #include "playerdata/records/User.h"
 #include "playerdata/records/VNProfileController.h"
 #include "progression/castle/CastleEventView.h"
+#include "progression/menu/IPlayerRoomController.h"
 #include "progression/worldmap/LevelSettings.h"
 #include "progression/worldmap/WorldMapController.h"
 #include "progression/worldmap/WorldMapTexts.h"
@@ -198,8 +199,10 @@ TEST(MenuWorldMapTest, TheCastleSitsOnTheMapWhileTheEventRuns) {
     EXPECT_GT(w.Share(w.CenterBox("CastlePlay", 40), AppTestWorld::Near(kGold), 0), 0.6);
     auto* teams = m.panel->gamePreferencesController.Get();
     for (auto& c : teams->selectPlayersAmountButton) EXPECT_FALSE(c.button.Get()->interactable());
-    // Closing the level panel closes the castle's overlay and its lock.
+    // Closing the level panel closes the castle's overlay and its lock, and forgets the map table.
+    VNTools::GameController()->forceMyMap = true;
     m.panel->Hide(false);
+    EXPECT_FALSE(VNTools::GameController()->forceMyMap);
     EXPECT_FALSE(m.castle->shown());
     EXPECT_FALSE(CastleEventView::TeamSizeLocked());
 }
@@ -219,6 +222,33 @@ TEST(MenuWorldMapTest, ThePanelsPlayStartsOneOfflineMatch) {
     EXPECT_TRUE(w.Service<platform::rooms::Client>().offline());
     EXPECT_EQ(TrucoRoom::GetGameMode(Varnel::BaseNetworking::NetRoom::RoomProperties()), GameMode::TROFEU);
     EXPECT_EQ(TrucoRoom::GetGameLevel(Varnel::BaseNetworking::NetRoom::RoomProperties()), GameLevel::HOME);
+}
+
+// The quick match of the menu, as far as the map uses it.
+struct FakeRoom : IPlayerRoomController {
+    int plays = 0;
+    void PlayButton() override { ++plays; }
+    void JoinRoomSetup() override {}
+};
+
+TEST(MenuWorldMapTest, AnOnlinePlayRunsTheQuickMatchOnTheLevelsTable) {
+    Menu m(false);
+    auto& w = m.world;
+    FakeRoom room;
+    VNTools::Register<IPlayerRoomController>(&room);
+    m.OpenMap();
+    w.TapOn("MapLevel1");
+    ASSERT_TRUE(m.panel->shown());
+    w.TapOn("LevelOnline");
+    EXPECT_EQ(m.panel->gameType, GameType::Online);
+    w.TapOn("LevelPlay");
+    EXPECT_EQ(room.plays, 1);
+    EXPECT_TRUE(VNTools::GameController()->forceMyMap);
+    EXPECT_TRUE(VNTools::GameController()->GetPlayingMap());
+    EXPECT_EQ(VNTools::Profile()->User()->MainConfig.LevelSelected, LevelSelected::level1);
+    w.TapOn("LevelPlay");
+    EXPECT_EQ(room.plays, 1) << "once per scene life";
+    VNTools::Unregister<IPlayerRoomController>(&room);
 }
 
 // The room client hangs while disconnecting: after 10 s on the game clock the entry gives up with

@@ -277,6 +277,10 @@ TEST(LevelSettingsTest, TheMapPaintsEachLevelAndScrollsToTheCurrentOne) {
     f.SetLevel(L::level2, S::completed);
     f.SetLevel(L::level3, S::available);
     f.SetLevel(L::levelPuzzle120, S::gamePuzzleCompleted, 0, f.Now());
+    // level5's table was bought in the shop while level5 is still locked: it stays to be reached.
+    f.profile->GetGameLevels(GameLevel::CIRCUS).Unlocked = true;
+    // level2's table is owned: once completed, the level is all done.
+    f.profile->GetGameLevels(GameLevel::BAR).Unlocked = true;
     f.Build();
     auto& map = *f.built.map;
     map.CheckWorldMap();
@@ -287,6 +291,11 @@ TEST(LevelSettingsTest, TheMapPaintsEachLevelAndScrollsToTheCurrentOne) {
             .GetComponent<platform::ui::Image>()
             ->color;
     };
+    EXPECT_EQ(color(L::level2), map.sprGreen);
+    EXPECT_EQ(map.ButtonOf(L::level2)->levelStatus, S::allCompleted);
+    EXPECT_EQ(map.ButtonOf(L::level2)->_PuzzleTimeText.Get()->text(), WorldMapTexts::kCompleted);
+    EXPECT_EQ(color(L::level5), map.sprGray);
+    EXPECT_EQ(map.ButtonOf(L::level5)->levelStatus, S::locked);
     EXPECT_EQ(color(L::level3), map.sprGolden);
     EXPECT_EQ(color(L::level4), map.sprGray);
     EXPECT_EQ(color(L::levelPuzzle120), map.sprPurple);

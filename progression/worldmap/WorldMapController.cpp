@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "progression/menu/IMainTopView.h"
 #include "progression/rewards/VNRewards.h"
 #include "progression/worldmap/LevelSettings.h"
 #include "progression/worldmap/WorldMapProgress.h"
@@ -123,7 +124,14 @@ void WorldMapController::OnDestroy() {
 }
 
 void WorldMapController::CheckOpenPanel() {
+    // The currencies stay in sight: the map's levels are bought with them.
+    if (auto* top = VNTools::Get<IMainTopView>())
+        top->ShowPanel(WorldMapTexts::kTitle, HeaderAlign::Center, true);
     CheckWorldMap();
+}
+
+void WorldMapController::CheckClosePanel() {
+    if (auto* top = VNTools::Get<IMainTopView>()) top->HidePanel(true);
 }
 
 RewardService* WorldMapController::Rewards() const {

@@ -87,5 +87,5 @@ class WorldMapController : public BaseView, public worldmap::IWorldMapController
 
   protected:
     void CheckOpenPanel() override;
-    void CheckClosePanel() override {}
+    void CheckClosePanel() override;
 };
