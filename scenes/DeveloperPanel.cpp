@@ -32,7 +32,6 @@
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
 #include "scenes/MenuRewards.h"
-#include "scenes/MenuWorldMap.h"
 #include "scenes/ShellTexts.h"
 
 using namespace platform;
@@ -73,7 +72,6 @@ const UiRow kPanelLayout[] = {
     {"DevDailyWheel", K::Button, "", A::Top, -400, 1540, 240, 110, "button", T::kDailyWheel,
      "OpenDailyWheel"},
     {"DevCastle", K::Button, "", A::Top, 420, 1540, 240, 110, "button", T::kCastle, "OpenCastle"},
-    {"DevMapPlay", K::Button, "", A::Top, 10, 1540, 240, 110, "button", T::kMapPlay, "PlayMapLevel"},
     // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
     {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
     {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,
@@ -123,7 +121,6 @@ DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& 
     panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("DevDailyWheel")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("DevCastle")->SetActive(scene == TrucoScene::MENU);
-    panel->layout.Find("DevMapPlay")->SetActive(scene == TrucoScene::MENU);
     panel->layout.Find("OpenTrophyRoad")->SetActive(scene == TrucoScene::MENU);
     // The reward panel is the menu's.
     panel->layout.Find("DevBox")->SetActive(scene == TrucoScene::MENU);
@@ -179,7 +176,6 @@ void DeveloperPanel::Start() {
         {"SignOut", &DeveloperPanel::SignOut},
         {"OpenDailyWheel", &DeveloperPanel::OpenDailyWheel},
         {"OpenCastle", &DeveloperPanel::OpenCastle},
-        {"PlayMapLevel", &DeveloperPanel::PlayMapLevel},
         {"OpenTrophyRoad", &DeveloperPanel::OpenTrophyRoad},
         {"GrantBox", &DeveloperPanel::GrantBox},
     };
@@ -340,11 +336,6 @@ void DeveloperPanel::ShowPushPrompt() {
 
 void DeveloperPanel::OpenCastle() {
     if (auto* castle = world().FindObjectOfType<CastleEventView>(true)) castle->OpenButton();
-}
-
-void DeveloperPanel::PlayMapLevel() {
-    auto* play = world().FindObjectOfType<menu_worldmap::MapPlay>(true);
-    if (play) play->Play(menu_worldmap::DeveloperMapLevel());
 }
 
 void DeveloperPanel::OpenDailyWheel() {

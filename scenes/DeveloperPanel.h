@@ -60,8 +60,6 @@ class DeveloperPanel : public platform::engine::Component {
     void OpenDailyWheel();
     // The menu's castle overlay, whatever the event's state.
     void OpenCastle();
-    // Plays the selected map level offline (level1 when it cannot be played).
-    void PlayMapLevel();
     // The menu's trophy road.
     void OpenTrophyRoad();
     void SignOut();

@@ -1,4 +1,4 @@
-// The castle event in the menu the player reaches: the overlay from the developer entry, drawn
+// The castle event in the menu the player reaches: the overlay from its button on the map, drawn
 // headless and checked by its pixels with the play button and then the collect button, and the play
 // button taking the player into the offline boss match.
 #include <gtest/gtest.h>
@@ -41,12 +41,15 @@ TEST(MenuCastleTest, TheOverlayWithItsPlayAndCollectButtons) {
     Menu m;
     auto& w = m.world;
     ASSERT_NE(m.castle, nullptr);
+    // The castle sits on the world map.
+    w.TapOn("WorldMapOpen");
+    w.RunFor(0.5f);
     w.Render();
     w.SaveArtifact("castle_button.png");
     // While the event runs the castle shows and its open button with it.
-    EXPECT_GT(w.Share(w.CenterBox("CastleOpen", 20), AppTestWorld::Near(kBlue), 0), 0.6);
+    EXPECT_GT(w.Share(w.CenterBox("CastleOpen", 16), AppTestWorld::Near(kBlue), 0), 0.6);
     EXPECT_FALSE(m.castle->cloudsObject.Get()->activeSelf());
-    w.TapOn("DevCastle");  // the developer entry
+    w.TapOn("CastleOpen");
     ASSERT_TRUE(m.castle->shown());
     EXPECT_TRUE(CastleEventView::TeamSizeLocked());
     w.RunFor(0.5f);

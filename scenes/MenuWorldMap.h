@@ -3,9 +3,11 @@
 #include "match/rules/MatchEnums.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
 #include "platform/rooms/RoomOptions.h"
 #include "playerdata/records/RecordEnums.h"
 #include "progression/menu/IMenuController.h"
+#include "progression/worldmap/WorldMapSeams.h"
 
 namespace platform::engine {
 class World;
@@ -22,18 +24,29 @@ namespace menu_worldmap {
 platform::rooms::RoomOptions MapRoomOptions(Varnel::Games::TrucoMode truco, Varnel::Games::TeamMode team,
                                             LevelSelected level);
 
-// The level the developer entry plays: the selected one when it can be played, else level1.
-LevelSelected DeveloperMapLevel();
-
-// Plays a map level offline: the level selected, "PlayGamePuzzle", the playing-map flag, then the
-// offline room. Once per scene life (a second press does nothing); false when refused.
-class MapPlay : public platform::engine::Component {
+// Plays a map level: the level selected, "PlayGamePuzzle", the playing-map flag, then the offline
+// room, or the quick match on the level's table. Once per scene life (a second press does nothing);
+// false when refused. Registered as the hub's IMapPlay while it lives.
+class MapPlay : public platform::engine::Component, public worldmap::IMapPlay {
   public:
-    bool Play(LevelSelected level);
+    // How long the offline entry waits for the room client to disconnect.
+    static constexpr float kDisconnectSeconds = 10;
+
+    bool Play(LevelSelected level, bool online = false) override;
+    // Disconnects the room client, waits frame by frame until it is, then opens the offline room
+    // "Offline". After kDisconnectSeconds it gives up with a toast, and the play can be pressed again.
+    void ConnectAndPlayOffline(LevelSelected level);
     bool played() const { return played_; }
+    bool connecting() const { return static_cast<bool>(entry_); }
+
+    void Awake() override;
+    void OnDestroy() override;
 
   private:
+    platform::engine::Routine OfflineEntry(LevelSelected level);
+
     bool played_ = false;
+    platform::engine::RoutineHandle entry_;
 };
 
 // The chain's map step: the level last selected, after a map match, reaching its objective or won

@@ -3,19 +3,74 @@
 #include <gtest/gtest.h>
 
 #include "framework/hub/VNTools.h"
+#include "framework/panels/ToastView.h"
+#include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/settings/VNGameController.h"
+#include "match/net/NetConnection.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/render/Renderer.h"
+#include "platform/rooms/Client.h"
+#include "platform/rooms/ClientTransport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "playerdata/records/User.h"
 #include "playerdata/records/VNProfileController.h"
+#include "progression/castle/CastleEventView.h"
+#include "progression/menu/IPlayerRoomController.h"
 #include "progression/menu/MenuChain.h"
+#include "progression/worldmap/LevelSettings.h"
 #include "progression/worldmap/ObjectiveReachedView.h"
+#include "progression/worldmap/WorldMapController.h"
+#include "progression/worldmap/WorldMapTexts.h"
+#include "scenes/TrucoApp.h"
 #include "scenes/testing/AppTestWorld.h"
 
 namespace {
 using namespace Varnel::Games;
+using platform::engine::Color;
+using scenes::testing::AppTestWorld;
+
+const Color kGold = Color::FromRgb(0xF2B632);
+const Color kBlue = Color::FromRgb(0x4FA3FF);
+
+// The menu after a guest's sign-in, its loading faded out.
+struct Menu {
+    explicit Menu(bool draw, const std::function<void(AppTestWorld&)>& prepare = {})
+        : world(AppTestWorld::Settings{}, [draw, prepare](AppTestWorld& w) {
+              if (!draw) w.Service<platform::render::Renderer>().SetDrawInterval(10);
+              if (prepare) prepare(w);
+          }) {
+        EXPECT_TRUE(world.SignInAsGuest());
+        world.RunFor(4);
+        map = world.FindObjectOfType<WorldMapController>(true);
+        panel = world.FindObjectOfType<LevelSettings>(true);
+        castle = world.FindObjectOfType<CastleEventView>(true);
+    }
+    void SetLevel(LevelSelected level, LevelStatus status, int points = 0, std::int64_t last = 0) {
+        auto& r = VNTools::Profile()->GetWorldLevel(level);
+        r.LevelStatusEnum = status;
+        r.Points = points;
+        r.LastPlayedTime = last;
+    }
+    void OpenMap() {
+        world.TapOn("WorldMapOpen");
+        world.RunFor(0.5f);
+    }
+    AppTestWorld world;
+    WorldMapController* map = nullptr;
+    LevelSettings* panel = nullptr;
+    CastleEventView* castle = nullptr;
+};
+
+// A link to the room server that never opens and never closes, as a network that hangs.
+struct HangingTransport : platform::rooms::ClientTransport {
+    void Open(const std::string&, platform::rooms::TransportEvents) override {}
+    void Send(platform::rooms::SharedFrame) override {}
+    void Close() override {}
+    bool Flush(std::chrono::milliseconds) override { return true; }
+};
 
 TEST(MenuWorldMapTest, TheOfflineRoomOfAMapLevel) {
     struct Case {
@@ -108,7 +163,6 @@ struct MenuWithPanel {
 
 const platform::engine::Color kCream = platform::engine::Color::FromRgb(0xF4F1E8);
 const platform::engine::Color kRed = platform::engine::Color::FromRgb(0xE8343C);
-const platform::engine::Color kGold = platform::engine::Color::FromRgb(0xF2B632);
 
 TEST(MenuWorldMapTest, TheObjectivePanelOfATrophyLevelAndOfAPieceOffer) {
     MenuWithPanel m(true);
@@ -170,6 +224,158 @@ TEST(MenuWorldMapTest, APieceOfferIsCollectedByATap) {
     EXPECT_EQ(m.profile->GetTruqueiro(RadivuririEnum::player120).PuzzleAmount - before, amount);
     EXPECT_EQ(m.profile->GetWorldLevel(LevelSelected::levelPuzzle120).LevelStatusEnum,
               LevelStatus::gamePuzzleCompleted);
+}
+
+TEST(MenuWorldMapTest, TheMapAndItsLevelPanelDrawn) {
+    Menu m(true);
+    auto& w = m.world;
+    ASSERT_NE(m.map, nullptr);
+    ASSERT_NE(m.panel, nullptr);
+    // The menu's map button, where no other button sits.
+    w.Render();
+    w.SaveArtifact("world_map_button.png");
+    EXPECT_GT(w.Share(w.PixelRect("WorldMapOpen"), AppTestWorld::Near(kBlue), 6), 0.6);
+
+    m.SetLevel(LevelSelected::level1, LevelStatus::completed);
+    m.SetLevel(LevelSelected::level2, LevelStatus::canUnlock);
+    m.OpenMap();
+    ASSERT_TRUE(m.map->shown());
+    w.Render();
+    w.SaveArtifact("world_map.png");
+    EXPECT_GT(w.Share(w.CenterBox("MapLevel2", 30), AppTestWorld::Near(m.map->sprGolden), 0), 0.6);
+    EXPECT_GT(w.Share(w.CenterBox("MapLevel3", 30), AppTestWorld::Near(m.map->sprGray), 0), 0.6);
+    EXPECT_TRUE(w.HasText("WorldMapTitle"));
+
+    struct Shot {
+        const char* file;
+        LevelSelected level;
+        LevelStatus status;
+        const char* button;  // a button the state shows
+        Color color;
+    } shots[] = {
+        {"level_panel_canunlock.png", LevelSelected::level2, LevelStatus::canUnlock, "LevelBuyCoins", kGold},
+        {"level_panel_available.png", LevelSelected::level2, LevelStatus::available, "LevelPlay", kGold},
+        {"level_panel_cooldown.png", LevelSelected::level2, LevelStatus::gamePuzzleCompleted, "LevelSkip",
+         kGold},
+    };
+    for (const auto& s : shots) {
+        SCOPED_TRACE(s.file);
+        m.SetLevel(s.level, s.status, 0, VNTools::Profile()->writer().NowTicks());
+        m.map->CheckWorldMap();
+        w.TapOn("MapLevel2");
+        w.RunFor(0.5f);
+        ASSERT_TRUE(m.panel->shown());
+        w.Render();
+        w.SaveArtifact(s.file);
+        EXPECT_GT(w.Share(w.CenterBox(s.button, 30), AppTestWorld::Near(s.color), 0), 0.6);
+        EXPECT_TRUE(w.HasText("LevelHeader"));
+        m.panel->Hide(false);
+        w.RunFor(0.5f);
+    }
+}
+
+TEST(MenuWorldMapTest, TheCastleSitsOnTheMapWhileTheEventRuns) {
+    Menu m(true);
+    auto& w = m.world;
+    ASSERT_NE(m.castle, nullptr);
+    // A Saturday afternoon: the event runs.
+    m.castle->clock = [] { return DateTime(2026, 12, 26, 15, 0); };
+    m.castle->CheckEventTimer();
+    m.OpenMap();
+    w.Render();
+    w.SaveArtifact("world_map_castle.png");
+    EXPECT_TRUE(m.castle->castleMapObject.Get()->activeInHierarchy());
+    EXPECT_FALSE(m.castle->cloudsObject.Get()->activeSelf());
+    EXPECT_GT(w.Share(w.CenterBox("CastleOpen", 16), AppTestWorld::Near(kBlue), 0), 0.6);
+
+    // Its open button shows the overlay over the level panel, which keeps to teams of two.
+    w.TapOn("CastleOpen");
+    w.RunFor(0.5f);
+    EXPECT_TRUE(m.castle->shown());
+    ASSERT_TRUE(m.panel->shown());
+    EXPECT_TRUE(m.panel->castleEvent);
+    w.Render();
+    w.SaveArtifact("world_map_castle_overlay.png");
+    EXPECT_GT(w.Share(w.CenterBox("CastlePlay", 40), AppTestWorld::Near(kGold), 0), 0.6);
+    auto* teams = m.panel->gamePreferencesController.Get();
+    for (auto& c : teams->selectPlayersAmountButton) EXPECT_FALSE(c.button.Get()->interactable());
+    // Closing the level panel closes the castle's overlay and its lock, and forgets the map table.
+    VNTools::GameController()->forceMyMap = true;
+    m.panel->Hide(false);
+    EXPECT_FALSE(VNTools::GameController()->forceMyMap);
+    EXPECT_FALSE(m.castle->shown());
+    EXPECT_FALSE(CastleEventView::TeamSizeLocked());
+}
+
+// No game type chosen: the panel's play opens the offline room; a second press starts nothing more.
+TEST(MenuWorldMapTest, ThePanelsPlayStartsOneOfflineMatch) {
+    Menu m(false);
+    auto& w = m.world;
+    m.OpenMap();
+    w.TapOn("MapLevel1");
+    ASSERT_TRUE(m.panel->shown());
+    auto* play = w.FindObjectOfType<menu_worldmap::MapPlay>(true);
+    w.TapOn("LevelPlay");
+    EXPECT_TRUE(play->played());
+    EXPECT_FALSE(play->Play(LevelSelected::level1)) << "once per scene life";
+    ASSERT_TRUE(w.ReachScene(TrucoScene::GAME));
+    EXPECT_TRUE(w.Service<platform::rooms::Client>().offline());
+    EXPECT_EQ(TrucoRoom::GetGameMode(Varnel::BaseNetworking::NetRoom::RoomProperties()), GameMode::TROFEU);
+    EXPECT_EQ(TrucoRoom::GetGameLevel(Varnel::BaseNetworking::NetRoom::RoomProperties()), GameLevel::HOME);
+}
+
+// The quick match of the menu, as far as the map uses it.
+struct FakeRoom : IPlayerRoomController {
+    int plays = 0;
+    void PlayButton() override { ++plays; }
+    void JoinRoomSetup() override {}
+};
+
+TEST(MenuWorldMapTest, AnOnlinePlayRunsTheQuickMatchOnTheLevelsTable) {
+    Menu m(false);
+    auto& w = m.world;
+    FakeRoom room;
+    VNTools::Register<IPlayerRoomController>(&room);
+    m.OpenMap();
+    w.TapOn("MapLevel1");
+    ASSERT_TRUE(m.panel->shown());
+    w.TapOn("LevelOnline");
+    EXPECT_EQ(m.panel->gameType, GameType::Online);
+    w.TapOn("LevelPlay");
+    EXPECT_EQ(room.plays, 1);
+    EXPECT_TRUE(VNTools::GameController()->forceMyMap);
+    EXPECT_TRUE(VNTools::GameController()->GetPlayingMap());
+    EXPECT_EQ(VNTools::Profile()->User()->MainConfig.LevelSelected, LevelSelected::level1);
+    w.TapOn("LevelPlay");
+    EXPECT_EQ(room.plays, 1) << "once per scene life";
+    VNTools::Unregister<IPlayerRoomController>(&room);
+}
+
+// The room client hangs while disconnecting: after 10 s on the game clock the entry gives up with
+// a toast, and the play can be pressed again.
+TEST(MenuWorldMapTest, TheOfflineEntryGivesUpAfterTenSeconds) {
+    Menu m(false, [](AppTestWorld& w) {
+        w.Service<platform::rooms::Client>().setTransportFactory(
+            [](platform::engine::World&) { return std::make_unique<HangingTransport>(); });
+    });
+    auto& w = m.world;
+    auto* app = w.FindObjectOfType<TrucoApp>(true);
+    ASSERT_NE(app, nullptr);
+    app->Connection->Connect("truco", "sa");
+    auto* play = w.FindObjectOfType<menu_worldmap::MapPlay>(true);
+    ASSERT_TRUE(play->Play(LevelSelected::level1));
+    w.RunFor(9.5f);
+    EXPECT_TRUE(play->connecting());
+    EXPECT_TRUE(play->played());
+    w.RunFor(1);
+    EXPECT_FALSE(play->connecting());
+    EXPECT_FALSE(play->played());
+    EXPECT_FALSE(VNTools::GameController()->GetPlayingMap());
+    auto* toast = VNTools::Messages()->toast.Get();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->_DescText.Get()->text(), WorldMapTexts::kConnectionFailed);
+    EXPECT_EQ(w.activeScene(), static_cast<int>(TrucoScene::MENU));
+    EXPECT_TRUE(play->Play(LevelSelected::level1)) << "armed again";
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ inline constexpr std::string_view kPushPrompt = "Lembretes";
 inline constexpr std::string_view kDailyWheel = "Roleta diária";
 inline constexpr std::string_view kCastle = "Castelo";
 inline constexpr std::string_view kTrophyRoad = "Troféus";
-inline constexpr std::string_view kMapPlay = "Fase do mapa";
 inline constexpr std::string_view kPanel = "Painel {0}";
 inline constexpr std::string_view kPanelBody = "Feche com Esc, um por vez, ou todos de uma vez.";
 inline constexpr std::string_view kClose = "Fechar";

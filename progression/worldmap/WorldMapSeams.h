@@ -20,4 +20,13 @@ class IObjectivePanel {
     virtual bool GetWorldMapProgress(LevelSelected level, bool buttonClick) = 0;
 };
 
+// Starts a map level's match (registered by the menu, which owns the room services). Once per scene
+// life: false when a play already started or the match cannot start.
+class IMapPlay {
+  public:
+    virtual ~IMapPlay() = default;
+    // `online`: the quick match on the level's table; the offline room with bots otherwise.
+    virtual bool Play(LevelSelected level, bool online) = 0;
+};
+
 }  // namespace worldmap
