@@ -57,7 +57,8 @@ void BuySeasonLevelView::CheckOpenPanel() {
 }
 
 void BuySeasonLevelView::ChangeText(int amount) {
-    if (auto* text = infoText.Get()) text->setText(platform::engine::Format(SeasonTexts::kBuySeasonLevelText, amount));
+    if (auto* text = infoText.Get())
+        text->setText(platform::engine::Format(SeasonTexts::kBuySeasonLevelText, amount));
 }
 
 void BuySeasonLevelView::BuySeasonLevel() {
@@ -170,7 +171,9 @@ void TrucoPassInfoView::CountItensPassPremiun() {
 
 void TrucoPassInfoView::SetInfo() {
     const auto* catalogue = SeasonPassView::Definitions();
-    auto name = [catalogue](Itens item) { return catalogue ? catalogue->itens.GetValue(item).Name : std::string(); };
+    auto name = [catalogue](Itens item) {
+        return catalogue ? catalogue->itens.GetValue(item).Name : std::string();
+    };
     using platform::engine::Format;
     SetText(0, Format("{0} {1}", boxGreat, name(Itens::boxGreat)));
     SetText(1, Format("{0} {1}", boxMega, name(Itens::boxMega)));

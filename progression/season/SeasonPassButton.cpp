@@ -4,6 +4,7 @@
 
 #include "framework/hub/VNTools.h"
 #include "framework/popup/AlarmView.h"
+#include "framework/sceneflow/VNScenes.h"
 #include "framework/sound/VNSound.h"
 #include "framework/time/TimersController.h"
 #include "framework/widgets/SliderAnimVN.h"
@@ -15,13 +16,12 @@
 #include "playerdata/records/Season.h"
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/MenuChain.h"
+#include "progression/rewards/IRewardsPanel.h"
 #include "progression/rewards/MoveTowardController.h"
 #include "progression/rewards/RewardService.h"
 #include "progression/rewards/VNRewards.h"
 #include "progression/season/SeasonActions.h"
 #include "progression/season/SeasonPassView.h"
-#include "progression/rewards/IRewardsPanel.h"
-#include "framework/sceneflow/VNScenes.h"
 #include "progression/season/SeasonTexts.h"
 
 namespace {

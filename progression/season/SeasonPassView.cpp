@@ -242,7 +242,8 @@ bool SlotSeasonButton::OnCollect(int id, CollectHandler handler) {
 // ---- SeasonCellLayout ----
 
 void SeasonCellLayout::Awake() {
-    if (auto* b = buyLevelButton.Get()) buyToken_ = b->onClick.Add([this] {
+    if (auto* b = buyLevelButton.Get())
+        buyToken_ = b->onClick.Add([this] {
             if (auto* view = passView.Get()) view->OpenBuyLevel();
         });
 }
@@ -254,8 +255,9 @@ void SeasonCellLayout::OnDestroy() {
 void SeasonCellLayout::ConfigureCell(int index) {
     auto* view = passView.Get();
     const auto& rows = view ? view->source().rows : std::vector<SeasonRoadDef>{};
-    seasonRoadDef = index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(index)]
-                                                                         : SeasonRules::GetSeasonRoadData(index);
+    seasonRoadDef = index >= 0 && index < static_cast<int>(rows.size())
+                        ? rows[static_cast<std::size_t>(index)]
+                        : SeasonRules::GetSeasonRoadData(index);
     CellIndex = index;
     UpdateCell();
 }

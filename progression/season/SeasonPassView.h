@@ -27,8 +27,8 @@ struct Catalogue;
 
 // What a lane's slot shows, made from the row, its state and the pass.
 struct SeasonSlotDisplay {
-    bool visible = true;       // a pass slot without a reward hides itself
-    bool lockedMark = false;   // the pass lane while the pass is not owned
+    bool visible = true;      // a pass slot without a reward hides itself
+    bool lockedMark = false;  // the pass lane while the pass is not owned
     bool completedMark = false;
     bool highlighted = false;  // the to-collect look
     bool nameVisible = true;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/panels/ToastView.h"
-#include "framework/popup/AlarmView.h"
 #include "framework/panels/VNMessages.h"
+#include "framework/popup/AlarmView.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -31,8 +31,9 @@ TEST(SeasonPassScreensTest, EveryLayoutBuilds) {
     platform::engine::World::Scope scope(world);
     auto* root = world.CreateGameObject("Canvas");
     root->AddComponent<ui::Canvas>();
-    for (auto rows : {SeasonScreens::PassRows(), SeasonScreens::CellRows(), SeasonScreens::SlotRows(),
-                      SeasonScreens::BuyLevelRows(), SeasonScreens::BuyPassRows(), SeasonScreens::PassInfoRows()})
+    for (auto rows :
+         {SeasonScreens::PassRows(), SeasonScreens::CellRows(), SeasonScreens::SlotRows(),
+          SeasonScreens::BuyLevelRows(), SeasonScreens::BuyPassRows(), SeasonScreens::PassInfoRows()})
         EXPECT_NO_THROW(UiLayout::Build(world, *root, rows, ScreenTheme()));
 }
 
@@ -52,26 +53,132 @@ TEST(SeasonPassScreensTest, ASlotShowsItsRewardByKindLaneAndPass) {
         bool aux;
         std::string auxPicture;
     } cases[] = {
-        {"a free box to collect", {Itens::boxGreat, 0, 1, 0}, S::Free, C::toCollect, false, true, false, false,
-         true, true, "Caixa Grande", "Catalogue/Itens/boxGreat", false, ""},
-        {"the pass lane without the pass", {Itens::boxMega, 0, 1, 0}, S::Pass, C::toCollect, false, true, true,
-         false, false, true, "Caixa Gigante", "Catalogue/Itens/boxMega", false, ""},
-        {"a pass reward marked without the pass shows no tick", {Itens::boxMega, 0, 1, 0}, S::Pass,
-         C::collected, false, true, true, false, false, false, "Caixa Gigante", "Catalogue/Itens/boxMega", false,
+        {"a free box to collect",
+         {Itens::boxGreat, 0, 1, 0},
+         S::Free,
+         C::toCollect,
+         false,
+         true,
+         false,
+         false,
+         true,
+         true,
+         "Caixa Grande",
+         "Catalogue/Itens/boxGreat",
+         false,
          ""},
-        {"a collected pass reward", {Itens::boxMega, 0, 1, 0}, S::Pass, C::collected, true, true, false, true,
-         false, false, "Caixa Gigante", "Catalogue/Itens/boxMega", false, ""},
-        {"a drink for anyone", {Itens::smartPointsDrink, 0, 20, 0}, S::Pass, C::toCollect, true, true, false,
-         false, true, true, "+20", "Catalogue/Itens/smartPointsDrink", false, ""},
-        {"a drink for a character", {Itens::smartPointsDrink, 110, 20, 0}, S::Free, C::locked, false, true,
-         false, false, false, true, "+20", "Catalogue/Players/player110-1", true,
+        {"the pass lane without the pass",
+         {Itens::boxMega, 0, 1, 0},
+         S::Pass,
+         C::toCollect,
+         false,
+         true,
+         true,
+         false,
+         false,
+         true,
+         "Caixa Gigante",
+         "Catalogue/Itens/boxMega",
+         false,
+         ""},
+        {"a pass reward marked without the pass shows no tick",
+         {Itens::boxMega, 0, 1, 0},
+         S::Pass,
+         C::collected,
+         false,
+         true,
+         true,
+         false,
+         false,
+         false,
+         "Caixa Gigante",
+         "Catalogue/Itens/boxMega",
+         false,
+         ""},
+        {"a collected pass reward",
+         {Itens::boxMega, 0, 1, 0},
+         S::Pass,
+         C::collected,
+         true,
+         true,
+         false,
+         true,
+         false,
+         false,
+         "Caixa Gigante",
+         "Catalogue/Itens/boxMega",
+         false,
+         ""},
+        {"a drink for anyone",
+         {Itens::smartPointsDrink, 0, 20, 0},
+         S::Pass,
+         C::toCollect,
+         true,
+         true,
+         false,
+         false,
+         true,
+         true,
+         "+20",
+         "Catalogue/Itens/smartPointsDrink",
+         false,
+         ""},
+        {"a drink for a character",
+         {Itens::smartPointsDrink, 110, 20, 0},
+         S::Free,
+         C::locked,
+         false,
+         true,
+         false,
+         false,
+         false,
+         true,
+         "+20",
+         "Catalogue/Players/player110-1",
+         true,
          "Catalogue/Itens/smartPointsDrink"},
-        {"a character with its puzzle", {Itens::players, 200, 1, 0}, S::Free, C::toCollect, false, true, false,
-         false, true, true, "Dalva", "Catalogue/Players/player200-1", true, "Catalogue/Players/puzzle-200"},
-        {"a character without", {Itens::players, 110, 1, 0}, S::Free, C::toCollect, false, true, false, false,
-         true, true, "Zé", "Catalogue/Players/player110-1", false, ""},
-        {"a character's second skin", {Itens::playerSkin, 210, 1, 1}, S::Free, C::toCollect, false, true, false,
-         false, true, true, "Mestre", "Catalogue/Players/player210-2", false, ""},
+        {"a character with its puzzle",
+         {Itens::players, 200, 1, 0},
+         S::Free,
+         C::toCollect,
+         false,
+         true,
+         false,
+         false,
+         true,
+         true,
+         "Dalva",
+         "Catalogue/Players/player200-1",
+         true,
+         "Catalogue/Players/puzzle-200"},
+        {"a character without",
+         {Itens::players, 110, 1, 0},
+         S::Free,
+         C::toCollect,
+         false,
+         true,
+         false,
+         false,
+         true,
+         true,
+         "Zé",
+         "Catalogue/Players/player110-1",
+         false,
+         ""},
+        {"a character's second skin",
+         {Itens::playerSkin, 210, 1, 1},
+         S::Free,
+         C::toCollect,
+         false,
+         true,
+         false,
+         false,
+         true,
+         true,
+         "Mestre",
+         "Catalogue/Players/player210-2",
+         false,
+         ""},
         {"no pass reward", {}, S::Pass, C::locked, true, false, false, false, false, true, "", "", false, ""},
     };
     for (const auto& k : cases) {
@@ -246,12 +353,12 @@ TEST(SeasonPassScreensTest, ALockedTierShowsItsInfoAndPaysNothing) {
 TEST(SeasonPassScreensTest, ADrinkFindsItsCharacterOrSaysWhyNot) {
     struct Case {
         const char* name;
-        int drinkId;       // the slot's drink: 0 anyone's, else a character's
-        int level110;      // character 110's level (owned)
-        bool own120;       // 120 owned, at level 1
+        int drinkId;   // the slot's drink: 0 anyone's, else a character's
+        int level110;  // character 110's level (owned)
+        bool own120;   // 120 owned, at level 1
         bool roster;
         const char* toast;
-        int asked;         // the roster asked to choose
+        int asked;  // the roster asked to choose
         bool paidAtOnce;
     } cases[] = {
         {"anyone's drink asks the roster", 0, 1, false, true, "", 1, false},

@@ -3,18 +3,19 @@
 #include "framework/popup/AlarmView.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/SliderAnimVN.h"
+#include "framework/widgets/SliderVN.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/RecyclableScrollRect.h"
 #include "platform/ui/Slider.h"
-#include "framework/widgets/SliderVN.h"
 #include "progression/rewards/MoveTowardController.h"
 #include "progression/season/SeasonPanels.h"
 #include "progression/season/SeasonPassButton.h"
@@ -48,25 +49,24 @@ const UiRow kButtonRows[] = {
     {"NewSeasonClose", K::Button, "NewSeasonPanel", A::Bottom, 0, 50, 380, 120, "button", "OK"},
 };
 
-
 // The pass screen over the whole menu: the level and tokens on top, the two lanes' titles, the list.
 const UiRow kPassRows[] = {
     {"SeasonPass", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"SeasonPassBack", K::Image, "SeasonPass", A::Stretch, 0, 0, 0, 0, "screen.back"},
-    {"SeasonPassTitle", K::Label, "SeasonPass", A::TopLeft, 40, 30, 600, 90, "title", T::kTitle},
-    {"SeasonPassTier", K::Label, "SeasonPass", A::TopLeft, 40, 120, 600, 60, "text"},
-    {"SeasonPassName", K::Label, "SeasonPass", A::TopLeft, 40, 180, 600, 10, "text.small"},
-    {"SeasonPassTimer", K::Label, "SeasonPass", A::TopLeft, 660, 130, 380, 50, "text.small"},
-    {"SeasonPassBuy", K::Button, "SeasonPass", A::TopLeft, 700, 30, 340, 96, "button", T::kBuyPass},
-    {"SeasonPassInfo", K::Button, "SeasonPass", A::TopLeft, 700, 30, 340, 96, "button.blue", T::kPassInfo},
-    {"SeasonPassLevelBadge", K::Image, "SeasonPass", A::TopLeft, 40, 200, 120, 120, "panel"},
+    {"SeasonPassTitle", K::Label, "SeasonPass", A::Top, 0, 20, 1000, 80, "title", T::kTitle},
+    {"SeasonPassTier", K::Label, "SeasonPass", A::TopLeft, 40, 110, 560, 60, "text"},
+    {"SeasonPassName", K::Label, "SeasonPass", A::TopLeft, 40, 170, 560, 10, "text.small"},
+    {"SeasonPassTimer", K::Label, "SeasonPass", A::TopLeft, 40, 170, 560, 50, "text.small"},
+    {"SeasonPassBuy", K::Button, "SeasonPass", A::TopLeft, 680, 110, 360, 100, "button", T::kBuyPass},
+    {"SeasonPassInfo", K::Button, "SeasonPass", A::TopLeft, 680, 110, 360, 100, "button.blue", T::kPassInfo},
+    {"SeasonPassLevelBadge", K::Image, "SeasonPass", A::TopLeft, 40, 230, 110, 110, "panel"},
     {"SeasonPassLevel", K::Label, "SeasonPassLevelBadge", A::Stretch, 0, 0, 0, 0, "title"},
-    {"SeasonPassBar", K::Image, "SeasonPass", A::TopLeft, 180, 240, 860, 44, "bar.back"},
+    {"SeasonPassBar", K::Image, "SeasonPass", A::TopLeft, 170, 262, 870, 46, "bar.back"},
     {"SeasonPassBarFill", K::Image, "SeasonPassBar", A::Stretch, 0, 0, 0, 0, "bar.fill"},
     {"SeasonPassTokens", K::Label, "SeasonPassBar", A::Stretch, 0, 0, 0, 0, "text.small"},
-    {"SeasonPassFreeLane", K::Label, "SeasonPass", A::TopLeft, 190, 340, 330, 60, "text", T::kFreeLane},
-    {"SeasonPassPassLane", K::Label, "SeasonPass", A::TopLeft, 530, 340, 330, 60, "title", T::kPassLane},
-    {"SeasonPassList", K::Image, "SeasonPass", A::Bottom, 0, 190, 1040, 1320, "panel"},
+    {"SeasonPassFreeLane", K::Label, "SeasonPass", A::TopLeft, 160, 360, 320, 60, "text", T::kFreeLane},
+    {"SeasonPassPassLane", K::Label, "SeasonPass", A::TopLeft, 490, 360, 320, 60, "title", T::kPassLane},
+    {"SeasonPassList", K::Image, "SeasonPass", A::Bottom, 0, 190, 1040, 1130, "panel"},
     {"SeasonPassClose", K::Button, "SeasonPass", A::Bottom, 0, 40, 500, 120, "button.red", T::kClose},
 };
 
@@ -75,12 +75,12 @@ const UiRow kPassRows[] = {
 const UiRow kCellRows[] = {
     {"CellLevelBadge", K::Image, "", A::TopLeft, 10, 40, 120, 120, "panel"},
     {"CellLevel", K::Label, "CellLevelBadge", A::Stretch, 0, 0, 0, 0, "title.dark"},
-    {"CellFree", K::Button, "", A::TopLeft, 150, 8, 330, 186, "panel"},
-    {"CellPass", K::Button, "", A::TopLeft, 490, 8, 330, 186, "panel"},
-    {"CellCurrent", K::Image, "", A::TopLeft, 830, 20, 160, 160, "panel.light"},
-    {"CellCurrentPrice", K::Label, "CellCurrent", A::Top, 0, 6, 150, 60, "text.dark", T::kLevelPrice},
-    {"CellBuyLevel", K::Button, "CellCurrent", A::Bottom, 0, 8, 144, 80, "button", T::kSkipLevel},
-    {"CellBar", K::Image, "", A::TopLeft, 150, 204, 840, 18, "bar.back"},
+    {"CellFree", K::Button, "", A::TopLeft, 140, 8, 320, 186, "panel"},
+    {"CellPass", K::Button, "", A::TopLeft, 470, 8, 320, 186, "panel"},
+    {"CellCurrent", K::Image, "", A::TopLeft, 800, 20, 190, 160, "panel.light"},
+    {"CellCurrentPrice", K::Label, "CellCurrent", A::Top, 0, 6, 180, 60, "text.dark", T::kLevelPrice},
+    {"CellBuyLevel", K::Button, "CellCurrent", A::Bottom, 0, 8, 176, 80, "button", T::kSkipLevel},
+    {"CellBar", K::Image, "", A::TopLeft, 140, 204, 850, 18, "bar.back"},
     {"CellBarFill", K::Image, "CellBar", A::Stretch, 0, 0, 0, 0, "bar.fill"},
     {"LastLevel", K::Image, "", A::TopLeft, 10, 8, 980, 214, "panel.light"},
     {"LastLevelBox", K::Image, "LastLevel", A::TopLeft, 20, 20, 174, 174, "button"},
@@ -93,9 +93,9 @@ const UiRow kCellRows[] = {
 const UiRow kSlotRows[] = {
     {"SlotItem", K::Image, "", A::TopLeft, 15, 15, 130, 130, "icon"},
     {"SlotAux", K::Image, "SlotItem", A::TopLeft, 80, 80, 60, 60, "icon"},
-    {"SlotName", K::Label, "", A::TopLeft, 150, 30, 170, 110, "text"},
-    {"SlotDone", K::Label, "", A::TopLeft, 150, 30, 170, 110, "title", T::kCollected},
-    {"SlotLock", K::Image, "", A::TopLeft, 270, 6, 54, 54, "button.red"},
+    {"SlotName", K::Label, "", A::TopLeft, 150, 30, 165, 110, "text"},
+    {"SlotDone", K::Label, "", A::TopLeft, 150, 30, 165, 110, "title", T::kCollected},
+    {"SlotLock", K::Image, "", A::TopLeft, 262, 6, 52, 52, "button.red"},
 };
 
 const UiRow kBuyLevelRows[] = {
@@ -226,7 +226,8 @@ void SeasonScreens::BuildPass(World& world, GameObject& content, SeasonScreens& 
     view->seasonPassButton = screens.button;
     auto& listView = pass.At("SeasonPassList");
     listView.AddComponent<ui::RectMask2D>();
-    auto* contentRect = world.CreateGameObject("SeasonPassContent", &listView)->AddComponent<ui::RectTransform>();
+    auto* contentRect =
+        world.CreateGameObject("SeasonPassContent", &listView)->AddComponent<ui::RectTransform>();
     contentRect->Configure({0, 1}, {1, 1}, {0.5f, 1}, {}, {});
     auto* list = listView.AddComponent<ui::RecyclableScrollRect>();
     list->content = contentRect;
@@ -292,6 +293,10 @@ SeasonScreens SeasonScreens::Build(World& world, GameObject& content) {
     view->timerText = layout.Get<ui::Label>("SeasonTimer");
     view->buttonImages = {layout.Get<ui::Image>("SeasonButton"), nullptr};
     view->rectStartTokensPos = layout.At("SeasonFlyStart").GetComponent<ui::RectTransform>();
+    // The slider only shows the tokens: a tap anywhere on the button opens the pass screen.
+    layout.At("SeasonSlider").Visit([](GameObject& part) {
+        if (auto* graphic = part.GetComponent<ui::Graphic>()) graphic->raycastTarget = false;
+    });
     auto* slider = layout.At("SeasonSlider").AddComponent<SliderAnimVN>();
     slider->_Slider = layout.Get<ui::Slider>("SeasonSlider");
     view->sliderPointsAnim = slider;

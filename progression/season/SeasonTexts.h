@@ -9,7 +9,8 @@ inline constexpr const char* kNewSeasonTitle = "NOVA TEMPORADA";
 inline constexpr const char* kLevel = "NÍVEL";
 
 // The pass screen and its panels.
-inline constexpr const char* kBuySeasonLevelText = "DESEJA COMPRAR {0} FICHAS E PULAR PARA O PRÓXIMO PATAMAR?";
+inline constexpr const char* kBuySeasonLevelText =
+    "DESEJA COMPRAR {0} FICHAS E PULAR PARA O PRÓXIMO PATAMAR?";
 inline constexpr const char* kNoTokens = "Tokens insuficientes!";
 inline constexpr const char* kCountCoin = "PACOTE DE";
 inline constexpr const char* kNotOwned = "Você precisa coletar o personagem primeiro";
