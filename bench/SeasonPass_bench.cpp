@@ -31,6 +31,7 @@ void Report(benchmark::State& state, const render::Renderer& renderer) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawables"] = renderer.stats().drawables;
+    state.counters["uiItems"] = renderer.stats().uiItems;
 }
 
 void BM_SeasonPassOpen(benchmark::State& state) {
