@@ -18,6 +18,7 @@
 #include "progression/season/SeasonPanels.h"
 #include "progression/season/SeasonPassButton.h"
 #include "progression/season/SeasonScreens.h"
+#include "progression/trophyroad/TrophyRoadCollect.h"
 #include "progression/trophyroad/testing/TrophyTesting.h"
 
 namespace {
@@ -200,6 +201,42 @@ TEST(SeasonPassScreensTest, ASlotShowsItsRewardByKindLaneAndPass) {
     const auto coins = MakeSlotDisplay(c, {Itens::coins, 2, 100, 0}, S::Pass, C::toCollect, true);
     EXPECT_EQ(coins.name, "100");
     EXPECT_EQ(coins.auxID, 2);
+}
+
+// The road's rows of kinds the shipped road does not hold yet, granted as a slot grants them.
+TEST(SeasonPassScreensTest, RowsOfEveryKindGrantWhatTheSlotPromises) {
+    struct Case {
+        const char* name;
+        Itens item;
+        int id, amount, param, level110;
+        Itens granted;
+        int grantedId;
+    } cases[] = {
+        {"a character: the pieces it needs", Itens::players, 120, 1, 0, 1, Itens::puzzlePoints, 120},
+        {"a character's drink to it", Itens::smartPointsDrink, 110, 20, 110, 1, Itens::smartPoints, 110},
+        {"anyone's drink to the one chosen", Itens::smartPointsDrink, 0, 20, 110, 1, Itens::smartPoints, 110},
+        {"a drink nobody can take stays a drink", Itens::smartPointsDrink, 0, 20, 110, 35,
+         Itens::smartPointsDrink, 0},
+        {"coins as they stand", Itens::coins, 2, 100, 0, 1, Itens::coins, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rewards_testing::RewardsFixture f;
+        f.Start();
+        f.profile->GetTruqueiro(RadivuririEnum::player110).Level = c.level110;
+        ASSERT_TRUE(f.Grant([&] {
+            TrophyRoadCollect::GrantRow(*f.service, c.item, c.id, c.amount, 0, c.param,
+                                        CollectHandler::COLLECT);
+        }));
+        f.Drain();
+        ASSERT_FALSE(f.service->listRewards().empty());
+        const auto& got = f.service->listRewards().front();
+        EXPECT_EQ(got.itemName, c.granted);
+        EXPECT_EQ(got.idItem, c.grantedId);
+        if (c.item == Itens::players)
+            EXPECT_EQ(got.amount,
+                      f.definitions.players.GetValue(RadivuririEnum::player120).PuzzleAmountNeeded);
+    }
 }
 
 struct FakeRoster : IPlayersView {
