@@ -5,6 +5,7 @@
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/popup/AlarmView.h"
+#include "framework/sound/testing/SoundProbe.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -268,6 +269,8 @@ struct Screens : MenuFixture {
         toast->_DescText = toastObject->AddComponent<ui::Label>();
         hub->gameObject().AddComponent<VNMessages>()->toast = toast;
         VNTools::Register<IItemInfo>(&info);
+        probe = framework::testing::SoundProbe(
+            hub->gameObject(), {Sound::Button_deny, Sound::Coins_on_buy, Sound::Bought_season});
         built = SeasonScreens::Build(world(), *canvas);
         SeasonScreens::BuildPass(world(), *canvas, built);
         backend.world.RunFrames(1);
@@ -298,6 +301,7 @@ struct Screens : MenuFixture {
     GameObject* canvas = nullptr;
     ToastView* toast = nullptr;
     FakeInfo info;
+    framework::testing::SoundProbe probe;
     SeasonScreens built;
 };
 
@@ -489,6 +493,9 @@ TEST(SeasonPassScreensTest, BuyingALevelSpendsTenBeansOrDenies) {
         panel->buyButton.Get()->Press();
         f.Drain();
         EXPECT_FALSE(panel->shown()) << "bought or denied, the panel closes";
+        const bool bought = c.tierAfter > c.tier;
+        EXPECT_EQ(f.probe.Played(Sound::Coins_on_buy), bought ? 1 : 0);
+        EXPECT_EQ(f.probe.Played(Sound::Button_deny), bought ? 0 : 1);
         EXPECT_EQ(f.profile->Currencies()->Beans, c.beansAfter) << "a second tap buys nothing";
         EXPECT_EQ(f.S().Tier, c.tierAfter);
         EXPECT_EQ(f.S().Tokens, c.tokensAfter);
@@ -528,6 +535,8 @@ TEST(SeasonPassScreensTest, TheComboSellsThePassOnceAndHidesItsButtons) {
         EXPECT_EQ(f.S().Tier, c.tierAfter);
         EXPECT_EQ(f.profile->Currencies()->Beans, c.beans - (c.bought ? 249 : 0));
         EXPECT_EQ(panel->shown(), !c.bought) << "a refusal leaves the panel open";
+        EXPECT_EQ(f.probe.Played(Sound::Bought_season), c.bought ? 1 : 0);
+        EXPECT_GE(f.probe.Played(Sound::Button_deny), c.bought ? 0 : 2) << "each refused tap denies";
         EXPECT_EQ(buyPass->gameObject().activeSelf(), !c.bought);
         EXPECT_EQ(panel->BuyComboPassButton.Get()->gameObject().activeSelf(), !c.bought);
         EXPECT_EQ(f.built.pass->infoSeasonButtonObj.Get()->activeSelf(), c.bought);
@@ -561,6 +570,7 @@ TEST(SeasonPassScreensTest, TheLastLevelTurnsTokensIntoABoxFromTierSeventy) {
         last->grabBoxButton.Get()->Press();
         f.Drain();
         EXPECT_EQ(f.Toasted(), T::kNoTokens);
+        EXPECT_EQ(f.probe.Played(Sound::Button_deny), c.grants ? 1 : 2);
         EXPECT_EQ(f.S().Tier, c.tier + (c.grants ? 1 : 0));
         EXPECT_EQ(f.S().Tokens, c.tokens - (c.grants ? 500 : 0));
         ASSERT_EQ(f.panel.opened.size(), c.grants ? 1u : 0u);
