@@ -7,5 +7,6 @@ SeasonScreens BuildMenuSeason(platform::engine::World& world, platform::engine::
                               MenuChain& chain) {
     auto screens = SeasonScreens::Build(world, content);
     screens.button->JoinChain(chain);
+    SeasonScreens::BuildPass(world, content, screens);
     return screens;
 }

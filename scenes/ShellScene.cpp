@@ -138,11 +138,12 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         // chain's first place, since its bonus joins the points the intake then takes in.
         auto trophies = BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
         BuildMenuWheels(world, *layout.Find("Content"), *chain);
-        BuildMenuSeason(world, *layout.Find("Content"), *chain);
+        auto season = BuildMenuSeason(world, *layout.Find("Content"), *chain);
         BuildMenuCastle(world, *layout.Find("Content"));
         BuildMenuAchievements(world, *layout.Find("Content"));
         menu_worldmap::BuildMenuWorldMap(world, *layout.Find("Content"), *chain);
         RaiseTrophyRoadPanels(trophies);
+        season.RaisePanels();
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
     }

@@ -4,6 +4,7 @@
 
 #include "framework/hub/VNTools.h"
 #include "framework/popup/AlarmView.h"
+#include "framework/sceneflow/VNScenes.h"
 #include "framework/sound/VNSound.h"
 #include "framework/time/TimersController.h"
 #include "framework/widgets/SliderAnimVN.h"
@@ -15,10 +16,12 @@
 #include "playerdata/records/Season.h"
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/MenuChain.h"
+#include "progression/rewards/IRewardsPanel.h"
 #include "progression/rewards/MoveTowardController.h"
 #include "progression/rewards/RewardService.h"
 #include "progression/rewards/VNRewards.h"
 #include "progression/season/SeasonActions.h"
+#include "progression/season/SeasonPassView.h"
 #include "progression/season/SeasonTexts.h"
 
 namespace {
@@ -153,12 +156,27 @@ void SeasonPassButton::CheckRemoteSeasonTime() {
 void SeasonPassButton::Update() {
     if (!timerChecked) return;
     if (seasonReloaded) {
-        // No pass screen is open over the menu: the button shows the new season.
-        seasonReloaded = false;
-        UpdateButtonData();
+        auto* view = passView.Get();
+        if (view && view->panelOpened) {
+            // The pass screen shows the old season: the menu reloads, once the reward panel over it
+            // has closed.
+            auto* panel = VNTools::Get<IRewardsPanel>();
+            if (!panel || !panel->IsOpen()) {
+                seasonReloaded = false;
+                if (auto* scenes = VNTools::Scene())
+                    scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none);
+            }
+        } else {
+            seasonReloaded = false;
+            UpdateButtonData();
+        }
     }
     timeSeason -= world().clock().deltaTime();
-    if (auto* text = timerText.Get()) text->setText(TimersController::ConvertTime(std::max(0.f, timeSeason)));
+    const auto left = TimersController::ConvertTime(std::max(0.f, timeSeason));
+    if (auto* text = timerText.Get()) text->setText(left);
+    if (auto* view = passView.Get())
+        for (auto& ref : view->timerText)
+            if (auto* text = ref.Get()) text->setText(left);
     if (timeSeason > 0) return;
     timerChecked = false;
     auto* rewards = VNRewards::Service();

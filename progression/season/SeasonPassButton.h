@@ -20,6 +20,7 @@ class AlarmView;
 class MenuChain;
 class RewardService;
 class SliderAnimVN;
+class SeasonPassView;
 
 // The menu's season button: the level, the tokens towards the next tier, the rewards waiting and
 // the time left. As the menu chain's step it takes the tokens the last matches left pending into
@@ -43,6 +44,9 @@ class SeasonPassButton : public platform::engine::Component, public IPopupChainS
     // The new-season notice: shown once after a roll-over (may be absent).
     platform::engine::Ref<platform::engine::GameObject> newSeasonPanel;
     platform::engine::Ref<platform::ui::Label> newSeasonText;
+    // The pass screen: its countdown follows the button's, and a roll-over while it is open reloads
+    // the menu.
+    platform::engine::Ref<SeasonPassView> passView;
 
     float timeSeason = 0;
     bool timerChecked = false;
