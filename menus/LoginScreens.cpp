@@ -221,7 +221,6 @@ LoginScreen BuildLoginScreen(World& world, GameObject& parent) {
     auto layout = UiLayout::Build(world, parent, kLoginRows, ScreenTheme());
     LoginScreen built;
     built.screen = &layout.At("LoginScreen");
-    built.group = UiLayout::HiddenGroup(*built.screen);
     built.newGame = layout.Get<ui::Button>("GuestButton");
     built.emailEntry = layout.Get<ui::Button>("EmailLogin");
     return built;

@@ -37,10 +37,9 @@ std::vector<std::shared_ptr<platform::render::Sprite>> StoryPictures();
 // The story, with its choice panel hidden until the last page.
 CutsceneController* BuildStory(platform::engine::World& world, platform::engine::GameObject& parent);
 
-// The login screen (the new-game and e-mail entries), shown through its group.
+// The login screen (the new-game and e-mail entries); the story, when shown, covers it.
 struct LoginScreen {
     platform::engine::GameObject* screen = nullptr;
-    platform::ui::CanvasGroup* group = nullptr;
     platform::ui::Button* newGame = nullptr;
     platform::ui::Button* emailEntry = nullptr;
 };
