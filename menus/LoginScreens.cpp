@@ -105,12 +105,13 @@ const UiRow kRenameRows[] = {
     {"NameToastText", K::Label, "RenameToast", A::Stretch, 20, 10, 0, 0, "text"},
 };
 
-// Below the menu's top row, left of the season button's column: nothing else sits there.
+// Right of the developer panel's screen-switch title, below the trophy road's entry: nothing else
+// sits there.
 const UiRow kPerfilHeaderRows[] = {
-    {"PerfilHeader", K::Image, "", A::TopLeft, 20, 1790, 520, 110, "panel"},
-    {"PerfilAvatar", K::Image, "PerfilHeader", A::TopLeft, 10, 10, 90, 90, "icon"},
-    {"PerfilSocial", K::Image, "PerfilAvatar", A::TopLeft, 60, 60, 30, 30, "button.blue"},
-    {"PerfilName", K::Label, "PerfilHeader", A::TopLeft, 115, 20, 395, 70, "text"},
+    {"PerfilHeader", K::Image, "", A::TopLeft, 700, 305, 370, 90, "panel"},
+    {"PerfilAvatar", K::Image, "PerfilHeader", A::TopLeft, 8, 8, 74, 74, "icon"},
+    {"PerfilSocial", K::Image, "PerfilAvatar", A::TopLeft, 50, 50, 24, 24, "button.blue"},
+    {"PerfilName", K::Label, "PerfilHeader", A::TopLeft, 92, 12, 270, 66, "text.small"},
 };
 
 // A text box over a layout's box row: the text and hint rows become its parts.
@@ -157,7 +158,7 @@ std::shared_ptr<platform::render::Sprite> StoryPicture(int page) {
         {{0x0F, 0x51, 0x32, 255}, {0x9C, 0xD8, 0x7A, 255}, {0x2E, 0x3A, 0x1A, 255}, {0xFF, 0xD2, 0x4A, 255}},
     };
     const Look& look = looks[static_cast<std::size_t>(page) % std::size(looks)];
-    const int width = 108, height = 192, ground = 150;
+    const int width = 108, height = 192, ground = 110;
     auto texture = platform::render::Texture::Create(width, height);
     auto mix = [](std::uint8_t a, std::uint8_t b, float t) {
         return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
@@ -169,10 +170,10 @@ std::shared_ptr<platform::render::Sprite> StoryPicture(int page) {
         for (int x = 0; x < width; ++x) texture->SetPixel(x, y, y < ground ? sky : look.ground);
     }
     // A card standing on the ground, moved along with the page, and a round light above it.
-    const int cardX = 20 + page * 10, cardY = ground - 44;
+    const int cardX = 14 + page * 10, cardY = ground - 30;
     for (int y = cardY; y < ground; ++y)
-        for (int x = cardX; x < cardX + 30 && x < width; ++x) texture->SetPixel(x, y, look.figure);
-    const int sunX = width - 24 - page * 6, sunY = 30 + page * 4;
+        for (int x = cardX; x < cardX + 20 && x < width; ++x) texture->SetPixel(x, y, look.figure);
+    const int sunX = width - 24 - page * 6, sunY = 24 + page * 4;
     for (int y = sunY - 10; y <= sunY + 10; ++y)
         for (int x = sunX - 10; x <= sunX + 10; ++x)
             if ((x - sunX) * (x - sunX) + (y - sunY) * (y - sunY) <= 100 && x >= 0 && x < width)
