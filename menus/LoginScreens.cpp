@@ -56,6 +56,7 @@ const UiRow kLoginRows[] = {
     {"LoginLogo", K::Label, "LoginScreen", A::Center, 0, -360, 900, 200, "title", T::kLoginTitle},
     {"GuestButton", K::Button, "LoginScreen", A::Bottom, 0, 500, 640, 130, "button", T::kNewGame},
     {"EmailLogin", K::Button, "LoginScreen", A::Bottom, 0, 330, 640, 130, "button.blue", T::kEmailLogin},
+    {"LoginSupport", K::Button, "LoginScreen", A::TopLeft, 850, 20, 210, 90, "button.blue", T::kSupport},
 };
 
 const UiRow kEmailRows[] = {
@@ -87,6 +88,7 @@ const UiRow kNamePromptRows[] = {
     {"NameToastText", K::Label, "NameToast", A::Stretch, 20, 10, 0, 0, "text"},
 };
 
+// Its toast's text has the prompt's name: the name toast's animation fades that path.
 const UiRow kRenameRows[] = {
     {"RenamePanel", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"RenameShade", K::Image, "RenamePanel", A::Stretch, 0, 0, 0, 0, "shade"},
@@ -224,6 +226,7 @@ LoginScreen BuildLoginScreen(World& world, GameObject& parent) {
     built.screen = &layout.At("LoginScreen");
     built.newGame = layout.Get<ui::Button>("GuestButton");
     built.emailEntry = layout.Get<ui::Button>("EmailLogin");
+    built.support = layout.Get<ui::Button>("LoginSupport");
     return built;
 }
 

@@ -37,11 +37,12 @@ std::vector<std::shared_ptr<platform::render::Sprite>> StoryPictures();
 // The story, with its choice panel hidden until the last page.
 CutsceneController* BuildStory(platform::engine::World& world, platform::engine::GameObject& parent);
 
-// The login screen (the new-game and e-mail entries); the story, when shown, covers it.
+// The login screen (the new-game, e-mail and support entries); the story, when shown, covers it.
 struct LoginScreen {
     platform::engine::GameObject* screen = nullptr;
     platform::ui::Button* newGame = nullptr;
     platform::ui::Button* emailEntry = nullptr;
+    platform::ui::Button* support = nullptr;
 };
 LoginScreen BuildLoginScreen(platform::engine::World& world, platform::engine::GameObject& parent);
 // The e-mail panel, shut; `openButton` opens it.

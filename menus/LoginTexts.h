@@ -26,6 +26,7 @@ inline constexpr std::string_view kGoToLogin = "Já tenho conta";
 inline constexpr std::string_view kLoginTitle = "TRUCO";
 inline constexpr std::string_view kNewGame = "Novo jogo";
 inline constexpr std::string_view kEmailLogin = "Entrar com email";
+inline constexpr std::string_view kSupport = "Suporte";
 inline constexpr std::string_view kEmailTitle = "Entrar com email";
 inline constexpr std::string_view kEmailHint = "Email";
 inline constexpr std::string_view kPasswordHint = "Senha";

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "framework/hub/VNTools.h"
+#include "framework/panels/BaseView.h"
+#include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/sceneflow/VNScenes.h"
 #include "framework/sound/VNSound.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/UiLayout.h"
@@ -55,6 +58,12 @@ GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content)
     logins->_NewGameButton = screen.newGame;
     logins->SetServices(std::make_shared<HubSignInScenes>(), std::make_shared<HubAnonymousSignIn>());
     auto* email = LoginScreens::BuildEmailPanel(world, content, screen.emailEntry);
+    // The support form the splash's report button opens.
+    screen.support->onClick.Add([] {
+        auto* scenes = VNTools::Scene();
+        auto* splash = scenes ? scenes->splashSeasonView.Get() : nullptr;
+        if (auto* support = splash ? splash->supportView.Get() : nullptr) support->Show();
+    });
 
     const bool remembered = !world.prefs().GetString(LoginAccountView::kRememberLogin, "").empty();
     Ref<LoginAccountView> emailPanel(email);

@@ -7,6 +7,7 @@
 
 #include "framework/hub/VNTools.h"
 #include "framework/panels/VNBackButton.h"
+#include "framework/sceneflow/SplashSeasonView.h"
 #include "menus/CutsceneController.h"
 #include "menus/LoginAccountView.h"
 #include "menus/LoginScreens.h"
@@ -172,6 +173,13 @@ TEST(LoginScene, ARememberedAddressOpensTheLoginPanelInsteadOfTheStory) {
     world.SaveArtifact("menus/login_screen.png");
     EXPECT_GT(world.Share(Strip(world.PixelRect("GuestButton")), AppTestWorld::Near(kGold)), 0.9);
     EXPECT_GT(world.Share(Strip(world.PixelRect("EmailLogin")), AppTestWorld::Near(kBlue)), 0.9);
+    EXPECT_TRUE(world.HasText("LoginSupport"));
+    world.TapOn("LoginSupport");
+    auto* support = VNTools::Scene()->splashSeasonView->supportView.Get();
+    ASSERT_TRUE(support);
+    EXPECT_TRUE(support->shown()) << "the support form";
+    world.Back();
+    EXPECT_FALSE(support->shown());
     world.TapOn("EmailLogin");
     EXPECT_TRUE(panel->IsOpen());
 }
