@@ -36,8 +36,10 @@ void CutsceneController::Start() {
     }
     if (auto* sound = VNTools::Sound()) sound->PlayMusic(Music::Lobby_waiting_normal);
     if (auto* dialog = _dialog.Get()) dialog->setText("");
-    auto wire = [this](const platform::engine::Ref<platform::ui::Button>& ref, void (CutsceneController::*method)()) {
-        if (auto* b = ref.Get()) wired_.emplace_back(ref, b->onClick.Add([this, method] { (this->*method)(); }));
+    auto wire = [this](const platform::engine::Ref<platform::ui::Button>& ref,
+                       void (CutsceneController::*method)()) {
+        if (auto* b = ref.Get())
+            wired_.emplace_back(ref, b->onClick.Add([this, method] { (this->*method)(); }));
     };
     wire(_nextCutsceneButton, &CutsceneController::NextCutscene);
     wire(_SeeTutorialButton, &CutsceneController::SeeTutorialButton);

@@ -81,5 +81,6 @@ class CutsceneController : public platform::engine::Component {
     platform::engine::RoutineHandle typingRun_;
     std::string typing_;
     std::vector<std::size_t> offsets_;  // byte offset of each character of typing_, and its end
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> wired_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        wired_;
 };

@@ -42,7 +42,9 @@ struct Story {
     void Tap() { story->_nextCutsceneButton->onClick.Invoke(); }
     bool Typing() const { return story->_isTextStarted; }
     // Runs until the page's text is all shown and its run has ended.
-    void FinishPage() { ASSERT_TRUE(world.RunUntil([&] { return !Typing(); }, 5)); }
+    void FinishPage() {
+        ASSERT_TRUE(world.RunUntil([&] { return !Typing(); }, 5));
+    }
     std::string Page(int index) const { return std::string(T::kStoryPages[static_cast<std::size_t>(index)]); }
 
     TestWorld world;

@@ -40,7 +40,8 @@ const AddressCase kAddresses[] = {
 };
 
 TEST(EmailPattern, MatchesExactlyTheAddressesOfThePattern) {
-    for (const auto& c : kAddresses) EXPECT_EQ(EmailPattern::Matches(c.address), c.matches) << c.address << ": " << c.why;
+    for (const auto& c : kAddresses)
+        EXPECT_EQ(EmailPattern::Matches(c.address), c.matches) << c.address << ": " << c.why;
 }
 
 TEST(EmailPattern, AnOverlongInputIsNoAddress) {

@@ -29,8 +29,10 @@ MessageView* Message() {
 }  // namespace
 
 void LoginAccountView::Start() {
-    auto wire = [this](const platform::engine::Ref<platform::ui::Button>& ref, void (LoginAccountView::*method)()) {
-        if (auto* b = ref.Get()) wired_.emplace_back(ref, b->onClick.Add([this, method] { (this->*method)(); }));
+    auto wire = [this](const platform::engine::Ref<platform::ui::Button>& ref,
+                       void (LoginAccountView::*method)()) {
+        if (auto* b = ref.Get())
+            wired_.emplace_back(ref, b->onClick.Add([this, method] { (this->*method)(); }));
     };
     wire(openButon, &LoginAccountView::OpenButton);
     for (const auto& close : closeButon) wire(close, &LoginAccountView::CloseButton);
@@ -106,5 +108,6 @@ void LoginAccountView::ForgotPasswordButton() {
         auth->RecoveryPassword(address);
     }
     const auto shown = platform::render::EscapeRichText(Varnel::Games::NickText::Cut(address, kShownAddress));
-    if (auto* panel = Message()) panel->ShowResult(T::kRecoverPassword, std::string(T::kRecoverySent) + shown);
+    if (auto* panel = Message())
+        panel->ShowResult(T::kRecoverPassword, std::string(T::kRecoverySent) + shown);
 }

@@ -50,6 +50,7 @@ class LoginAccountView : public platform::engine::Component {
 
   private:
     std::string Address() const;
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> wired_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        wired_;
     bool open_ = false;
 };

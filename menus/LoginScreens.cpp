@@ -117,7 +117,8 @@ const UiRow kPerfilHeaderRows[] = {
 };
 
 // A text box over a layout's box row: the text and hint rows become its parts.
-ui::InputField* AddField(const UiLayout& layout, const char* box, const char* text, const char* hint, int limit) {
+ui::InputField* AddField(const UiLayout& layout, const char* box, const char* text, const char* hint,
+                         int limit) {
     auto* field = layout.At(box).AddComponent<ui::InputField>();
     field->textComponent = layout.Get<ui::Label>(text);
     field->placeholder = layout.Get<ui::Label>(hint);
@@ -188,12 +189,24 @@ std::shared_ptr<platform::render::Sprite> StoryPicture(int page) {
 
 namespace LoginScreens {
 
-std::span<const UiRow> StoryRows() { return kStoryRows; }
-std::span<const UiRow> LoginRows() { return kLoginRows; }
-std::span<const UiRow> EmailRows() { return kEmailRows; }
-std::span<const UiRow> NamePromptRows() { return kNamePromptRows; }
-std::span<const UiRow> RenameRows() { return kRenameRows; }
-std::span<const UiRow> PerfilHeaderRows() { return kPerfilHeaderRows; }
+std::span<const UiRow> StoryRows() {
+    return kStoryRows;
+}
+std::span<const UiRow> LoginRows() {
+    return kLoginRows;
+}
+std::span<const UiRow> EmailRows() {
+    return kEmailRows;
+}
+std::span<const UiRow> NamePromptRows() {
+    return kNamePromptRows;
+}
+std::span<const UiRow> RenameRows() {
+    return kRenameRows;
+}
+std::span<const UiRow> PerfilHeaderRows() {
+    return kPerfilHeaderRows;
+}
 
 std::vector<std::shared_ptr<platform::render::Sprite>> StoryPictures() {
     std::vector<std::shared_ptr<platform::render::Sprite>> pictures;
@@ -237,7 +250,8 @@ LoginAccountView* BuildEmailPanel(World& world, GameObject& parent, ui::Button* 
     view->canvasGroup = UiLayout::HiddenGroup(root);
     view->openButon = openButton;
     view->closeButon = {layout.Get<ui::Button>("EmailClose")};
-    view->emailField = AddField(layout, "EmailField", "EmailText", "EmailHint", LoginAccountView::kAddressLimit);
+    view->emailField =
+        AddField(layout, "EmailField", "EmailText", "EmailHint", LoginAccountView::kAddressLimit);
     view->passwordField =
         AddField(layout, "PasswordField", "PasswordText", "PasswordHint", LoginAccountView::kAddressLimit);
     view->passwordField->contentType = ui::InputField::ContentType::Password;
@@ -267,7 +281,8 @@ ChangeNameView* BuildRename(World& world, GameObject& parent) {
     auto* view = root.AddComponent<ChangeNameView>();
     view->_canvas = UiLayout::HiddenGroup(root);
     view->_CloseButtons = {layout.Get<ui::Button>("RenameClose")};
-    view->_inputName = AddField(layout, "RenameField", "RenameText", "RenameHint", NickNameRules::kFieldLimit);
+    view->_inputName =
+        AddField(layout, "RenameField", "RenameText", "RenameHint", NickNameRules::kFieldLimit);
     view->_btnChange = layout.Get<ui::Button>("RenameChange");
     view->_priceChange = layout.Get<ui::Label>("RenamePrice");
     view->_firstFreeText = &layout.At("RenameFree");

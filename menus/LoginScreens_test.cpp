@@ -17,8 +17,9 @@ TEST(LoginScreens, EveryLayoutBuilds) {
     platform::engine::World::Scope scope(world);
     auto* root = world.CreateGameObject("Canvas");
     root->AddComponent<platform::ui::Canvas>();
-    for (auto rows : {LoginScreens::StoryRows(), LoginScreens::LoginRows(), LoginScreens::EmailRows(),
-                      LoginScreens::NamePromptRows(), LoginScreens::RenameRows(), LoginScreens::PerfilHeaderRows()})
+    for (auto rows :
+         {LoginScreens::StoryRows(), LoginScreens::LoginRows(), LoginScreens::EmailRows(),
+          LoginScreens::NamePromptRows(), LoginScreens::RenameRows(), LoginScreens::PerfilHeaderRows()})
         EXPECT_NO_THROW(UiLayout::Build(world, *root, rows, ScreenTheme()));
 }
 

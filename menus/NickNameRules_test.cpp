@@ -30,8 +30,12 @@ const NameCase kNames[] = {
     {"Marias", "Dirozezed", false, std::nullopt, "six characters"},
     {" Maria ", "Dirozezed", true, T::NameMinCharacters, "five once trimmed"},
     {"Joãoz", "Dirozezed", false, T::NameMinCharacters, "an accented letter counts one"},
-    {"J\xF0\x9F\x83\x8F" "ab", "Dirozezed", false, T::NameMinCharacters, "four characters, one a pair: five units"},
-    {"J\xF0\x9F\x83\x8F" "abc", "Dirozezed", false, std::nullopt, "five characters, one a pair: six units"},
+    {"J\xF0\x9F\x83\x8F"
+     "ab",
+     "Dirozezed", false, T::NameMinCharacters, "four characters, one a pair: five units"},
+    {"J\xF0\x9F\x83\x8F"
+     "abc",
+     "Dirozezed", false, std::nullopt, "five characters, one a pair: six units"},
     {"", "", true, T::NameEquals, "the same-nick rule comes first"},
 };
 

@@ -14,9 +14,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Canvas.h"
 #include "playerdata/records/testing/RecordTesting.h"
 
 namespace {

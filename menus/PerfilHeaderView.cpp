@@ -17,10 +17,12 @@ void PerfilHeaderView::UpdatePerfil() {
     if (!user) return;
     const int avatar = static_cast<int>(user->AvatarID);
     if (auto* image = _avatarImage.Get())
-        if (auto sprite = Varnel::Games::SeatCatalogue::Of(world()).AvatarSprite(avatar)) image->sprite = sprite;
+        if (auto sprite = Varnel::Games::SeatCatalogue::Of(world()).AvatarSprite(avatar))
+            image->sprite = sprite;
     if (auto* social = _facebookImage.Get()) social->SetActive(avatar == kSocialAvatar);
     if (auto* name = _nameText.Get()) {
-        name->setText(platform::render::EscapeRichText(Varnel::Games::NickText::Cut(user->NickName, kShownNick)));
+        name->setText(
+            platform::render::EscapeRichText(Varnel::Games::NickText::Cut(user->NickName, kShownNick)));
         const auto stops = gradientStops ? gradientStops(user->NickColorID, user->PremiumTier == 1)
                                          : std::vector<platform::engine::Color>{};
         name->setGradient(stops.empty()

@@ -84,7 +84,8 @@ GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content)
         };
     }
     if (auto* login = VNTools::Login())
-        login->onCreationFailed = [logins = Ref<LoginsController>(logins), choice = Ref<LoginGameAccountView>(choice)] {
+        login->onCreationFailed = [logins = Ref<LoginsController>(logins),
+                                   choice = Ref<LoginGameAccountView>(choice)] {
             if (auto* l = logins.Get()) l->OnExternalSignInErrors();
             if (auto* c = choice.Get()) c->OnSignInFailed();
         };

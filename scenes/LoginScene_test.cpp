@@ -49,7 +49,8 @@ void OnStory(AppTestWorld& world) {
     world.TapOn("DevToggle");
     auto* layer = world.FindAny("DevLayer");
     ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->GetComponent<platform::ui::CanvasGroup>()->alpha, 0) << "the developer panel is put away";
+    EXPECT_EQ(layer->GetComponent<platform::ui::CanvasGroup>()->alpha, 0)
+        << "the developer panel is put away";
 }
 
 // Taps through the seven pages: a tap while typing completes a page, the next turns it.
@@ -80,7 +81,8 @@ TEST(LoginScene, TheStoryLeadsThroughTheSignInChoiceToANewPlayerWhoNamesHimself)
     EXPECT_TRUE(world.HasText("StoryDialog"));
     EXPECT_EQ(Text(world, "StoryCounter"), "1/7");
     auto picture = world.PixelRect("StoryPicture");
-    EXPECT_GT(world.Share({picture.x + 200, picture.y + 4, 40, 10}, AppTestWorld::Near(Color::FromRgb(0x1B264F), 40)),
+    EXPECT_GT(world.Share({picture.x + 200, picture.y + 4, 40, 10},
+                          AppTestWorld::Near(Color::FromRgb(0x1B264F), 40)),
               0.9)
         << "the first page's sky";
 

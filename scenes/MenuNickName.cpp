@@ -41,7 +41,8 @@ std::vector<Color> NickGradient(int nickColorId, bool premium) {
 
 }  // namespace
 
-void BuildMenuNickName(platform::engine::World& world, platform::engine::GameObject& content, MenuChain& chain) {
+void BuildMenuNickName(platform::engine::World& world, platform::engine::GameObject& content,
+                       MenuChain& chain) {
     auto* header = LoginScreens::BuildPerfilHeader(world, content);
     header->gradientStops = NickGradient;
     auto* prompt = LoginScreens::BuildNamePrompt(world, content);

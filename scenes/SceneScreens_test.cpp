@@ -199,7 +199,8 @@ TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
         if (scene != TrucoScene::LOGIN) {
             EXPECT_TRUE(world.HasText("SceneName"));
             auto corner = world.PixelRect("Background");
-            EXPECT_GT(world.Share({corner.x, corner.yMax() - 40, 40, 30}, AppTestWorld::Near(kShellBlue)), 0.9);
+            EXPECT_GT(world.Share({corner.x, corner.yMax() - 40, 40, 30}, AppTestWorld::Near(kShellBlue)),
+                      0.9);
         }
         for (auto* button : {"GoLogin", "GoMenu", "GoGame", "GoMaster"})
             EXPECT_GT(Face(world, button, kBlue), 0.9);

@@ -136,21 +136,22 @@ void VNAuth::SigninWithEmailAsync(const std::string& email, const std::string& p
     if (!auth) InitializeAuth();
     Ref<VNAuth> self(this);
     // Only the address is remembered, and only once the sign-in completed; the password is kept nowhere.
-    auth->SignInWithEmailAndPassword(email, password).ContinueWith([self, email](const Task<AuthUserPtr>& task) {
-        auto* me = self.Get();
-        if (!me) return;
-        if (task.IsCancelled()) {
-            ShowMessage(BackendTexts::kConnecting, BackendTexts::kCancelled);
-            me->OnSignInFailed.Invoke();
-        } else if (task.IsFailed()) {
-            ShowMessage(BackendTexts::kConnecting,
-                        BackendTexts::kConnectFailed + FirstErrorText(task.Failure()));
-            me->OnSignInFailed.Invoke();
-        } else {
-            me->world().prefs().SetString("RememberLogin", email);
-            if (auto* panel = Message()) panel->CloseMessage(false);
-        }
-    });
+    auth->SignInWithEmailAndPassword(email, password)
+        .ContinueWith([self, email](const Task<AuthUserPtr>& task) {
+            auto* me = self.Get();
+            if (!me) return;
+            if (task.IsCancelled()) {
+                ShowMessage(BackendTexts::kConnecting, BackendTexts::kCancelled);
+                me->OnSignInFailed.Invoke();
+            } else if (task.IsFailed()) {
+                ShowMessage(BackendTexts::kConnecting,
+                            BackendTexts::kConnectFailed + FirstErrorText(task.Failure()));
+                me->OnSignInFailed.Invoke();
+            } else {
+                me->world().prefs().SetString("RememberLogin", email);
+                if (auto* panel = Message()) panel->CloseMessage(false);
+            }
+        });
 }
 
 void VNAuth::CancelAll() {

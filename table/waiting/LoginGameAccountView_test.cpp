@@ -49,7 +49,8 @@ TEST(LoginGameAccountView, ThePlatformButtonsAreHiddenAndTheGuestButtonStartsOne
     Choice c(false);
     c.view->Show();
     EXPECT_EQ(c.records, 0);
-    EXPECT_FALSE(c.view->_platformButtons[0]->gameObject().activeSelf()) << "a press would lock the guest button";
+    EXPECT_FALSE(c.view->_platformButtons[0]->gameObject().activeSelf())
+        << "a press would lock the guest button";
     c.view->_anonymousButton->onClick.Invoke();
     c.view->_anonymousButton->onClick.Invoke();
     EXPECT_EQ(c.records, 1);
