@@ -151,6 +151,16 @@ TEST(LoginScene, TheLoginWayClearsTheRecordsAndOpensTheLoginPanel) {
     EXPECT_TRUE(world.FindObjectOfType<LoginAccountView>()->IsOpen());
 }
 
+TEST(LoginScene, TheTutorialWayStartsTheOfflineTutorialMatch) {
+    AppTestWorld world(AppTestWorld::Settings{},
+                       [](AppTestWorld& w) { w.Service<platform::render::Renderer>().SetDrawInterval(10); });
+    OnStory(world);
+    PageThrough(world);
+    world.TapOn("SeeTutorial");
+    ASSERT_TRUE(world.ReachScene(TrucoScene::GAME, 60));
+    EXPECT_EQ(VNTools::Profile()->User()->AccountUid, "noid") << "a local profile that is not saved";
+}
+
 TEST(LoginScene, ARememberedAddressOpensTheLoginPanelInsteadOfTheStory) {
     AppTestWorld world(AppTestWorld::Settings{}, [](AppTestWorld& w) {
         w.prefs().SetString(LoginAccountView::kRememberLogin, "ana@example.com");
