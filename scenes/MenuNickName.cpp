@@ -45,6 +45,8 @@ void BuildMenuNickName(platform::engine::World& world, platform::engine::GameObj
                        MenuChain& chain) {
     auto* header = LoginScreens::BuildPerfilHeader(world, content);
     header->gradientStops = NickGradient;
+    // A menu item: under every panel and popup the menu opens.
+    header->gameObject().SetSiblingIndex(0);
     auto* prompt = LoginScreens::BuildNamePrompt(world, content);
     prompt->perfilHeaderView = header;
     auto* records = VNTools::Get<IPlayerRecords>();
