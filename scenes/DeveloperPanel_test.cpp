@@ -118,6 +118,7 @@ TEST(DeveloperPanelSound, VolumesSetOnThePanelAreKeptAcrossARestart) {
     {
         AppTestWorld world(AppTestWorld::Settings{.dataDir = dir});
         ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+        world.RunFor(3);  // the story's music has faded in
         for (int i = 0; i < 3; ++i) {
             auto* slider = world.FindAny(sliders[i])->GetComponent<platform::ui::Slider>();
             EXPECT_FLOAT_EQ(slider->value(), VNGameController::kDefaultVolume) << sliders[i];
@@ -131,6 +132,7 @@ TEST(DeveloperPanelSound, VolumesSetOnThePanelAreKeptAcrossARestart) {
     {
         AppTestWorld world(AppTestWorld::Settings{.dataDir = dir});
         ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+        world.RunFor(3);
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(world.FindAny(sliders[i])->GetComponent<platform::ui::Slider>()->value(), set[i])
                 << sliders[i];

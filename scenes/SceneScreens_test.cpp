@@ -195,9 +195,13 @@ TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
         world.Render();
         world.SaveArtifact("shell_" + name + ".png");
         EXPECT_EQ(world.FindAny("SceneName")->GetComponent<ui::Label>()->text(), name);
-        EXPECT_TRUE(world.HasText("SceneName"));
-        auto corner = world.PixelRect("Background");
-        EXPECT_GT(world.Share({corner.x, corner.yMax() - 40, 40, 30}, AppTestWorld::Near(kShellBlue)), 0.9);
+        // LOGIN's story covers the shell's name and background (its screens have tests of their own).
+        if (scene != TrucoScene::LOGIN) {
+            EXPECT_TRUE(world.HasText("SceneName"));
+            auto corner = world.PixelRect("Background");
+            EXPECT_GT(world.Share({corner.x, corner.yMax() - 40, 40, 30}, AppTestWorld::Near(kShellBlue)),
+                      0.9);
+        }
         for (auto* button : {"GoLogin", "GoMenu", "GoGame", "GoMaster"})
             EXPECT_GT(Face(world, button, kBlue), 0.9);
         EXPECT_GT(Face(world, "Panels", kGold), 0.9);

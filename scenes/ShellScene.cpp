@@ -26,14 +26,13 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
-#include "playerdata/hub/HubServices.h"
-#include "playerdata/signin/LoginsController.h"
-#include "playerdata/signin/VNLogin.h"
 #include "progression/menu/MenuChain.h"
 #include "scenes/DeveloperPanel.h"
+#include "scenes/LoginScene.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
+#include "scenes/MenuNickName.h"
 #include "scenes/MenuRewards.h"
 #include "scenes/MenuSeason.h"
 #include "scenes/MenuTrophyRoad.h"
@@ -87,23 +86,6 @@ void BuildMenuReminders(engine::World& world, engine::GameObject& root, engine::
     object->SetActive(true);
 }
 
-const UiRow kLoginLayout[] = {
-    {"GuestButton", K::Button, "", A::Bottom, 0, 265, 640, 130, "button", ShellTexts::kPlayAsGuest},
-};
-
-// The first-run button: once per press until a failure, the themed fake loading shows and an
-// anonymous account signs in; the sign-in's record load or creation follows.
-void BuildGuestButton(engine::World& world, engine::GameObject& root, engine::GameObject& canvas) {
-    auto layout = UiLayout::Build(world, canvas, kLoginLayout, ScreenTheme());
-    auto* logins = root.AddComponent<LoginsController>();
-    logins->_NewGameButton = layout.Get<ui::Button>("GuestButton");
-    logins->SetServices(std::make_shared<HubSignInScenes>(), std::make_shared<HubAnonymousSignIn>());
-    if (auto* login = VNTools::Login())
-        login->onCreationFailed = [logins = engine::Ref<LoginsController>(logins)] {
-            if (auto* l = logins.Get()) l->OnExternalSignInErrors();
-        };
-}
-
 }  // namespace
 
 void ShellScene::Register(engine::World& world, TrucoScene scene) {
@@ -124,10 +106,11 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     canvasObject->AddComponent<ui::Canvas>();
     auto layout = UiLayout::Build(world, *canvasObject, kShellLayout, ScreenTheme());
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
-    if (scene == TrucoScene::LOGIN) BuildGuestButton(world, *root, *layout.Find("Content"));
+    auto* developerParent = layout.Find("Content");
+    if (scene == TrucoScene::LOGIN) developerParent = &BuildLoginScene(world, *root, *layout.Find("Content"));
     root->AddComponent<TimersController>();
     root->AddComponent<VNScreenTime>();
-    DeveloperPanel::Build(world, *layout.Find("Content"), scene);
+    DeveloperPanel::Build(world, *developerParent, scene);
     if (scene == TrucoScene::MENU) {
         BuildMenuReminders(world, *root, *layout.Find("Content"));
         root->AddComponent<RejoinOffer>();
@@ -146,6 +129,8 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         season.RaisePanels();
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
+        // Over the reward panel: on a new player's first visit the name comes before anything else.
+        BuildMenuNickName(world, *layout.Find("Content"), *chain);
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {

@@ -4,7 +4,6 @@
 // The texts of the scene shells and their developer panel.
 namespace ShellTexts {
 
-inline constexpr std::string_view kPlayAsGuest = "Jogar como convidado";
 inline constexpr std::string_view kDeveloperPanel = "Painel do desenvolvedor";
 inline constexpr std::string_view kChangeScreen = "Trocar de tela";
 inline constexpr std::string_view kFadeBlack = "Fade: preto";

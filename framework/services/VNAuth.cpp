@@ -128,23 +128,30 @@ void VNAuth::SigninAnonymouslyAsync() {
         // The player may try again: the fake loading stops and the connection message shows.
         if (auto* scenes = VNTools::Scene()) scenes->HideFakeAnim();
         if (auto* panel = Message()) panel->ShowResult(BackendTexts::kAttention, BackendTexts::kNoNet);
+        self->OnSignInFailed.Invoke();
     });
 }
 
 void VNAuth::SigninWithEmailAsync(const std::string& email, const std::string& password) {
     if (!auth) InitializeAuth();
     Ref<VNAuth> self(this);
-    auth->SignInWithEmailAndPassword(email, password).ContinueWith([self](const Task<AuthUserPtr>& task) {
-        if (!self) return;
-        if (task.IsCancelled()) {
-            ShowMessage(BackendTexts::kConnecting, BackendTexts::kCancelled);
-        } else if (task.IsFailed()) {
-            ShowMessage(BackendTexts::kConnecting,
-                        BackendTexts::kConnectFailed + FirstErrorText(task.Failure()));
-        } else if (auto* panel = Message()) {
-            panel->CloseMessage(false);
-        }
-    });
+    // Only the address is remembered, and only once the sign-in completed; the password is kept nowhere.
+    auth->SignInWithEmailAndPassword(email, password)
+        .ContinueWith([self, email](const Task<AuthUserPtr>& task) {
+            auto* me = self.Get();
+            if (!me) return;
+            if (task.IsCancelled()) {
+                ShowMessage(BackendTexts::kConnecting, BackendTexts::kCancelled);
+                me->OnSignInFailed.Invoke();
+            } else if (task.IsFailed()) {
+                ShowMessage(BackendTexts::kConnecting,
+                            BackendTexts::kConnectFailed + FirstErrorText(task.Failure()));
+                me->OnSignInFailed.Invoke();
+            } else {
+                me->world().prefs().SetString("RememberLogin", email);
+                if (auto* panel = Message()) panel->CloseMessage(false);
+            }
+        });
 }
 
 void VNAuth::CancelAll() {

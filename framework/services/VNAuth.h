@@ -24,6 +24,8 @@ class VNAuth : public platform::engine::Component {
     platform::engine::Event<> CheckLoginAccountView;
     platform::engine::Event<> OnRegisterAccount;
     platform::engine::Event<> OnRegisterAccountComplete;
+    // A sign-in that ended without an account (failed or cancelled).
+    platform::engine::Event<> OnSignInFailed;
     bool loggedOut = false;
 
     void InitializeAuth();

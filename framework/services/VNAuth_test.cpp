@@ -131,8 +131,11 @@ TEST_F(AuthFlow, AFailedAnonymousSignInStopsTheFakeLoadingAndOffersATry) {
     // A file where the backend's folder belongs: no account can be made.
     std::ofstream(world.persistentDataPath() / "backend") << "x";
     scenes->AnimFakeDone = false;
+    int failures = 0;
+    auth->OnSignInFailed.Add([&] { ++failures; });
     auth->SigninAnonymouslyAsync();
     ASSERT_TRUE(Until([&] { return message->active; }));
+    EXPECT_EQ(failures, 1) << "the sign-in choice may be pressed again";
     EXPECT_EQ(Header(), "ATENÇÃO");
     EXPECT_EQ(Text(), "Verifique sua conexão e tente novamente.");
     EXPECT_TRUE(scenes->AnimFakeDone);
@@ -171,6 +174,36 @@ TEST_F(AuthFlow, EmailSignInFailureAndSuccess) {
     auth->SigninWithEmailAsync("ana@example.com", "segredo-forte");
     ASSERT_TRUE(Until([&] { return !message->active; })) << "the panel closes";
     ASSERT_TRUE(Until([&] { return login->loads == before + 1; }));
+}
+
+TEST_F(AuthFlow, AnEmailSignInRemembersOnlyTheAddressAndOnlyOnceItCompletes) {
+    auth->InitializeAuth();
+    world.RunFrames(2);
+    SignInAnonymously();
+    Await(auth->RegisterNewAccount("ana@example.com", "segredo-forte"));
+    auth->CancelAll();
+    world.RunFrames(3);
+    world.prefs().DeleteKey("RememberLogin");
+    int failures = 0;
+    auth->OnSignInFailed.Add([&] { ++failures; });
+
+    message->ShowMessage("Conectando", "", true);
+    auth->SigninWithEmailAsync("ana@example.com", "errada-123");
+    ASSERT_TRUE(Until([&] { return Text() != ""; }));
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(world.prefs().HasKey("RememberLogin")) << "a refused sign-in is not remembered";
+
+    auth->SigninWithEmailAsync("ana@example.com", "segredo-forte");
+    ASSERT_TRUE(Until([&] { return world.prefs().HasKey("RememberLogin"); }));
+    EXPECT_EQ(world.prefs().GetString("RememberLogin"), "ana@example.com");
+    EXPECT_EQ(failures, 1);
+    world.prefs().Save();
+    for (const auto& entry : std::filesystem::directory_iterator(world.persistentDataPath())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(content.find("segredo-forte"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(AuthFlow, RegistrationSucceedsOnceAndStoresNoPassword) {

@@ -18,6 +18,10 @@ class MenuChain : public platform::engine::Component, public IMenuController {
     // Runs the chain at the scene's first frame, once every step is built.
     bool runOnStart = true;
 
+    // This visit's chain does not run: another popup (the first-run name prompt) has the menu's
+    // first frame. Called before the scene's first frame.
+    void StandDown() { runOnStart = false; }
+
     // A step of the chain; it must outlive the chain or be removed first.
     void Add(IPopupChainStep& step) { steps_.push_back(&step); }
     // A step that must run before every other, whenever it was built.

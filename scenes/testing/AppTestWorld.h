@@ -65,10 +65,13 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
     }
     // From a fresh data folder: waits for the login screen, presses its new-game entry and runs until
     // the new player's records are loaded and the menu shows.
-    bool SignInAsGuest(float limit = 60) {
+    bool SignInAsGuest(float limit = 60, bool namePrompt = false) {
         if (!RunUntil([&] { return activeScene() == static_cast<int>(TrucoScene::LOGIN); }, limit)) return false;
         auto* logins = FindObjectOfType<LoginsController>();
         if (!logins) return false;
+        // A player who has his name: the first-run name prompt, which takes the menu's first visit,
+        // has tests of its own (MenuNickName_test).
+        if (!namePrompt) prefs().SetInt("CanChangeName", 0);
         logins->NewGameButton();
         return ReachScene(TrucoScene::MENU, limit);
     }

@@ -44,7 +44,22 @@ void LoginGameAccountView::Awake() {
     if (auto* b = _anonymousButton.Get())
         wired_.emplace_back(_anonymousButton, b->onClick.Add([this] { AnonymousClick(); }));
     for (auto& ref : _platformButtons)
-        if (auto* b = ref.Get()) wired_.emplace_back(ref, b->onClick.Add([this] { PlatformClick(); }));
+        if (auto* b = ref.Get()) {
+            wired_.emplace_back(ref, b->onClick.Add([this] { PlatformClick(); }));
+            b->gameObject().SetActive(false);
+        }
+}
+
+void LoginGameAccountView::OnEnable() {
+    auto* auth = VNTools::Get<VNAuth>();
+    if (!auth) return;
+    authEvents_ = auth;
+    failedToken_ = auth->OnSignInFailed.Add([this] { OnSignInFailed(); });
+}
+
+void LoginGameAccountView::OnDisable() {
+    if (auto* auth = static_cast<VNAuth*>(authEvents_.Get())) auth->OnSignInFailed.Remove(failedToken_);
+    authEvents_ = nullptr;
 }
 
 void LoginGameAccountView::OnDestroy() {
@@ -87,8 +102,9 @@ void LoginGameAccountView::StartRecord() {
 }
 
 void LoginGameAccountView::AnonymousClick() {
-    if (anonymousOnce_) return;
-    anonymousOnce_ = true;
+    if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_click_in);
+    if (clicked) return;
+    clicked = true;
     SetButtons(false);
     if (fakeLoading) {
         fakeLoading();
@@ -99,8 +115,15 @@ void LoginGameAccountView::AnonymousClick() {
 }
 
 void LoginGameAccountView::PlatformClick() {
-    // The platform sign-ins are not offered on this build: the click is only noted.
-    platformClicked_ = true;
+    if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_click_in);
+    clicked = true;
+}
+
+void LoginGameAccountView::OnSignInFailed() {
+    if (!clicked || !recordStarted_) return;
+    clicked = false;
+    recordStarted_ = false;
+    SetButtons(true);
 }
 
 }  // namespace Varnel::Games

@@ -13,8 +13,9 @@ class Button;
 
 namespace Varnel::Games {
 
-// The sign-in choice: play as a guest, or sign in with a platform account. An account already
-// connected needs no choice: opening the panel starts the player's record at once.
+// The sign-in choice: play as a guest. An account already connected needs no choice: opening the
+// panel runs its record load at once. The platform sign-ins are not offered: their buttons stay
+// hidden, as a press would lock the guest button for the panel's life.
 class LoginGameAccountView : public BaseView {
   public:
     static constexpr const char* kTitle = "Salve seu progresso";
@@ -32,12 +33,18 @@ class LoginGameAccountView : public BaseView {
 
     static LoginGameAccountView* Build(platform::engine::GameObject& parent);
 
+    // Set by the first press; the guest button does nothing more until a failed sign-in clears it.
+    bool clicked = false;
+
     void AnonymousClick();
     void PlatformClick();
-    bool platformClicked() const { return platformClicked_; }
+    // The sign-in or the new player's creation failed: the guest button may be pressed again.
+    void OnSignInFailed();
     bool recordStarted() const { return recordStarted_; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   protected:
@@ -48,9 +55,9 @@ class LoginGameAccountView : public BaseView {
     void SetButtons(bool interactable);
     void StartRecord();
 
-    bool anonymousOnce_ = false;
-    bool platformClicked_ = false;
     bool recordStarted_ = false;
+    platform::engine::Ref<platform::engine::Component> authEvents_;
+    std::uint64_t failedToken_ = 0;
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, std::uint64_t>> wired_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/hub/VNTools.h"
+#include "framework/services/VNAuth.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/ui/Button.h"
@@ -18,7 +20,14 @@ struct Choice {
     int records = 0;
     int loadings = 0;
 
-    explicit Choice(bool connected) {
+    VNAuth* auth = nullptr;
+
+    explicit Choice(bool connected, bool withAuth = false) {
+        if (withAuth) {
+            auto* hub = world.CreateGameObject("Hub");
+            hub->AddComponent<VNTools>();
+            auth = hub->AddComponent<VNAuth>();
+        }
         view = LoginGameAccountView::Build(*world.CreateGameObject("Canvas"));
         view->accountConnected = [connected] { return connected; };
         view->startRecord = [this] { ++records; };
@@ -36,17 +45,30 @@ TEST(LoginGameAccountView, AConnectedAccountStartsItsRecordAsThePanelOpens) {
     EXPECT_FALSE(c.view->_platformButtons[0]->interactable());
 }
 
-TEST(LoginGameAccountView, TheGuestButtonWorksOnceAndThePlatformButtonOnlyNotesTheClick) {
+TEST(LoginGameAccountView, ThePlatformButtonsAreHiddenAndTheGuestButtonStartsOnePlayer) {
     Choice c(false);
     c.view->Show();
     EXPECT_EQ(c.records, 0);
-    c.view->_platformButtons[0]->onClick.Invoke();
-    EXPECT_TRUE(c.view->platformClicked());
-    EXPECT_EQ(c.records, 0);
+    EXPECT_FALSE(c.view->_platformButtons[0]->gameObject().activeSelf())
+        << "a press would lock the guest button";
     c.view->_anonymousButton->onClick.Invoke();
     c.view->_anonymousButton->onClick.Invoke();
     EXPECT_EQ(c.records, 1);
     EXPECT_EQ(c.loadings, 1);
+    EXPECT_TRUE(c.view->clicked);
+}
+
+TEST(LoginGameAccountView, AFailedSignInLetsTheGuestTryAgain) {
+    Choice c(false, /*withAuth=*/true);
+    c.view->Show();
+    c.view->_anonymousButton->onClick.Invoke();
+    ASSERT_TRUE(c.view->clicked);
+    EXPECT_FALSE(c.view->_anonymousButton->interactable());
+    c.auth->OnSignInFailed.Invoke();
+    EXPECT_FALSE(c.view->clicked);
+    EXPECT_TRUE(c.view->_anonymousButton->interactable());
+    c.view->_anonymousButton->onClick.Invoke();
+    EXPECT_EQ(c.records, 2);
 }
 
 }  // namespace

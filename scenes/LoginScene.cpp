@@ -1,0 +1,102 @@
+#include "scenes/LoginScene.h"
+
+#include <memory>
+
+#include "framework/hub/VNTools.h"
+#include "framework/panels/BaseView.h"
+#include "framework/sceneflow/SplashSeasonView.h"
+#include "framework/sceneflow/VNScenes.h"
+#include "framework/sound/VNSound.h"
+#include "framework/widgets/ScreenTheme.h"
+#include "framework/widgets/UiLayout.h"
+#include "menus/CutsceneController.h"
+#include "menus/LoginAccountView.h"
+#include "menus/LoginScreens.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "playerdata/hub/HubServices.h"
+#include "playerdata/signin/LoginsController.h"
+#include "playerdata/signin/VNLogin.h"
+#include "table/waiting/LoginGameAccountView.h"
+
+using platform::engine::GameObject;
+using platform::engine::Ref;
+using platform::engine::World;
+using Varnel::Games::LoginGameAccountView;
+using Varnel::Games::UiLayout;
+using Varnel::Games::UiRow;
+using K = UiRow::Kind;
+using A = UiRow::Anchor;
+namespace ui = platform::ui;
+
+namespace {
+
+// The developer panel's layer and its corner switch, left of the panel's top rows.
+const UiRow kDeveloperLayerRows[] = {
+    {"DevLayer", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"DevToggle", K::Button, "", A::TopLeft, 10, 10, 150, 80, "button", "DEV"},
+};
+
+void Show(ui::CanvasGroup* group, bool shown) {
+    if (!group) return;
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+}
+
+}  // namespace
+
+GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content) {
+    // Drawn in this order: the login screen, its e-mail panel, the story over both, the sign-in
+    // choice; the developer layer goes over everything.
+    auto screen = LoginScreens::BuildLoginScreen(world, content);
+    auto* logins = root.AddComponent<LoginsController>();
+    logins->_NewGameButton = screen.newGame;
+    logins->SetServices(std::make_shared<HubSignInScenes>(), std::make_shared<HubAnonymousSignIn>());
+    auto* email = LoginScreens::BuildEmailPanel(world, content, screen.emailEntry);
+    // The support form the splash's report button opens.
+    screen.support->onClick.Add([] {
+        auto* scenes = VNTools::Scene();
+        auto* splash = scenes ? scenes->splashSeasonView.Get() : nullptr;
+        if (auto* support = splash ? splash->supportView.Get() : nullptr) support->Show();
+    });
+
+    const bool remembered = !world.prefs().GetString(LoginAccountView::kRememberLogin, "").empty();
+    Ref<LoginAccountView> emailPanel(email);
+    auto openLogin = [emailPanel] {
+        if (auto* panel = emailPanel.Get()) panel->SetCanvas(true);
+    };
+    LoginGameAccountView* choice = nullptr;
+    if (remembered) {
+        openLogin();
+    } else {
+        auto* story = LoginScreens::BuildStory(world, content);
+        choice = LoginGameAccountView::Build(content);
+        story->loginGameAccountView = choice;
+        Ref<GameObject> storyObject(&story->gameObject());
+        story->goToLogin = [storyObject, openLogin] {
+            if (auto* object = storyObject.Get()) object->SetActive(false);
+            openLogin();
+        };
+    }
+    if (auto* login = VNTools::Login())
+        login->onCreationFailed = [logins = Ref<LoginsController>(logins),
+                                   choice = Ref<LoginGameAccountView>(choice)] {
+            if (auto* l = logins.Get()) l->OnExternalSignInErrors();
+            if (auto* c = choice.Get()) c->OnSignInFailed();
+        };
+
+    auto layer = UiLayout::Build(world, content, kDeveloperLayerRows, ScreenTheme());
+    auto* group = layer.At("DevLayer").AddComponent<ui::CanvasGroup>();
+    layer.Get<ui::Button>("DevToggle")->onClick.Add([group = Ref<ui::CanvasGroup>(group)] {
+        auto* g = group.Get();
+        if (!g) return;
+        if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_click_in);
+        Show(g, g->alpha < 0.5f);
+    });
+    return layer.At("DevLayer");
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform::engine {
+class GameObject;
+class World;
+}  // namespace platform::engine
+
+// The LOGIN scene: the first-run story, or with a remembered address the login screen with its
+// e-mail panel open; the login screen's new-game entry, the sign-in choice. Returns the parent the
+// developer panel goes under: a layer over the scene that its corner button hides and shows.
+platform::engine::GameObject& BuildLoginScene(platform::engine::World& world,
+                                              platform::engine::GameObject& root,
+                                              platform::engine::GameObject& content);
