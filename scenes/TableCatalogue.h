@@ -25,8 +25,8 @@ class TableSeatCatalogue : public Varnel::Games::ISeatCatalogue {
     std::vector<platform::engine::Color> ColorPremium(int nickColorId) const override;
     std::shared_ptr<platform::render::Sprite> AvatarSprite(int avatarId) override;
     std::shared_ptr<platform::render::Sprite> CharacterSprite(int characterId) override;
-    std::shared_ptr<platform::render::Sprite> CharacterPicture(int characterId, int index,
-                                                               Varnel::Games::CharacterPictures list) override;
+    std::shared_ptr<platform::render::Sprite> CharacterPicture(
+        int characterId, int index, Varnel::Games::CharacterPictures list) override;
     std::optional<RankBadge> RankingBadge(int trophyPoints) const override;
     std::shared_ptr<platform::render::Sprite> BadgeSprite(int badge) override;
     std::string ReturnRoman(int subTier) const override;

@@ -108,9 +108,10 @@ TEST(WaitingRoomScreens, TheSearchSeatsBotsOneByOneAndTheCountdownNumberIsOrange
         for (int y = 0; y < static_cast<int>(a.height); ++y)
             for (int x = 0; x < static_cast<int>(a.width); ++x) {
                 ++n;
-                differ += AppTestWorld::Distance(
-                              world.frame->GetPixel(static_cast<int>(a.x) + x, static_cast<int>(a.y) + y),
-                              world.frame->GetPixel(static_cast<int>(b.x) + x, static_cast<int>(b.y) + y)) > 60;
+                differ +=
+                    AppTestWorld::Distance(
+                        world.frame->GetPixel(static_cast<int>(a.x) + x, static_cast<int>(a.y) + y),
+                        world.frame->GetPixel(static_cast<int>(b.x) + x, static_cast<int>(b.y) + y)) > 60;
             }
         EXPECT_GT(differ, n / 50);
     }

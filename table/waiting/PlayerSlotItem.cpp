@@ -9,9 +9,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/engine/World.h"
 #include "platform/ui/Label.h"
 #include "table/leave/ViewParts.h"
 #include "table/results/ResultsCatalogue.h"
@@ -44,9 +44,9 @@ void SetPicture(const Ref<platform::ui::Image>& ref, std::shared_ptr<platform::r
 PlayerSlotItem* PlayerSlotItem::Build(GameObject& parent, GameTeam team, std::int32_t seatIndex,
                                       platform::engine::Vector2 position) {
     // Named by seat, so each can be found on its own.
-    auto& root = ViewParts::Rect(parent,
-                                 "Seat" + std::to_string(static_cast<int>(team)) + "-" + std::to_string(seatIndex),
-                                 position, {220, 330});
+    auto& root = ViewParts::Rect(
+        parent, "Seat" + std::to_string(static_cast<int>(team)) + "-" + std::to_string(seatIndex), position,
+        {220, 330});
     // Wakes once its parts are in place.
     root.SetActive(false);
     ViewParts::Picture(root, "Table/Waiting/SlotFrame");
@@ -192,9 +192,9 @@ void PlayerSlotItem::Setup(const PlayerExternalData* record, bool gameRunning, b
     if (auto* t = _nameText.Get()) {
         t->setText(std::move(name));
         t->color = Color::White();
-        t->setGradient(gradient.empty() ? platform::render::TextGradient{}
-                                        : platform::render::TextGradient::Horizontal(gradient.front(),
-                                                                                     gradient.back()));
+        t->setGradient(gradient.empty()
+                           ? platform::render::TextGradient{}
+                           : platform::render::TextGradient::Horizontal(gradient.front(), gradient.back()));
     }
 }
 

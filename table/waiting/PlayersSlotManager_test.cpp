@@ -167,62 +167,68 @@ TEST(SeatSlot, EverySeatLookFollowsFromItsRecordAndTheRoomsFlags) {
         std::optional<int> badge;            // the class shown; none: hidden
         Name gradient;
     };
-    auto rec = [](auto change) {
+    auto with = [](auto change) {
         auto r = Record(GameTeam::TEAM_2, 0, "Ana");
         change(r);
         return r;
     };
-    auto same = [](PlayerExternalData&) {};
-    const std::string tagged = "<b>Ana</b><i>1234567890123</i>";
+    const auto plain = Record(GameTeam::TEAM_2, 0, "Ana");
+    const auto premium = with([](auto& r) { r.PremiumTier = 1; });
+    const auto tier2 = with([](auto& r) { r.PremiumTier = 2; });
+    const auto skin0 = with([](auto& r) { r.RadivurirIkin = 0; });
+    const auto lowestSkin = with([](auto& r) { r.RadivurirIkin = INT_MIN; });
+    const auto level40 = with([](auto& r) { r.TruqueiroLevel = 40; });
+    const auto tagged = with([](auto& r) { r.Name = "<b>Ana</b><i>1234567890123</i>"; });  // 30 characters
+    const auto taggedShown = platform::render::EscapeRichText("<b>Ana</b><i>1234567");
     const Case cases[] = {
-        {"record, match pictures", kMatch, rec(same), false, false, false, true, false, 0, "Ana", false,
-         Character{120, 1, Pics::Match}, 7, 12, {3, false}},
-        {"record, menu pictures", kMenu, rec(same), false, false, false, true, false, 0, "Ana", false,
-         Character{120, 1, Pics::Menu}, 7, 12, {3, false}},
-        {"record over the bot and empty flags", kMatch, rec(same), false, true, true, false, true, 10000, "Ana",
-         false, Character{120, 1, Pics::Match}, 7, 12, {3, false}},
-        {"premium", kMatch, rec([](auto& r) { r.PremiumTier = 1; }), false, false, false, false, false, 0, "Ana",
-         false, Character{120, 1, Pics::Match}, 7, 12, {3, true}},
-        {"tier 2 is not premium", kMatch, rec([](auto& r) { r.PremiumTier = 2; }), false, false, false, false,
-         false, 0, "Ana", false, Character{120, 1, Pics::Match}, 7, 12, {3, false}},
-        {"skin 0 asks no index before the list", kMatch, rec([](auto& r) { r.RadivurirIkin = 0; }), false,
-         false, false, false, false, 0, "Ana", false, Character{120, -1, Pics::Match}, 7, 12, {3, false}},
-        {"lowest skin id", kMenu, rec([](auto& r) { r.RadivurirIkin = INT_MIN; }), false, false, false, false,
-         false, 0, "Ana", false, Character{120, -1, Pics::Menu}, 7, 12, {3, false}},
-        {"level past the last class", kMatch, rec([](auto& r) { r.TruqueiroLevel = 40; }), false, false, false,
-         false, false, 0, "Ana", false, Character{120, 1, Pics::Match}, 7, 35, {3, false}},
-        {"nick with tags, 30 characters", kMatch, rec([&](auto& r) { r.Name = tagged; }), false, false, false,
-         false, false, 0, platform::render::EscapeRichText("<b>Ana</b><i>1234567"), false,
-         Character{120, 1, Pics::Match}, 7, 12, {3, false}},
-        {"record found by the search", kMatch, rec(same), true, false, false, false, false, 0, "Ana", false,
-         Character{120, 1, Pics::Match}, 7, 12, {3, false}},
+        {"record, match pictures", kMatch, plain, false, false, false, true, false, 0, "Ana", false,
+         Character{120, 1, Pics::Match}, 7, 12, Name{3, false}},
+        {"record, menu pictures", kMenu, plain, false, false, false, true, false, 0, "Ana", false,
+         Character{120, 1, Pics::Menu}, 7, 12, Name{3, false}},
+        {"record over the bot and empty flags", kMatch, plain, false, true, true, false, true, 10000, "Ana",
+         false, Character{120, 1, Pics::Match}, 7, 12, Name{3, false}},
+        {"premium", kMatch, premium, false, false, false, false, false, 0, "Ana", false,
+         Character{120, 1, Pics::Match}, 7, 12, Name{3, true}},
+        {"tier 2 is not premium", kMatch, tier2, false, false, false, false, false, 0, "Ana", false,
+         Character{120, 1, Pics::Match}, 7, 12, Name{3, false}},
+        {"skin 0 asks no index before the list", kMatch, skin0, false, false, false, false, false, 0, "Ana",
+         false, Character{120, -1, Pics::Match}, 7, 12, Name{3, false}},
+        {"lowest skin id", kMenu, lowestSkin, false, false, false, false, false, 0, "Ana", false,
+         Character{120, -1, Pics::Menu}, 7, 12, Name{3, false}},
+        {"level past the last class", kMatch, level40, false, false, false, false, false, 0, "Ana", false,
+         Character{120, 1, Pics::Match}, 7, 35, Name{3, false}},
+        {"nick with tags, 30 characters", kMatch, tagged, false, false, false, false, false, 0, taggedShown,
+         false, Character{120, 1, Pics::Match}, 7, 12, Name{3, false}},
+        {"record found by the search", kMatch, plain, true, false, false, false, false, 0, "Ana", false,
+         Character{120, 1, Pics::Match}, 7, 12, Name{3, false}},
         {"bot", kMatch, std::nullopt, false, false, true, false, false, 0, PlayerSlotItem::kBotName, false,
-         Character{100, 0, Pics::Match}, 100, std::nullopt, {0, false}},
+         Character{100, 0, Pics::Match}, 100, std::nullopt, Name{0, false}},
         {"bot, menu pictures", kMenu, std::nullopt, false, false, true, false, false, 0,
-         PlayerSlotItem::kBotName, false, Character{100, 0, Pics::Menu}, 100, std::nullopt, {0, false}},
+         PlayerSlotItem::kBotName, false, Character{100, 0, Pics::Menu}, 100, std::nullopt, Name{0, false}},
         {"bot below the boss ids", kMatch, std::nullopt, false, false, true, false, false, 9999,
-         PlayerSlotItem::kBotName, false, Character{100, 0, Pics::Match}, 100, std::nullopt, {0, false}},
+         PlayerSlotItem::kBotName, false, Character{100, 0, Pics::Match}, 100, std::nullopt, Name{0, false}},
         {"boss", kMatch, std::nullopt, false, false, true, false, false, 10000, PlayerSlotItem::kBossName,
-         false, Character{1000, 0, Pics::Match}, 100, std::nullopt, {0, false}},
+         false, Character{1000, 0, Pics::Match}, 100, std::nullopt, Name{0, false}},
         {"boss over the empty flag", kMenu, std::nullopt, false, false, true, false, true, 20000,
-         PlayerSlotItem::kBossName, false, Character{1000, 0, Pics::Menu}, 100, std::nullopt, {0, false}},
+         PlayerSlotItem::kBossName, false, Character{1000, 0, Pics::Menu}, 100, std::nullopt, Name{0, false}},
         {"bot after the search", kMatch, std::nullopt, true, false, true, false, false, 0,
-         PlayerSlotItem::kBotName, false, Character{100, 0, Pics::Match}, 100, std::nullopt, {0, false}},
+         PlayerSlotItem::kBotName, false, Character{100, 0, Pics::Match}, 100, std::nullopt, Name{0, false}},
         {"empty", kMatch, std::nullopt, false, false, false, false, true, 0, PlayerSlotItem::kFreeName, false,
-         Character{999, 0, Pics::Match}, std::nullopt, std::nullopt, {0, false}},
+         Character{999, 0, Pics::Match}, std::nullopt, std::nullopt, Name{0, false}},
         {"empty, menu pictures", kMenu, std::nullopt, false, false, false, true, true, 0,
-         PlayerSlotItem::kFreeName, true, Character{999, 0, Pics::Menu}, std::nullopt, std::nullopt, {0, false}},
+         PlayerSlotItem::kFreeName, true, Character{999, 0, Pics::Menu}, std::nullopt, std::nullopt,
+         Name{0, false}},
         {"free seat that can be taken", kMatch, std::nullopt, false, false, false, true, false, 0,
-         PlayerSlotItem::kFreeName, true, std::nullopt, std::nullopt, std::nullopt, {0, false}},
+         PlayerSlotItem::kFreeName, true, std::nullopt, std::nullopt, std::nullopt, Name{0, false}},
         {"free seat, match running", kMatch, std::nullopt, false, true, false, true, false, 0,
-         PlayerSlotItem::kFreeName, false, std::nullopt, std::nullopt, std::nullopt, {0, false}},
+         PlayerSlotItem::kFreeName, false, std::nullopt, std::nullopt, std::nullopt, Name{0, false}},
         {"free seat, not friendly", kMatch, std::nullopt, false, false, false, false, false, 0,
-         PlayerSlotItem::kFreeName, false, std::nullopt, std::nullopt, std::nullopt, {0, false}},
-        {"searching", kMatch, std::nullopt, true, false, false, false, false, 0, PlayerSlotItem::kSearchingName,
-         false, std::nullopt, -1, std::nullopt, {0, false}},
+         PlayerSlotItem::kFreeName, false, std::nullopt, std::nullopt, std::nullopt, Name{0, false}},
+        {"searching", kMatch, std::nullopt, true, false, false, false, false, 0,
+         PlayerSlotItem::kSearchingName, false, std::nullopt, -1, std::nullopt, Name{0, false}},
         {"searching, friendly: the search ends and the seat can be taken", kMatch, std::nullopt, true, false,
          false, true, false, 0, PlayerSlotItem::kFreeName, true, std::nullopt, std::nullopt, std::nullopt,
-         {0, false}},
+         Name{0, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,8 +243,8 @@ TEST(SeatSlot, EverySeatLookFollowsFromItsRecordAndTheRoomsFlags) {
         EXPECT_EQ(Shown(seat._characterImage), c.character.has_value());
         if (c.character) {
             EXPECT_EQ(seat._characterImage->sprite,
-                      room.seats->characters.Of(std::tuple{c.character->id, c.character->index,
-                                                           c.character->list}));
+                      room.seats->characters.Of(
+                          std::tuple{c.character->id, c.character->index, c.character->list}));
         }
         EXPECT_EQ(Shown(seat._avatarImage), c.avatar.has_value());
         if (c.avatar && *c.avatar >= 0) {
