@@ -161,8 +161,8 @@ void PlayerSlotItem::Setup(const PlayerExternalData* record, bool gameRunning, b
         SetPicture(_avatarImage, catalogue.AvatarSprite(record->AvatarImage));
         if (auto* t = _levelText.Get()) t->setText(std::to_string(record->TruqueiroLevel));
         auto& classes = ResultsCatalogue::Of(world());
-        SetPicture(_classImage,
-                   classes.ClassSprite(classes.ClassLevel(std::min(record->TruqueiroLevel, kMaxClassLevel))));
+        SetPicture(_classImage, classes.ClassSprite(classes.ClassLevel(
+                                    std::min(record->TruqueiroLevel, IResultsCatalogue::kMaxLevel))));
         gradient = record->PremiumTier == kPremiumTier ? catalogue.ColorPremium(record->NickColorID)
                                                        : catalogue.ColorFree(record->NickColorID);
         FoundSearch();

@@ -47,8 +47,6 @@ class PlayerSlotItem : public platform::engine::Component {
     static constexpr std::int32_t kWhiteNameColour = 0;
     // The premium tier whose players show the premium gradient of their name colour.
     static constexpr std::int32_t kPremiumTier = 1;
-    // Character levels past this show its class.
-    static constexpr std::int32_t kMaxClassLevel = 35;
 
     GameTeam Team = GameTeam::TEAM_1;
     std::int32_t SeatIndex = 0;
