@@ -30,12 +30,16 @@ std::shared_ptr<Sprite> Picture(platform::engine::World& world, const std::strin
     return path.empty() ? nullptr : Varnel::Games::SeatArt::Load(world, path);
 }
 
-std::vector<Color> FreeGradient(int nickColorId) {
+std::vector<Color> Gradient(int nickColorId, bool premium) {
+    const auto record = ValueOf(&Catalogue::gradientNames, static_cast<GradientName>(nickColorId));
     std::vector<Color> stops;
-    for (const auto& text :
-         ValueOf(&Catalogue::gradientNames, static_cast<GradientName>(nickColorId)).ColorFree)
+    for (const auto& text : premium ? record.ColorPremium : record.ColorFree)
         if (auto colour = TableCatalogue::ParseColour(text)) stops.push_back(*colour);
     return stops;
+}
+
+std::vector<Color> FreeGradient(int nickColorId) {
+    return Gradient(nickColorId, false);
 }
 
 // Trophies to a rank badge through the trophy road: tier, ranking band, then [badge, step].
@@ -44,10 +48,13 @@ std::array<int, 2> RankOf(int trophyPoints) {
         VNDefinitions::GetReferenceToRanking(VNDefinitions::GetCurrentTier(trophyPoints)));
 }
 
-std::string FirstPicture(int characterId, int index) {
+// The path at `index` of one of the character's lists, or its first when the index is outside it.
+std::string FirstPicture(int characterId, int index,
+                         Varnel::Games::CharacterPictures list = Varnel::Games::CharacterPictures::Match) {
     const auto record = ValueOf(&Catalogue::players, static_cast<RadivuririEnum>(characterId));
-    auto path = EntryOrEmpty(record.Sprite, index);
-    return path.empty() ? EntryOrEmpty(record.Sprite, 0) : path;
+    const auto& paths = list == Varnel::Games::CharacterPictures::Menu ? record.AvatarImage : record.Sprite;
+    auto path = EntryOrEmpty(paths, index);
+    return path.empty() ? EntryOrEmpty(paths, 0) : path;
 }
 
 }  // namespace
@@ -71,6 +78,10 @@ std::vector<Color> TableSeatCatalogue::ColorFree(int nickColorId) const {
     return FreeGradient(nickColorId);
 }
 
+std::vector<Color> TableSeatCatalogue::ColorPremium(int nickColorId) const {
+    return Gradient(nickColorId, true);
+}
+
 std::shared_ptr<Sprite> TableSeatCatalogue::AvatarSprite(int avatarId) {
     if (avatarId >= 0 && avatarId <= std::numeric_limits<std::int16_t>::max()) {
         const auto record = ValueOf(&Catalogue::avatarImages, static_cast<AvatarImages>(avatarId));
@@ -81,6 +92,12 @@ std::shared_ptr<Sprite> TableSeatCatalogue::AvatarSprite(int avatarId) {
 
 std::shared_ptr<Sprite> TableSeatCatalogue::CharacterSprite(int characterId) {
     if (auto sprite = Picture(world_, FirstPicture(characterId, 0))) return sprite;
+    return fallback_.CharacterSprite(characterId);
+}
+
+std::shared_ptr<Sprite> TableSeatCatalogue::CharacterPicture(int characterId, int index,
+                                                             Varnel::Games::CharacterPictures list) {
+    if (auto sprite = Picture(world_, FirstPicture(characterId, index, list))) return sprite;
     return fallback_.CharacterSprite(characterId);
 }
 

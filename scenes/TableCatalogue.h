@@ -22,8 +22,11 @@ class TableSeatCatalogue : public Varnel::Games::ISeatCatalogue {
     explicit TableSeatCatalogue(platform::engine::World& world) : world_(world), fallback_(world) {}
 
     std::vector<platform::engine::Color> ColorFree(int nickColorId) const override;
+    std::vector<platform::engine::Color> ColorPremium(int nickColorId) const override;
     std::shared_ptr<platform::render::Sprite> AvatarSprite(int avatarId) override;
     std::shared_ptr<platform::render::Sprite> CharacterSprite(int characterId) override;
+    std::shared_ptr<platform::render::Sprite> CharacterPicture(
+        int characterId, int index, Varnel::Games::CharacterPictures list) override;
     std::optional<RankBadge> RankingBadge(int trophyPoints) const override;
     std::shared_ptr<platform::render::Sprite> BadgeSprite(int badge) override;
     std::string ReturnRoman(int subTier) const override;

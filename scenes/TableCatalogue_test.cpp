@@ -30,6 +30,7 @@
 #include "table/seats/PlayerInfoGameButton.h"
 #include "table/seats/PlayerInfoGameView.h"
 #include "table/seats/PlayerPanel.h"
+#include "table/seats/SeatArt.h"
 #include "table/seats/TrucoCharacter.h"
 
 namespace {
@@ -115,6 +116,46 @@ TEST(TableCatalogue, TheSeatsAndTheResultsShowOneBadgeForOneTrophyCount) {
         auto result = ResultsCatalogue::Of(bare).RankBadge(trophies);
         EXPECT_EQ((std::array<int, 2>{seat->badge, seat->subTier}), result) << trophies;
     }
+}
+
+// A seat shows the skin's picture of the scene's list; a skin the list lacks shows its first.
+TEST(TableCatalogue, ASeatsCharacterPictureComesFromTheScenesListBySkin) {
+    CatalogueWorld w;
+    PlayerData character;
+    character.Player = static_cast<RadivuririEnum>(4242);
+    character.Sprite = {"Table/Waiting/ButtonRed", "Table/Waiting/ButtonGreen"};
+    character.AvatarImage = {"Table/Waiting/ButtonBlue", "Table/Waiting/TakeSeat"};
+    w.holder->players = PlayersService({character});
+    auto art = [&](const char* path) { return SeatArt::Load(w.world, path); };
+    struct Case {
+        int index;
+        CharacterPictures list;
+        const char* shown;
+    };
+    for (const auto& c : {Case{0, CharacterPictures::Match, "Table/Waiting/ButtonRed"},
+                          Case{1, CharacterPictures::Match, "Table/Waiting/ButtonGreen"},
+                          Case{2, CharacterPictures::Match, "Table/Waiting/ButtonRed"},
+                          Case{-1, CharacterPictures::Match, "Table/Waiting/ButtonRed"},
+                          Case{0, CharacterPictures::Menu, "Table/Waiting/ButtonBlue"},
+                          Case{1, CharacterPictures::Menu, "Table/Waiting/TakeSeat"},
+                          Case{7, CharacterPictures::Menu, "Table/Waiting/ButtonBlue"},
+                          Case{-9, CharacterPictures::Menu, "Table/Waiting/ButtonBlue"}}) {
+        SCOPED_TRACE(c.index);
+        auto sprite = w.seats().CharacterPicture(4242, c.index, c.list);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite, art(c.shown));
+    }
+    // A character the catalogue lacks keeps the packaged figure.
+    EXPECT_EQ(w.seats().CharacterPicture(110, 3, CharacterPictures::Menu), w.seats().CharacterSprite(110));
+}
+
+TEST(TableCatalogue, TheShippedVacantSeatAndPremiumColoursAreDrawn) {
+    CatalogueWorld w;
+    for (auto list : {CharacterPictures::Match, CharacterPictures::Menu})
+        EXPECT_NE(w.seats().CharacterPicture(999, 0, list), nullptr);
+    // Premium names show the colour's second gradient; a colour the catalogue lacks draws plain.
+    EXPECT_EQ(w.seats().ColorPremium(kRed), (std::vector<Color>{kRedColour, Color::FromRgb(0xFF7A50)}));
+    EXPECT_TRUE(w.seats().ColorPremium(999).empty());
 }
 
 TEST(TableCatalogue, ColoursAreReadAsHashAndSixHexDigits) {

@@ -2,11 +2,14 @@
 // the frames are kept in the build tree.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/panels/VNBackButton.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/testing/AppTestWorld.h"
@@ -65,6 +68,53 @@ TEST(WaitingRoomScreens, TheSearchSeatsBotsOneByOneAndTheCountdownNumberIsOrange
                           [](AppTestWorld::Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; }),
               0.01)
         << "the status line is drawn";
+
+    // The seated bot shows its character, avatar and badge.
+    auto drawn = [&](platform::engine::GameObject& part) {
+        const AppTestWorld::Pixel frame{52, 56, 70, 255};
+        return world.Share(world.PixelRect(part),
+                           [&](AppTestWorld::Pixel p) { return AppTestWorld::Distance(p, frame) > 60; });
+    };
+    auto white = [](AppTestWorld::Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+    for (auto& slot : view->_slots->_playerSlots) {
+        if (!slot->Data || !slot->Data->FakeUser) continue;
+        EXPECT_GT(drawn(slot->_characterImage->gameObject()), 0.2) << "the bot's character";
+        EXPECT_GT(drawn(slot->_avatarImage->gameObject()), 0.3) << "the bot's avatar";
+        EXPECT_GT(drawn(slot->_classImage->gameObject()), 0.3) << "the bot's class badge";
+    }
+
+    // The two free seats as a room shows seats left to bots: a plain bot and the boss.
+    std::vector<PlayerSlotItem*> open;
+    for (auto& slot : view->_slots->_playerSlots)
+        if (slot->gameObject().activeSelf() && !slot->Data) open.push_back(slot.Get());
+    ASSERT_EQ(open.size(), 2u);
+    open[0]->Setup(nullptr, false, true, false, false, 0);
+    open[1]->Setup(nullptr, false, true, false, false, StartingGameView::kBossId);
+    world.Render();
+    world.SaveArtifact("table-waiting-bot-boss.png");
+    EXPECT_EQ(open[0]->NameText(), PlayerSlotItem::kBotName);
+    EXPECT_EQ(open[1]->NameText(), PlayerSlotItem::kBossName);
+    for (auto* seat : open) {
+        SCOPED_TRACE(seat->NameText());
+        EXPECT_GT(drawn(seat->_characterImage->gameObject()), 0.2) << "the character";
+        EXPECT_GT(drawn(seat->_avatarImage->gameObject()), 0.3) << "the bot avatar";
+        EXPECT_GT(world.Share(world.PixelRect(seat->_nameText->gameObject()), white), 0.01) << "the name";
+    }
+    // The boss is not the plain bot's figure: the two pictures differ pixel by pixel.
+    {
+        auto a = world.PixelRect(open[0]->_characterImage->gameObject());
+        auto b = world.PixelRect(open[1]->_characterImage->gameObject());
+        int differ = 0, n = 0;
+        for (int y = 0; y < static_cast<int>(a.height); ++y)
+            for (int x = 0; x < static_cast<int>(a.width); ++x) {
+                ++n;
+                differ +=
+                    AppTestWorld::Distance(
+                        world.frame->GetPixel(static_cast<int>(a.x) + x, static_cast<int>(a.y) + y),
+                        world.frame->GetPixel(static_cast<int>(b.x) + x, static_cast<int>(b.y) + y)) > 60;
+            }
+        EXPECT_GT(differ, n / 50);
+    }
 
     ASSERT_TRUE(
         world.RunUntil([&] { return view->_TimerText->text() == StartingGameView::CountDownText(3); }, 20));

@@ -112,7 +112,10 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
     Rect PixelRect(const std::string& name) {
         auto* object = FindAny(name);
         EXPECT_NE(object, nullptr) << name;
-        auto* rt = object ? object->GetComponent<platform::ui::RectTransform>() : nullptr;
+        return object ? PixelRect(*object) : Rect{};
+    }
+    Rect PixelRect(platform::engine::GameObject& object) {
+        auto* rt = object.GetComponent<platform::ui::RectTransform>();
         if (!rt) return {};
         platform::engine::Vector2 c[4];
         rt->GetWorldCorners(c);

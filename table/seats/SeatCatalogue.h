@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@ class World;
 
 namespace Varnel::Games {
 
+// Which of a character's picture lists a seat shows: the menu's (its catalogue record's avatar
+// pictures) or the match's (its sprites).
+enum class CharacterPictures : std::uint8_t { Match, Menu };
+
 // What the seats look up in the catalogue: the free gradient of a name colour, the avatar
 // pictures, a character's picture and the rank badges.
 class ISeatCatalogue {
@@ -20,9 +25,21 @@ class ISeatCatalogue {
     virtual ~ISeatCatalogue() = default;
     // The free gradient stops of a name colour; empty draws the name plain white.
     virtual std::vector<platform::engine::Color> ColorFree(int nickColorId) const = 0;
+    // The gradient a premium player's name colour shows; the free one until the catalogue is wired.
+    virtual std::vector<platform::engine::Color> ColorPremium(int nickColorId) const {
+        return ColorFree(nickColorId);
+    }
     virtual std::shared_ptr<platform::render::Sprite> AvatarSprite(int avatarId) = 0;
     // The first picture of the character's catalogue record.
     virtual std::shared_ptr<platform::render::Sprite> CharacterSprite(int characterId) = 0;
+    // The picture at `index` of one of the character's lists; an index outside the list shows its
+    // first picture. Until the catalogue is wired: the character's one picture.
+    virtual std::shared_ptr<platform::render::Sprite> CharacterPicture(int characterId, int index,
+                                                                       CharacterPictures list) {
+        (void)index;
+        (void)list;
+        return CharacterSprite(characterId);
+    }
 
     // A rank badge and its sub-tier (0..3).
     struct RankBadge {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "match/net/PlayerExternalData.h"
 #include "match/rules/MatchEnums.h"
@@ -23,7 +24,8 @@ class Label;
 namespace Varnel::Games {
 
 // One seat of a room as the waiting room and the lobby show it: the player sitting there, a bot,
-// or a free seat (searching or vacant) that can be clicked to move there.
+// or a free seat (searching or vacant) that can be clicked to move there. In the menu scene it shows
+// the characters' menu pictures, elsewhere their match pictures.
 class PlayerSlotItem : public platform::engine::Component {
   public:
     static constexpr const char* kBotName = "Robô";
@@ -32,20 +34,36 @@ class PlayerSlotItem : public platform::engine::Component {
     static constexpr const char* kSearchingLookName = "Procurando...";
     static constexpr const char* kFreeName = "VAGO";
     static constexpr const char* kSearchTrigger = "Search";
+    static constexpr const char* kFoundTrigger = "Found";
+    static constexpr const char* kResetTrigger = "Reset";
+    // Character ids of the catalogue: the boss, the plain bot and the vacant seat.
     static constexpr std::int32_t kBossCharacter = 1000;
-    static constexpr std::int32_t kBotCharacter = 0;
-    static constexpr std::int32_t kBotAvatar = 0;
+    static constexpr std::int32_t kBotCharacter = 100;
+    static constexpr std::int32_t kVacantCharacter = 999;
+    static constexpr std::int32_t kBotAvatar = 100;
+    // Boss ids from here on seat the boss.
+    static constexpr std::int32_t kFirstBossId = 10000;
+    // The name colour of bots and free seats.
+    static constexpr std::int32_t kWhiteNameColour = 0;
+    // The premium tier whose players show the premium gradient of their name colour.
+    static constexpr std::int32_t kPremiumTier = 1;
 
     GameTeam Team = GameTeam::TEAM_1;
     std::int32_t SeatIndex = 0;
     // The seat record shown; none for a free seat.
     std::optional<PlayerExternalData> Data;
+    // The slot showed an occupant since its last reset.
+    bool filledOnce = false;
+    // The slot is in its searching look; only StartSearch sets it and ResetSearch clears it.
+    bool alreadySearching = false;
 
     platform::engine::Ref<platform::ui::Button> _button;
     platform::engine::Ref<platform::ui::Label> _nameText;
     platform::engine::Ref<platform::ui::Label> _levelText;
     platform::engine::Ref<platform::ui::Image> _characterImage;
     platform::engine::Ref<platform::ui::Image> _avatarImage;
+    // A second avatar picture some layouts carry; optional.
+    platform::engine::Ref<platform::ui::Image> _avatarImage2;
     platform::engine::Ref<platform::ui::Image> _classImage;
     platform::engine::Ref<platform::anim::Animator> _animator;
 
@@ -56,14 +74,22 @@ class PlayerSlotItem : public platform::engine::Component {
     static PlayerSlotItem* Build(platform::engine::GameObject& parent, GameTeam team, std::int32_t seatIndex,
                                  platform::engine::Vector2 position);
 
-    // The searching look on a free seat, once until the widget is set up again as free.
+    // The searching look on a free seat, once until ResetSearch.
     void StartSearch();
-    bool Searching() const { return searching_; }
+    void FoundSearch();
+    void ResetSearch();
 
-    // A seat record, or a free seat shown as a bot (the boss when bossId is above 9999), or as
-    // searching / vacant. The button shows only on a free seat that can be taken.
-    void Setup(const PlayerExternalData* record, bool gameRunning, bool createBot, bool friendlyGame,
-               bool createEmpty, std::int32_t bossId);
+    // The whole look of the seat from its record, or for a free seat a bot (the boss from boss id
+    // 10000 on), the vacant look or the searching look. The button shows only on a free seat that
+    // can be taken.
+    virtual void Setup(const PlayerExternalData* record, bool gameRunning, bool createBot, bool friendlyGame,
+                       bool createEmpty, std::int32_t bossId);
+
+    // A free seat of a room whose bots are gone: no badge, no character, vacant.
+    void ResetSlotWithBots();
+
+    // The build index of the active scene (TrucoScene).
+    int SceneId() const;
 
     std::string NameText() const;
     bool ButtonShown() const;
@@ -72,9 +98,8 @@ class PlayerSlotItem : public platform::engine::Component {
     void OnDestroy() override;
 
   private:
-    void ShowPictures(bool on);
+    void SetTrigger(const char* trigger, const char* cancelled);
 
-    bool searching_ = false;
     platform::engine::Event<>::Token clickToken_ = 0;
 };
 

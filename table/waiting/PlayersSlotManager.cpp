@@ -1,11 +1,14 @@
 #include "table/waiting/PlayersSlotManager.h"
 
+#include "framework/sceneflow/TrucoScene.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "table/leave/ViewParts.h"
 #include "table/waiting/PlayerSlotItem.h"
 
 namespace Varnel::Games {
 
+using platform::engine::Log;
 using platform::engine::Ref;
 
 PlayersSlotManager* PlayersSlotManager::Build(platform::engine::GameObject& parent) {
@@ -63,8 +66,22 @@ void PlayersSlotManager::UpdateData(bool gameRunning, const SeatTable& players, 
                 record = &seat;
                 break;
             }
+        // The menu's rows show no bots once a player sits in the room, and every free seat vacant;
+        // both hold for the seats that follow.
+        if (item->SceneId() == static_cast<int>(TrucoScene::MENU)) {
+            if (record)
+                createBot = false;
+            else
+                createEmpty = true;
+        }
         item->Setup(record, gameRunning, createBot, friendlyGame, createEmpty, bossId);
     }
+}
+
+void PlayersSlotManager::ResetSlotsWithBot() {
+    Log::Info("clicou aqui");
+    for (auto& ref : _playerSlots)
+        if (auto* item = ref.Get(); item && !item->Data) item->ResetSlotWithBots();
 }
 
 }  // namespace Varnel::Games

@@ -28,6 +28,8 @@ class PlayersSlotManager : public platform::engine::Component {
     // and seat index (a free seat when there is none).
     void UpdateData(bool gameRunning, const SeatTable& players, std::int32_t teamSize, bool createBot,
                     bool friendlyGame, bool createEmpty, std::int32_t bossId);
+    // Every free seat's widget drops its bot look.
+    void ResetSlotsWithBot();
 
     void Start() override;
     void OnDestroy() override;

@@ -1,5 +1,5 @@
-// Placeholder art of the waiting room: the two backdrop halves, seat frames, buttons and the sign-in
-// choice panel's frame.
+// Placeholder art of the waiting room: the two backdrop halves, seat frames, the vacant seat's
+// figure, buttons and the sign-in choice panel's frame.
 #include "Canvas.h"
 #include "Generator.h"
 
@@ -33,6 +33,13 @@ void Make(Generator& g) {
         c.FillCircle(28, 28, 27, Rgba{120, 80, 20});
         c.FillCircle(28, 28, 22, Rgba{230, 180, 60});
     });
+    // The vacant seat's character (id 999) in the catalogue.
+    g.Image("Table/Waiting/Vacant.png", 180, 200, [](Canvas& c) {
+        const Rgba shade{150, 156, 170, 200};
+        c.FillCircle(90, 70, 48, shade);
+        c.FillRoundRect(24, 124, 132, 76, 36, shade);
+        c.Text("?", 64, Rgba{52, 56, 70}, 90, 70, true);
+    });
     g.Image("Table/Waiting/TakeSeat.png", 120, 120, [](Canvas& c) {
         c.FillCircle(60, 60, 58, Rgba{30, 120, 60});
         c.FillCircle(60, 60, 50, Rgba{70, 190, 100});
@@ -54,6 +61,6 @@ void Make(Generator& g) {
     });
 }
 
-const bool registered = assetgen::RegisterArtSet("waiting", "1", Make);
+const bool registered = assetgen::RegisterArtSet("waiting", "2", Make);
 
 }  // namespace
