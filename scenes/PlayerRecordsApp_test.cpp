@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,12 +27,16 @@
 #include "progression/rewards/MoveTowardController.h"
 #include "progression/season/SeasonActions.h"
 #include "progression/season/SeasonPassButton.h"
+#include "progression/season/SeasonPassView.h"
 #include "progression/season/SeasonRules.h"
 #include "progression/trophyroad/TrophyHeaderView.h"
 #include "progression/trophyroad/TrophyRoadView.h"
 #include "progression/wheels/FortuneWheelView.h"
 #include "progression/wheels/WheelSpinner.h"
+#include "progression/worldmap/ObjectiveReachedView.h"
+#include "progression/worldmap/WorldMapRules.h"
 #include "scenes/MatchScene.h"
+#include "scenes/MenuWorldMap.h"
 #include "scenes/QuickMatch.h"
 #include "scenes/testing/AppTestWorld.h"
 #include "table/presentation/TableScene.h"
@@ -84,15 +89,19 @@ struct Played {
 
 // The command line's match from the menu: offline, one against one, the local seat played by a bot,
 // its deals and choices drawn from `seed`; runs until the results booked it.
-Played PlayQuickMatch(AppTestWorld& world, std::uint64_t seed) {
+// `begin` opens the match another way (then only the local seat's bot comes from the command line's
+// options); it returns whether the match scene came up.
+using BeginMatch = std::function<bool(AppTestWorld&)>;
+
+Played PlayQuickMatch(AppTestWorld& world, std::uint64_t seed, const BeginMatch& begin = {}) {
     Played played;
     world.Service<G::MatchRandom>().Seed(seed);
     auto& quick = world.Service<QuickMatch>();
-    quick.options.enabled = true;
+    quick.options.enabled = !begin;
     quick.options.autoplay = true;
     quick.options.teamSize = 1;
     quick.options.variant = G::TrucoMode::PAULISTA_LIMPO;
-    EXPECT_TRUE(world.BeginQuickMatch());
+    EXPECT_TRUE(begin ? begin(world) : world.BeginQuickMatch());
     auto* scene = world.FindObjectOfType<MatchScene>();
     if (!scene || !scene->table) {
         ADD_FAILURE() << "no match table";
@@ -115,7 +124,7 @@ Played PlayQuickMatch(AppTestWorld& world, std::uint64_t seed) {
 // Plays quick matches on copies of `dir`, a seed after another, until one is won; the won copy
 // then takes `dir`'s place. A lost match goes with its copy, so the record sees only won ones,
 // whatever the build's deals give.
-Played WinOn(const fs::path& dir, std::uint64_t& seed) {
+Played WinOn(const fs::path& dir, std::uint64_t& seed, const BeginMatch& begin = {}) {
     constexpr int kTries = 12;
     for (int attempt = 0; attempt < kTries; ++attempt, ++seed) {
         const fs::path copy = TestWorld::MakeTempDir();
@@ -123,7 +132,7 @@ Played WinOn(const fs::path& dir, std::uint64_t& seed) {
         Played played;
         {
             auto world = Start(copy);
-            played = PlayQuickMatch(*world, seed);
+            played = PlayQuickMatch(*world, seed, begin);
         }
         if (played.won) {
             fs::remove_all(dir);
@@ -421,6 +430,13 @@ TEST(PlayerRecordsApp, AWonMatchsTokensReachTheSeasonButtonAndStay) {
         EXPECT_EQ(level, std::to_string(expected.tiersGained + 1));
         EXPECT_EQ(tokens, std::to_string(expected.tokensLeft) + "/" +
                               std::to_string(SeasonRules::GetPointsToUnlock(expected.tiersGained + 1)));
+        // The button opens the pass, which shows the same level and tokens.
+        world->TapOn("SeasonButton");
+        auto* pass = world->FindObjectOfType<SeasonPassView>(true);
+        ASSERT_TRUE(pass);
+        ASSERT_TRUE(world->RunUntil([&] { return pass->shown(); }, 5)) << "the season button opens the pass";
+        EXPECT_EQ(pass->LevelPassText->text(), level);
+        EXPECT_EQ(pass->ExperiencePassText->text(), tokens);
     }
     const auto stored = Stored(dir, "Players/" + uid);
     EXPECT_EQ(IntAt(stored, "Season/" + season + "/TokensToReceive"), 0);
@@ -435,6 +451,73 @@ TEST(PlayerRecordsApp, AWonMatchsTokensReachTheSeasonButtonAndStay) {
         EXPECT_EQ(button->LevelPassText->text(), level);
         EXPECT_EQ(button->ExperiencePassText->text(), tokens);
     }
+}
+
+// A map level played against bots: the panel's play opens the offline room, the won match's trophies
+// reach the level through the menu's intake, and the chain's objective panel completes it and opens
+// the next levels; a restart finds them so.
+TEST(PlayerRecordsApp, AWonMapMatchCompletesItsLevelAndOpensTheNextOnes) {
+    const fs::path dir = TestWorld::MakeTempDir();
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{dir};
+    std::string uid;
+    const auto objective = worldmap::MapEntry(LevelSelected::level1).objectiveAmount;
+    ASSERT_GT(objective, 1);
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->SignInAsGuest());
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        uid = platform::backend::Backend::Of(*world).auth().CurrentUser()->Uid();
+        // One point short of the objective, so any won match reaches it.
+        auto& level = VNTools::Profile()->GetWorldLevel(LevelSelected::level1);
+        level.SetLevel(LevelSelected::level1, LevelStatus::available, true, false);
+        level.AddPoints(objective - 1);
+        world->RunFrames(5);
+    }
+    const auto levelPath = "WorldLevels/" + std::to_string(static_cast<int>(LevelSelected::level1));
+    ASSERT_EQ(IntAt(Stored(dir, "Players/" + uid), levelPath + "/Points"), objective - 1);
+    std::uint64_t seed = 2;
+    const auto playLevel = [](AppTestWorld& world) {
+        if (!world.ReachScene(TrucoScene::MENU)) return false;
+        auto* play = world.FindObjectOfType<menu_worldmap::MapPlay>(true);
+        return play && play->Play(LevelSelected::level1) && world.ReachScene(TrucoScene::GAME);
+    };
+    ASSERT_TRUE(WinOn(dir, seed, playLevel).won);
+    {
+        auto world = Start(dir);
+        ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
+        auto* wheel = world->FindObjectOfType<FortuneWheelView>();
+        ASSERT_TRUE(wheel);
+        ASSERT_TRUE(world->RunUntil([&] { return wheel->shown(); }, 5)) << "the chain's first step";
+        world->RunFor(2);
+        world->TapOn("BonusSpin");
+        auto* spinner = wheel->fortuneWheel.Get();
+        ASSERT_TRUE(spinner && spinner->spinning());
+        ASSERT_TRUE(world->RunUntil([&] { return spinner->stoppedOn() >= 0; }, 30));
+        world->RunFor(1);
+        world->TapOn("BonusCollect");
+        auto* panel = world->FindObjectOfType<ObjectiveReachedView>(true);
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(world->RunUntil([&] { return panel->shown(); }, 60)) << "the objective panel";
+        auto* profile = VNTools::Profile();
+        EXPECT_EQ(profile->GetWorldLevel(LevelSelected::level1).LevelStatusEnum, LevelStatus::completed);
+        EXPECT_EQ(profile->GetWorldLevel(LevelSelected::level2).LevelStatusEnum, LevelStatus::canUnlock);
+        EXPECT_EQ(profile->GetWorldLevel(LevelSelected::levelPuzzle120).LevelStatusEnum,
+                  LevelStatus::canUnlock);
+        world->RunFor(1);
+        world->TapOn("ObjectiveContinue");
+        auto* chain = world->FindObjectOfType<MenuChain>();
+        ASSERT_TRUE(world->RunUntil([&] { return !chain->Running(); }, 60)) << "the chain ends";
+    }
+    const auto stored = Stored(dir, "Players/" + uid);
+    const auto statusOf = [&](LevelSelected level) {
+        return IntAt(stored, "WorldLevels/" + std::to_string(static_cast<int>(level)) + "/LevelStatusEnum");
+    };
+    EXPECT_EQ(statusOf(LevelSelected::level1), static_cast<int>(LevelStatus::completed));
+    EXPECT_EQ(statusOf(LevelSelected::level2), static_cast<int>(LevelStatus::canUnlock));
+    EXPECT_EQ(statusOf(LevelSelected::levelPuzzle120), static_cast<int>(LevelStatus::canUnlock));
 }
 
 }  // namespace
