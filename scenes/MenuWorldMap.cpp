@@ -76,39 +76,36 @@ bool MapPlay::Play(LevelSelected level, bool online) {
 }
 
 void MapPlay::ConnectAndPlayOffline(LevelSelected level) {
-    if (entry_) StopRoutine(entry_);
-    entry_ = StartRoutine(OfflineEntry(level));
-}
-
-platform::engine::Routine MapPlay::OfflineEntry(LevelSelected level) {
     auto* app = world().FindObjectOfType<TrucoApp>(true);
     auto* connection = app ? app->Connection : nullptr;
     auto* matchMaker = app ? app->MatchMaker : nullptr;
-    if (connection && matchMaker) {
-        float waited = 0;
-        while (connection->IsConnecting() && waited < kDisconnectSeconds) {
-            co_await platform::engine::NextFrame{};
-            waited += world().clock().deltaTime();
-        }
-        connection->Disconnect();
-        while (connection->client().isConnected() && waited < kDisconnectSeconds) {
-            co_await platform::engine::NextFrame{};
-            waited += world().clock().deltaTime();
-        }
-        if (!connection->IsConnecting() && !connection->client().isConnected()) {
-            entry_ = {};
+    if (!connection || !matchMaker) {
+        GiveUp(level);
+        return;
+    }
+    connecting_ = true;
+    platform::engine::Ref<MapPlay> self(this);
+    connection->ConnectOffline(
+        [self, connection, matchMaker, level] {
+            auto* play = self.Get();
+            if (!play) return;
+            play->connecting_ = false;
             // The modes are the player's choice in memory; the offline room needs no server.
-            connection->SetIsOffline(true);
             auto* profile = VNTools::Profile();
             auto* user = profile ? profile->User() : nullptr;
             const auto truco = user ? user->MainConfig.TrucoMode : TrucoMode::PAULISTA_SUJO;
             const auto team = user ? user->MainConfig.TeamMode : TeamMode::X1;
             NetPlayerExtensions::SetPlayerData(connection->client().localPlayer(), UserData::Local());
             matchMaker->CreateRoom("Offline", MapRoomOptions(truco, team, level));
-            co_return;
-        }
-    }
-    entry_ = {};
+        },
+        kDisconnectSeconds,
+        [self, level] {
+            if (auto* play = self.Get()) play->GiveUp(level);
+        });
+}
+
+void MapPlay::GiveUp(LevelSelected level) {
+    connecting_ = false;
     // The room client never let go: the player may try again.
     Log::Warning("world map: the room client did not disconnect; level {} not started",
                  static_cast<int>(level));

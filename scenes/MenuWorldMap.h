@@ -1,5 +1,6 @@
 #pragma once
 #include "match/engine/EngineEnums.h"
+#include "match/net/NetConnection.h"
 #include "match/rules/MatchEnums.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -30,23 +31,24 @@ platform::rooms::RoomOptions MapRoomOptions(Varnel::Games::TrucoMode truco, Varn
 class MapPlay : public platform::engine::Component, public worldmap::IMapPlay {
   public:
     // How long the offline entry waits for the room client to disconnect.
-    static constexpr float kDisconnectSeconds = 10;
+    static constexpr float kDisconnectSeconds = Varnel::BaseNetworking::NetConnection::kOfflineEntryLimit;
 
     bool Play(LevelSelected level, bool online = false) override;
     // Disconnects the room client, waits frame by frame until it is, then opens the offline room
     // "Offline". After kDisconnectSeconds it gives up with a toast, and the play can be pressed again.
     void ConnectAndPlayOffline(LevelSelected level);
     bool played() const { return played_; }
-    bool connecting() const { return static_cast<bool>(entry_); }
+    bool connecting() const { return connecting_; }
 
     void Awake() override;
     void OnDestroy() override;
 
   private:
-    platform::engine::Routine OfflineEntry(LevelSelected level);
+    // The offline entry failed: the toast, and the play armed again.
+    void GiveUp(LevelSelected level);
 
     bool played_ = false;
-    platform::engine::RoutineHandle entry_;
+    bool connecting_ = false;
 };
 
 // The chain's map step: the level last selected, after a map match, reaching its objective or won

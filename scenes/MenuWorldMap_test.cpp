@@ -378,4 +378,32 @@ TEST(MenuWorldMapTest, TheOfflineEntryGivesUpAfterTenSeconds) {
     EXPECT_TRUE(play->Play(LevelSelected::level1)) << "armed again";
 }
 
+// The castle's boss match takes the same way offline, and gives up the same way.
+TEST(MenuWorldMapTest, TheCastlesBossMatchGivesUpAfterTenSecondsToo) {
+    Menu m(false, [](AppTestWorld& w) {
+        w.Service<platform::rooms::Client>().setTransportFactory(
+            [](platform::engine::World&) { return std::make_unique<HangingTransport>(); });
+    });
+    auto& w = m.world;
+    auto* app = w.FindObjectOfType<TrucoApp>(true);
+    ASSERT_NE(app, nullptr);
+    app->Connection->Connect("truco", "sa");
+    auto* castle = w.FindObjectOfType<CastleEventView>(true);
+    ASSERT_NE(castle, nullptr);
+    // A Saturday afternoon: the event runs.
+    castle->clock = [] { return DateTime(2026, 12, 26, 15, 0); };
+    castle->CheckEventTimer();
+    auto* rules = VNTools::GameController();
+    castle->PlayButton();
+    w.RunFor(9.5f);
+    EXPECT_TRUE(rules->castleEvent);
+    w.RunFor(1);
+    EXPECT_FALSE(rules->castleEvent);
+    EXPECT_FALSE(rules->GetPlayingMap());
+    EXPECT_EQ(VNTools::Messages()->toast.Get()->_DescText.Get()->text(), WorldMapTexts::kConnectionFailed);
+    EXPECT_EQ(w.activeScene(), static_cast<int>(TrucoScene::MENU));
+    castle->PlayButton();
+    EXPECT_TRUE(rules->castleEvent) << "armed again";
+}
+
 }  // namespace

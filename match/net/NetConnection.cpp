@@ -30,28 +30,53 @@ bool NetConnection::Connect(const std::string& appId, const std::string& region)
 
 void NetConnection::JoinLobby() {
     auto state = client_.state();
-    if (state == platform::rooms::ClientState::JoiningLobby || state == platform::rooms::ClientState::InLobby) return;
+    if (state == platform::rooms::ClientState::JoiningLobby || state == platform::rooms::ClientState::InLobby)
+        return;
     client_.JoinLobby();
 }
 
-void NetConnection::Disconnect() { client_.Disconnect(); }
-
-void NetConnection::ConnectOffline(std::function<void()> callback) {
-    auto* host = RoutineExecutor::Instance();
-    if (!host) return;
-    host->StartRoutine([](NetConnection* self, std::function<void()> done) -> platform::engine::Routine {
-        while (self->IsConnecting()) co_await platform::engine::NextFrame{};
-        self->Disconnect();
-        while (self->client_.isConnected()) co_await platform::engine::NextFrame{};
-        self->SetIsOffline(true);
-        if (done) done();
-    }(this, std::move(callback)));
+void NetConnection::Disconnect() {
+    client_.Disconnect();
 }
 
-bool NetConnection::InLobby() const { return client_.inLobby(); }
-bool NetConnection::IsConnected() const { return client_.offline() || client_.isConnectedAndReady(); }
-bool NetConnection::IsOffline() const { return client_.offline(); }
-void NetConnection::SetIsOffline(bool offline) { client_.setOffline(offline); }
+void NetConnection::ConnectOffline(std::function<void()> callback, float limit,
+                                   std::function<void()> gaveUp) {
+    auto* host = RoutineExecutor::Instance();
+    if (!host) return;
+    host->StartRoutine([](RoutineExecutor* host, NetConnection* self, std::function<void()> done, float limit,
+                          std::function<void()> gaveUp) -> platform::engine::Routine {
+        float waited = 0;
+        const auto inTime = [&] { return limit <= 0 || waited < limit; };
+        while (self->IsConnecting() && inTime()) {
+            co_await platform::engine::NextFrame{};
+            waited += host->world().clock().deltaTime();
+        }
+        if (!self->IsConnecting()) self->Disconnect();
+        while (self->client_.isConnected() && inTime()) {
+            co_await platform::engine::NextFrame{};
+            waited += host->world().clock().deltaTime();
+        }
+        if (self->IsConnecting() || self->client_.isConnected()) {
+            if (gaveUp) gaveUp();
+            co_return;
+        }
+        self->SetIsOffline(true);
+        if (done) done();
+    }(host, this, std::move(callback), limit, std::move(gaveUp)));
+}
+
+bool NetConnection::InLobby() const {
+    return client_.inLobby();
+}
+bool NetConnection::IsConnected() const {
+    return client_.offline() || client_.isConnectedAndReady();
+}
+bool NetConnection::IsOffline() const {
+    return client_.offline();
+}
+void NetConnection::SetIsOffline(bool offline) {
+    client_.setOffline(offline);
+}
 
 void NetConnection::OnConnectedToMaster() {
     isConnecting_ = false;

@@ -16,7 +16,7 @@ namespace Varnel::BaseNetworking {
 // Connects the world's room-service client (application id, region, version "4.0"), joins the
 // default lobby, switches to the offline mode and reports connection events.
 class NetConnection : public platform::rooms::ClientCallbacks {
-public:
+  public:
     static constexpr const char* kAppVersion = "4.0";
 
     explicit NetConnection(platform::engine::World& world);
@@ -34,8 +34,11 @@ public:
     void JoinLobby();
     void Disconnect();
     // Waits for a running attempt, disconnects, waits until disconnected, switches to offline mode,
-    // then calls `callback`.
-    void ConnectOffline(std::function<void()> callback);
+    // then calls `callback`. With a `limit` in seconds (of the world's clock) above 0, a client that has
+    // not let go by then stays as it is and `gaveUp` is called instead.
+    void ConnectOffline(std::function<void()> callback, float limit = 0, std::function<void()> gaveUp = {});
+    // How long the menu's ways into an offline match wait for the client to let go.
+    static constexpr float kOfflineEntryLimit = 10;
     bool InLobby() const;
     bool IsConnected() const;
     bool IsOffline() const;
@@ -48,7 +51,7 @@ public:
     void OnDisconnected(platform::rooms::DisconnectCause cause) override;
     void OnRoomListUpdate(const std::vector<platform::rooms::RoomInfo>& rooms) override;
 
-private:
+  private:
     platform::engine::World& world_;
     platform::rooms::Client& client_;
     bool isConnecting_ = false;

@@ -39,7 +39,8 @@ void Replay(platform::engine::Prefs& prefs) {
 }
 
 bool PlayCastleEvent(Varnel::BaseNetworking::NetConnection* connection,
-                     Varnel::BaseNetworking::NetMatchMaker* matchMaker, platform::engine::Prefs& prefs) {
+                     Varnel::BaseNetworking::NetMatchMaker* matchMaker, platform::engine::Prefs& prefs,
+                     std::function<void()> gaveUp) {
     using namespace Varnel::Games;
     if (!connection || !matchMaker) {
         platform::engine::Log::Error("castle: no room client for the offline room");
@@ -56,13 +57,23 @@ bool PlayCastleEvent(Varnel::BaseNetworking::NetConnection* connection,
     auto variant = TrucoMode::PAULISTA_SUJO;
     if (auto* records = VNTools::Get<IPlayerRecords>())
         variant = platform::engine::EnumFromName<TrucoMode>(records->TrucoModeName()).value_or(variant);
-    connection->ConnectOffline([connection, matchMaker, variant] {
-        connection->SetIsOffline(true);
-        NetPlayerExtensions::SetPlayerData(connection->client().localPlayer(), UserData::Local());
-        matchMaker->CreateRoom(
-            "Offline", TrucoRoom::CreateOptions(variant, GameMode::BOSS, TeamMode::X2, GameLevel::DUNGEON,
-                                                false, 0, 0, true, ""));
-    });
+    connection->ConnectOffline(
+        [connection, matchMaker, variant] {
+            NetPlayerExtensions::SetPlayerData(connection->client().localPlayer(), UserData::Local());
+            matchMaker->CreateRoom(
+                "Offline", TrucoRoom::CreateOptions(variant, GameMode::BOSS, TeamMode::X2, GameLevel::DUNGEON,
+                                                    false, 0, 0, true, ""));
+        },
+        Varnel::BaseNetworking::NetConnection::kOfflineEntryLimit,
+        [gaveUp = std::move(gaveUp)] {
+            platform::engine::Log::Warning(
+                "castle: the room client did not disconnect; the boss match waits");
+            if (auto* rules = VNTools::GameController()) {
+                rules->SetPlayingMap(false);
+                rules->castleEvent = false;
+            }
+            if (gaveUp) gaveUp();
+        });
     return true;
 }
 

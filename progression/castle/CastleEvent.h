@@ -26,8 +26,10 @@ bool Collect(RewardService& rewards, platform::engine::Prefs& prefs,
 void Replay(platform::engine::Prefs& prefs);
 // The boss match: the level choice, "PlayGamePuzzle" 0, the playing-map and castle flags, then the
 // offline room "Offline" (BOSS, teams of two, the dungeon table, the player's variant) once the
-// room client is offline. False without the room client.
+// room client is offline. A client that does not let go in time clears the flags again and calls
+// `gaveUp`. False without the room client.
 bool PlayCastleEvent(Varnel::BaseNetworking::NetConnection* connection,
-                     Varnel::BaseNetworking::NetMatchMaker* matchMaker, platform::engine::Prefs& prefs);
+                     Varnel::BaseNetworking::NetMatchMaker* matchMaker, platform::engine::Prefs& prefs,
+                     std::function<void()> gaveUp = {});
 
 }  // namespace CastleEvent

@@ -4,6 +4,8 @@
 
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/VNTools.h"
+#include "framework/panels/ToastView.h"
+#include "framework/panels/VNMessages.h"
 #include "framework/sound/VNSound.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "progression/castle/CastleEvent.h"
+#include "progression/castle/CastleTexts.h"
 #include "progression/menu/HeaderAlign.h"
 #include "progression/rewards/IRewardsPanel.h"
 #include "progression/rewards/VNRewards.h"
@@ -134,7 +137,17 @@ void CastleEventView::CheckClosePanel() {
 void CastleEventView::PlayButton() {
     // Once per scene life: the match scene's load replaces this one.
     if (played_ || !state_.running) return;
-    if (CastleEvent::PlayCastleEvent(connection_, matchMaker_, prefs())) played_ = true;
+    platform::engine::Ref<CastleEventView> self(this);
+    const auto gaveUp = [self] {
+        auto* view = self.Get();
+        if (!view) return;
+        // The player may try again.
+        view->played_ = false;
+        auto* messages = VNTools::Messages();
+        if (auto* toast = messages ? messages->toast.Get() : nullptr)
+            toast->ShowMessage(CastleTexts::kConnectionFailed);
+    };
+    if (CastleEvent::PlayCastleEvent(connection_, matchMaker_, prefs(), gaveUp)) played_ = true;
 }
 
 void CastleEventView::CollectButton() {

@@ -12,4 +12,6 @@ inline constexpr const char* kCollect = "COLETAR";
 inline constexpr const char* kReplay = "JOGAR NOVAMENTE";
 inline constexpr const char* kClose = "X";
 inline constexpr const char* kOpen = "CASTELO";
+// The room client did not let go in time for the offline match.
+inline constexpr const char* kConnectionFailed = "Verifique sua conexão e tente novamente.";
 }  // namespace CastleTexts

@@ -1,4 +1,5 @@
 #pragma once
+#include "progression/castle/CastleTexts.h"
 
 // The world map's own texts.
 namespace WorldMapTexts {
@@ -18,5 +19,5 @@ inline constexpr const char* kMineiro = "MINEIRO";
 inline constexpr const char* kTeamOne = "1 X 1";
 inline constexpr const char* kTeamTwo = "2 X 2";
 inline constexpr const char* kCastleHeader = "CASTELO";
-inline constexpr const char* kConnectionFailed = "Verifique sua conexão e tente novamente.";
+inline constexpr const char* kConnectionFailed = CastleTexts::kConnectionFailed;
 }  // namespace WorldMapTexts
