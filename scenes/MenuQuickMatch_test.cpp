@@ -25,6 +25,9 @@ using Varnel::BaseNetworking::NetConnection;
 using Varnel::BaseNetworking::NetMatchMaker;
 using Varnel::Games::testing::NetTestBed;
 
+// The light panels of the app theme.
+const engine::Color kCream = engine::Color::FromRgb(0xF4F1E8);
+
 class MenuQuickMatchTest : public ::testing::Test {
   protected:
     MenuQuickMatchTest()
@@ -140,6 +143,28 @@ TEST_F(MenuQuickMatchTest, WithoutTheServerJogarSaysSoAndStaysPressable) {
     EXPECT_EQ(app.FindAny("ToastText")->GetComponent<ui::Label>()->text(), PlayerRoomController::kNoServer);
     app.TapOn("QuickPlayButton");
     EXPECT_EQ(app.activeScene(), static_cast<int>(TrucoScene::MENU));
+}
+
+TEST_F(MenuQuickMatchTest, RegrasOpensTheRulesOfThePlayersVariant) {
+    Player().MainConfig.SetModes(GameMode::TROFEU, TrucoMode::MINEIRO, GameRounds::One, TeamMode::X1);
+    app.Service<render::Renderer>().SetDrawInterval(1);
+    app.TapOn("RulesButton");
+    app.RunFor(0.5f);
+    app.Render();
+    app.SaveArtifact("menus/rules_page.png");
+    ASSERT_NE(app.FindAny("RulesMineiro"), nullptr);
+    EXPECT_EQ(app.FindAny("RulesSujo"), nullptr) << "only the variant's page";
+    EXPECT_TRUE(app.HasText("RulesMineiro"));
+    EXPECT_TRUE(app.HasText("RulesWin"));
+    EXPECT_TRUE(app.HasText("RulesLoss"));
+    EXPECT_GT(app.Share(app.PixelRect("RulesWin"), AppTestWorld::Near(engine::Color::FromRgb(0xFFFF00))),
+              0.001)
+        << "the win's points in yellow";
+    EXPECT_GT(app.Share(app.PixelRect("GameModeInfoPanel"), AppTestWorld::Near(kCream)), 0.4);
+
+    app.TapOn("GameModeInfoClose");
+    app.RunFor(0.5f);
+    EXPECT_EQ(app.FindAny("RulesMineiro"), nullptr);
 }
 
 }  // namespace
