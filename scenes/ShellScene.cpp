@@ -33,6 +33,7 @@
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
 #include "scenes/MenuNickName.h"
+#include "scenes/MenuQuickMatch.h"
 #include "scenes/MenuRewards.h"
 #include "scenes/MenuSeason.h"
 #include "scenes/MenuTrophyRoad.h"
@@ -125,6 +126,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         BuildMenuCastle(world, *layout.Find("Content"));
         BuildMenuAchievements(world, *layout.Find("Content"));
         menu_worldmap::BuildMenuWorldMap(world, *layout.Find("Content"), *chain);
+        BuildMenuQuickMatch(world, *layout.Find("Content"));
         RaiseTrophyRoadPanels(trophies);
         season.RaisePanels();
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.

@@ -1,6 +1,7 @@
 #include "platform/render/RichText.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 
 namespace platform::render {
@@ -49,6 +50,20 @@ std::optional<float> ParseSize(std::string_view v) {
     return value;
 }
 
+// The colour names a tag may use instead of a hex value.
+std::optional<engine::Color> NamedColor(std::string_view v) {
+    struct Named {
+        std::string_view name;
+        std::uint32_t rgb;
+    };
+    static constexpr Named kNames[] = {{"black", 0x000000},  {"blue", 0x0000FF},   {"green", 0x008000},
+                                       {"orange", 0xFFA500}, {"purple", 0x800080}, {"red", 0xFF0000},
+                                       {"white", 0xFFFFFF},  {"yellow", 0xFFFF00}};
+    for (const auto& n : kNames)
+        if (n.name == v) return engine::Color::FromRgb(n.rgb);
+    return std::nullopt;
+}
+
 // The body of a tag, between '<' and '>'.
 std::optional<Tag> ParseTag(std::string_view body) {
     if (body == "b") return Opening(TagKind::Bold);
@@ -65,6 +80,7 @@ std::optional<Tag> ParseTag(std::string_view body) {
         auto v = body.substr(6);
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
         if (auto c = ParseColor(v)) return Tag{TagKind::Color, false, *c, 0};
+        if (auto c = NamedColor(v)) return Tag{TagKind::Color, false, *c, 0};
         return std::nullopt;
     }
     if (body.starts_with("size=")) {

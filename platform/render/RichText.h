@@ -22,7 +22,8 @@ struct TextRun {
     bool operator==(const TextRun&) const = default;
 };
 
-// Rich-text markup: <color=#RRGGBB>, <color=#RRGGBBAA>, the shorthand <#RRGGBB>, </color>, <b></b>, <i></i>,
+// Rich-text markup: <color=#RRGGBB>, <color=#RRGGBBAA>, <color=NAME> (black, blue, green, orange, purple,
+// red, white, yellow), the shorthand <#RRGGBB>, </color>, <b></b>, <i></i>,
 // <size=N></size>, and <noparse>..</noparse> for literal text. Tags nest; a closing tag ends the innermost
 // open tag of its kind. Anything that is not a well-formed known tag (unknown names, bad colours, a closing
 // tag with nothing open) is kept as visible text, so a typo never swallows what the player wrote.

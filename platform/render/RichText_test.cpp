@@ -23,6 +23,7 @@ RunStyle Sized(float s) {
 
 const Color kRed = Color::FromRgb(0xFF0000);
 const Color kGreen = Color::FromRgb(0x00FF00);
+const Color kYellow = Color::FromRgb(0xFFFF00);
 
 struct ParseCase {
     const char* name;
@@ -42,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"Plain", "Olá, ♦♠♥♣", {{"Olá, ♦♠♥♣", kBase}}}, ParseCase{"Empty", "", {}},
         ParseCase{"Color", "a<color=#FF0000>b</color>c", {{"a", kBase}, {"b", With(kRed)}, {"c", kBase}}},
+        ParseCase{
+            "ColorByName", "<color=red>a</color><color=yellow>b", {{"a", With(kRed)}, {"b", With(kYellow)}}},
+        ParseCase{"UnknownColorNameIsText", "<color=Red>x", {{"<color=Red>x", kBase}}},
         ParseCase{"ColorQuoted", "<color=\"#00FF00\">x</color>", {{"x", With(kGreen)}}},
         ParseCase{"ColorWithAlpha", "<color=#FF000080>x", {{"x", With({1, 0, 0, 128 / 255.0f})}}},
         ParseCase{"Shorthand", "<#FF0000>05</color>s", {{"05", With(kRed)}, {"s", kBase}}},

@@ -24,6 +24,26 @@ std::string NameOf(E value) {
 
 }  // namespace
 
+Varnel::Games::UserData PublicUserData(VNProfileController& profile) {
+    Varnel::Games::UserData d;
+    auto* user = profile.User();
+    if (!user) return d;
+    d.AccountUid = user->AccountUid;
+    d.AvatarID = static_cast<std::int32_t>(user->AvatarID);
+    d.UserNickName = user->NickName;
+    d.UserLevel = user->Level;
+    d.PremiumTier = user->PremiumTier;
+    d.TrophyPoints = user->TrophyRoadData.Points;
+    d.TruqueiroEquiped = user->PreferencesData.TruqueiroEquiped;
+    d.RadivurirIkin = user->PreferencesData.RadivurirIkinEquiped;
+    const auto& truqueiro = profile.GetTruqueiro(static_cast<RadivuririEnum>(d.TruqueiroEquiped));
+    d.TruqueiroLevel = truqueiro.Level;
+    d.TruqueiroExperience = truqueiro.Experience;
+    d.TruqueiroGolden = user->PreferencesData.TruqueiroGoldenOn ? 1 : 0;
+    d.NickColorID = user->NickColorID;
+    return d;
+}
+
 PlayerRecords::PlayerRecords() = default;
 PlayerRecords::~PlayerRecords() = default;
 
@@ -36,25 +56,8 @@ void PlayerRecords::Awake() {
     HubService<IPlayerRecords>::Awake();
     VNTools::Register<VNProfileController>(&profile());
     // The match room's player starts as a copy of the records (a preference of a field's name wins).
-    Varnel::Games::UserData::SetLocalDefaults([profile = profile_.get()] {
-        Varnel::Games::UserData d;
-        auto* user = profile->User();
-        if (!user) return d;
-        d.AccountUid = user->AccountUid;
-        d.AvatarID = static_cast<std::int32_t>(user->AvatarID);
-        d.UserNickName = user->NickName;
-        d.UserLevel = user->Level;
-        d.PremiumTier = user->PremiumTier;
-        d.TrophyPoints = user->TrophyRoadData.Points;
-        d.TruqueiroEquiped = user->PreferencesData.TruqueiroEquiped;
-        d.RadivurirIkin = user->PreferencesData.RadivurirIkinEquiped;
-        const auto& truqueiro = profile->GetTruqueiro(static_cast<RadivuririEnum>(d.TruqueiroEquiped));
-        d.TruqueiroLevel = truqueiro.Level;
-        d.TruqueiroExperience = truqueiro.Experience;
-        d.TruqueiroGolden = user->PreferencesData.TruqueiroGoldenOn ? 1 : 0;
-        d.NickColorID = user->NickColorID;
-        return d;
-    });
+    Varnel::Games::UserData::SetLocalDefaults(
+        [profile = profile_.get()] { return PublicUserData(*profile); });
 }
 
 void PlayerRecords::OnDestroy() {
@@ -69,7 +72,8 @@ void PlayerRecords::OnDestroy() {
 const ::Season* PlayerRecords::FindSeason(std::int32_t seasonId) const {
     auto* seasons = profile_->Season();
     if (!seasons) return nullptr;
-    auto it = std::find_if(seasons->begin(), seasons->end(), [&](const ::Season& s) { return s.SeasonID == seasonId; });
+    auto it = std::find_if(seasons->begin(), seasons->end(),
+                           [&](const ::Season& s) { return s.SeasonID == seasonId; });
     return it == seasons->end() ? nullptr : &*it;
 }
 
@@ -156,7 +160,8 @@ std::int32_t PlayerRecords::VerseDeckEquiped() const {
     return user() ? static_cast<std::int32_t>(user()->PreferencesData.VerseDeckEquiped) : 0;
 }
 
-bool PlayerRecords::GetVoiceAvailable(std::int32_t characterId, std::int32_t voiceClip, std::int32_t index) const {
+bool PlayerRecords::GetVoiceAvailable(std::int32_t characterId, std::int32_t voiceClip,
+                                      std::int32_t index) const {
     if (!profile_->writer().SignedIn() || !user()) return true;
     const auto* truqueiro = FindTruqueiro(characterId);
     return truqueiro && truqueiro->GetVoiceAvailable(static_cast<Varnel::Games::VoiceClip>(voiceClip), index);
@@ -188,8 +193,8 @@ std::int32_t PlayerRecords::GetCurrencyValue(std::int32_t currency) const {
 }
 void PlayerRecords::SetCurrencyValue(std::int32_t currency, std::int32_t amount, bool add, bool refresh) {
     if (auto* c = profile_->Currencies())
-        c->SetValue(static_cast<CurrenciesEnum>(currency), amount, add ? CurrencyAction::add : CurrencyAction::expend,
-                    refresh);
+        c->SetValue(static_cast<CurrenciesEnum>(currency), amount,
+                    add ? CurrencyAction::add : CurrencyAction::expend, refresh);
 }
 std::int32_t PlayerRecords::GetTokensToReceive(std::int32_t seasonId) const {
     const auto* season = FindSeason(seasonId);

@@ -3,9 +3,13 @@
 #include <vector>
 
 #include "framework/hub/IPlayerRecords.h"
+#include "match/net/UserData.h"
 #include "playerdata/records/VNProfileController.h"
 
 class RecordBatch;
+
+// The signed-in player's public profile as the match room shows it (nobody's: the defaults).
+Varnel::Games::UserData PublicUserData(VNProfileController& profile);
 
 // The hub's records: the signed-in player's records of the profile it owns, read and changed through
 // the record setters, so every change is written through to the player's node. It also fills the
@@ -42,7 +46,8 @@ class PlayerRecords : public HubService<IPlayerRecords> {
     std::int32_t FrontDeckEquiped() const override;
     std::int32_t VerseDeckEquiped() const override;
 
-    bool GetVoiceAvailable(std::int32_t characterId, std::int32_t voiceClip, std::int32_t index) const override;
+    bool GetVoiceAvailable(std::int32_t characterId, std::int32_t voiceClip,
+                           std::int32_t index) const override;
     void SetOnlineStatus(std::int32_t status) override;
     bool TruqueiroGoldenOn() const override;
     std::int32_t EquippedTruqueiroLevel() const override;
