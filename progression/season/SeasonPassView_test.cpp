@@ -234,9 +234,10 @@ TEST(SeasonPassScreensTest, RowsOfEveryKindGrantWhatTheSlotPromises) {
         const auto& got = f.service->listRewards().front();
         EXPECT_EQ(got.itemName, c.granted);
         EXPECT_EQ(got.idItem, c.grantedId);
-        if (c.item == Itens::players)
+        if (c.item == Itens::players) {
             EXPECT_EQ(got.amount,
                       f.definitions.players.GetValue(RadivuririEnum::player120).PuzzleAmountNeeded);
+        }
     }
 }
 
