@@ -19,7 +19,8 @@ void LobbyManager::Start() {
         Log::Info("lobby: joined");
         OnConnectionChanged();
     });
-    disconnectToken_ = Connection->OnDisconnect.Add([this](platform::rooms::DisconnectCause c) { OnDisconnect(c); });
+    disconnectToken_ =
+        Connection->OnDisconnect.Add([this](platform::rooms::DisconnectCause c) { OnDisconnect(c); });
     subscribed_ = true;
     if (connectOnWake) Connect();
 }
@@ -32,7 +33,9 @@ void LobbyManager::OnDestroy() {
     subscribed_ = false;
 }
 
-bool LobbyManager::InLobby() const { return Connection && Connection->InLobby(); }
+bool LobbyManager::InLobby() const {
+    return Connection && Connection->InLobby();
+}
 
 void LobbyManager::Connect() {
     if (!Connection) return;
@@ -49,9 +52,9 @@ void LobbyManager::Connect() {
 
 void LobbyManager::OnDisconnect(platform::rooms::DisconnectCause cause) {
     Log::Info("lobby: disconnected ({})", static_cast<int>(cause));
-    const auto reaction = LobbyRules::OnDisconnect(cause);
-    if (reaction == LobbyRules::DisconnectReaction::Nothing) return;
-    if (reaction == LobbyRules::DisconnectReaction::ReconnectAndCloseMessage && showConnectionErrorMessage)
-        showConnectionErrorMessage();
+    // The panels show the notice whatever the cause; the client's own loop does the reconnecting.
     OnConnectionChanged();
+    if (LobbyRules::OnDisconnect(cause) == LobbyRules::DisconnectReaction::ReconnectAndCloseMessage &&
+        showConnectionErrorMessage)
+        showConnectionErrorMessage();
 }

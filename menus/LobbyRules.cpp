@@ -46,7 +46,8 @@ StakeCheck CheckStake(std::string_view text, std::int32_t currency, std::int32_t
     return check;
 }
 
-std::optional<std::string_view> StakeRefusal(std::int32_t betType, std::int32_t betValue, std::int32_t balance) {
+std::optional<std::string_view> StakeRefusal(std::int32_t betType, std::int32_t betValue,
+                                             std::int32_t balance) {
     if (betType == kBeans && balance < betValue) return T::kNoBeans;
     if (betType == kCoins && balance < betValue) return T::kNoCoins;
     return std::nullopt;
@@ -54,20 +55,29 @@ std::optional<std::string_view> StakeRefusal(std::int32_t betType, std::int32_t 
 
 std::string_view TrucoModeText(TrucoMode mode) {
     switch (mode) {
-        case TrucoMode::PAULISTA_SUJO: return T::kPaulistaSujo;
-        case TrucoMode::PAULISTA_LIMPO: return T::kPaulistaLimpo;
-        case TrucoMode::MINEIRO: return T::kMineiro;
-        default: return {};
+        case TrucoMode::PAULISTA_SUJO:
+            return T::kPaulistaSujo;
+        case TrucoMode::PAULISTA_LIMPO:
+            return T::kPaulistaLimpo;
+        case TrucoMode::MINEIRO:
+            return T::kMineiro;
+        default:
+            return {};
     }
 }
 
 std::string_view GameModeText(GameMode mode) {
     switch (mode) {
-        case GameMode::TUTORIAL: return T::kModeTutorial;
-        case GameMode::TROFEU: return T::kModeTrophy;
-        case GameMode::BLACKOUT: return T::kModeBlackout;
-        case GameMode::CLUBGAME: return T::kModeClub;
-        default: return {};
+        case GameMode::TUTORIAL:
+            return T::kModeTutorial;
+        case GameMode::TROFEU:
+            return T::kModeTrophy;
+        case GameMode::BLACKOUT:
+            return T::kModeBlackout;
+        case GameMode::CLUBGAME:
+            return T::kModeClub;
+        default:
+            return {};
     }
 }
 
@@ -83,12 +93,15 @@ std::string ModeTitle(TrucoMode mode) {
     return platform::engine::Format(T::kModeFormat, std::string(platform::engine::EnumName(mode)));
 }
 
-std::string OnlineText(std::int32_t players) { return platform::engine::Format(T::kOnlineFormat, players); }
+std::string OnlineText(std::int32_t players) {
+    return platform::engine::Format(T::kOnlineFormat, players);
+}
 
 std::int32_t OnlineCount(const RoomCache& cache, TrucoMode mode) {
     std::int32_t sum = 0;
-    for (const auto& room : TrucoRoom::Filter(
-             &cache, {[mode](const RoomInfo& r) { return TrucoRoom::GetTrucoMode(r.customProperties) == mode; }}))
+    for (const auto& room : TrucoRoom::Filter(&cache, {[mode](const RoomInfo& r) {
+             return TrucoRoom::GetTrucoMode(r.customProperties) == mode;
+         }}))
         sum += room.playerCount;
     return sum;
 }
@@ -111,10 +124,11 @@ DisconnectReaction OnDisconnect(platform::rooms::DisconnectCause cause) {
     return DisconnectReaction::ReconnectAndCloseMessage;
 }
 
-std::optional<std::string> UniqueRoomName(const RoomCache& cache,
-                                          const std::function<std::int32_t(std::int32_t, std::int32_t)>& draw) {
+std::optional<std::string> UniqueRoomName(
+    const RoomCache& cache, const std::function<std::int32_t(std::int32_t, std::int32_t)>& draw) {
     for (int i = 0; i < kRoomNameDraws; ++i) {
-        auto name = std::to_string(std::clamp(draw(kRoomNameFirst, kRoomNameEnd), kRoomNameFirst, kRoomNameEnd - 1));
+        auto name =
+            std::to_string(std::clamp(draw(kRoomNameFirst, kRoomNameEnd), kRoomNameFirst, kRoomNameEnd - 1));
         if (!cache.contains(name)) return name;
     }
     return std::nullopt;
@@ -144,7 +158,9 @@ std::string_view PrivateJoinErrorText(std::int16_t code) {
     return T::kPrivateJoinError;
 }
 
-bool IsFull(const RoomInfo& room) { return room.playerCount >= room.maxPlayers; }
+bool IsFull(const RoomInfo& room) {
+    return room.playerCount >= room.maxPlayers;
+}
 
 bool IsJoinable(const RoomInfo& room) {
     return TrucoRoom::GetGameStatus(room.customProperties) < PlayerLobbyStatus::COUTNDOWN;
@@ -214,8 +230,8 @@ void RoomList::OrderRooms() {
     };
     for (const auto& name : insertion_) {
         const auto& room = items_.at(name);
-        if (!IsJoinable(room) && TrucoRoom::GetGameStatus(room.customProperties) >= PlayerLobbyStatus::PLAYING &&
-            !IsFull(room))
+        if (!IsJoinable(room) &&
+            TrucoRoom::GetGameStatus(room.customProperties) >= PlayerLobbyStatus::PLAYING && !IsFull(room))
             toFront(name);
     }
     for (const auto& name : insertion_) {

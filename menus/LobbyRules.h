@@ -43,10 +43,13 @@ struct StakeCheck {
 };
 StakeCheck CheckStake(std::string_view text, std::int32_t currency, std::int32_t balance);
 // A bet button is offered only with something to bet.
-inline bool BetButtonEnabled(std::int32_t balance) { return balance > 0; }
+inline bool BetButtonEnabled(std::int32_t balance) {
+    return balance > 0;
+}
 
 // A balance refusal of a staked room's join, or nothing when the player can pay.
-std::optional<std::string_view> StakeRefusal(std::int32_t betType, std::int32_t betValue, std::int32_t balance);
+std::optional<std::string_view> StakeRefusal(std::int32_t betType, std::int32_t betValue,
+                                             std::int32_t balance);
 
 std::string_view TrucoModeText(TrucoMode mode);
 std::string_view GameModeText(GameMode mode);
@@ -70,8 +73,8 @@ DisconnectReaction OnDisconnect(platform::rooms::DisconnectCause cause);
 
 // A seven-digit name no room of the cache has, or nothing after 100 draws. `draw(lo, hi)` returns
 // an integer in [lo, hi).
-std::optional<std::string> UniqueRoomName(const RoomCache& cache,
-                                          const std::function<std::int32_t(std::int32_t, std::int32_t)>& draw);
+std::optional<std::string> UniqueRoomName(
+    const RoomCache& cache, const std::function<std::int32_t(std::int32_t, std::int32_t)>& draw);
 
 // The private join's room: the first of the cache whose name equals `name` ignoring case and whose
 // password rule lets `password` try.

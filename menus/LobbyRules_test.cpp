@@ -52,8 +52,9 @@ TEST(LobbyStake, TheFieldKeepsAtMostFourDigitsAndNothingElse) {
         const char* typed;
         const char* kept;
         std::int32_t amount;
-    } cases[] = {{"", "", 0},         {"-5", "5", 5},    {"abc", "", 0},        {"12345", "1234", 1234},
-                 {"1500", "1500", 1500}, {"0", "0", 0}, {" 7x8", "78", 78}, {"٣", "", 0}};
+    } cases[] = {
+        {"", "", 0},   {"-5", "5", 5},     {"abc", "", 0}, {"12345", "1234", 1234}, {"1500", "1500", 1500},
+        {"0", "0", 0}, {" 7x8", "78", 78}, {"٣", "", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(FilterStakeText(c.typed), c.kept);
@@ -72,10 +73,12 @@ TEST(LobbyStake, TheBalanceDisablesCreationAndAnAffordableStakeIsCapped) {
         bool enabled;
         std::optional<std::string> replaced;
     } cases[] = {
-        {"1500", kCoins, 2000, true, "1000"}, {"300", kCoins, 200, false, {}},  {"1500", kCoins, 500, false, {}},
-        {"1000", kCoins, 1000, true, {}},     {"600", kBeans, 800, true, "500"}, {"501", kBeans, 600, true, "500"},
-        {"10", kBeans, 9, false, {}},         {"", kCoins, 0, true, {}},        {"abc", kBeans, 0, true, {}},
-        {"-5", kCoins, 0, true, {}},          {"9999", kNoStake, 0, true, {}},
+        {"1500", kCoins, 2000, true, "1000"}, {"300", kCoins, 200, false, {}},
+        {"1500", kCoins, 500, false, {}},     {"1000", kCoins, 1000, true, {}},
+        {"600", kBeans, 800, true, "500"},    {"501", kBeans, 600, true, "500"},
+        {"10", kBeans, 9, false, {}},         {"", kCoins, 0, true, {}},
+        {"abc", kBeans, 0, true, {}},         {"-5", kCoins, 0, true, {}},
+        {"9999", kNoStake, 0, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " currency " + std::to_string(c.currency));
@@ -106,9 +109,12 @@ TEST(LobbyTexts, HeaderTitleOnlineCountAndOthersText) {
     EXPECT_EQ(OnlineText(7), "7 Online");
 
     RoomCache cache;
-    for (auto r : {Room({"a", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false, PlayerLobbyStatus::WAITING, 2}),
-                   Room({"b", TrucoMode::MINEIRO, GameMode::BLACKOUT, TeamMode::X2, false, PlayerLobbyStatus::PLAYING, 3}),
-                   Room({"c", TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1, false, PlayerLobbyStatus::WAITING, 1})})
+    for (auto r : {Room({"a", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false,
+                         PlayerLobbyStatus::WAITING, 2}),
+                   Room({"b", TrucoMode::MINEIRO, GameMode::BLACKOUT, TeamMode::X2, false,
+                         PlayerLobbyStatus::PLAYING, 3}),
+                   Room({"c", TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X1, false,
+                         PlayerLobbyStatus::WAITING, 1})})
         cache[r.name] = r;
     auto hidden = Room({"d", TrucoMode::MINEIRO});
     hidden.isVisible = false;
@@ -126,7 +132,8 @@ TEST(LobbyConnection, OnlyAskedForDisconnectsEndTheReconnection) {
     using platform::rooms::DisconnectCause;
     EXPECT_EQ(OnDisconnect(DisconnectCause::ClientRequest), DisconnectReaction::Nothing);
     EXPECT_EQ(OnDisconnect(DisconnectCause::ExceptionOnConnect), DisconnectReaction::Reconnect);
-    for (auto cause : {DisconnectCause::Exception, DisconnectCause::ServerTimeout, DisconnectCause::DisconnectByServer})
+    for (auto cause :
+         {DisconnectCause::Exception, DisconnectCause::ServerTimeout, DisconnectCause::DisconnectByServer})
         EXPECT_EQ(OnDisconnect(cause), DisconnectReaction::ReconnectAndCloseMessage);
 }
 
@@ -169,22 +176,25 @@ TEST(LobbyRoomList, FiltersPrivateAndStartedRoomsAndOrdersFullRoomsLast) {
     RoomList list;
     list.Setup({TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, 1, false});
     list.UpdateRoomList({
-        Room({"full", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false, PlayerLobbyStatus::WAITING, 2}),
+        Room({"full", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false, PlayerLobbyStatus::WAITING,
+              2}),
         Room({"open1"}),
-        Room({"secret", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false, PlayerLobbyStatus::WAITING, 1, true}),
+        Room({"secret", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false, PlayerLobbyStatus::WAITING,
+              1, true}),
         Room({"sujo", TrucoMode::PAULISTA_SUJO}),
         Room({"pairs", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X2}),
         Room({"bo3", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, true}),
         Room({"blackout", TrucoMode::MINEIRO, GameMode::BLACKOUT}),
-        Room({"open2", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false, PlayerLobbyStatus::SEARCHING}),
+        Room({"open2", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false,
+              PlayerLobbyStatus::SEARCHING}),
     });
     EXPECT_EQ(Names(list), (std::vector<std::string>{"open2", "open1", "full"}));
     EXPECT_EQ(list.GetAvailableRoom(TrucoMode::MINEIRO)->name, "full");
     EXPECT_EQ(list.GetAvailableRoom(TrucoMode::PAULISTA_SUJO), nullptr);
 
     // A room counting down loses its row; one that leaves the list is forgotten everywhere.
-    list.UpdateRoomList({Room({"open1", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false,
-                               PlayerLobbyStatus::COUTNDOWN})});
+    list.UpdateRoomList({Room(
+        {"open1", TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, false, PlayerLobbyStatus::COUTNDOWN})});
     EXPECT_EQ(Names(list), (std::vector<std::string>{"open2", "full"}));
     auto gone = Room({"full"});
     gone.removedFromList = true;
@@ -197,7 +207,8 @@ TEST(LobbyRoomList, FilterOffListsEveryVariantOfTheModeAndRemoveDropsDuplicates)
     RoomList list;
     list.Setup({TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1, 1, true});
     list.UpdateRoomList({Room({"sujo", TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X2, true}),
-                         Room({"blackout", TrucoMode::MINEIRO, GameMode::BLACKOUT}), Room({"limpo", TrucoMode::PAULISTA_LIMPO})});
+                         Room({"blackout", TrucoMode::MINEIRO, GameMode::BLACKOUT}),
+                         Room({"limpo", TrucoMode::PAULISTA_LIMPO})});
     list.UpdateRoomList({Room({"sujo", TrucoMode::PAULISTA_SUJO, GameMode::TROFEU, TeamMode::X2, true})});
     EXPECT_EQ(Names(list).size(), 2u);
     EXPECT_EQ(list.allRoomsCount(), 4u);

@@ -42,53 +42,54 @@ const UiRow kLobbyRows[] = {
     {"Room0", K::Image, "LobbyContent", A::Top, 0, 260, 920, 150, "panel"},
     {"Room0Id", K::Label, "Room0", A::TopLeft, 24, 10, 420, 60, "text.small"},
     {"Room0Variant", K::Label, "Room0", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room0Bet", K::Image, "Room0", A::TopLeft, 450, 40, 200, 70, "bar.back"},
+    {"Room0Bet", K::Image, "Room0", A::TopLeft, 400, 40, 210, 70, "bar.back"},
     {"Room0BetText", K::Label, "Room0Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room0Seats", K::Label, "Room0", A::TopLeft, 665, 40, 80, 70, "text.small"},
-    {"Room0Join", K::Button, "Room0", A::TopLeft, 750, 30, 160, 90, "button", T::kJoin},
+    {"Room0Seats", K::Label, "Room0", A::TopLeft, 620, 40, 90, 70, "text.small"},
+    {"Room0Join", K::Button, "Room0", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
     {"Room1", K::Image, "LobbyContent", A::Top, 0, 430, 920, 150, "panel"},
     {"Room1Id", K::Label, "Room1", A::TopLeft, 24, 10, 420, 60, "text.small"},
     {"Room1Variant", K::Label, "Room1", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room1Bet", K::Image, "Room1", A::TopLeft, 450, 40, 200, 70, "bar.back"},
+    {"Room1Bet", K::Image, "Room1", A::TopLeft, 400, 40, 210, 70, "bar.back"},
     {"Room1BetText", K::Label, "Room1Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room1Seats", K::Label, "Room1", A::TopLeft, 665, 40, 80, 70, "text.small"},
-    {"Room1Join", K::Button, "Room1", A::TopLeft, 750, 30, 160, 90, "button", T::kJoin},
+    {"Room1Seats", K::Label, "Room1", A::TopLeft, 620, 40, 90, 70, "text.small"},
+    {"Room1Join", K::Button, "Room1", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
     {"Room2", K::Image, "LobbyContent", A::Top, 0, 600, 920, 150, "panel"},
     {"Room2Id", K::Label, "Room2", A::TopLeft, 24, 10, 420, 60, "text.small"},
     {"Room2Variant", K::Label, "Room2", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room2Bet", K::Image, "Room2", A::TopLeft, 450, 40, 200, 70, "bar.back"},
+    {"Room2Bet", K::Image, "Room2", A::TopLeft, 400, 40, 210, 70, "bar.back"},
     {"Room2BetText", K::Label, "Room2Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room2Seats", K::Label, "Room2", A::TopLeft, 665, 40, 80, 70, "text.small"},
-    {"Room2Join", K::Button, "Room2", A::TopLeft, 750, 30, 160, 90, "button", T::kJoin},
+    {"Room2Seats", K::Label, "Room2", A::TopLeft, 620, 40, 90, 70, "text.small"},
+    {"Room2Join", K::Button, "Room2", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
     {"Room3", K::Image, "LobbyContent", A::Top, 0, 770, 920, 150, "panel"},
     {"Room3Id", K::Label, "Room3", A::TopLeft, 24, 10, 420, 60, "text.small"},
     {"Room3Variant", K::Label, "Room3", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room3Bet", K::Image, "Room3", A::TopLeft, 450, 40, 200, 70, "bar.back"},
+    {"Room3Bet", K::Image, "Room3", A::TopLeft, 400, 40, 210, 70, "bar.back"},
     {"Room3BetText", K::Label, "Room3Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room3Seats", K::Label, "Room3", A::TopLeft, 665, 40, 80, 70, "text.small"},
-    {"Room3Join", K::Button, "Room3", A::TopLeft, 750, 30, 160, 90, "button", T::kJoin},
+    {"Room3Seats", K::Label, "Room3", A::TopLeft, 620, 40, 90, 70, "text.small"},
+    {"Room3Join", K::Button, "Room3", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
     {"Room4", K::Image, "LobbyContent", A::Top, 0, 940, 920, 150, "panel"},
     {"Room4Id", K::Label, "Room4", A::TopLeft, 24, 10, 420, 60, "text.small"},
     {"Room4Variant", K::Label, "Room4", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room4Bet", K::Image, "Room4", A::TopLeft, 450, 40, 200, 70, "bar.back"},
+    {"Room4Bet", K::Image, "Room4", A::TopLeft, 400, 40, 210, 70, "bar.back"},
     {"Room4BetText", K::Label, "Room4Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room4Seats", K::Label, "Room4", A::TopLeft, 665, 40, 80, 70, "text.small"},
-    {"Room4Join", K::Button, "Room4", A::TopLeft, 750, 30, 160, 90, "button", T::kJoin},
+    {"Room4Seats", K::Label, "Room4", A::TopLeft, 620, 40, 90, 70, "text.small"},
+    {"Room4Join", K::Button, "Room4", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
     {"Room5", K::Image, "LobbyContent", A::Top, 0, 1110, 920, 150, "panel"},
     {"Room5Id", K::Label, "Room5", A::TopLeft, 24, 10, 420, 60, "text.small"},
     {"Room5Variant", K::Label, "Room5", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room5Bet", K::Image, "Room5", A::TopLeft, 450, 40, 200, 70, "bar.back"},
+    {"Room5Bet", K::Image, "Room5", A::TopLeft, 400, 40, 210, 70, "bar.back"},
     {"Room5BetText", K::Label, "Room5Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room5Seats", K::Label, "Room5", A::TopLeft, 665, 40, 80, 70, "text.small"},
-    {"Room5Join", K::Button, "Room5", A::TopLeft, 750, 30, 160, 90, "button", T::kJoin},
+    {"Room5Seats", K::Label, "Room5", A::TopLeft, 620, 40, 90, 70, "text.small"},
+    {"Room5Join", K::Button, "Room5", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
     {"LobbyCreate", K::Button, "LobbyContent", A::Bottom, -250, 150, 440, 110, "button", T::kCreateRoom},
-    {"LobbyPrivate", K::Button, "LobbyContent", A::Bottom, 250, 150, 440, 110, "button.blue", T::kPrivateRoom},
+    {"LobbyPrivate", K::Button, "LobbyContent", A::Bottom, 250, 150, 440, 110, "button.blue",
+     T::kPrivateRoom},
     {"LobbyNotice", K::Group, "LobbyBox", A::Stretch, 0, 0, 0, 0, "group"},
     {"LobbyNoticeText", K::Label, "LobbyNotice", A::Center, 0, -100, 900, 200, "text.dark", T::kNoConnection},
     {"LobbyNoticeBack", K::Button, "LobbyNotice", A::Center, 0, 150, 400, 120, "button", T::kBack},
     {"LobbyClose", K::Button, "LobbyBox", A::Bottom, 0, 20, 360, 100, "button.red", T::kClose},
     {"LobbyToast", K::Image, "Lobby", A::Center, 0, 820, 900, 120, "toast"},
-    {"NameToastText", K::Label, "LobbyToast", A::Stretch, 20, 10, 0, 0, "text"},
+    {"LobbyToastText", K::Label, "LobbyToast", A::Stretch, 20, 10, 0, 0, "text"},
 };
 
 const UiRow kCreateRoomRows[] = {
@@ -117,11 +118,12 @@ const UiRow kCreateRoomRows[] = {
     {"CreatePassHint", K::Label, "CreatePassField", A::Stretch, 24, 8, 0, 0, "text.small", T::kPasswordHint},
     {"CreateGo", K::Button, "CreateContent", A::Bottom, 0, 150, 420, 110, "button", T::kCreate},
     {"CreateNotice", K::Group, "CreateBox", A::Stretch, 0, 0, 0, 0, "group"},
-    {"CreateNoticeText", K::Label, "CreateNotice", A::Center, 0, -100, 860, 200, "text.dark", T::kNoConnection},
+    {"CreateNoticeText", K::Label, "CreateNotice", A::Center, 0, -100, 860, 200, "text.dark",
+     T::kNoConnection},
     {"CreateNoticeBack", K::Button, "CreateNotice", A::Center, 0, 150, 400, 120, "button", T::kBack},
     {"CreateClose", K::Button, "CreateBox", A::Bottom, 0, 20, 360, 100, "button.red", T::kClose},
     {"CreateToast", K::Image, "CreateRoom", A::Center, 0, 720, 900, 120, "toast"},
-    {"NameToastText", K::Label, "CreateToast", A::Stretch, 20, 10, 0, 0, "text"},
+    {"LobbyToastText", K::Label, "CreateToast", A::Stretch, 20, 10, 0, 0, "text"},
 };
 
 const UiRow kPrivateRoomRows[] = {
@@ -132,20 +134,24 @@ const UiRow kPrivateRoomRows[] = {
     {"PrivateContent", K::Group, "PrivateBox", A::Stretch, 0, 0, 0, 0, "group"},
     {"PrivateNameField", K::Image, "PrivateContent", A::Top, 0, 160, 760, 110, "panel"},
     {"PrivateNameText", K::Label, "PrivateNameField", A::Stretch, 24, 8, 0, 0, "text"},
-    {"PrivateNameHint", K::Label, "PrivateNameField", A::Stretch, 24, 8, 0, 0, "text.small", T::kRoomNameHint},
+    {"PrivateNameHint", K::Label, "PrivateNameField", A::Stretch, 24, 8, 0, 0, "text.small",
+     T::kRoomNameHint},
     {"PrivatePassField", K::Image, "PrivateContent", A::Top, 0, 300, 760, 110, "panel"},
     {"PrivatePassText", K::Label, "PrivatePassField", A::Stretch, 24, 8, 0, 0, "text"},
-    {"PrivatePassHint", K::Label, "PrivatePassField", A::Stretch, 24, 8, 0, 0, "text.small", T::kPasswordHint},
+    {"PrivatePassHint", K::Label, "PrivatePassField", A::Stretch, 24, 8, 0, 0, "text.small",
+     T::kPasswordHint},
     {"PrivateJoin", K::Button, "PrivateContent", A::Top, 0, 460, 420, 110, "button", T::kJoin},
     {"PrivateNotice", K::Group, "PrivateBox", A::Stretch, 0, 0, 0, 0, "group"},
-    {"PrivateNoticeText", K::Label, "PrivateNotice", A::Center, 0, -100, 860, 200, "text.dark", T::kNoConnection},
+    {"PrivateNoticeText", K::Label, "PrivateNotice", A::Center, 0, -100, 860, 200, "text.dark",
+     T::kNoConnection},
     {"PrivateNoticeBack", K::Button, "PrivateNotice", A::Center, 0, 130, 400, 120, "button", T::kBack},
     {"PrivateClose", K::Button, "PrivateBox", A::Bottom, 0, 20, 360, 100, "button.red", T::kClose},
     {"PrivateToast", K::Image, "PrivateRoom", A::Center, 0, 520, 900, 120, "toast"},
-    {"NameToastText", K::Label, "PrivateToast", A::Stretch, 20, 10, 0, 0, "text"},
+    {"LobbyToastText", K::Label, "PrivateToast", A::Stretch, 20, 10, 0, 0, "text"},
 };
 
-ui::InputField* AddField(const UiLayout& layout, const char* box, const char* text, const char* hint, int limit) {
+ui::InputField* AddField(const UiLayout& layout, const char* box, const char* text, const char* hint,
+                         int limit) {
     auto* field = layout.At(box).AddComponent<ui::InputField>();
     field->textComponent = layout.Get<ui::Label>(text);
     field->placeholder = layout.Get<ui::Label>(hint);
@@ -157,10 +163,10 @@ ui::InputField* AddField(const UiLayout& layout, const char* box, const char* te
 ToastView* AddToast(const UiLayout& layout, const char* box) {
     auto& object = layout.At(box);
     auto* toast = object.AddComponent<ToastView>();
-    toast->_DescText = layout.Get<ui::Label>("NameToastText");
+    toast->_DescText = layout.Get<ui::Label>("LobbyToastText");
     layout.Get<ui::Image>(box)->raycastTarget = false;
     auto* animator = object.AddComponent<platform::anim::Animator>();
-    if (auto data = platform::assets::ControllerLoader().Load("Menus/NameToast"))
+    if (auto data = platform::assets::ControllerLoader().Load("Menus/LobbyToast"))
         animator->SetController(data);
     else
         platform::engine::Log::Warning("lobby: the toast's animation is missing");
@@ -190,9 +196,15 @@ View* StartPanel(const UiLayout& layout, const char* root, const char* prefix, L
 
 namespace LobbyScreens {
 
-std::span<const UiRow> LobbyRows() { return kLobbyRows; }
-std::span<const UiRow> CreateRoomRows() { return kCreateRoomRows; }
-std::span<const UiRow> PrivateRoomRows() { return kPrivateRoomRows; }
+std::span<const UiRow> LobbyRows() {
+    return kLobbyRows;
+}
+std::span<const UiRow> CreateRoomRows() {
+    return kCreateRoomRows;
+}
+std::span<const UiRow> PrivateRoomRows() {
+    return kPrivateRoomRows;
+}
 
 Lobby BuildLobby(World& world, GameObject& parent, LobbyManager* manager) {
     Lobby lobby;
@@ -229,14 +241,16 @@ Lobby BuildLobby(World& world, GameObject& parent, LobbyManager* manager) {
         auto choice = [&](const char* id, std::int32_t value) {
             return CreateRoomView::Choice{layout.Get<ui::Button>(id), value};
         };
-        view->selectTrucoModeButton = {choice("CreateSujo", static_cast<std::int32_t>(TrucoMode::PAULISTA_SUJO)),
-                                       choice("CreateLimpo", static_cast<std::int32_t>(TrucoMode::PAULISTA_LIMPO)),
-                                       choice("CreateMineiro", static_cast<std::int32_t>(TrucoMode::MINEIRO))};
+        view->selectTrucoModeButton = {
+            choice("CreateSujo", static_cast<std::int32_t>(TrucoMode::PAULISTA_SUJO)),
+            choice("CreateLimpo", static_cast<std::int32_t>(TrucoMode::PAULISTA_LIMPO)),
+            choice("CreateMineiro", static_cast<std::int32_t>(TrucoMode::MINEIRO))};
         view->selectPlayersAmountButton = {choice("CreateSolo", static_cast<std::int32_t>(TeamMode::X1)),
                                            choice("CreatePair", static_cast<std::int32_t>(TeamMode::X2))};
         view->selectGameRoundsButton = {choice("CreateOne", static_cast<std::int32_t>(GameRounds::One)),
                                         choice("CreateThree", static_cast<std::int32_t>(GameRounds::Three))};
-        view->selectBetButton = {choice("CreateNoBet", LobbyRules::kNoStake), choice("CreateCoins", LobbyRules::kCoins),
+        view->selectBetButton = {choice("CreateNoBet", LobbyRules::kNoStake),
+                                 choice("CreateCoins", LobbyRules::kCoins),
                                  choice("CreateBeans", LobbyRules::kBeans)};
         view->betInputField = AddField(layout, "CreateBetField", "CreateBetText", "CreateBetHint",
                                        static_cast<int>(LobbyRules::kStakeDigits));
@@ -251,16 +265,17 @@ Lobby BuildLobby(World& world, GameObject& parent, LobbyManager* manager) {
     {
         auto layout = UiLayout::Build(world, parent, kPrivateRoomRows, ScreenTheme());
         auto* view = StartPanel<PrivateRoomsPanel>(layout, "PrivateRoom", "Private", manager);
-        view->_nameInput =
-            AddField(layout, "PrivateNameField", "PrivateNameText", "PrivateNameHint", LobbyRules::kFieldLimit);
-        view->_passInput =
-            AddField(layout, "PrivatePassField", "PrivatePassText", "PrivatePassHint", LobbyRules::kFieldLimit);
+        view->_nameInput = AddField(layout, "PrivateNameField", "PrivateNameText", "PrivateNameHint",
+                                    LobbyRules::kFieldLimit);
+        view->_passInput = AddField(layout, "PrivatePassField", "PrivatePassText", "PrivatePassHint",
+                                    LobbyRules::kFieldLimit);
         view->_joinButton = layout.Get<ui::Button>("PrivateJoin");
         lobby.privateRoom = view;
     }
     lobby.join->createRoomView = lobby.create;
     lobby.join->privateRoomsPanel = lobby.privateRoom;
-    for (auto* object : {&lobby.join->gameObject(), &lobby.create->gameObject(), &lobby.privateRoom->gameObject()})
+    for (auto* object :
+         {&lobby.join->gameObject(), &lobby.create->gameObject(), &lobby.privateRoom->gameObject()})
         object->SetActive(true);
     return lobby;
 }

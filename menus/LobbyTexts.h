@@ -14,8 +14,10 @@ inline constexpr std::string_view kRoomId = "ID: ";
 inline constexpr std::string_view kNoCoins = "Sem moedas suficientes.";
 inline constexpr std::string_view kNoBeans = "Sem feijões suficientes";
 inline constexpr std::string_view kJoinRoomError = "Erro ao conectar-se à sala. Tente novamente mais tarde!";
-inline constexpr std::string_view kPrivateNotFound = "Não foi possível encontrar uma sala com esse nome e/ou senha";
-inline constexpr std::string_view kPrivateRateLimited = "Muitas tentativas. Aguarde alguns segundos e tente novamente.";
+inline constexpr std::string_view kPrivateNotFound =
+    "Não foi possível encontrar uma sala com esse nome e/ou senha";
+inline constexpr std::string_view kPrivateRateLimited =
+    "Muitas tentativas. Aguarde alguns segundos e tente novamente.";
 inline constexpr std::string_view kPrivateJoinError = "Não foi possível entrar nessa sala. Tente novamente!";
 inline constexpr std::string_view kCreateError = "Não foi possível criar a sala. Tente novamente.";
 inline constexpr std::string_view kNoConnection = "Sem conexão com o servidor. Tentando reconectar…";

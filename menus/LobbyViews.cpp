@@ -105,13 +105,16 @@ void LobbyPanel::ShowNotice() {
     SetActive(noConnection.content, connected);
 }
 
-void LobbyPanel::Refresh() { ShowNotice(); }
+void LobbyPanel::Refresh() {
+    ShowNotice();
+}
 
 // --- the room browser ---
 
 void JoinRoomView::Awake() {
     LobbyPanel::Awake();
-    if (auto* b = _filterOffToogle.Get()) tokens_.push_back(b->onClick.Add([this] { OnToogleChanged(!_filterOff); }));
+    if (auto* b = _filterOffToogle.Get())
+        tokens_.push_back(b->onClick.Add([this] { OnToogleChanged(!_filterOff); }));
     if (auto* b = btnCreateRoom.Get())
         tokens_.push_back(b->onClick.Add([this] {
             if (auto* create = createRoomView.Get()) create->OpenPanel(filters.gameMode);
@@ -126,7 +129,8 @@ void JoinRoomView::Awake() {
 
 void JoinRoomView::OnDestroy() {
     RefreshList();
-    std::vector<platform::ui::Button*> buttons = {_filterOffToogle.Get(), btnCreateRoom.Get(), btnPrivateRoom.Get()};
+    std::vector<platform::ui::Button*> buttons = {_filterOffToogle.Get(), btnCreateRoom.Get(),
+                                                  btnPrivateRoom.Get()};
     for (auto& row : rows) buttons.push_back(row.join.Get());
     std::size_t t = 0;
     for (auto* b : buttons) {
@@ -182,7 +186,8 @@ void JoinRoomView::ShowList() {
     std::vector<RoomInfo> rooms;
     for (const auto& [name, room] : _matchMaker->RoomCache) rooms.push_back(room);
     list_.UpdateRoomList(rooms);
-    listToken_ = _matchMaker->OnUpdateRoomList.Add([this](const std::vector<RoomInfo>& r) { OnUpdateRoomList(r); });
+    listToken_ =
+        _matchMaker->OnUpdateRoomList.Add([this](const std::vector<RoomInfo>& r) { OnUpdateRoomList(r); });
     listenerOn_ = true;
 }
 
@@ -202,9 +207,7 @@ void JoinRoomView::Refresh() {
     ShowNotice();
     SetText(_filterOffText, std::string(_filterOff ? "[x] " : "[ ] ") + std::string(T::kFilterOff));
     const auto shownRows = list_.Rows();
-    SetActive(_emptyText.Get() ? platform::engine::Ref<platform::engine::GameObject>(&_emptyText->gameObject())
-                               : platform::engine::Ref<platform::engine::GameObject>(),
-              shownRows.empty());
+    if (auto* empty = _emptyText.Get()) empty->gameObject().SetActive(shownRows.empty());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto& row = rows[i];
         const bool used = i < shownRows.size();
@@ -228,7 +231,8 @@ void JoinRoomView::JoinRow(std::size_t index) {
     if (index >= shownRows.size()) return;
     const RoomInfo room = *shownRows[index];
     const auto betType = TrucoRoom::GetBetType(room.customProperties);
-    if (auto refusal = StakeRefusal(betType, TrucoRoom::GetBetValue(room.customProperties), Balance(betType))) {
+    if (auto refusal =
+            StakeRefusal(betType, TrucoRoom::GetBetValue(room.customProperties), Balance(betType))) {
         Toast(*refusal);
         return;
     }
@@ -242,7 +246,8 @@ void JoinRoomView::JoinRoom(const RoomInfo& room) {
     const std::string name = room.name;
     const bool sent = _matchMaker->JoinRoom(
         name, [] { Log::Info("Joined Room"); },
-        [this, name](std::int16_t code, const std::string& message) { OnJoinRoomError(code, message, name); }, this);
+        [this, name](std::int16_t code, const std::string& message) { OnJoinRoomError(code, message, name); },
+        this);
     if (!sent) Toast(T::kJoinRoomError);
 }
 
@@ -280,7 +285,8 @@ void CreateRoomView::Awake() {
     wire(selectPlayersAmountButton, [this](std::int32_t v) { teamModeSelected = static_cast<TeamMode>(v); });
     wire(selectGameRoundsButton, [this](std::int32_t v) { gameRoundsSelected = static_cast<GameRounds>(v); });
     wire(selectBetButton, [this](std::int32_t v) { ChangeGameBet(v); });
-    if (auto* b = _isPrivateToggle.Get()) tokens_.push_back(b->onClick.Add([this] { SetPrivate(!isPrivate); }));
+    if (auto* b = _isPrivateToggle.Get())
+        tokens_.push_back(b->onClick.Add([this] { SetPrivate(!isPrivate); }));
     if (auto* b = _createButton.Get()) tokens_.push_back(b->onClick.Add([this] { CreateRoom(); }));
     if (auto* f = betInputField.Get())
         betToken_ = f->onValueChanged.Add([this](const std::string& text) { OnInputBetChangeValue(text); });
@@ -289,7 +295,8 @@ void CreateRoomView::Awake() {
 
 void CreateRoomView::OnDestroy() {
     std::vector<platform::ui::Button*> buttons;
-    for (auto* group : {&selectTrucoModeButton, &selectPlayersAmountButton, &selectGameRoundsButton, &selectBetButton})
+    for (auto* group :
+         {&selectTrucoModeButton, &selectPlayersAmountButton, &selectGameRoundsButton, &selectBetButton})
         for (auto& c : *group) buttons.push_back(c.button.Get());
     buttons.push_back(_isPrivateToggle.Get());
     buttons.push_back(_createButton.Get());
@@ -315,14 +322,16 @@ void CreateRoomView::CheckOpenPanel() {
         if (auto* config = Config()) {
             if (config->TrucoMode != TrucoMode::NONE) trucoModeSelected = config->TrucoMode;
             teamModeSelected = config->TeamMode;
-            gameRoundsSelected = config->GameRounds == GameRounds::Three ? GameRounds::Three : GameRounds::One;
+            gameRoundsSelected =
+                config->GameRounds == GameRounds::Three ? GameRounds::Three : GameRounds::One;
         }
         gameBetSelected = kNoStake;
         SetPrivate(isPrivate);
     }
     if (_matchMaker) {
         if (!draw) {
-            auto stream = std::make_shared<platform::engine::Random>(world().random().Derive(kRoomNameStream));
+            auto stream =
+                std::make_shared<platform::engine::Random>(world().random().Derive(kRoomNameStream));
             draw = [stream](std::int32_t lo, std::int32_t hi) { return stream->Range(lo, hi); };
         }
         roomID = UniqueRoomName(_matchMaker->RoomCache, draw).value_or("");
@@ -332,10 +341,13 @@ void CreateRoomView::CheckOpenPanel() {
     Refresh();
 }
 
-void CreateRoomView::Refresh() { ShowNotice(); }
+void CreateRoomView::Refresh() {
+    ShowNotice();
+}
 
 void CreateRoomView::MarkChoices() {
-    auto mark = [](std::vector<Choice>& group, std::int32_t selected, const std::function<bool(std::int32_t)>& enabled) {
+    auto mark = [](std::vector<Choice>& group, std::int32_t selected,
+                   const std::function<bool(std::int32_t)>& enabled) {
         for (auto& c : group)
             if (auto* b = c.button.Get()) {
                 b->setInteractable(enabled(c.value));
@@ -405,8 +417,8 @@ void CreateRoomView::CreateRoom() {
     auto* config = Config();
     const auto level = config && config->GameLevel != GameLevel::NONE ? config->GameLevel : GameLevel::BAR;
     auto options = TrucoRoom::CreateOptions(trucoModeSelected, gameModeSelected, teamModeSelected, level,
-                                            gameRoundsSelected == GameRounds::Three, amount, gameBetSelected, false,
-                                            password);
+                                            gameRoundsSelected == GameRounds::Three, amount, gameBetSelected,
+                                            false, password);
     LeaveWorldMapLevel();
     const bool sent = _matchMaker->CreateRoom(
         roomID, options, [] { LogRoomValue(RoomLogValues::room_created); },
@@ -453,12 +465,13 @@ void PrivateRoomsPanel::TryJoinRoom() {
         return;
     }
     const auto betType = TrucoRoom::GetBetType(room->customProperties);
-    if (auto refusal = StakeRefusal(betType, TrucoRoom::GetBetValue(room->customProperties), Balance(betType))) {
+    if (auto refusal =
+            StakeRefusal(betType, TrucoRoom::GetBetValue(room->customProperties), Balance(betType))) {
         Toast(*refusal);
         return;
     }
     const bool sent = _matchMaker->JoinRoom(
-        room->name, {}, [this](std::int16_t code, const std::string&) { Toast(PrivateJoinErrorText(code)); }, this,
-        password);
+        room->name, {}, [this](std::int16_t code, const std::string&) { Toast(PrivateJoinErrorText(code)); },
+        this, password);
     if (!sent) Toast(T::kPrivateJoinError);
 }

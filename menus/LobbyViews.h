@@ -121,7 +121,8 @@ class CreateRoomView : public LobbyPanel {
         platform::engine::Ref<platform::ui::Button> button;
         std::int32_t value = 0;
     };
-    std::vector<Choice> selectTrucoModeButton, selectPlayersAmountButton, selectGameRoundsButton, selectBetButton;
+    std::vector<Choice> selectTrucoModeButton, selectPlayersAmountButton, selectGameRoundsButton,
+        selectBetButton;
     platform::engine::Ref<platform::ui::InputField> betInputField;
     platform::engine::Ref<platform::ui::Button> _isPrivateToggle;
     platform::engine::Ref<platform::ui::Label> _isPrivateText;

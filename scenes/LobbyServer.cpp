@@ -12,7 +12,9 @@ using platform::engine::Log;
 
 LobbyServer::LobbyServer(platform::engine::World& world) : world_(world) {}
 
-LobbyServer::~LobbyServer() { Stop(); }
+LobbyServer::~LobbyServer() {
+    Stop();
+}
 
 bool LobbyServer::StartFallback(std::uint16_t port) {
     if (server_) return true;

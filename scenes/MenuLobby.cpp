@@ -24,9 +24,9 @@ using A = UiRow::Anchor;
 
 namespace {
 
-// Low on the menu, where none of the top row's buttons sit.
+// Beside the world map's button, left of the developer panel's screen-switch title.
 const UiRow kLobbyButtonRows[] = {
-    {"OpenLobby", K::Button, "", A::Bottom, 0, 420, 360, 120, "button", LobbyTexts::kRooms},
+    {"OpenLobby", K::Button, "", A::TopLeft, 245, 320, 150, 70, "button.blue", LobbyTexts::kRooms},
 };
 
 // The lobby entry of the menu while it lives.
@@ -79,6 +79,8 @@ void BuildMenuLobby(platform::engine::World& world, platform::engine::GameObject
     manager->connectOnWake = server && server->enabled && !world.FindService<QuickMatch>();
 
     auto button = UiLayout::Build(world, content, kLobbyButtonRows, ScreenTheme());
+    // A menu item: under every panel and popup the menu opens.
+    button.At("OpenLobby").SetSiblingIndex(0);
     auto lobby = LobbyScreens::BuildLobby(world, content, manager);
     auto* entry = root.AddComponent<MenuLobbyEntry>();
     entry->view = lobby.join;
