@@ -38,6 +38,8 @@ const UiRow kLobbyRows[] = {
     {"LobbyHeader", K::Label, "LobbyContent", A::Top, 0, 110, 940, 60, "text.dark"},
     {"LobbyFilterOff", K::Button, "LobbyContent", A::Top, 0, 180, 520, 64, "button.blue"},
     {"LobbyFilterOffText", K::Label, "LobbyFilterOff", A::Stretch, 10, 4, 0, 0, "text.dark"},
+    {"LobbyMode", K::Label, "LobbyContent", A::TopLeft, 30, 1080, 460, 60, "text.dark"},
+    {"LobbyOnline", K::Label, "LobbyContent", A::TopLeft, 510, 1080, 460, 60, "text.dark"},
     {"LobbyEmpty", K::Label, "LobbyContent", A::Top, 0, 300, 900, 80, "text.dark", T::kEmptyList},
     {"Room0", K::Image, "LobbyContent", A::Top, 0, 260, 920, 150, "panel"},
     {"Room0Id", K::Label, "Room0", A::TopLeft, 24, 10, 420, 60, "text.small"},
@@ -213,6 +215,8 @@ Lobby BuildLobby(World& world, GameObject& parent, LobbyManager* manager) {
         auto* view = StartPanel<JoinRoomView>(layout, "Lobby", "Lobby", manager);
         view->_headerText = layout.Get<ui::Label>("LobbyHeader");
         view->_emptyText = layout.Get<ui::Label>("LobbyEmpty");
+        view->_modeText = layout.Get<ui::Label>("LobbyMode");
+        view->_onlineText = layout.Get<ui::Label>("LobbyOnline");
         view->_filterOffToogle = layout.Get<ui::Button>("LobbyFilterOff");
         view->_filterOffText = layout.Get<ui::Label>("LobbyFilterOffText");
         view->btnCreateRoom = layout.Get<ui::Button>("LobbyCreate");

@@ -206,6 +206,9 @@ void JoinRoomView::OnToogleChanged(bool on) {
 void JoinRoomView::Refresh() {
     ShowNotice();
     SetText(_filterOffText, std::string(_filterOff ? "[x] " : "[ ] ") + std::string(T::kFilterOff));
+    SetText(_modeText, ModeTitle(filters.trucoMode));
+    SetText(_onlineText,
+            OnlineText(_matchMaker ? OnlineCount(_matchMaker->RoomCache, filters.trucoMode) : 0));
     const auto shownRows = list_.Rows();
     if (auto* empty = _emptyText.Get()) empty->gameObject().SetActive(shownRows.empty());
     for (std::size_t i = 0; i < rows.size(); ++i) {

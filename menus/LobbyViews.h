@@ -73,6 +73,9 @@ class JoinRoomView : public LobbyPanel {
     };
     std::vector<Row> rows;
     platform::engine::Ref<platform::ui::Label> _headerText;
+    // "Truco {0}" and "{0} Online": the players in the variant's listed rooms, whatever their mode.
+    platform::engine::Ref<platform::ui::Label> _modeText;
+    platform::engine::Ref<platform::ui::Label> _onlineText;
     platform::engine::Ref<platform::ui::Label> _emptyText;
     platform::engine::Ref<platform::ui::Button> _filterOffToogle;
     platform::engine::Ref<platform::ui::Label> _filterOffText;

@@ -137,6 +137,10 @@ TEST(MenuLobbyTest, TheBrowserItsPanelsAndTheNoticeWhenTheServerIsGone) {
     w.Render();
     w.SaveArtifact("menus/lobby.png");
     EXPECT_TRUE(w.HasText("LobbyHeader"));
+    // Players of the variant's listed rooms: 1 + 1 + 4.
+    EXPECT_EQ(view->_modeText->text(), "Truco PAULISTA_SUJO");
+    EXPECT_EQ(view->_onlineText->text(), "6 Online");
+    EXPECT_TRUE(w.HasText("LobbyOnline"));
     // Joinable rooms first, the full one last, each on its panel; only the staked one shows a stake.
     const char* expected[] = {"ID: ", "ID: ", "ID: 3333333"};
     for (int i = 0; i < 3; ++i) {
