@@ -35,7 +35,7 @@ class LobbyOverRooms : public ::testing::Test {
         connected = bed.ConnectAll();
         bed.With(kLobby, [&] {
             auto& peer = bed[kLobby];
-            auto* canvas = peer.world->CreateGameObject("Canvas");
+            canvas = peer.world->CreateGameObject("Canvas");
             canvas->AddComponent<platform::ui::Canvas>();
             manager = canvas->AddComponent<LobbyManager>();
             manager->connectOnWake = false;
@@ -48,7 +48,11 @@ class LobbyOverRooms : public ::testing::Test {
         });
         bed.Step(2);
     }
-    ~LobbyOverRooms() override { platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Info); }
+    ~LobbyOverRooms() override {
+        // The panels go before the bed's connections, as the menu goes before the app's.
+        bed.With(kLobby, [&] { bed[kLobby].world->DestroyImmediate(canvas); });
+        platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Info);
+    }
 
     void Create(const std::string& name, const platform::rooms::RoomOptions& options,
                 std::size_t creator = 0) {
@@ -68,6 +72,7 @@ class LobbyOverRooms : public ::testing::Test {
 
     NetTestBed bed;
     bool connected = false;
+    platform::engine::GameObject* canvas = nullptr;
     LobbyManager* manager = nullptr;
     LobbyScreens::Lobby lobby;
     std::map<std::int32_t, std::int32_t> balances;
