@@ -32,6 +32,7 @@
 #include "scenes/MatchScene.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
+#include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
 #include "scenes/MenuQuickMatch.h"
 #include "scenes/MenuRewards.h"
@@ -96,6 +97,10 @@ void ShellScene::Register(engine::World& world, TrucoScene scene) {
         di::Scopes::Of(world).AddSceneInstaller(static_cast<int>(scene), [&world](di::Container& container) {
             MatchScene::InstallBindings(world, container);
         });
+    if (scene == TrucoScene::MENU)
+        di::Scopes::Of(world).AddSceneInstaller(static_cast<int>(scene), [&world](di::Container& container) {
+            LobbyInstaller::Install(world, container);
+        });
 }
 
 ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
@@ -129,6 +134,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
         BuildMenuQuickMatch(world, *layout.Find("Content"));
         RaiseTrophyRoadPanels(trophies);
         season.RaisePanels();
+        BuildMenuLobby(world, *root, *layout.Find("Content"));
         // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
         MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
         // Over the reward panel: on a new player's first visit the name comes before anything else.

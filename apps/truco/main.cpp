@@ -36,6 +36,7 @@
 #include "platform/rooms/ServerAddress.h"
 #include "scenes/AppInstaller.h"
 #include "scenes/DemoScene.h"
+#include "scenes/LobbyServer.h"
 #include "scenes/QuickMatch.h"
 #include "scenes/TrucoScenes.h"
 
@@ -146,7 +147,9 @@ int main(int argc, char** argv) {
     cli.add_option("--tutorial", tutorial, "Play the tutorial: first, sujo, limpo or mineiro")
         ->check(CLI::IsMember({"first", "sujo", "limpo", "mineiro"}));
     cli.add_flag("--autoplay", autoplay, "A bot plays the local seat (always so with --headless)");
-    cli.add_option("--server", quick.server, "Play online through this truco-server (host:port)");
+    cli.add_option("--server", quick.server,
+                   "The lobby's truco-server (host:port; default 127.0.0.1:5055, hosted by the game itself when "
+                   "nothing answers there); with --room or --name, play online there at once");
     cli.add_option("--room", quick.room, "With --server: the room to join, created when it does not exist")
         ->default_str("mesa1");
     cli.add_option("--name", quick.name, "With --server: the player's name at the table");
@@ -160,7 +163,8 @@ int main(int argc, char** argv) {
               backendAddress}}))
         return refused;
     if (quick.room.empty()) quick.room = "mesa1";
-    quick.enabled = quickMatch || !quick.server.empty();
+    // --server alone names the lobby's server; with --room or --name it is the command line's match.
+    quick.enabled = quickMatch || (!quick.server.empty() && (cli.count("--room") > 0 || cli.count("--name") > 0));
     quick.headless = headless;
     quick.autoplay = autoplay;
     quick.teamSize = team;
@@ -223,6 +227,17 @@ int main(int argc, char** argv) {
     world.scenes().LoadScene(0);
     auto* match = quick.enabled && !demo ? &world.Service<QuickMatch>() : nullptr;
     if (match) match->options = quick;
+    // The menu's lobby: the given server, else 127.0.0.1:5055, hosted by the game itself when
+    // nothing answers there. A headless run stays off the network unless a server is given.
+    if (!match && !demo && (!headless || !quick.server.empty())) {
+        auto& lobby = world.Service<LobbyServer>();
+        lobby.enabled = true;
+        if (!quick.server.empty())
+            lobby.address = quick.server;
+        else
+            lobby.StartFallback();
+        lobby.ConfigureClient();
+    }
     std::signal(SIGUSR1, OnPauseSignal);
     // Developer keys: F9 pauses and resumes the app as a phone's suspension does; Enter asks the
     // master to start the match with bots in the free seats.

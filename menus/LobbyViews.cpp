@@ -1,0 +1,480 @@
+#include "menus/LobbyViews.h"
+
+#include "framework/hub/IPlayerRecords.h"
+#include "framework/hub/VNTools.h"
+#include "framework/panels/ToastView.h"
+#include "framework/services/VNAnalytics.h"
+#include "framework/sound/VNSound.h"
+#include "match/net/NetMatchMaker.h"
+#include "match/net/TrucoRoom.h"
+#include "menus/LobbyManager.h"
+#include "menus/LobbyTexts.h"
+#include "platform/engine/Enum.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/rooms/Errors.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "playerdata/records/VNProfileController.h"
+#include "progression/menu/IPlayerRoomController.h"
+
+namespace T = LobbyTexts;
+using platform::engine::Log;
+using platform::rooms::RoomInfo;
+using Varnel::Games::GameLevel;
+using Varnel::Games::GameRounds;
+using Varnel::Games::TrucoRoom;
+using namespace LobbyRules;
+
+namespace {
+
+// The room-name draws have a stream of their own, apart from every other draw of the world.
+constexpr std::uint64_t kRoomNameStream = 0x4C6F6262794E616Dull;
+
+void PlaySound(Sound sound) {
+    if (auto* s = VNTools::Sound()) s->Play(sound);
+}
+
+void LogRoomValue(RoomLogValues value) {
+    if (auto* analytics = VNTools::Analytics()) analytics->LogGameValues(value);
+}
+
+// The player's saved choices; none without a loaded record.
+::MainConfig* Config() {
+    auto* profile = VNTools::Profile();
+    auto* user = profile ? profile->User() : nullptr;
+    return user ? &user->MainConfig : nullptr;
+}
+
+void LeaveWorldMapLevel() {
+    if (auto* config = Config()) config->SetLevelSelected(::LevelSelected::none);
+}
+
+void SetActive(const platform::engine::Ref<platform::engine::GameObject>& object, bool active) {
+    if (auto* o = object.Get()) o->SetActive(active);
+}
+
+void SetText(const platform::engine::Ref<platform::ui::Label>& label, const std::string& text) {
+    if (auto* l = label.Get()) l->setText(text);
+}
+
+void SetInteractable(const platform::engine::Ref<platform::ui::Button>& button, bool on) {
+    if (auto* b = button.Get()) b->setInteractable(on);
+}
+
+}  // namespace
+
+// --- every lobby panel ---
+
+void LobbyPanel::Awake() {
+    Init();
+    if (auto* manager = _lobbyManager.Get())
+        connection_ = manager->OnConnectionChanged.Add([this] {
+            if (shown()) Refresh();
+        });
+    if (auto* b = noConnection.back.Get()) back_ = b->onClick.Add([this] { Hide(true); });
+}
+
+void LobbyPanel::OnDestroy() {
+    if (auto* manager = _lobbyManager.Get()) manager->OnConnectionChanged.Remove(connection_);
+    if (auto* b = noConnection.back.Get()) b->onClick.Remove(back_);
+    BaseView::OnDestroy();
+}
+
+bool LobbyPanel::Connected() const {
+    auto* manager = _lobbyManager.Get();
+    return _matchMaker && manager && manager->InLobby();
+}
+
+std::int32_t LobbyPanel::Balance(std::int32_t currency) const {
+    if (balanceOf) return balanceOf(currency);
+    auto* records = VNTools::Get<IPlayerRecords>();
+    return records ? records->GetCurrencyValue(currency) : 0;
+}
+
+void LobbyPanel::Toast(std::string_view text) {
+    PlaySound(Sound::Button_deny);
+    if (auto* t = toastView.Get()) t->ShowMessage(std::string(text));
+}
+
+void LobbyPanel::ShowNotice() {
+    const bool connected = Connected();
+    SetActive(noConnection.notice, !connected);
+    SetActive(noConnection.content, connected);
+}
+
+void LobbyPanel::Refresh() {
+    ShowNotice();
+}
+
+// --- the room browser ---
+
+void JoinRoomView::Awake() {
+    LobbyPanel::Awake();
+    if (auto* b = _filterOffToogle.Get())
+        tokens_.push_back(b->onClick.Add([this] { OnToogleChanged(!_filterOff); }));
+    if (auto* b = btnCreateRoom.Get())
+        tokens_.push_back(b->onClick.Add([this] {
+            if (auto* create = createRoomView.Get()) create->OpenPanel(filters.gameMode);
+        }));
+    if (auto* b = btnPrivateRoom.Get())
+        tokens_.push_back(b->onClick.Add([this] {
+            if (auto* panel = privateRoomsPanel.Get()) panel->Show();
+        }));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (auto* b = rows[i].join.Get()) tokens_.push_back(b->onClick.Add([this, i] { JoinRow(i); }));
+}
+
+void JoinRoomView::OnDestroy() {
+    RefreshList();
+    std::vector<platform::ui::Button*> buttons = {_filterOffToogle.Get(), btnCreateRoom.Get(),
+                                                  btnPrivateRoom.Get()};
+    for (auto& row : rows) buttons.push_back(row.join.Get());
+    std::size_t t = 0;
+    for (auto* b : buttons) {
+        if (!b) continue;
+        if (t < tokens_.size()) b->onClick.Remove(tokens_[t]);
+        ++t;
+    }
+    tokens_.clear();
+    LobbyPanel::OnDestroy();
+}
+
+void JoinRoomView::CheckOpenPanel() {
+    _filterOff = false;
+    JoinRoomSetup();
+}
+
+void JoinRoomView::CheckClosePanel() {
+    _filterOff = true;
+    RefreshList();
+}
+
+void JoinRoomView::JoinRoomSetup() {
+    auto* config = Config();
+    if (!config) {
+        Setup(filters.trucoMode, filters.gameMode, filters.teamMode, filters.bestOf);
+        return;
+    }
+    auto mode = config->GameMode;
+    // A tutorial has no rooms of its own to browse.
+    if (mode == GameMode::TUTORIAL || mode == GameMode::NONE) mode = GameMode::TROFEU;
+    auto variant = config->TrucoMode == TrucoMode::NONE ? TrucoMode::PAULISTA_SUJO : config->TrucoMode;
+    Setup(variant, mode, config->TeamMode, config->GameRounds == GameRounds::Three ? 3 : 1);
+}
+
+void JoinRoomView::Setup(TrucoMode trucoMode, GameMode gameMode, TeamMode teamMode, int games) {
+    RefreshList();
+    filters = {trucoMode, gameMode, teamMode, games == 3 ? 3 : 1, _filterOff};
+    SetText(_headerText, HeaderModeGame(gameMode, trucoMode));
+    list_.Setup(filters);
+    ShowList();
+    Refresh();
+}
+
+void JoinRoomView::RefreshList() {
+    if (!listenerOn_) return;
+    listenerOn_ = false;
+    if (_matchMaker) _matchMaker->OnUpdateRoomList.Remove(listToken_);
+    list_.Clear();
+}
+
+void JoinRoomView::ShowList() {
+    if (listenerOn_ || !_matchMaker) return;
+    std::vector<RoomInfo> rooms;
+    for (const auto& [name, room] : _matchMaker->RoomCache) rooms.push_back(room);
+    list_.UpdateRoomList(rooms);
+    listToken_ =
+        _matchMaker->OnUpdateRoomList.Add([this](const std::vector<RoomInfo>& r) { OnUpdateRoomList(r); });
+    listenerOn_ = true;
+}
+
+void JoinRoomView::OnUpdateRoomList(const std::vector<RoomInfo>& rooms) {
+    list_.UpdateRoomList(rooms);
+    if (shown()) Refresh();
+}
+
+void JoinRoomView::OnToogleChanged(bool on) {
+    PlaySound(Sound::Button_click_in);
+    _filterOff = on;
+    SetText(_filterOffText, std::string(on ? "[x] " : "[ ] ") + std::string(T::kFilterOff));
+    Setup(filters.trucoMode, filters.gameMode, filters.teamMode, filters.bestOf);
+}
+
+void JoinRoomView::Refresh() {
+    ShowNotice();
+    SetText(_filterOffText, std::string(_filterOff ? "[x] " : "[ ] ") + std::string(T::kFilterOff));
+    SetText(_modeText, ModeTitle(filters.trucoMode));
+    SetText(_onlineText,
+            OnlineText(_matchMaker ? OnlineCount(_matchMaker->RoomCache, filters.trucoMode) : 0));
+    const auto shownRows = list_.Rows();
+    if (auto* empty = _emptyText.Get()) empty->gameObject().SetActive(shownRows.empty());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto& row = rows[i];
+        const bool used = i < shownRows.size();
+        SetActive(row.root, used);
+        if (!used) continue;
+        const auto& room = *shownRows[i];
+        const auto& p = room.customProperties;
+        SetText(row.id, std::string(T::kRoomId) + ShownText(room.name));
+        SetText(row.variant, std::string(TrucoModeText(TrucoRoom::GetTrucoMode(p))));
+        const auto betType = TrucoRoom::GetBetType(p);
+        SetActive(row.betPanel, betType != kNoStake);
+        SetText(row.bet, std::to_string(TrucoRoom::GetBetValue(p)) + " " +
+                             std::string(betType == kBeans ? T::kBeans : T::kCoins));
+        SetText(row.seats, std::to_string(room.playerCount) + "/" + std::to_string(room.maxPlayers));
+        SetInteractable(row.join, !IsFull(room));
+    }
+}
+
+void JoinRoomView::JoinRow(std::size_t index) {
+    const auto shownRows = list_.Rows();
+    if (index >= shownRows.size()) return;
+    const RoomInfo room = *shownRows[index];
+    const auto betType = TrucoRoom::GetBetType(room.customProperties);
+    if (auto refusal =
+            StakeRefusal(betType, TrucoRoom::GetBetValue(room.customProperties), Balance(betType))) {
+        Toast(*refusal);
+        return;
+    }
+    LogRoomValue(RoomLogValues::player_joined);
+    LeaveWorldMapLevel();
+    JoinRoom(room);
+}
+
+void JoinRoomView::JoinRoom(const RoomInfo& room) {
+    if (!_matchMaker) return;
+    const std::string name = room.name;
+    const bool sent = _matchMaker->JoinRoom(
+        name, [] { Log::Info("Joined Room"); },
+        [this, name](std::int16_t code, const std::string& message) { OnJoinRoomError(code, message, name); },
+        this);
+    if (!sent) Toast(T::kJoinRoomError);
+}
+
+void JoinRoomView::OnJoinRoomError(std::int16_t code, const std::string& message, const std::string& room) {
+    using platform::rooms::ErrorCode;
+    if (code == static_cast<std::int16_t>(ErrorCode::RoomFull)) {
+        // A full room: the quick match's automatic room instead.
+        if (auto* quick = VNTools::Get<IPlayerRoomController>()) {
+            quick->PlayButton();
+            return;
+        }
+    }
+    if (code == static_cast<std::int16_t>(ErrorCode::RoomDoesNotExist) && _matchMaker)
+        _matchMaker->RemoveInvalidRoom(code, room);
+    Log::Info("{}:{}", code, message);
+    Toast(T::kJoinRoomError);
+}
+
+// --- the create panel ---
+
+void CreateRoomView::Awake() {
+    LobbyPanel::Awake();
+    auto wire = [this](std::vector<Choice>& group, std::function<void(std::int32_t)> pick) {
+        for (auto& choice : group)
+            if (auto* b = choice.button.Get()) {
+                const auto value = choice.value;
+                tokens_.push_back(b->onClick.Add([this, pick, value] {
+                    PlaySound(Sound::Button_click_in);
+                    pick(value);
+                    MarkChoices();
+                }));
+            }
+    };
+    wire(selectTrucoModeButton, [this](std::int32_t v) { trucoModeSelected = static_cast<TrucoMode>(v); });
+    wire(selectPlayersAmountButton, [this](std::int32_t v) { teamModeSelected = static_cast<TeamMode>(v); });
+    wire(selectGameRoundsButton, [this](std::int32_t v) { gameRoundsSelected = static_cast<GameRounds>(v); });
+    wire(selectBetButton, [this](std::int32_t v) { ChangeGameBet(v); });
+    if (auto* b = _isPrivateToggle.Get())
+        tokens_.push_back(b->onClick.Add([this] { SetPrivate(!isPrivate); }));
+    if (auto* b = _createButton.Get()) tokens_.push_back(b->onClick.Add([this] { CreateRoom(); }));
+    if (auto* f = betInputField.Get())
+        betToken_ = f->onValueChanged.Add([this](const std::string& text) { OnInputBetChangeValue(text); });
+    if (auto* f = _passwordInput.Get()) f->setCharacterLimit(kFieldLimit);
+}
+
+void CreateRoomView::OnDestroy() {
+    std::vector<platform::ui::Button*> buttons;
+    for (auto* group :
+         {&selectTrucoModeButton, &selectPlayersAmountButton, &selectGameRoundsButton, &selectBetButton})
+        for (auto& c : *group) buttons.push_back(c.button.Get());
+    buttons.push_back(_isPrivateToggle.Get());
+    buttons.push_back(_createButton.Get());
+    std::size_t t = 0;
+    for (auto* b : buttons) {
+        if (!b) continue;
+        if (t < tokens_.size()) b->onClick.Remove(tokens_[t]);
+        ++t;
+    }
+    tokens_.clear();
+    if (auto* f = betInputField.Get()) f->onValueChanged.Remove(betToken_);
+    LobbyPanel::OnDestroy();
+}
+
+void CreateRoomView::OpenPanel(GameMode mode) {
+    gameModeSelected = mode;
+    Show();
+}
+
+void CreateRoomView::CheckOpenPanel() {
+    if (!loadedOnce) {
+        loadedOnce = true;
+        if (auto* config = Config()) {
+            if (config->TrucoMode != TrucoMode::NONE) trucoModeSelected = config->TrucoMode;
+            teamModeSelected = config->TeamMode;
+            gameRoundsSelected =
+                config->GameRounds == GameRounds::Three ? GameRounds::Three : GameRounds::One;
+        }
+        gameBetSelected = kNoStake;
+        SetPrivate(isPrivate);
+    }
+    if (_matchMaker) {
+        if (!draw) {
+            auto stream =
+                std::make_shared<platform::engine::Random>(world().random().Derive(kRoomNameStream));
+            draw = [stream](std::int32_t lo, std::int32_t hi) { return stream->Range(lo, hi); };
+        }
+        roomID = UniqueRoomName(_matchMaker->RoomCache, draw).value_or("");
+    }
+    if (auto* f = betInputField.Get()) f->SetTextWithoutNotify("0");
+    MarkChoices();
+    Refresh();
+}
+
+void CreateRoomView::Refresh() {
+    ShowNotice();
+}
+
+void CreateRoomView::MarkChoices() {
+    auto mark = [](std::vector<Choice>& group, std::int32_t selected,
+                   const std::function<bool(std::int32_t)>& enabled) {
+        for (auto& c : group)
+            if (auto* b = c.button.Get()) {
+                b->setInteractable(enabled(c.value));
+                if (auto* label = b->gameObject().GetComponentInChildren<platform::ui::Label>()) {
+                    auto text = label->text();
+                    if (text.starts_with("> ")) text = text.substr(2);
+                    label->setText(c.value == selected ? "> " + text : text);
+                }
+            }
+    };
+    auto always = [](std::int32_t) { return true; };
+    mark(selectTrucoModeButton, static_cast<std::int32_t>(trucoModeSelected), always);
+    mark(selectPlayersAmountButton, static_cast<std::int32_t>(teamModeSelected), always);
+    mark(selectGameRoundsButton, static_cast<std::int32_t>(gameRoundsSelected), always);
+    mark(selectBetButton, gameBetSelected,
+         [this](std::int32_t v) { return v == kNoStake || BetButtonEnabled(Balance(v)); });
+    auto* field = betInputField.Get();
+    if (field) field->setInteractable(gameBetSelected != kNoStake);
+    if (gameBetSelected == kNoStake && field) field->SetTextWithoutNotify("0");
+    OnInputBetChangeValue(field ? field->text() : std::string());
+}
+
+void CreateRoomView::ChangeGameBet(std::int32_t currency) {
+    gameBetSelected = currency == kCoins || currency == kBeans ? currency : kNoStake;
+}
+
+void CreateRoomView::OnInputBetChangeValue(const std::string& text) {
+    if (checking_) return;
+    checking_ = true;
+    auto* field = betInputField.Get();
+    auto kept = FilterStakeText(text);
+    auto check = CheckStake(kept, gameBetSelected, Balance(gameBetSelected));
+    if (check.replaceWith) kept = *check.replaceWith;
+    if (field && field->text() != kept) field->SetTextWithoutNotify(kept);
+    SetInteractable(_createButton, check.createEnabled);
+    checking_ = false;
+}
+
+void CreateRoomView::SetPrivate(bool on) {
+    PlaySound(Sound::Button_click_in);
+    isPrivate = on;
+    SetActive(_passwordBox, on);
+    SetText(_isPrivateText, std::string(on ? "[x] " : "[ ] ") + std::string(T::kPrivateToggle));
+}
+
+void CreateRoomView::CreateRoom() {
+    PlaySound(Sound::Truco_play_button);
+    if (!_matchMaker || !Connected()) {
+        Refresh();
+        return;
+    }
+    auto* passField = _passwordInput.Get();
+    const std::string password = isPrivate && passField ? passField->text() : std::string();
+    auto* field = betInputField.Get();
+    const auto text = FilterStakeText(field ? field->text() : std::string());
+    const auto amount = gameBetSelected == kNoStake ? 0 : StakeAmount(text);
+    // The create button may have gone stale: the balance is checked again here.
+    if (!CheckStake(text, gameBetSelected, Balance(gameBetSelected)).createEnabled) {
+        SetInteractable(_createButton, false);
+        return;
+    }
+    if (roomID.empty()) {
+        Toast(T::kCreateError);
+        roomID = UniqueRoomName(_matchMaker->RoomCache, draw).value_or("");
+        return;
+    }
+    auto* config = Config();
+    const auto level = config && config->GameLevel != GameLevel::NONE ? config->GameLevel : GameLevel::BAR;
+    auto options = TrucoRoom::CreateOptions(trucoModeSelected, gameModeSelected, teamModeSelected, level,
+                                            gameRoundsSelected == GameRounds::Three, amount, gameBetSelected,
+                                            false, password);
+    LeaveWorldMapLevel();
+    const bool sent = _matchMaker->CreateRoom(
+        roomID, options, [] { LogRoomValue(RoomLogValues::room_created); },
+        [this](std::int16_t code, const std::string& message) {
+            Log::Info("Create room error {0}, {1}", code, message);
+            Toast(T::kCreateError);
+        },
+        this);
+    if (!sent) Toast(T::kCreateError);
+}
+
+// --- the private-room panel ---
+
+void PrivateRoomsPanel::Awake() {
+    LobbyPanel::Awake();
+    if (auto* f = _nameInput.Get()) f->setCharacterLimit(kFieldLimit);
+    if (auto* f = _passInput.Get()) {
+        f->setCharacterLimit(kFieldLimit);
+        f->contentType = platform::ui::InputField::ContentType::Password;
+    }
+    if (auto* b = _joinButton.Get()) join_ = b->onClick.Add([this] { TryJoinRoom(); });
+}
+
+void PrivateRoomsPanel::OnDestroy() {
+    if (auto* b = _joinButton.Get()) b->onClick.Remove(join_);
+    LobbyPanel::OnDestroy();
+}
+
+void PrivateRoomsPanel::JoinFriendRoom(const std::string& name) {
+    if (auto* f = _nameInput.Get()) f->SetTextWithoutNotify(name);
+    TryJoinRoom();
+}
+
+void PrivateRoomsPanel::TryJoinRoom() {
+    if (!_matchMaker || !Connected()) {
+        Refresh();
+        return;
+    }
+    const std::string name = _nameInput.Get() ? _nameInput->text() : std::string();
+    const std::string password = _passInput.Get() ? _passInput->text() : std::string();
+    const auto* room = FindPrivateRoom(_matchMaker->RoomCache, name, password);
+    if (!room) {
+        Toast(T::kPrivateNotFound);
+        return;
+    }
+    const auto betType = TrucoRoom::GetBetType(room->customProperties);
+    if (auto refusal =
+            StakeRefusal(betType, TrucoRoom::GetBetValue(room->customProperties), Balance(betType))) {
+        Toast(*refusal);
+        return;
+    }
+    const bool sent = _matchMaker->JoinRoom(
+        room->name, {}, [this](std::int16_t code, const std::string&) { Toast(PrivateJoinErrorText(code)); },
+        this, password);
+    if (!sent) Toast(T::kPrivateJoinError);
+}

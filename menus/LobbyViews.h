@@ -1,0 +1,187 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/panels/BaseView.h"
+#include "menus/LobbyRules.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+
+namespace platform::ui {
+class Button;
+class InputField;
+class Label;
+}  // namespace platform::ui
+namespace Varnel::BaseNetworking {
+class NetMatchMaker;
+}
+class LobbyManager;
+class ToastView;
+
+// The notice a lobby panel shows instead of its content while the room service is out of reach.
+struct NoConnectionParts {
+    platform::engine::Ref<platform::engine::GameObject> notice;
+    platform::engine::Ref<platform::engine::GameObject> content;
+    platform::engine::Ref<platform::ui::Button> back;
+};
+
+// A lobby panel: knows the matchmaker and the lobby, and swaps its content for the no-connection
+// notice whenever the connection changes while it is shown.
+class LobbyPanel : public BaseView {
+  public:
+    Varnel::BaseNetworking::NetMatchMaker* _matchMaker = nullptr;
+    platform::engine::Ref<LobbyManager> _lobbyManager;
+    NoConnectionParts noConnection;
+    platform::engine::Ref<ToastView> toastView;
+    // The balance of a currency (1 coins, 2 beans); the player's records when unset.
+    std::function<std::int32_t(std::int32_t)> balanceOf;
+
+    bool Connected() const;
+    std::int32_t Balance(std::int32_t currency) const;
+    void Toast(std::string_view text);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  protected:
+    // Writes what the panel shows; runs on opening and on every connection change.
+    virtual void Refresh();
+    void ShowNotice();
+
+  private:
+    platform::engine::Event<>::Token connection_ = 0;
+    platform::engine::Event<>::Token back_ = 0;
+};
+
+class CreateRoomView;
+class PrivateRoomsPanel;
+
+// The room browser: the open public rooms that match the player's choices, each with its stake and
+// seats, a join button, and the ways to the create and private-room panels.
+class JoinRoomView : public LobbyPanel {
+  public:
+    struct Row {
+        platform::engine::Ref<platform::engine::GameObject> root;
+        platform::engine::Ref<platform::ui::Label> id;
+        platform::engine::Ref<platform::ui::Label> variant;
+        platform::engine::Ref<platform::engine::GameObject> betPanel;
+        platform::engine::Ref<platform::ui::Label> bet;
+        platform::engine::Ref<platform::ui::Label> seats;
+        platform::engine::Ref<platform::ui::Button> join;
+    };
+    std::vector<Row> rows;
+    platform::engine::Ref<platform::ui::Label> _headerText;
+    // "Truco {0}" and "{0} Online": the players in the variant's listed rooms, whatever their mode.
+    platform::engine::Ref<platform::ui::Label> _modeText;
+    platform::engine::Ref<platform::ui::Label> _onlineText;
+    platform::engine::Ref<platform::ui::Label> _emptyText;
+    platform::engine::Ref<platform::ui::Button> _filterOffToogle;
+    platform::engine::Ref<platform::ui::Label> _filterOffText;
+    platform::engine::Ref<platform::ui::Button> btnCreateRoom;
+    platform::engine::Ref<platform::ui::Button> btnPrivateRoom;
+    platform::engine::Ref<CreateRoomView> createRoomView;
+    platform::engine::Ref<PrivateRoomsPanel> privateRoomsPanel;
+
+    bool _filterOff = false;
+    LobbyRules::Filters filters;
+
+    // Rebuilds the list for these choices from the whole room cache and follows its updates.
+    void Setup(LobbyRules::TrucoMode trucoMode, LobbyRules::GameMode gameMode, LobbyRules::TeamMode teamMode,
+               int games);
+    // Setup with the player's saved choices.
+    void JoinRoomSetup();
+    void OnToogleChanged(bool on);
+    void JoinRow(std::size_t index);
+    void JoinRoom(const platform::rooms::RoomInfo& room);
+    void OnJoinRoomError(std::int16_t code, const std::string& message, const std::string& room);
+    const LobbyRules::RoomList& GetRoomListView() const { return list_; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  protected:
+    void CheckOpenPanel() override;
+    void CheckClosePanel() override;
+    void Refresh() override;
+
+  private:
+    void RefreshList();
+    void ShowList();
+    void OnUpdateRoomList(const std::vector<platform::rooms::RoomInfo>& rooms);
+
+    LobbyRules::RoomList list_;
+    bool listenerOn_ = false;
+    platform::engine::Event<const std::vector<platform::rooms::RoomInfo>&>::Token listToken_ = 0;
+    std::vector<platform::engine::Event<>::Token> tokens_;
+};
+
+// The create panel: variant, team size, games, an optional stake in coins or beans, privacy.
+class CreateRoomView : public LobbyPanel {
+  public:
+    struct Choice {
+        platform::engine::Ref<platform::ui::Button> button;
+        std::int32_t value = 0;
+    };
+    std::vector<Choice> selectTrucoModeButton, selectPlayersAmountButton, selectGameRoundsButton,
+        selectBetButton;
+    platform::engine::Ref<platform::ui::InputField> betInputField;
+    platform::engine::Ref<platform::ui::Button> _isPrivateToggle;
+    platform::engine::Ref<platform::ui::Label> _isPrivateText;
+    platform::engine::Ref<platform::engine::GameObject> _passwordBox;
+    platform::engine::Ref<platform::ui::InputField> _passwordInput;
+    platform::engine::Ref<platform::ui::Button> _createButton;
+
+    LobbyRules::TrucoMode trucoModeSelected = LobbyRules::TrucoMode::PAULISTA_SUJO;
+    LobbyRules::TeamMode teamModeSelected = LobbyRules::TeamMode::X1;
+    Varnel::Games::GameRounds gameRoundsSelected = Varnel::Games::GameRounds::One;
+    LobbyRules::GameMode gameModeSelected = LobbyRules::GameMode::TROFEU;
+    std::int32_t gameBetSelected = LobbyRules::kNoStake;
+    bool isPrivate = false;
+    bool loadedOnce = false;
+    std::string roomID;
+    // [lo, hi): the room-name draw; the world's random stream when unset.
+    std::function<std::int32_t(std::int32_t, std::int32_t)> draw;
+
+    void OpenPanel(LobbyRules::GameMode mode);
+    void ChangeGameBet(std::int32_t currency);
+    void OnInputBetChangeValue(const std::string& text);
+    void SetPrivate(bool on);
+    void CreateRoom();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  protected:
+    void CheckOpenPanel() override;
+    void CheckClosePanel() override {}
+    void Refresh() override;
+
+  private:
+    void MarkChoices();
+    bool checking_ = false;
+    std::vector<platform::engine::Event<>::Token> tokens_;
+    platform::engine::Event<const std::string&>::Token betToken_ = 0;
+};
+
+// Joins a private room (hidden from the list) by its name and password.
+class PrivateRoomsPanel : public LobbyPanel {
+  public:
+    platform::engine::Ref<platform::ui::InputField> _nameInput;
+    platform::engine::Ref<platform::ui::InputField> _passInput;
+    platform::engine::Ref<platform::ui::Button> _joinButton;
+
+    void TryJoinRoom();
+    void JoinFriendRoom(const std::string& name);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  protected:
+    void CheckOpenPanel() override { Refresh(); }
+    void CheckClosePanel() override {}
+
+  private:
+    platform::engine::Event<>::Token join_ = 0;
+};

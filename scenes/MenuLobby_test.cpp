@@ -1,0 +1,225 @@
+// The menu's lobby as the app builds it: the game's own room server (127.0.0.1 only, stopped with
+// the world), the room browser with open, staked and full rows, the create and private-room panels,
+// and the notice when the server is gone; each screen drawn headless and checked by its pixels.
+#include "scenes/MenuLobby.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "match/net/NetMatchMaker.h"
+#include "match/net/TrucoRoom.h"
+#include "menus/LobbyManager.h"
+#include "menus/LobbyRules.h"
+#include "menus/LobbyViews.h"
+#include "platform/engine/testing/WaitUntil.h"
+#include "platform/render/Renderer.h"
+#include "platform/rooms/Value.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "progression/menu/ILobbyEntry.h"
+#include "scenes/LobbyServer.h"
+#include "scenes/testing/AppTestWorld.h"
+
+namespace {
+namespace G = Varnel::Games;
+using platform::engine::Color;
+using platform::rooms::Value;
+using scenes::testing::AppTestWorld;
+
+const Color kPanel = Color::FromRgb(0x1E2838);
+const Color kCream = Color::FromRgb(0xF4F1E8);
+const Color kBetBack = Color::FromRgb(0x0A2A1C);
+const Color kGold = Color::FromRgb(0xF2B632);
+const Color kBlue = Color::FromRgb(0x4FA3FF);
+
+// Whether this process can bind `address`:`port` (with SO_REUSEADDR, as a restarting server would).
+bool CanBind(const char* address, std::uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &a.sin_addr);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST(LobbyServerTest, TheGamesOwnServerListensOnLoopbackOnlyAndStopsWithTheWorld) {
+    std::uint16_t port = 0;
+    {
+        AppTestWorld w;
+        auto& server = w.Service<LobbyServer>();
+        ASSERT_TRUE(server.StartFallback(0));
+        port = server.port();
+        ASSERT_NE(port, 0);
+        EXPECT_TRUE(server.enabled);
+        EXPECT_EQ(server.address, "127.0.0.1:" + std::to_string(port));
+        // Bound to 127.0.0.1 itself: another loopback address keeps the port free, which a server on
+        // every address would not.
+        EXPECT_FALSE(CanBind("127.0.0.1", port));
+        EXPECT_TRUE(CanBind("127.0.0.2", port));
+        // A second game finds the port taken and uses the server there.
+        AppTestWorld second;
+        EXPECT_FALSE(second.Service<LobbyServer>().StartFallback(port));
+        EXPECT_FALSE(second.Service<LobbyServer>().hosting());
+    }
+    EXPECT_TRUE(CanBind("127.0.0.1", port));
+}
+
+platform::rooms::RoomInfo Row(const std::string& name, int players, std::int32_t betValue,
+                              std::int32_t betType) {
+    platform::rooms::RoomInfo r;
+    r.name = name;
+    r.playerCount = players;
+    r.maxPlayers = 4;
+    r.customProperties = {
+        {G::TrucoRoom::TRUCO_MODE, Value(static_cast<std::int16_t>(G::TrucoMode::PAULISTA_SUJO))},
+        {G::TrucoRoom::GAME_MODE, Value(static_cast<std::int16_t>(G::GameMode::TROFEU))},
+        {G::TrucoRoom::TEAM_SIZE, Value(std::int16_t{2})},
+        {G::TrucoRoom::BET_VALUE, Value(betValue)},
+        {G::TrucoRoom::BET_TYPE, Value(betType)},
+        {G::TrucoRoom::GAME_RUNNING, Value(std::int16_t{0})}};
+    return r;
+}
+
+// The menu of a signed-in guest, joined to the lobby of the game's own room server.
+struct LobbyMenu {
+    LobbyMenu()
+        : world(AppTestWorld::Settings{}, [](AppTestWorld& w) {
+              auto& server = w.Service<LobbyServer>();
+              EXPECT_TRUE(server.StartFallback(0));
+              server.ConfigureClient();
+          }) {
+        EXPECT_TRUE(world.SignInAsGuest());
+        world.RunFor(4);  // the themed loading fades out
+        manager = world.FindObjectOfType<LobbyManager>();
+        EXPECT_NE(manager, nullptr);
+        joined = manager && platform::engine::testing::WaitUntil([&] {
+                     world.RunFrames(1);
+                     return manager->InLobby();
+                 });
+    }
+    AppTestWorld world;
+    LobbyManager* manager = nullptr;
+    bool joined = false;
+};
+
+TEST(MenuLobbyTest, TheBrowserItsPanelsAndTheNoticeWhenTheServerIsGone) {
+    LobbyMenu m;
+    auto& w = m.world;
+    ASSERT_TRUE(m.joined);
+    ASSERT_NE(VNTools::Get<ILobbyEntry>(), nullptr);
+    // The lobby as the room list would fill it: an open, a staked and a full room, of the variant
+    // and team size a new player's choices hold.
+    auto* matchMaker = m.manager->MatchMaker;
+    ASSERT_NE(matchMaker, nullptr);
+    const std::vector<platform::rooms::RoomInfo> rooms = {Row("1111111", 1, 0, LobbyRules::kNoStake),
+                                                          Row("2222222", 1, 50, LobbyRules::kCoins),
+                                                          Row("3333333", 4, 0, LobbyRules::kNoStake)};
+    for (const auto& r : rooms) matchMaker->RoomCache[r.name] = r;
+    matchMaker->OnUpdateRoomList(rooms);
+
+    // The whole menu with its "SALAS" button, where no other button sits.
+    w.Render();
+    w.SaveArtifact("menus/menu_lobby_button.png");
+    EXPECT_GT(w.Share(w.PixelRect("OpenLobby"), AppTestWorld::Near(kBlue)), 0.3);
+    w.TapOn("OpenLobby");  // the menu's button
+    auto* view = w.FindObjectOfType<JoinRoomView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->shown());
+    w.RunFor(0.5f);
+    w.Render();
+    w.SaveArtifact("menus/lobby.png");
+    EXPECT_TRUE(w.HasText("LobbyHeader"));
+    // Players of the variant's listed rooms: 1 + 1 + 4.
+    EXPECT_EQ(view->_modeText->text(), "Truco PAULISTA_SUJO");
+    EXPECT_EQ(view->_onlineText->text(), "6 Online");
+    EXPECT_TRUE(w.HasText("LobbyOnline"));
+    // Joinable rooms first, the full one last, each on its panel; only the staked one shows a stake.
+    const char* expected[] = {"ID: ", "ID: ", "ID: 3333333"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(view->rows[i].id->text().starts_with(expected[i]));
+        EXPECT_GT(w.Share(w.PixelRect("Room" + std::to_string(i) + "Id"), AppTestWorld::Near(kPanel)), 0.3);
+        EXPECT_TRUE(w.HasText("Room" + std::to_string(i) + "Id"));
+    }
+    EXPECT_FALSE(view->rows[2].join->interactable());
+    int staked = 0;
+    for (int i = 0; i < 3; ++i)
+        if (view->rows[i].betPanel->activeSelf()) {
+            ++staked;
+            EXPECT_GT(w.Share(w.PixelRect("Room" + std::to_string(i) + "Bet"), AppTestWorld::Near(kBetBack)),
+                      0.3);
+        }
+    EXPECT_EQ(staked, 1);
+    EXPECT_FALSE(view->rows[3].root->activeSelf());
+
+    w.TapOn("LobbyCreate");
+    auto* create = w.FindObjectOfType<CreateRoomView>();
+    ASSERT_TRUE(create && create->shown());
+    w.RunFor(0.5f);
+    w.Render();
+    w.SaveArtifact("menus/create_room.png");
+    EXPECT_EQ(create->roomID.size(), 7u);
+    auto box = w.PixelRect("CreateBox");
+    EXPECT_GT(w.Share({box.x + 4, box.y + box.height * 0.5f, 30, 60}, AppTestWorld::Near(kCream)), 0.9);
+    EXPECT_TRUE(w.HasText("CreateTitle"));
+    EXPECT_GT(w.Share(w.PixelRect("CreateGo"), AppTestWorld::Near(kGold)), 0.3);
+    w.TapOn("CreateClose");
+    w.RunFor(0.5f);
+    EXPECT_FALSE(create->shown());
+
+    w.TapOn("LobbyPrivate");
+    auto* privateRoom = w.FindObjectOfType<PrivateRoomsPanel>();
+    ASSERT_TRUE(privateRoom && privateRoom->shown());
+    w.RunFor(0.5f);
+    w.Render();
+    w.SaveArtifact("menus/private_room.png");
+    EXPECT_TRUE(w.HasText("PrivateTitle"));
+    EXPECT_GT(w.Share(w.PixelRect("PrivateJoin"), AppTestWorld::Near(kGold)), 0.3);
+    w.TapOn("PrivateClose");
+    w.RunFor(0.5f);
+
+    // The game's own server quits: the browser says so and offers the way back.
+    w.Service<LobbyServer>().Stop();
+    ASSERT_TRUE(platform::engine::testing::WaitUntil([&] {
+        w.RunFrames(1);
+        return !m.manager->InLobby();
+    }));
+    w.RunFor(0.5f);
+    w.Render();
+    w.SaveArtifact("menus/lobby_no_connection.png");
+    EXPECT_TRUE(view->noConnection.notice->activeSelf());
+    EXPECT_FALSE(view->noConnection.content->activeSelf());
+    EXPECT_TRUE(w.HasText("LobbyNoticeText"));
+    EXPECT_GT(w.Share(w.PixelRect("LobbyNoticeBack"), AppTestWorld::Near(kGold)), 0.3);
+    w.TapOn("LobbyNoticeBack");
+    w.RunFor(0.5f);
+    EXPECT_FALSE(view->shown());
+}
+
+TEST(MenuLobbyTest, WithoutTheLobbyServerTheMenuStaysAwayFromTheRoomService) {
+    AppTestWorld w(AppTestWorld::Settings{},
+                   [](AppTestWorld& app) { app.Service<platform::render::Renderer>().SetDrawInterval(10); });
+    ASSERT_TRUE(w.SignInAsGuest());
+    w.RunFor(2);
+    auto* manager = w.FindObjectOfType<LobbyManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->connectOnWake);
+    EXPECT_EQ(w.Service<platform::rooms::Client>().state(), platform::rooms::ClientState::Disconnected);
+    // The home's entry opens the browser, which shows the notice.
+    ASSERT_NE(VNTools::Get<ILobbyEntry>(), nullptr);
+    VNTools::Get<ILobbyEntry>()->OpenLobby();
+    w.RunFor(0.5f);
+    auto* view = w.FindObjectOfType<JoinRoomView>();
+    ASSERT_TRUE(view && view->shown());
+    EXPECT_TRUE(view->noConnection.notice->activeSelf());
+}
+
+}  // namespace
