@@ -147,6 +147,28 @@ Played WinOn(const fs::path& dir, std::uint64_t& seed, const BeginMatch& begin =
     return {};
 }
 
+// The chain's first step after a won match: the bonus wheel shows, is spun and collected by taps.
+// The slot's bonus, or -1 (with a failure) when the wheel did not run.
+int SpinTheBonusWheel(AppTestWorld& world) {
+    auto* wheel = world.FindObjectOfType<FortuneWheelView>();
+    if (!wheel || !world.RunUntil([&] { return wheel->shown(); }, 5)) {
+        ADD_FAILURE() << "the chain's first step: the bonus wheel";
+        return -1;
+    }
+    // The slots come in one by one before the spin is offered.
+    world.RunFor(2);
+    world.TapOn("BonusSpin");
+    auto* spinner = wheel->fortuneWheel.Get();
+    if (!spinner || !spinner->spinning() || !world.RunUntil([&] { return spinner->stoppedOn() >= 0; }, 30)) {
+        ADD_FAILURE() << "the spin button turns the wheel until it stops";
+        return -1;
+    }
+    const int bonus = wheel->slots.at(static_cast<std::size_t>(spinner->stoppedOn())).amount;
+    world.RunFor(1);
+    world.TapOn("BonusCollect");
+    return bonus;
+}
+
 // What the matches add to the record, read from the store.
 struct Record {
     // The trophies won: pending, or taken into the total by the menu's intake.
@@ -336,20 +358,9 @@ TEST(PlayerRecordsApp, AWonMatchsTrophiesGoThroughTheBonusWheelIntoTheRoadAndSta
     {
         auto world = Start(dir);
         ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
-        auto* wheel = world->FindObjectOfType<FortuneWheelView>();
-        ASSERT_TRUE(wheel);
-        ASSERT_TRUE(world->RunUntil([&] { return wheel->shown(); }, 5)) << "the chain's first step";
-        // The slots come in one by one before the spin is offered.
-        world->RunFor(2);
-        world->TapOn("BonusSpin");
-        auto* spinner = wheel->fortuneWheel.Get();
-        ASSERT_TRUE(spinner);
-        ASSERT_TRUE(spinner->spinning()) << "the spin button turns the wheel";
-        ASSERT_TRUE(world->RunUntil([&] { return spinner->stoppedOn() >= 0; }, 30));
-        const int bonus = wheel->slots.at(static_cast<std::size_t>(spinner->stoppedOn())).amount;
+        const int bonus = SpinTheBonusWheel(*world);
+        ASSERT_GE(bonus, 0);
         total = won + bonus;
-        world->RunFor(1);
-        world->TapOn("BonusCollect");
         // The intake: the points are stored at once, then fly into the header's counter.
         auto& road = VNTools::Profile()->User()->TrophyRoadData;
         EXPECT_EQ(road.PointsToReceive, 0);
@@ -407,16 +418,7 @@ TEST(PlayerRecordsApp, AWonMatchsTokensReachTheSeasonButtonAndStay) {
     {
         auto world = Start(dir);
         ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
-        auto* wheel = world->FindObjectOfType<FortuneWheelView>();
-        ASSERT_TRUE(wheel);
-        ASSERT_TRUE(world->RunUntil([&] { return wheel->shown(); }, 5)) << "the chain's first step";
-        world->RunFor(2);
-        world->TapOn("BonusSpin");
-        auto* spinner = wheel->fortuneWheel.Get();
-        ASSERT_TRUE(spinner && spinner->spinning());
-        ASSERT_TRUE(world->RunUntil([&] { return spinner->stoppedOn() >= 0; }, 30));
-        world->RunFor(1);
-        world->TapOn("BonusCollect");
+        ASSERT_GE(SpinTheBonusWheel(*world), 0);
         auto* chain = world->FindObjectOfType<MenuChain>();
         ASSERT_TRUE(world->RunUntil([&] { return !chain->Running(); }, 60)) << "the chain ends";
         auto& s = *SeasonActions::Current(*VNTools::Profile());
@@ -488,16 +490,7 @@ TEST(PlayerRecordsApp, AWonMapMatchCompletesItsLevelAndOpensTheNextOnes) {
     {
         auto world = Start(dir);
         ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
-        auto* wheel = world->FindObjectOfType<FortuneWheelView>();
-        ASSERT_TRUE(wheel);
-        ASSERT_TRUE(world->RunUntil([&] { return wheel->shown(); }, 5)) << "the chain's first step";
-        world->RunFor(2);
-        world->TapOn("BonusSpin");
-        auto* spinner = wheel->fortuneWheel.Get();
-        ASSERT_TRUE(spinner && spinner->spinning());
-        ASSERT_TRUE(world->RunUntil([&] { return spinner->stoppedOn() >= 0; }, 30));
-        world->RunFor(1);
-        world->TapOn("BonusCollect");
+        ASSERT_GE(SpinTheBonusWheel(*world), 0);
         auto* panel = world->FindObjectOfType<ObjectiveReachedView>(true);
         ASSERT_TRUE(panel);
         ASSERT_TRUE(world->RunUntil([&] { return panel->shown(); }, 60)) << "the objective panel";
