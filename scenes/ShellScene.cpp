@@ -34,6 +34,7 @@
 #include "scenes/MenuCastle.h"
 #include "scenes/MenuNickName.h"
 #include "scenes/MenuRewards.h"
+#include "scenes/MenuScene.h"
 #include "scenes/MenuSeason.h"
 #include "scenes/MenuTrophyRoad.h"
 #include "scenes/MenuWheels.h"
@@ -113,24 +114,7 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     DeveloperPanel::Build(world, *developerParent, scene);
     if (scene == TrucoScene::MENU) {
         BuildMenuReminders(world, *root, *layout.Find("Content"));
-        root->AddComponent<RejoinOffer>();
-        // The popup chain runs at the menu's first frame, after every step below was added.
-        auto* chain = root->AddComponent<MenuChain>();
-        // Drawn in this order: the menu's buttons (trophy header, charges, wheel button), the
-        // trophy road's full-screen panels, the wheels' popups. The bonus wheel still takes the
-        // chain's first place, since its bonus joins the points the intake then takes in.
-        auto trophies = BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
-        BuildMenuWheels(world, *layout.Find("Content"), *chain);
-        auto season = BuildMenuSeason(world, *layout.Find("Content"), *chain);
-        BuildMenuCastle(world, *layout.Find("Content"));
-        BuildMenuAchievements(world, *layout.Find("Content"));
-        menu_worldmap::BuildMenuWorldMap(world, *layout.Find("Content"), *chain);
-        RaiseTrophyRoadPanels(trophies);
-        season.RaisePanels();
-        // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
-        MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
-        // Over the reward panel: on a new player's first visit the name comes before anything else.
-        BuildMenuNickName(world, *layout.Find("Content"), *chain);
+        BuildMenuScene(world, *root, *layout.Find("Content"));
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {

@@ -1,0 +1,183 @@
+#include "scenes/MenuScene.h"
+
+#include "framework/hub/VNTools.h"
+#include "framework/panels/ToastView.h"
+#include "framework/panels/VNMessages.h"
+#include "framework/sound/VNSound.h"
+#include "framework/widgets/ScreenTheme.h"
+#include "framework/widgets/SliderVN.h"
+#include "framework/widgets/UiLayout.h"
+#include "menus/MainCharacterView.h"
+#include "menus/MainTopView.h"
+#include "match/net/NetConnection.h"
+#include "match/net/NetMatchMaker.h"
+#include "menus/MenuController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "progression/menu/ILobbyEntry.h"
+#include "progression/menu/IPlayerRoomController.h"
+#include "progression/menu/MenuChain.h"
+#include "progression/trophyroad/TrophyHeaderView.h"
+#include "scenes/MenuAchievements.h"
+#include "scenes/MenuCastle.h"
+#include "scenes/MenuNickName.h"
+#include "scenes/MenuRewards.h"
+#include "scenes/MenuSeason.h"
+#include "scenes/MenuTexts.h"
+#include "scenes/MenuTrophyRoad.h"
+#include "scenes/MenuTutorial.h"
+#include "scenes/MenuWheels.h"
+#include "scenes/MenuWorldMap.h"
+#include "scenes/RejoinOffer.h"
+
+using namespace Varnel::Games;
+using K = UiRow::Kind;
+using A = UiRow::Anchor;
+namespace ui = platform::ui;
+using platform::engine::GameObject;
+using platform::engine::World;
+
+namespace {
+
+// The home: the top bar's balances and panel titles over the progression buttons, the equipped
+// character in the middle, the ways into a match at the bottom, in the thumb's reach.
+const UiRow kHomeRows[] = {
+    {"Home", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"TopBar", K::Group, "Home", A::Top, 0, 0, 1080, 70, "group"},
+    {"TopCoins", K::Image, "TopBar", A::TopLeft, 700, 6, 180, 58, "bar.back"},
+    {"TopCoinsIcon", K::Image, "TopCoins", A::TopLeft, -20, 4, 50, 50, "icon"},
+    {"TopCoinsValue", K::Label, "TopCoins", A::TopLeft, 30, 0, 150, 58, "text.small", "0"},
+    {"TopBeans", K::Image, "TopBar", A::TopLeft, 900, 6, 170, 58, "bar.back"},
+    {"TopBeansIcon", K::Image, "TopBeans", A::TopLeft, -20, 4, 50, 50, "button.red"},
+    {"TopBeansValue", K::Label, "TopBeans", A::TopLeft, 30, 0, 140, 58, "text.small", "0"},
+    {"TopTitleLeft", K::Label, "TopBar", A::TopLeft, 130, 0, 560, 70, "title"},
+    {"TopTitleCenter", K::Label, "TopBar", A::Top, 0, 0, 560, 70, "title"},
+    {"TopLine", K::Image, "TopBar", A::TopLeft, 0, 68, 1080, 4, "bar.fill"},
+    {"TopReturn", K::Button, "TopBar", A::TopLeft, 10, 4, 110, 62, "button.blue", "<"},
+    {"TopHome", K::Button, "TopBar", A::TopLeft, 10, 4, 110, 62, "button.blue", "H"},
+    {"Character", K::Image, "Home", A::Center, 0, 140, 620, 520, "panel"},
+    {"CharacterAvatar", K::Button, "Character", A::Top, 0, 30, 300, 300, "button.blue"},
+    {"CharacterClass", K::Image, "Character", A::TopLeft, 30, 30, 110, 110, "icon"},
+    {"CharacterLevel", K::Label, "Character", A::TopLeft, 30, 140, 110, 70, "title"},
+    {"CharacterExpBar", K::Image, "Character", A::Top, 0, 370, 520, 44, "bar.back"},
+    {"CharacterExpFill", K::Image, "CharacterExpBar", A::Stretch, 0, 0, 0, 0, "bar.fill"},
+    {"CharacterExp", K::Label, "CharacterExpBar", A::Stretch, 0, 0, 0, 0, "text.small"},
+    {"HomePlay", K::Button, "Home", A::Bottom, 0, 300, 760, 210, "button", MenuTexts::kPlay},
+    {"HomeRooms", K::Button, "Home", A::Bottom, -200, 130, 360, 140, "button.blue", MenuTexts::kRooms},
+    {"HomeTutorial", K::Button, "Home", A::Bottom, 200, 130, 360, 140, "button.blue", MenuTexts::kTutorial},
+    {"HomeTutorialBadge", K::Image, "HomeTutorial", A::TopLeft, 320, -16, 56, 56, "button.red"},
+};
+
+void Toast(std::string_view text) {
+    auto* messages = VNTools::Messages();
+    if (auto* toast = messages ? messages->toast.Get() : nullptr) toast->ShowMessage(std::string(text));
+}
+
+void Click() {
+    if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_click_in);
+}
+
+// Whether any variant's tutorial is still to be played.
+class TutorialEntryBadge : public platform::engine::Component {
+  public:
+    platform::engine::Ref<GameObject> badge;
+    void OnEnable() override {
+        auto* records = VNTools::Get<IPlayerRecords>();
+        bool due = !records;
+        for (auto flag : {IPlayerRecords::GameUtilsBool::TutorialPaulistaDirty,
+                          IPlayerRecords::GameUtilsBool::TutorialPaulistaClean,
+                          IPlayerRecords::GameUtilsBool::TutorialMineiro})
+            if (records && !records->GetUtilsBool(flag)) due = true;
+        if (auto* b = badge.Get()) b->SetActive(due);
+    }
+};
+
+void BuildHome(World& world, GameObject& root, GameObject& content) {
+    auto layout = UiLayout::Build(world, content, kHomeRows, ScreenTheme());
+    // Under every panel and popup the menu opens.
+    layout.At("Home").SetSiblingIndex(0);
+
+    auto* top = layout.At("TopBar").AddComponent<MainTopView>();
+    const struct {
+        const char* object;
+        const char* value;
+        CurrenciesEnum currency;
+    } counters[] = {{"TopCoins", "TopCoinsValue", CurrenciesEnum::Coins},
+                    {"TopBeans", "TopBeansValue", CurrenciesEnum::Beans}};
+    for (const auto& c : counters) {
+        auto* counter = layout.At(c.object).AddComponent<CurrencyTopView>();
+        counter->_Currency = c.currency;
+        counter->_CurrencyObject = layout.Find(c.object);
+        counter->_CurrencyValue = layout.Get<ui::Label>(c.value);
+        top->currencyTopView.push_back(counter);
+    }
+    top->_PanelNameLeftText = layout.Get<ui::Label>("TopTitleLeft");
+    top->_PanelNameCenterText = layout.Get<ui::Label>("TopTitleCenter");
+    top->_TopLignImage = layout.Find("TopLine");
+    top->_ReturnButton = layout.Get<ui::Button>("TopReturn");
+    top->_HomeButton = layout.Get<ui::Button>("TopHome");
+    // Home: no title until a panel opens.
+    top->UpdateTextPos(HeaderAlign::Left);
+    layout.At("TopTitleLeft").SetActive(false);
+    top->SetPanel(false);
+
+    auto* character = layout.At("Character").AddComponent<MainCharacterView>();
+    auto* slider = layout.At("CharacterExpBar").AddComponent<SliderVN>();
+    slider->_bgRectSlider = layout.At("CharacterExpBar").GetComponent<ui::RectTransform>();
+    slider->_fillRectSlider = layout.At("CharacterExpFill").GetComponent<ui::RectTransform>();
+    character->_sliderExp = slider;
+    character->_levelText = layout.Get<ui::Label>("CharacterLevel");
+    character->_expText = layout.Get<ui::Label>("CharacterExp");
+    character->_classImage = layout.Get<ui::Image>("CharacterClass");
+    character->_AvatarButton.push_back(layout.Get<ui::Button>("CharacterAvatar"));
+
+    layout.Get<ui::Button>("HomePlay")->onClick.Add([] {
+        Click();
+        if (auto* room = VNTools::Get<IPlayerRoomController>())
+            room->PlayButton();
+        else
+            Toast(MenuTexts::kNoServer);
+    });
+    layout.Get<ui::Button>("HomeRooms")->onClick.Add([] {
+        Click();
+        if (auto* lobby = VNTools::Get<ILobbyEntry>())
+            lobby->OpenLobby();
+        else
+            Toast(MenuTexts::kNoServer);
+    });
+    layout.At("HomeTutorial").AddComponent<TutorialEntryBadge>()->badge = layout.Find("HomeTutorialBadge");
+    BuildMenuTutorial(world, content, *layout.Get<ui::Button>("HomeTutorial"));
+    (void)root;
+}
+
+}  // namespace
+
+void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
+    root.AddComponent<RejoinOffer>();
+    // The popup chain runs at the menu's first frame, after every step below was added.
+    auto* chain = root.AddComponent<MenuChain>();
+    BuildHome(world, root, content);
+    // Drawn in this order: the menu's buttons (trophy header, charges, wheel button), the
+    // trophy road's full-screen panels, the wheels' popups. The bonus wheel still takes the
+    // chain's first place, since its bonus joins the points the intake then takes in.
+    auto trophies = BuildMenuTrophyRoad(world, content, *chain);
+    BuildMenuWheels(world, content, *chain);
+    auto season = BuildMenuSeason(world, content, *chain);
+    BuildMenuCastle(world, content);
+    BuildMenuAchievements(world, content);
+    menu_worldmap::BuildMenuWorldMap(world, content, *chain);
+    RaiseTrophyRoadPanels(trophies);
+    season.RaisePanels();
+    // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
+    MenuRewards::Build(world, root, content, chain);
+    // Over the reward panel: on a new player's first visit the name comes before anything else.
+    BuildMenuNickName(world, content, *chain);
+    // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
+    auto* menu = root.AddComponent<MenuController>();
+    menu->trophyHeaderView = trophies.header;
+    menu->Take(*chain);
+}
