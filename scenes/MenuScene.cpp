@@ -43,33 +43,33 @@ using platform::engine::World;
 
 namespace {
 
-// The home: the top bar's balances and panel titles over the progression buttons, the equipped
-// character in the middle, the ways into a match at the bottom, in the thumb's reach.
+// The home, between the progression buttons at the top and the trophy header below: the top bar's
+// balances and panel titles, the equipped character, then the ways into a match.
 const UiRow kHomeRows[] = {
     {"Home", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"TopBar", K::Group, "Home", A::Top, 0, 0, 1080, 70, "group"},
-    {"TopCoins", K::Image, "TopBar", A::TopLeft, 700, 6, 180, 58, "bar.back"},
-    {"TopCoinsIcon", K::Image, "TopCoins", A::TopLeft, -20, 4, 50, 50, "icon"},
-    {"TopCoinsValue", K::Label, "TopCoins", A::TopLeft, 30, 0, 150, 58, "text.small", "0"},
-    {"TopBeans", K::Image, "TopBar", A::TopLeft, 900, 6, 170, 58, "bar.back"},
-    {"TopBeansIcon", K::Image, "TopBeans", A::TopLeft, -20, 4, 50, 50, "button.red"},
-    {"TopBeansValue", K::Label, "TopBeans", A::TopLeft, 30, 0, 140, 58, "text.small", "0"},
-    {"TopTitleLeft", K::Label, "TopBar", A::TopLeft, 130, 0, 560, 70, "title"},
-    {"TopTitleCenter", K::Label, "TopBar", A::Top, 0, 0, 560, 70, "title"},
-    {"TopLine", K::Image, "TopBar", A::TopLeft, 0, 68, 1080, 4, "bar.fill"},
-    {"TopReturn", K::Button, "TopBar", A::TopLeft, 10, 4, 110, 62, "button.blue", "<"},
-    {"TopHome", K::Button, "TopBar", A::TopLeft, 10, 4, 110, 62, "button.blue", "H"},
-    {"Character", K::Image, "Home", A::Center, 0, 140, 620, 520, "panel"},
-    {"CharacterAvatar", K::Button, "Character", A::Top, 0, 30, 300, 300, "button.blue"},
-    {"CharacterClass", K::Image, "Character", A::TopLeft, 30, 30, 110, 110, "icon"},
-    {"CharacterLevel", K::Label, "Character", A::TopLeft, 30, 140, 110, 70, "title"},
-    {"CharacterExpBar", K::Image, "Character", A::Top, 0, 370, 520, 44, "bar.back"},
+    {"TopBar", K::Group, "Home", A::Top, 0, 232, 1080, 76, "group"},
+    {"TopCoins", K::Image, "TopBar", A::TopLeft, 350, 8, 190, 60, "bar.back"},
+    {"TopCoinsIcon", K::Image, "TopCoins", A::TopLeft, -14, 5, 50, 50, "icon"},
+    {"TopCoinsValue", K::Label, "TopCoins", A::TopLeft, 40, 0, 150, 60, "text.small", "0"},
+    {"TopBeans", K::Image, "TopBar", A::TopLeft, 570, 8, 180, 60, "bar.back"},
+    {"TopBeansIcon", K::Image, "TopBeans", A::TopLeft, -14, 5, 50, 50, "button.red"},
+    {"TopBeansValue", K::Label, "TopBeans", A::TopLeft, 40, 0, 140, 60, "text.small", "0"},
+    {"TopTitleLeft", K::Label, "TopBar", A::TopLeft, 400, 0, 420, 76, "title"},
+    {"TopTitleCenter", K::Label, "TopBar", A::Top, 0, 0, 420, 76, "title"},
+    {"TopLine", K::Image, "TopBar", A::TopLeft, 330, 72, 480, 4, "bar.fill"},
+    {"TopReturn", K::Button, "TopBar", A::TopLeft, 330, 8, 60, 60, "button.blue", "<"},
+    {"TopHome", K::Button, "TopBar", A::TopLeft, 330, 8, 60, 60, "button.blue", "H"},
+    {"Character", K::Image, "Home", A::Top, 0, 420, 620, 440, "panel"},
+    {"CharacterAvatar", K::Button, "Character", A::Top, 0, 24, 260, 260, "button.blue"},
+    {"CharacterClass", K::Image, "Character", A::TopLeft, 24, 24, 100, 100, "icon"},
+    {"CharacterLevel", K::Label, "Character", A::TopLeft, 24, 130, 100, 70, "title"},
+    {"CharacterExpBar", K::Image, "Character", A::Top, 0, 320, 520, 48, "bar.back"},
     {"CharacterExpFill", K::Image, "CharacterExpBar", A::Stretch, 0, 0, 0, 0, "bar.fill"},
     {"CharacterExp", K::Label, "CharacterExpBar", A::Stretch, 0, 0, 0, 0, "text.small"},
-    {"HomePlay", K::Button, "Home", A::Bottom, 0, 300, 760, 210, "button", MenuTexts::kPlay},
-    {"HomeRooms", K::Button, "Home", A::Bottom, -200, 130, 360, 140, "button.blue", MenuTexts::kRooms},
-    {"HomeTutorial", K::Button, "Home", A::Bottom, 200, 130, 360, 140, "button.blue", MenuTexts::kTutorial},
-    {"HomeTutorialBadge", K::Image, "HomeTutorial", A::TopLeft, 320, -16, 56, 56, "button.red"},
+    {"HomePlay", K::Button, "Home", A::Top, 0, 890, 700, 190, "button", MenuTexts::kPlay},
+    {"HomeRooms", K::Button, "Home", A::Top, -190, 1110, 340, 130, "button.blue", MenuTexts::kRooms},
+    {"HomeTutorial", K::Button, "Home", A::Top, 190, 1110, 340, 130, "button.blue", MenuTexts::kTutorial},
+    {"HomeTutorialBadge", K::Image, "HomeTutorial", A::TopLeft, 300, -16, 56, 56, "button.red"},
 };
 
 void Toast(std::string_view text) {

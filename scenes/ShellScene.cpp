@@ -109,6 +109,13 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
     auto* developerParent = layout.Find("Content");
     if (scene == TrucoScene::LOGIN) developerParent = &BuildLoginScene(world, *root, *layout.Find("Content"));
+    // The menu's home lies under the developer panel, which its corner switch puts away; the
+    // menu's buttons and popups, built later, draw over both.
+    DeveloperPanel::Layer developerLayer;
+    if (scene == TrucoScene::MENU) {
+        developerLayer = DeveloperPanel::BuildLayer(world, *layout.Find("Content"), scene);
+        developerParent = developerLayer.layer;
+    }
     root->AddComponent<TimersController>();
     root->AddComponent<VNScreenTime>();
     DeveloperPanel::Build(world, *developerParent, scene);
