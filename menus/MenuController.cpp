@@ -29,7 +29,8 @@ void MenuController::Start() {
             header->UpdateTrophyRoadNormal();
     }
     if (auto* room = VNTools::Get<IPlayerRoomController>()) room->JoinRoomSetup();
-    world().clock().setTimeScale(1);
+    auto& clock = world().clock();
+    clock.setTimeScale(clock.normalTimeScale());
     if (auto* sound = VNTools::Sound()) sound->PlayMusic(Music::Menu);
     pointsToReceiveAux = records ? records->TrophyPointsToReceive() : 0;
     if (runChain_) CheckPoints();

@@ -10,7 +10,7 @@ class TrophyHeaderView;
 
 // The menu's wake and its popup chain. At the menu's first frame it blocks the back key, shows the
 // road button golden while a tier waits to be taken, sets the quick match's room list up, runs the
-// clock at normal speed, starts the menu music, and then runs the chain, unless the first-run name
+// clock at its normal speed, starts the menu music, and then runs the chain, unless the first-run name
 // prompt has this visit (the chain stood down). CheckPoints is the chain's: one chain, reached here.
 class MenuController : public platform::engine::Component, public IMenuController {
   public:

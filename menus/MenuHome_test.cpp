@@ -111,6 +111,15 @@ TEST(MenuController, TheWakeResetsTheClockTheMusicAndTheCastleMarkThenFreesTheMe
     EXPECT_TRUE(m.sounds.MusicPlaying());
 }
 
+// A program run faster for a test keeps its speed across the menu.
+TEST(MenuController, TheWakeKeepsAFasterNormalSpeed) {
+    Menu m;
+    m.world.clock().setNormalTimeScale(8);
+    m.world.clock().setTimeScale(0);
+    m.world.RunFrames(1);
+    EXPECT_FLOAT_EQ(m.world.clock().timeScale(), 8);
+}
+
 TEST(MenuController, ThePendingPopupsRunOneAtATimeAndTheMenuIsFreedAfterTheLast) {
     Menu m;
     m.records.pending = 12;
