@@ -12,16 +12,19 @@
 #include "table/seats/PlayerVisuals.h"
 
 MainCharacterView::Shown MainCharacterView::ShownFor(int level, int experience) {
-    if (level >= kMaxLevel)
-        return {1, 1, VNDefinitions::GetCharacterReward(kMaxLevel).classLevel, "MAX"};
+    if (level >= kMaxLevel) return {1, 1, VNDefinitions::GetCharacterReward(kMaxLevel).classLevel, "MAX"};
     const int required = VNDefinitions::GetCharacterReward(level + 1).requiredPoints;
     return {experience, required, VNDefinitions::GetCharacterReward(level).classLevel,
             std::to_string(experience) + "/" + std::to_string(required)};
 }
 
-void MainCharacterView::Awake() { VNTools::Register<IMainCharacterView>(this); }
+void MainCharacterView::Awake() {
+    VNTools::Register<IMainCharacterView>(this);
+}
 
-void MainCharacterView::OnDestroy() { VNTools::Unregister<IMainCharacterView>(this); }
+void MainCharacterView::OnDestroy() {
+    VNTools::Unregister<IMainCharacterView>(this);
+}
 
 void MainCharacterView::Start() {
     for (auto& ref : _AvatarButton)
@@ -48,7 +51,8 @@ void MainCharacterView::LoadCharacter() {
     auto* profile = VNTools::Profile();
     auto* user = profile ? profile->User() : nullptr;
     if (auto* figure = playerVisuals.Get(); figure && user)
-        figure->UpdatePlayerMenu(user->PreferencesData.TruqueiroEquiped, user->PreferencesData.RadivurirIkinEquiped);
+        figure->UpdatePlayerMenu(user->PreferencesData.TruqueiroEquiped,
+                                 user->PreferencesData.RadivurirIkinEquiped);
     CheckExperienceSlider();
 }
 

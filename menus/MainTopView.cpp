@@ -15,9 +15,13 @@ void CurrencyTopView::SetActive(bool shown) {
     if (auto* object = _CurrencyObject.Get()) object->SetActive(shown);
 }
 
-void MainTopView::Awake() { VNTools::Register<IMainTopView>(this); }
+void MainTopView::Awake() {
+    VNTools::Register<IMainTopView>(this);
+}
 
-void MainTopView::OnDestroy() { VNTools::Unregister<IMainTopView>(this); }
+void MainTopView::OnDestroy() {
+    VNTools::Unregister<IMainTopView>(this);
+}
 
 void MainTopView::Start() {
     // Nothing in the menu offers the home button: closing everything would also close the menu's
@@ -90,7 +94,8 @@ void MainTopView::SetPanel(bool open) {
 
 void MainTopView::UpdateTextPos(HeaderAlign align) {
     if (auto* left = _PanelNameLeftText.Get()) left->gameObject().SetActive(align == HeaderAlign::Left);
-    if (auto* centre = _PanelNameCenterText.Get()) centre->gameObject().SetActive(align == HeaderAlign::Center);
+    if (auto* centre = _PanelNameCenterText.Get())
+        centre->gameObject().SetActive(align == HeaderAlign::Center);
 }
 
 void MainTopView::UpdateTopName(const std::string& title) {

@@ -162,7 +162,8 @@ struct TopBar : Hub {
             auto* counter = object->AddComponent<CurrencyTopView>();
             counter->_Currency = currency;
             counter->_CurrencyObject = object;
-            counter->_CurrencyValue = world.CreateGameObject("Value", object)->AddComponent<platform::ui::Label>();
+            counter->_CurrencyValue =
+                world.CreateGameObject("Value", object)->AddComponent<platform::ui::Label>();
             counters.push_back(counter);
         }
         left = world.CreateGameObject("Left", bar)->AddComponent<platform::ui::Label>();
@@ -184,7 +185,9 @@ struct TopBar : Hub {
         if (centre->gameObject().activeSelf()) shown += "centre:" + centre->text();
         return shown;
     }
-    bool CountersShown() const { return counters[0]->gameObject().activeSelf() && counters[1]->gameObject().activeSelf(); }
+    bool CountersShown() const {
+        return counters[0]->gameObject().activeSelf() && counters[1]->gameObject().activeSelf();
+    }
     bool PanelShown() const { return line->activeSelf() && ret->gameObject().activeSelf(); }
 
     std::vector<CurrencyTopView*> counters;
@@ -262,11 +265,8 @@ TEST(MainCharacterView, ShowsExperienceOfTheNextLevelUntilTheTopLevel) {
     };
     const Case cases[] = {
         // The requirement is the next level's, the class the level's own.
-        {4, 20, {20, 50, 1, "20/50"}},
-        {5, 20, {20, 100, 2, "20/100"}},
-        {34, 120, {120, 400, 7, "120/400"}},
-        {35, 120, {1, 1, 8, "MAX"}},
-        {40, 0, {1, 1, 8, "MAX"}},
+        {4, 20, {20, 50, 1, "20/50"}}, {5, 20, {20, 100, 2, "20/100"}}, {34, 120, {120, 400, 7, "120/400"}},
+        {35, 120, {1, 1, 8, "MAX"}},   {40, 0, {1, 1, 8, "MAX"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MainCharacterView::ShownFor(c.level, c.experience), c.shown) << "level " << c.level;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "framework/hub/VNTools.h"
-#include "framework/sound/VNSound.h"
 #include "framework/monetisation/InterstitialController.h"
 #include "framework/monetisation/RewardID.h"
 #include "framework/monetisation/RewardVideoController.h"
@@ -15,6 +14,7 @@
 #include "framework/reminders/ScheduleNotifyView.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/VNAuth.h"
+#include "framework/sound/VNSound.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/TrucoRoom.h"
@@ -64,8 +64,9 @@ void ShowLayer(ui::CanvasGroup* group, bool shown) {
 
 DeveloperPanel::Layer DeveloperPanel::BuildLayer(engine::World& world, engine::GameObject& content,
                                                  TrucoScene scene) {
-    auto layer = UiLayout::Build(world, content, scene == TrucoScene::MENU ? std::span<const UiRow>(kMenuLayerRows)
-                                                                           : std::span<const UiRow>(kLoginLayerRows),
+    auto layer = UiLayout::Build(world, content,
+                                 scene == TrucoScene::MENU ? std::span<const UiRow>(kMenuLayerRows)
+                                                           : std::span<const UiRow>(kLoginLayerRows),
                                  ScreenTheme());
     auto* group = layer.At("DevLayer").AddComponent<ui::CanvasGroup>();
     layer.Get<ui::Button>("DevToggle")->onClick.Add([group = engine::Ref<ui::CanvasGroup>(group)] {

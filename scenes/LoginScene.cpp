@@ -23,6 +23,7 @@
 #include "playerdata/hub/HubServices.h"
 #include "playerdata/signin/LoginsController.h"
 #include "playerdata/signin/VNLogin.h"
+#include "scenes/DeveloperPanel.h"
 #include "table/waiting/LoginGameAccountView.h"
 
 using platform::engine::GameObject;
@@ -34,10 +35,6 @@ using Varnel::Games::UiRow;
 using K = UiRow::Kind;
 using A = UiRow::Anchor;
 namespace ui = platform::ui;
-
-namespace {
-
-}  // namespace
 
 GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content) {
     // Drawn in this order: the login screen, its e-mail panel, the story over both, the sign-in

@@ -28,14 +28,17 @@ const UiRow kTutorialRows[] = {
     {"TutorialPanel", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"TutorialShade", K::Image, "TutorialPanel", A::Stretch, 0, 0, 0, 0, "shade"},
     {"TutorialBox", K::Image, "TutorialPanel", A::Center, 0, 0, 900, 900, "panel.light"},
-    {"TutorialTitle", K::Label, "TutorialBox", A::Top, 0, 40, 820, 110, "title.dark", MenuTexts::kTutorialTitle},
+    {"TutorialTitle", K::Label, "TutorialBox", A::Top, 0, 40, 820, 110, "title.dark",
+     MenuTexts::kTutorialTitle},
     {"TutorialText", K::Label, "TutorialBox", A::Top, 0, 150, 820, 90, "text.dark", MenuTexts::kTutorialText},
     {"TutorialPaulistaDirty", K::Button, "TutorialBox", A::Top, 0, 270, 640, 130, "button",
      MenuTexts::kPaulistaDirty},
-    {"TutorialPaulistaDirtyBadge", K::Image, "TutorialPaulistaDirty", A::TopLeft, 600, -16, 56, 56, "button.red"},
+    {"TutorialPaulistaDirtyBadge", K::Image, "TutorialPaulistaDirty", A::TopLeft, 600, -16, 56, 56,
+     "button.red"},
     {"TutorialPaulistaClean", K::Button, "TutorialBox", A::Top, 0, 430, 640, 130, "button",
      MenuTexts::kPaulistaClean},
-    {"TutorialPaulistaCleanBadge", K::Image, "TutorialPaulistaClean", A::TopLeft, 600, -16, 56, 56, "button.red"},
+    {"TutorialPaulistaCleanBadge", K::Image, "TutorialPaulistaClean", A::TopLeft, 600, -16, 56, 56,
+     "button.red"},
     {"TutorialMineiro", K::Button, "TutorialBox", A::Top, 0, 590, 640, 130, "button", MenuTexts::kMineiro},
     {"TutorialMineiroBadge", K::Image, "TutorialMineiro", A::TopLeft, 600, -16, 56, 56, "button.red"},
     {"TutorialClose", K::Button, "TutorialBox", A::Bottom, 0, 40, 380, 110, "button.red", MenuTexts::kClose},
@@ -44,15 +47,23 @@ const UiRow kTutorialRows[] = {
 }  // namespace
 
 platform::rooms::RoomOptions TutorialPlayView::TutorialOptions(TrucoMode truco) {
-    return TrucoRoom::CreateOptions(truco, GameMode::TUTORIAL, TeamMode::X2, GameLevel::BAR, false, 0, 0, true, "");
+    return TrucoRoom::CreateOptions(truco, GameMode::TUTORIAL, TeamMode::X2, GameLevel::BAR, false, 0, 0,
+                                    true, "");
 }
 
 bool TutorialPlayView::TutorialFlag(TrucoMode truco, Flag& flag) {
     switch (truco) {
-        case TrucoMode::PAULISTA_SUJO: flag = Flag::TutorialPaulistaDirty; return true;
-        case TrucoMode::PAULISTA_LIMPO: flag = Flag::TutorialPaulistaClean; return true;
-        case TrucoMode::MINEIRO: flag = Flag::TutorialMineiro; return true;
-        default: return false;
+        case TrucoMode::PAULISTA_SUJO:
+            flag = Flag::TutorialPaulistaDirty;
+            return true;
+        case TrucoMode::PAULISTA_LIMPO:
+            flag = Flag::TutorialPaulistaClean;
+            return true;
+        case TrucoMode::MINEIRO:
+            flag = Flag::TutorialMineiro;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -100,7 +111,8 @@ void TutorialPlayView::JoinOffline() {
     connection->SetIsOffline(true);
     NetPlayerExtensions::SetPlayerData(connection->client().localPlayer(), UserData::Local());
     auto* profile = VNTools::Profile();
-    const auto truco = profile && profile->User() ? profile->User()->MainConfig.TrucoMode : TrucoMode::PAULISTA_SUJO;
+    const auto truco =
+        profile && profile->User() ? profile->User()->MainConfig.TrucoMode : TrucoMode::PAULISTA_SUJO;
     app->MatchMaker->CreateRoom("Offline", TutorialOptions(truco));
 }
 
