@@ -63,8 +63,9 @@ void PlayerRoomController::Awake() {
 
 void PlayerRoomController::Start() {
     Subscribe();
-    for (auto* button : _PlayButton)
-        if (button) button->onClick.Add([this] { PlayButton(); });
+    if (wirePlayButtons)
+        for (auto* button : _PlayButton)
+            if (button) button->onClick.Add([this] { PlayButton(); });
 }
 
 void PlayerRoomController::OnDestroy() {

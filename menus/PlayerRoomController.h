@@ -34,8 +34,10 @@ class PlayerRoomController : public platform::engine::Component, public IPlayerR
     void Constructor(Varnel::BaseNetworking::NetConnection* connection,
                      Varnel::BaseNetworking::NetMatchMaker* matchMaker);
 
-    // Every quick-match button of the menu.
+    // Every quick-match button of the menu: disabled while a search runs.
     std::vector<platform::ui::Button*> _PlayButton;
+    // Their clicks start the quick match; off when the buttons' owner calls PlayButton itself.
+    bool wirePlayButtons = true;
     // The join list's filter-off toggle was switched on once.
     bool loadOnlyOnce = false;
 

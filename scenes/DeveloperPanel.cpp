@@ -14,6 +14,7 @@
 #include "framework/reminders/ScheduleNotifyView.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/VNAuth.h"
+#include "framework/sound/VNSound.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/TrucoRoom.h"
@@ -38,6 +39,44 @@ using namespace platform;
 using K = UiRow::Kind;
 using A = UiRow::Anchor;
 namespace T = ShellTexts;
+
+namespace {
+
+// LOGIN: left of the panel's top rows. MENU: between the map button and the shell row, clear of
+// the menu's buttons.
+const UiRow kLoginLayerRows[] = {
+    {"DevLayer", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"DevToggle", K::Button, "", A::TopLeft, 10, 10, 150, 80, "button", "DEV"},
+};
+const UiRow kMenuLayerRows[] = {
+    {"DevLayer", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"DevToggle", K::Button, "", A::TopLeft, 244, 322, 140, 66, "button", "DEV"},
+};
+
+void ShowLayer(ui::CanvasGroup* group, bool shown) {
+    if (!group) return;
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+}
+
+}  // namespace
+
+DeveloperPanel::Layer DeveloperPanel::BuildLayer(engine::World& world, engine::GameObject& content,
+                                                 TrucoScene scene) {
+    auto layer = UiLayout::Build(world, content,
+                                 scene == TrucoScene::MENU ? std::span<const UiRow>(kMenuLayerRows)
+                                                           : std::span<const UiRow>(kLoginLayerRows),
+                                 ScreenTheme());
+    auto* group = layer.At("DevLayer").AddComponent<ui::CanvasGroup>();
+    layer.Get<ui::Button>("DevToggle")->onClick.Add([group = engine::Ref<ui::CanvasGroup>(group)] {
+        auto* g = group.Get();
+        if (!g) return;
+        if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_click_in);
+        ShowLayer(g, g->alpha < 0.5f);
+    });
+    return {layer.Find("DevLayer"), layer.Find("DevToggle")};
+}
 
 namespace {
 

@@ -31,6 +31,15 @@ class DeveloperPanel : public platform::engine::Component {
     static DeveloperPanel& Build(platform::engine::World& world, platform::engine::GameObject& root,
                                  TrucoScene scene);
 
+    // The layer the panel is built on, with its corner switch that puts it away and brings it back;
+    // the switch sits clear of the scene's own buttons.
+    struct Layer {
+        platform::engine::GameObject* layer = nullptr;
+        platform::engine::GameObject* toggle = nullptr;
+    };
+    static Layer BuildLayer(platform::engine::World& world, platform::engine::GameObject& content,
+                            TrucoScene scene);
+
     // Optional: without the room services the offline room cannot be joined.
     void Constructor(Varnel::BaseNetworking::NetConnection* connection,
                      Varnel::BaseNetworking::NetMatchMaker* matchMaker);

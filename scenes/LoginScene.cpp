@@ -1,5 +1,7 @@
 #include "scenes/LoginScene.h"
 
+#include "scenes/DeveloperPanel.h"
+
 #include <memory>
 
 #include "framework/hub/VNTools.h"
@@ -21,6 +23,7 @@
 #include "playerdata/hub/HubServices.h"
 #include "playerdata/signin/LoginsController.h"
 #include "playerdata/signin/VNLogin.h"
+#include "scenes/DeveloperPanel.h"
 #include "table/waiting/LoginGameAccountView.h"
 
 using platform::engine::GameObject;
@@ -32,23 +35,6 @@ using Varnel::Games::UiRow;
 using K = UiRow::Kind;
 using A = UiRow::Anchor;
 namespace ui = platform::ui;
-
-namespace {
-
-// The developer panel's layer and its corner switch, left of the panel's top rows.
-const UiRow kDeveloperLayerRows[] = {
-    {"DevLayer", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"DevToggle", K::Button, "", A::TopLeft, 10, 10, 150, 80, "button", "DEV"},
-};
-
-void Show(ui::CanvasGroup* group, bool shown) {
-    if (!group) return;
-    group->alpha = shown ? 1.0f : 0.0f;
-    group->interactable = shown;
-    group->blocksRaycasts = shown;
-}
-
-}  // namespace
 
 GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content) {
     // Drawn in this order: the login screen, its e-mail panel, the story over both, the sign-in
@@ -90,13 +76,5 @@ GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content)
             if (auto* c = choice.Get()) c->OnSignInFailed();
         };
 
-    auto layer = UiLayout::Build(world, content, kDeveloperLayerRows, ScreenTheme());
-    auto* group = layer.At("DevLayer").AddComponent<ui::CanvasGroup>();
-    layer.Get<ui::Button>("DevToggle")->onClick.Add([group = Ref<ui::CanvasGroup>(group)] {
-        auto* g = group.Get();
-        if (!g) return;
-        if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_click_in);
-        Show(g, g->alpha < 0.5f);
-    });
-    return layer.At("DevLayer");
+    return *DeveloperPanel::BuildLayer(world, content, TrucoScene::LOGIN).layer;
 }

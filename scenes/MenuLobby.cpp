@@ -24,32 +24,16 @@ using A = UiRow::Anchor;
 
 namespace {
 
-// Beside the world map's button, left of the developer panel's screen-switch title.
-const UiRow kLobbyButtonRows[] = {
-    {"OpenLobby", K::Button, "", A::TopLeft, 245, 320, 150, 70, "button.blue", LobbyTexts::kRooms},
-};
-
 // The lobby entry of the menu while it lives.
 class MenuLobbyEntry : public platform::engine::Component, public ILobbyEntry {
   public:
     platform::engine::Ref<JoinRoomView> view;
-    platform::engine::Ref<platform::ui::Button> button;
 
     void OpenLobby() override {
         if (auto* v = view.Get(); v && !v->shown()) v->Show();
     }
-    // At the menu's first frame: the builder sets the fields after adding the component.
-    void Start() override {
-        VNTools::Register<ILobbyEntry>(this);
-        if (auto* b = button.Get()) click_ = b->onClick.Add([this] { OpenLobby(); });
-    }
-    void OnDestroy() override {
-        VNTools::Unregister<ILobbyEntry>(this);
-        if (auto* b = button.Get()) b->onClick.Remove(click_);
-    }
-
-  private:
-    platform::engine::Event<>::Token click_ = 0;
+    void Awake() override { VNTools::Register<ILobbyEntry>(this); }
+    void OnDestroy() override { VNTools::Unregister<ILobbyEntry>(this); }
 };
 
 }  // namespace
@@ -78,11 +62,8 @@ void BuildMenuLobby(platform::engine::World& world, platform::engine::GameObject
     auto* server = world.FindService<LobbyServer>();
     manager->connectOnWake = server && server->enabled && !world.FindService<QuickMatch>();
 
-    auto button = UiLayout::Build(world, content, kLobbyButtonRows, ScreenTheme());
-    // A menu item: under every panel and popup the menu opens.
-    button.At("OpenLobby").SetSiblingIndex(0);
+    // The home's rooms button opens it through the entry.
     auto lobby = LobbyScreens::BuildLobby(world, content, manager);
     auto* entry = root.AddComponent<MenuLobbyEntry>();
     entry->view = lobby.join;
-    entry->button = button.Get<platform::ui::Button>("OpenLobby");
 }

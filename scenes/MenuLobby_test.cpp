@@ -128,8 +128,8 @@ TEST(MenuLobbyTest, TheBrowserItsPanelsAndTheNoticeWhenTheServerIsGone) {
     // The whole menu with its "SALAS" button, where no other button sits.
     w.Render();
     w.SaveArtifact("menus/menu_lobby_button.png");
-    EXPECT_GT(w.Share(w.PixelRect("OpenLobby"), AppTestWorld::Near(kBlue)), 0.3);
-    w.TapOn("OpenLobby");  // the menu's button
+    EXPECT_GT(w.Share(w.PixelRect("HomeRooms"), AppTestWorld::Near(kBlue)), 0.3);
+    w.TapOn("HomeRooms");  // the menu's button
     auto* view = w.FindObjectOfType<JoinRoomView>();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->shown());

@@ -18,18 +18,21 @@ using A = UiRow::Anchor;
 namespace {
 
 const UiRow kQuickMatchLayout[] = {
-    // Above the trophy header, left of the developer build's sliders and clear of the top buttons.
-    {"QuickPlayButton", K::Button, "", A::Bottom, -350, 410, 300, 110, "button", "JOGAR"},
-    {"RulesButton", K::Button, "", A::Bottom, -350, 530, 300, 90, "button.blue", "REGRAS"},
+    // Below the home's rooms and tutorial buttons, above the trophy header.
+    {"QuickMatch", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"RulesButton", K::Button, "", A::Top, 0, 1262, 340, 100, "button.blue", "REGRAS"},
 };
 
 }  // namespace
 
 PlayerRoomController& BuildMenuQuickMatch(platform::engine::World& world,
-                                          platform::engine::GameObject& content) {
+                                          platform::engine::GameObject& content, platform::ui::Button& play) {
     auto layout = UiLayout::Build(world, content, kQuickMatchLayout, ScreenTheme());
-    auto* controller = layout.Find("QuickPlayButton")->AddComponent<PlayerRoomController>();
-    controller->_PlayButton = {layout.Get<platform::ui::Button>("QuickPlayButton")};
+    // Under every panel and popup the menu opens.
+    layout.At("QuickMatch").SetSiblingIndex(0);
+    auto* controller = layout.Find("QuickMatch")->AddComponent<PlayerRoomController>();
+    controller->_PlayButton = {&play};
+    controller->wirePlayButtons = false;
     // The rules open on the variant the player last chose.
     auto& rules = BuildGameModeInfo(world, content);
     platform::engine::Ref<GameModeInfoView> view(&rules);

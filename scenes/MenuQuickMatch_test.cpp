@@ -124,9 +124,9 @@ TEST_F(MenuQuickMatchTest, JogarOnTheMenuMakesAnAutomaticRoomAndOpensTheMatch) {
     app.RunFrames(2);
     app.Render();
     app.SaveArtifact("menus/quick_match_menu.png");
-    EXPECT_TRUE(app.HasText("QuickPlayButton"));
+    EXPECT_TRUE(app.HasText("HomePlay"));
 
-    app.TapOn("QuickPlayButton");
+    app.TapOn("HomePlay");
     ASSERT_TRUE(Until([&] { return Client().inRoom(); }));
     EXPECT_EQ(Client().currentRoom()->name().rfind("sala_", 0), 0u);
     app.Service<render::Renderer>().SetDrawInterval(10);
@@ -137,11 +137,11 @@ TEST_F(MenuQuickMatchTest, JogarOnTheMenuMakesAnAutomaticRoomAndOpensTheMatch) {
 }
 
 TEST_F(MenuQuickMatchTest, WithoutTheServerJogarSaysSoAndStaysPressable) {
-    app.TapOn("QuickPlayButton");
+    app.TapOn("HomePlay");
     app.RunFrames(2);
     EXPECT_FALSE(Controller()->Searching());
     EXPECT_EQ(app.FindAny("ToastText")->GetComponent<ui::Label>()->text(), PlayerRoomController::kNoServer);
-    app.TapOn("QuickPlayButton");
+    app.TapOn("HomePlay");
     EXPECT_EQ(app.activeScene(), static_cast<int>(TrucoScene::MENU));
 }
 

@@ -36,6 +36,7 @@
 #include "scenes/MenuNickName.h"
 #include "scenes/MenuQuickMatch.h"
 #include "scenes/MenuRewards.h"
+#include "scenes/MenuScene.h"
 #include "scenes/MenuSeason.h"
 #include "scenes/MenuTrophyRoad.h"
 #include "scenes/MenuWheels.h"
@@ -114,31 +115,19 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
     auto* developerParent = layout.Find("Content");
     if (scene == TrucoScene::LOGIN) developerParent = &BuildLoginScene(world, *root, *layout.Find("Content"));
+    // The menu's home lies under the developer panel, which its corner switch puts away; the
+    // menu's buttons and popups, built later, draw over both.
+    DeveloperPanel::Layer developerLayer;
+    if (scene == TrucoScene::MENU) {
+        developerLayer = DeveloperPanel::BuildLayer(world, *layout.Find("Content"), scene);
+        developerParent = developerLayer.layer;
+    }
     root->AddComponent<TimersController>();
     root->AddComponent<VNScreenTime>();
     DeveloperPanel::Build(world, *developerParent, scene);
     if (scene == TrucoScene::MENU) {
         BuildMenuReminders(world, *root, *layout.Find("Content"));
-        root->AddComponent<RejoinOffer>();
-        // The popup chain runs at the menu's first frame, after every step below was added.
-        auto* chain = root->AddComponent<MenuChain>();
-        // Drawn in this order: the menu's buttons (trophy header, charges, wheel button), the
-        // trophy road's full-screen panels, the wheels' popups. The bonus wheel still takes the
-        // chain's first place, since its bonus joins the points the intake then takes in.
-        auto trophies = BuildMenuTrophyRoad(world, *layout.Find("Content"), *chain);
-        BuildMenuWheels(world, *layout.Find("Content"), *chain);
-        auto season = BuildMenuSeason(world, *layout.Find("Content"), *chain);
-        BuildMenuCastle(world, *layout.Find("Content"));
-        BuildMenuAchievements(world, *layout.Find("Content"));
-        menu_worldmap::BuildMenuWorldMap(world, *layout.Find("Content"), *chain);
-        BuildMenuQuickMatch(world, *layout.Find("Content"));
-        RaiseTrophyRoadPanels(trophies);
-        season.RaisePanels();
-        BuildMenuLobby(world, *root, *layout.Find("Content"));
-        // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
-        MenuRewards::Build(world, *root, *layout.Find("Content"), chain);
-        // Over the reward panel: on a new player's first visit the name comes before anything else.
-        BuildMenuNickName(world, *layout.Find("Content"), *chain);
+        BuildMenuScene(world, *root, *layout.Find("Content"));
     }
     canvasObject->AddComponent<VNCanvasResizer>();
     if (scene == TrucoScene::GAME) {

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     DataFolderLock dataLock;
     World world(options);
     World::Scope scope(world);
-    world.clock().setTimeScale(timeScale);
+    world.clock().setNormalTimeScale(timeScale);
     // The match's deals and the bots' draws have streams of their own: the seed reaches them too.
     if (seed) world.Service<Varnel::Games::MatchRandom>().Seed(*seed);
     Log::Info("data folder: {}", world.persistentDataPath().string());

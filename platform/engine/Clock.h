@@ -23,6 +23,13 @@ class Clock {
     std::int64_t frameCount() const { return frame_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // The speed the game runs at when nothing slows it down (faster only for tests of the whole
+    // program); a screen that resets the speed goes back to this one. Sets the speed too.
+    float normalTimeScale() const { return normalTimeScale_; }
+    void setNormalTimeScale(float scale) {
+        setTimeScale(scale);
+        normalTimeScale_ = timeScale_;
+    }
     Source source() const { return source_; }
 
     // Starts a frame that lasted `dt` real seconds. When `paused`, game and unscaled time hold still.
@@ -36,6 +43,7 @@ class Clock {
     float delta_ = 0;
     float unscaledDelta_ = 0;
     float timeScale_ = 1;
+    float normalTimeScale_ = 1;
     std::int64_t frame_ = 0;
     std::chrono::steady_clock::time_point start_;
 };

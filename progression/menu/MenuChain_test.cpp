@@ -107,4 +107,47 @@ TEST(MenuChain, AStepAddedFirstRunsBeforeTheOnesBuiltEarlier) {
     EXPECT_EQ(m.log, (std::vector<std::string>{"bonus", "wheel"}));
 }
 
+// However a popup closes (its button, the back key, a failure) it reports at most once: a second
+// report must not end the popup the chain showed next, nor unblock the menu under it.
+TEST(MenuChain, APopupsSecondReportIsIgnored) {
+    Menu m;
+    m.wheel.due = m.intake.due = true;
+    m.chain->CheckPoints();
+    IMenuController* wheelsCallback = m.wheel.open;
+    ASSERT_NE(wheelsCallback, nullptr);
+    m.wheel.Close();
+    ASSERT_EQ(m.log, (std::vector<std::string>{"wheel", "intake"}));
+    wheelsCallback->CheckPoints();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"wheel", "intake"}));
+    EXPECT_TRUE(m.chain->Running());
+    EXPECT_TRUE(m.Blocked());
+    // The intake's own report still goes on with the chain, once.
+    IMenuController* intakesCallback = m.intake.open;
+    m.intake.Close();
+    EXPECT_FALSE(m.Blocked());
+    m.tokens.due = true;
+    intakesCallback->CheckPoints();
+    EXPECT_TRUE(m.log.size() == 2 && !m.Blocked());
+}
+
+// A step that was not due never gets to go on with the chain later.
+TEST(MenuChain, AStepThatWasNotDueCannotReportLater) {
+    Menu m;
+    struct Grabber : IPopupChainStep {
+        bool StartIfDue(IMenuController& chain) override {
+            kept = &chain;
+            return false;
+        }
+        IMenuController* kept = nullptr;
+    } grabber;
+    m.chain->AddFirst(grabber);
+    m.wheel.due = true;
+    m.chain->CheckPoints();
+    ASSERT_EQ(m.log, (std::vector<std::string>{"wheel"}));
+    m.tokens.due = true;
+    grabber.kept->CheckPoints();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"wheel"}));
+    EXPECT_TRUE(m.Blocked());
+}
+
 }  // namespace
