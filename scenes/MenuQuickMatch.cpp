@@ -20,7 +20,7 @@ namespace {
 const UiRow kQuickMatchLayout[] = {
     // Below the home's rooms and tutorial buttons, above the trophy header.
     {"QuickMatch", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"RulesButton", K::Button, "", A::Top, 0, 1262, 340, 100, "button.blue", "REGRAS"},
+    {"RulesButton", K::Button, "QuickMatch", A::Top, 0, 1262, 340, 100, "button.blue", "REGRAS"},
 };
 
 }  // namespace
