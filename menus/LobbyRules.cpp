@@ -7,7 +7,7 @@
 #include "menus/LobbyTexts.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/Format.h"
-#include "platform/render/RichText.h"
+#include "table/seats/NickText.h"
 
 namespace LobbyRules {
 
@@ -107,14 +107,7 @@ std::int32_t OnlineCount(const RoomCache& cache, TrucoMode mode) {
 }
 
 std::string ShownText(std::string_view text) {
-    // Cut by characters (UTF-8 sequences kept whole) before escaping, so no tag is cut in half.
-    std::size_t end = 0, chars = 0;
-    while (end < text.size() && chars < kShownLimit) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        ++chars;
-    }
-    return platform::render::EscapeRichText(text.substr(0, end));
+    return Varnel::Games::NickText::Shown(std::string(text));
 }
 
 DisconnectReaction OnDisconnect(platform::rooms::DisconnectCause cause) {

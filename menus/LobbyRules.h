@@ -26,8 +26,6 @@ inline constexpr std::size_t kStakeDigits = 4;
 inline constexpr std::int32_t kCoinsCap = 1000, kBeansCap = 500;
 // Room names and passwords typed by a player.
 inline constexpr int kFieldLimit = 16;
-// Others' text shown in the lobby.
-inline constexpr std::size_t kShownLimit = 20;
 // Room names are seven digits; a full cache must not spin for ever.
 inline constexpr int kRoomNameFirst = 1000000, kRoomNameEnd = 9999999, kRoomNameDraws = 100;
 

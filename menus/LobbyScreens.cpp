@@ -1,4 +1,5 @@
 #include "menus/LobbyScreens.h"
+#include "menus/MenuParts.h"
 
 #include "framework/panels/ToastView.h"
 #include "framework/widgets/ScreenTheme.h"
@@ -162,20 +163,6 @@ ui::InputField* AddField(const UiLayout& layout, const char* box, const char* te
     return field;
 }
 
-ToastView* AddToast(const UiLayout& layout, const char* box) {
-    auto& object = layout.At(box);
-    auto* toast = object.AddComponent<ToastView>();
-    toast->_DescText = layout.Get<ui::Label>("LobbyToastText");
-    layout.Get<ui::Image>(box)->raycastTarget = false;
-    auto* animator = object.AddComponent<platform::anim::Animator>();
-    if (auto data = platform::assets::ControllerLoader().Load("Menus/LobbyToast"))
-        animator->SetController(data);
-    else
-        platform::engine::Log::Warning("lobby: the toast's animation is missing");
-    toast->_toastAnim = animator;
-    return toast;
-}
-
 // The parts every lobby panel shares: canvas, close button, notice, toast, services.
 template <class View>
 View* StartPanel(const UiLayout& layout, const char* root, const char* prefix, LobbyManager* manager) {
@@ -188,7 +175,8 @@ View* StartPanel(const UiLayout& layout, const char* root, const char* prefix, L
     view->noConnection.notice = &layout.At(p + "Notice");
     view->noConnection.content = &layout.At(p + "Content");
     view->noConnection.back = layout.Get<ui::Button>(p + "NoticeBack");
-    view->toastView = AddToast(layout, (p + "Toast").c_str());
+    view->toastView =
+        MenuParts::AddToast(layout, (p + "Toast").c_str(), "LobbyToastText", "Menus/LobbyToast");
     view->_lobbyManager = manager;
     view->_matchMaker = manager ? manager->MatchMaker : nullptr;
     return view;

@@ -111,34 +111,36 @@ void LobbyPanel::Refresh() {
 
 // --- the room browser ---
 
+namespace {
+
+template <class Clicks>
+void RemoveClicks(Clicks& clicks) {
+    for (auto& [button, token] : clicks)
+        if (auto* b = button.Get()) b->onClick.Remove(token);
+    clicks.clear();
+}
+
+}  // namespace
+
 void JoinRoomView::Awake() {
     LobbyPanel::Awake();
     if (auto* b = _filterOffToogle.Get())
-        tokens_.push_back(b->onClick.Add([this] { OnToogleChanged(!_filterOff); }));
+        tokens_.emplace_back(b, b->onClick.Add([this] { OnToogleChanged(!_filterOff); }));
     if (auto* b = btnCreateRoom.Get())
-        tokens_.push_back(b->onClick.Add([this] {
+        tokens_.emplace_back(b, b->onClick.Add([this] {
             if (auto* create = createRoomView.Get()) create->OpenPanel(filters.gameMode);
         }));
     if (auto* b = btnPrivateRoom.Get())
-        tokens_.push_back(b->onClick.Add([this] {
+        tokens_.emplace_back(b, b->onClick.Add([this] {
             if (auto* panel = privateRoomsPanel.Get()) panel->Show();
         }));
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (auto* b = rows[i].join.Get()) tokens_.push_back(b->onClick.Add([this, i] { JoinRow(i); }));
+        if (auto* b = rows[i].join.Get()) tokens_.emplace_back(b, b->onClick.Add([this, i] { JoinRow(i); }));
 }
 
 void JoinRoomView::OnDestroy() {
     RefreshList();
-    std::vector<platform::ui::Button*> buttons = {_filterOffToogle.Get(), btnCreateRoom.Get(),
-                                                  btnPrivateRoom.Get()};
-    for (auto& row : rows) buttons.push_back(row.join.Get());
-    std::size_t t = 0;
-    for (auto* b : buttons) {
-        if (!b) continue;
-        if (t < tokens_.size()) b->onClick.Remove(tokens_[t]);
-        ++t;
-    }
-    tokens_.clear();
+    RemoveClicks(tokens_);
     LobbyPanel::OnDestroy();
 }
 
@@ -277,7 +279,7 @@ void CreateRoomView::Awake() {
         for (auto& choice : group)
             if (auto* b = choice.button.Get()) {
                 const auto value = choice.value;
-                tokens_.push_back(b->onClick.Add([this, pick, value] {
+                tokens_.emplace_back(b, b->onClick.Add([this, pick, value] {
                     PlaySound(Sound::Button_click_in);
                     pick(value);
                     MarkChoices();
@@ -289,27 +291,15 @@ void CreateRoomView::Awake() {
     wire(selectGameRoundsButton, [this](std::int32_t v) { gameRoundsSelected = static_cast<GameRounds>(v); });
     wire(selectBetButton, [this](std::int32_t v) { ChangeGameBet(v); });
     if (auto* b = _isPrivateToggle.Get())
-        tokens_.push_back(b->onClick.Add([this] { SetPrivate(!isPrivate); }));
-    if (auto* b = _createButton.Get()) tokens_.push_back(b->onClick.Add([this] { CreateRoom(); }));
+        tokens_.emplace_back(b, b->onClick.Add([this] { SetPrivate(!isPrivate); }));
+    if (auto* b = _createButton.Get()) tokens_.emplace_back(b, b->onClick.Add([this] { CreateRoom(); }));
     if (auto* f = betInputField.Get())
         betToken_ = f->onValueChanged.Add([this](const std::string& text) { OnInputBetChangeValue(text); });
     if (auto* f = _passwordInput.Get()) f->setCharacterLimit(kFieldLimit);
 }
 
 void CreateRoomView::OnDestroy() {
-    std::vector<platform::ui::Button*> buttons;
-    for (auto* group :
-         {&selectTrucoModeButton, &selectPlayersAmountButton, &selectGameRoundsButton, &selectBetButton})
-        for (auto& c : *group) buttons.push_back(c.button.Get());
-    buttons.push_back(_isPrivateToggle.Get());
-    buttons.push_back(_createButton.Get());
-    std::size_t t = 0;
-    for (auto* b : buttons) {
-        if (!b) continue;
-        if (t < tokens_.size()) b->onClick.Remove(tokens_[t]);
-        ++t;
-    }
-    tokens_.clear();
+    RemoveClicks(tokens_);
     if (auto* f = betInputField.Get()) f->onValueChanged.Remove(betToken_);
     LobbyPanel::OnDestroy();
 }

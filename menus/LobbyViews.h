@@ -114,7 +114,9 @@ class JoinRoomView : public LobbyPanel {
     LobbyRules::RoomList list_;
     bool listenerOn_ = false;
     platform::engine::Event<const std::vector<platform::rooms::RoomInfo>&>::Token listToken_ = 0;
-    std::vector<platform::engine::Event<>::Token> tokens_;
+    // Each click handler with its button, so each leaves the button it was added to.
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        tokens_;
 };
 
 // The create panel: variant, team size, games, an optional stake in coins or beans, privacy.
@@ -161,7 +163,9 @@ class CreateRoomView : public LobbyPanel {
   private:
     void MarkChoices();
     bool checking_ = false;
-    std::vector<platform::engine::Event<>::Token> tokens_;
+    // Each click handler with its button, so each leaves the button it was added to.
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        tokens_;
     platform::engine::Event<const std::string&>::Token betToken_ = 0;
 };
 

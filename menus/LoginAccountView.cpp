@@ -97,9 +97,7 @@ void LoginAccountView::ForgotPasswordButton() {
     if (!EmailPattern::Matches(address)) {
         // Nothing goes out for an address that cannot be one.
         if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_deny);
-        auto* messages = VNTools::Messages();
-        if (auto* toast = messages ? messages->toast.Get() : nullptr)
-            toast->ShowMessage(std::string(T::kInsertValidMail));
+        VNMessages::ShowToast(std::string(T::kInsertValidMail));
         return;
     }
     if (recoverPassword) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/services/VNAuth.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
@@ -19,7 +20,7 @@ class InputField;
 class LoginAccountView : public platform::engine::Component {
   public:
     // The preference that keeps the address of the last completed e-mail sign-in (never a password).
-    static constexpr const char* kRememberLogin = "RememberLogin";
+    static constexpr const char* kRememberLogin = VNAuth::kRememberLogin;
     // The longest address the field takes.
     static constexpr int kAddressLimit = 254;
     // A shown address is cut to this many characters.

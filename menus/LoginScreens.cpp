@@ -4,9 +4,11 @@
 
 #include "framework/panels/ToastView.h"
 #include "framework/widgets/ScreenTheme.h"
+#include "framework/widgets/UiParts.h"
 #include "menus/CutsceneController.h"
 #include "menus/LoginAccountView.h"
 #include "menus/LoginTexts.h"
+#include "menus/MenuParts.h"
 #include "menus/NickNameRules.h"
 #include "menus/NickNameView.h"
 #include "menus/PerfilHeaderView.h"
@@ -127,23 +129,6 @@ ui::InputField* AddField(const UiLayout& layout, const char* box, const char* te
     return field;
 }
 
-platform::anim::Animator* AddAnimator(GameObject& object, const char* controller) {
-    auto* animator = object.AddComponent<platform::anim::Animator>();
-    if (auto data = platform::assets::ControllerLoader().Load(controller))
-        animator->SetController(data);
-    else
-        platform::engine::Log::Warning("login: animation '{}' is missing", controller);
-    return animator;
-}
-
-ToastView* AddToast(const UiLayout& layout, const char* box, const char* text) {
-    auto* toast = layout.At(box).AddComponent<ToastView>();
-    toast->_DescText = layout.Get<ui::Label>(text);
-    layout.Get<ui::Image>(box)->raycastTarget = false;
-    toast->_toastAnim = AddAnimator(layout.At(box), "Menus/NameToast");
-    return toast;
-}
-
 using Pixel = platform::render::Pixel;
 
 // One page's picture: a sky of the page's colours over a ground line and a simple figure.
@@ -224,7 +209,7 @@ CutsceneController* BuildStory(World& world, GameObject& parent) {
     story->_nextCutsceneButton = layout.Get<ui::Button>("StoryNext");
     story->_buttonText = layout.Get<ui::Label>("StoryCounter");
     story->_dialog = layout.Get<ui::Label>("StoryDialog");
-    story->_animBalloon = AddAnimator(layout.At("StoryBalloon"), "Menus/Balloon");
+    story->_animBalloon = Varnel::Games::UiParts::Animated(layout.At("StoryBalloon"), "Menus/Balloon");
     story->SkipPanel = &layout.At("StoryChoice");
     story->_SeeTutorialButton = layout.Get<ui::Button>("SeeTutorial");
     story->_SkipTutorialButton = layout.Get<ui::Button>("SkipTutorial");
@@ -269,7 +254,7 @@ ChangeNameGameView* BuildNamePrompt(World& world, GameObject& parent) {
     view->_canvas = UiLayout::HiddenGroup(root);
     view->_ConfirmButton = layout.Get<ui::Button>("NameConfirm");
     view->_NameInputField = AddField(layout, "NameField", "NameText", "NameHint", NickNameRules::kFieldLimit);
-    view->_ToastNameView = AddToast(layout, "NameToast", "NameToastText");
+    view->_ToastNameView = MenuParts::AddToast(layout, "NameToast", "NameToastText", "Menus/NameToast");
     root.SetActive(true);
     return view;
 }
@@ -287,7 +272,7 @@ ChangeNameView* BuildRename(World& world, GameObject& parent) {
     view->_priceChange = layout.Get<ui::Label>("RenamePrice");
     view->_firstFreeText = &layout.At("RenameFree");
     view->_Beans = &layout.At("RenameBeans");
-    view->toastView = AddToast(layout, "RenameToast", "NameToastText");
+    view->toastView = MenuParts::AddToast(layout, "RenameToast", "NameToastText", "Menus/NameToast");
     root.SetActive(true);
     return view;
 }

@@ -1,5 +1,7 @@
 #include "menus/MainCharacterView.h"
 
+#include <algorithm>
+
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
 #include "framework/settings/VNActionEvents.h"
@@ -12,6 +14,8 @@
 #include "table/seats/PlayerVisuals.h"
 
 MainCharacterView::Shown MainCharacterView::ShownFor(int level, int experience) {
+    // A damaged record's level reads as the first.
+    level = std::max(level, 1);
     if (level >= kMaxLevel) return {1, 1, VNDefinitions::GetCharacterReward(kMaxLevel).classLevel, "MAX"};
     const int required = VNDefinitions::GetCharacterReward(level + 1).requiredPoints;
     return {experience, required, VNDefinitions::GetCharacterReward(level).classLevel,

@@ -17,6 +17,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/rooms/Client.h"
+#include "platform/rooms/Errors.h"
 #include "platform/rooms/Room.h"
 #include "platform/ui/Button.h"
 #include "playerdata/hub/PlayerRecords.h"
@@ -31,8 +32,7 @@ namespace {
 constexpr const char* kAlreadyDiscounted = "AlreadyDiscounted";
 
 void Toast(const std::string& text) {
-    if (auto* messages = VNTools::Messages())
-        if (auto* toast = messages->toast.Get()) toast->ShowMessage(text);
+    VNMessages::ShowToast(text);
 }
 
 ::User* SignedIn() {
@@ -132,7 +132,7 @@ void PlayerRoomController::JoinRoom(const std::string& name) {
     auto failed = [this, name](std::int16_t code, const std::string& message) {
         Log::Info("quick match: join of {} refused {} {}", name, code, message);
         // A room that filled up under us: make our own.
-        if (code == quickmatch::kRoomFull) {
+        if (code == static_cast<std::int16_t>(platform::rooms::ErrorCode::RoomFull)) {
             CreateRoom();
             return;
         }
@@ -144,8 +144,9 @@ void PlayerRoomController::JoinRoom(const std::string& name) {
 
 void PlayerRoomController::CreateRoom() {
     if (!matchMaker_) return GiveUp(kNoServer);
-    auto random = world().random().Derive(quickmatch::kRoomNameStream + matchMaker_->RoomCache.size());
-    auto name = quickmatch::UniqueRoomName(matchMaker_->RoomCache, random);
+    // One stream for the controller's life, so a name refused once is not drawn again next time.
+    if (!names_) names_ = world().random().Derive(quickmatch::kRoomNameStream);
+    auto name = quickmatch::UniqueRoomName(matchMaker_->RoomCache, *names_);
     if (!name) {
         Log::Warning("quick match: no free room name");
         return GiveUp(kNoMatch);

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "match/net/GenericEvent.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Random.h"
 #include "platform/rooms/RoomOptions.h"
 #include "progression/menu/IPlayerRoomController.h"
 
@@ -68,6 +70,8 @@ class PlayerRoomController : public platform::engine::Component, public IPlayerR
 
     Varnel::BaseNetworking::NetConnection* connection_ = nullptr;
     Varnel::BaseNetworking::NetMatchMaker* matchMaker_ = nullptr;
+    // The automatic rooms' names.
+    std::optional<platform::engine::Random> names_;
     Varnel::BaseNetworking::NetMatchMaker* subscribed_ = nullptr;
     Varnel::BaseNetworking::GenericEvent<platform::rooms::Room&>::Token joinToken_ = 0;
     Varnel::BaseNetworking::GenericEvent<const std::vector<platform::rooms::RoomInfo>&>::Token listToken_ = 0;

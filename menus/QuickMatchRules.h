@@ -13,8 +13,6 @@ namespace quickmatch {
 
 using RoomCache = std::map<std::string, platform::rooms::RoomInfo>;
 
-// A full room refuses the join with this code; the quick match then makes its own room.
-constexpr std::int16_t kRoomFull = 32765;
 // Every "sala_" name taken is a crowded lobby, not a reason to spin: give up after this many draws.
 constexpr int kMaxNameDraws = 100;
 // The stream of the automatic room names.

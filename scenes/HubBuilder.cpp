@@ -29,6 +29,7 @@
 #include "framework/time/VNGameTimers.h"
 #include "framework/time/VNOnlineTime.h"
 #include "framework/widgets/ScreenTheme.h"
+#include "framework/widgets/UiParts.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
@@ -116,15 +117,6 @@ const UiRow kHubLayout[] = {
     {"PopupName", K::Label, "PopupBanner", A::Center, 100, 0, 700, 140, "title"},
 };
 
-anim::Animator* AddAnimator(GameObject& object, const char* controller) {
-    auto* animator = object.AddComponent<anim::Animator>();
-    if (auto data = assets::ControllerLoader().Load(controller))
-        animator->SetController(data);
-    else
-        engine::Log::Warning("hub: animation '{}' is missing", controller);
-    return animator;
-}
-
 // The Christmas splash: snow on a deep red night, a row of firs at the bottom.
 std::shared_ptr<render::Sprite> ChristmasSplash() {
     const int width = 108, height = 192;
@@ -149,7 +141,7 @@ void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& re
     view->_canvas = object->AddComponent<ui::CanvasGroup>();
     view->sliderTimer = ui.Get<ui::Slider>("Bar");
     view->textPorcent = ui.Get<ui::Label>("Status");
-    view->animator = AddAnimator(*object, "Splash/Splash");
+    view->animator = Varnel::Games::UiParts::Animated(*object, "Splash/Splash");
     object->AddComponent<AlertObserverController>();
     view->backgroundImage = ui.Get<ui::Image>("SplashView");
     view->sprCrhistmas = ChristmasSplash();
@@ -178,28 +170,28 @@ void BuildMessages(const UiLayout& ui, VNMessages& messages) {
     panel->_HeaderText = ui.Get<ui::Label>("MessageHeader");
     panel->_DescText = ui.Get<ui::Label>("MessageText");
     panel->loadingAnim = ui.Find("MessageSpinner");
-    AddAnimator(*ui.Find("MessageSpinner"), "Messages/Waiting");
+    Varnel::Games::UiParts::Animated(*ui.Find("MessageSpinner"), "Messages/Waiting");
     messages.panel = panel;
 
     auto* loading = ui.Find("Loading");
     auto* load = loading->AddComponent<LoadingView>();
     load->_canvas = UiLayout::HiddenGroup(*loading);
     auto* waiting = ui.Find("LoadingSpinner")->AddComponent<WaitingLoadingView>();
-    waiting->loadingAnim = AddAnimator(*ui.Find("LoadingSpinner"), "Messages/Waiting");
+    waiting->loadingAnim = Varnel::Games::UiParts::Animated(*ui.Find("LoadingSpinner"), "Messages/Waiting");
     messages.load = load;
 
     auto* toast = ui.Find("Toast")->AddComponent<ToastView>();
     toast->_DescText = ui.Get<ui::Label>("ToastText");
     ui.Get<ui::Image>("ToastBox")->raycastTarget = false;
-    toast->_toastAnim = AddAnimator(*ui.Find("ToastBox"), "Messages/Toast");
+    toast->_toastAnim = Varnel::Games::UiParts::Animated(*ui.Find("ToastBox"), "Messages/Toast");
     messages.toast = toast;
 }
 
 void BuildFades(const UiLayout& ui, VNScenes& scenes) {
     for (const char* name : {"TrucoFade", "BlackFade"}) {
         auto* fade = ui.Find(name);
-        auto* animator =
-            AddAnimator(*fade, name == std::string_view("TrucoFade") ? "Fades/TrucoFade" : "Fades/BlackFade");
+        auto* animator = Varnel::Games::UiParts::Animated(
+            *fade, name == std::string_view("TrucoFade") ? "Fades/TrucoFade" : "Fades/BlackFade");
         fade->AddComponent<AlertObserverController>();
         fade->SetActive(false);
         if (fade->name() == "TrucoFade")
@@ -215,7 +207,7 @@ void BuildPopup(const UiLayout& ui, VNPopup& popup) {
     popup._popupCanvas = UiLayout::HiddenGroup(*ui.Find("PopupArea"));
     popup._itemImage = ui.Get<ui::Image>("PopupIcon");
     popup._AchievementNameText = ui.Get<ui::Label>("PopupName");
-    popup._AnimPanel = AddAnimator(*ui.Find("PopupBanner"), VNPopup::kControllerPath);
+    popup._AnimPanel = Varnel::Games::UiParts::Animated(*ui.Find("PopupBanner"), VNPopup::kControllerPath);
 }
 
 void BuildErrorNetwork(const UiLayout& ui, engine::GameObject& hub) {

@@ -75,8 +75,7 @@ const UiRow kHomeRows[] = {
 };
 
 void Toast(std::string_view text) {
-    auto* messages = VNTools::Messages();
-    if (auto* toast = messages ? messages->toast.Get() : nullptr) toast->ShowMessage(std::string(text));
+    VNMessages::ShowToast(std::string(text));
 }
 
 void Click() {

@@ -1,6 +1,7 @@
 #include "scenes/MenuTutorial.h"
 
 #include "framework/hub/VNTools.h"
+#include "framework/panels/VNMessages.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/UiLayout.h"
 #include "match/net/NetConnection.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "playerdata/records/VNProfileController.h"
+#include "progression/castle/CastleTexts.h"
 #include "scenes/MenuTexts.h"
 #include "scenes/TrucoApp.h"
 
@@ -71,19 +73,7 @@ void TutorialPlayView::Start() {
     if (auto* b = _PaulistaDirtyButton.Get()) b->onClick.Add([this] { PaulistaDirtyButton(); });
     if (auto* b = _PaulistaCleanButton.Get()) b->onClick.Add([this] { PaulistaCleanButton(); });
     if (auto* b = _MineiroButton.Get()) b->onClick.Add([this] { MineiroButton(); });
-    // After an offline match the client stays offline: the menu's online screens need it back.
-    auto* app = _app.Get();
-    auto* connection = app ? app->Connection : nullptr;
-    if (connection && !connection->IsConnected() && connection->IsOffline()) StartRoutine(Reconnect());
-}
-
-platform::engine::Routine TutorialPlayView::Reconnect() {
-    auto* app = _app.Get();
-    auto* connection = app ? app->Connection : nullptr;
-    if (!connection) co_return;
-    connection->client().Reconnect();
-    while (!connection->IsConnected()) co_await platform::engine::NextFrame{};
-    connection->SetIsOffline(false);
+    // Back from an offline match the menu's lobby connection (LobbyManager) brings the client online.
 }
 
 void TutorialPlayView::Choose(TrucoMode truco) {
@@ -99,9 +89,17 @@ void TutorialPlayView::ConnectAndPlayOffline() {
     auto* connection = app ? app->Connection : nullptr;
     if (!connection || !app->MatchMaker || entering_) return;
     entering_ = true;
-    connection->ConnectOffline([this, self = platform::engine::Ref<TutorialPlayView>(this)] {
-        if (self) JoinOffline();
-    });
+    const platform::engine::Ref<TutorialPlayView> self(this);
+    connection->ConnectOffline(
+        [self] {
+            if (auto* view = self.Get()) view->JoinOffline();
+        },
+        Varnel::BaseNetworking::NetConnection::kOfflineEntryLimit,
+        [self] {
+            // The player may try again.
+            if (auto* view = self.Get()) view->entering_ = false;
+            VNMessages::ShowToast(CastleTexts::kConnectionFailed);
+        });
 }
 
 void TutorialPlayView::JoinOffline() {

@@ -48,7 +48,6 @@ class TutorialPlayView : public BaseView {
 
   private:
     void Choose(Varnel::Games::TrucoMode truco);
-    platform::engine::Routine Reconnect();
 
     bool entering_ = false;
 };

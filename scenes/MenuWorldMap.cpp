@@ -111,9 +111,7 @@ void MapPlay::GiveUp(LevelSelected level) {
                  static_cast<int>(level));
     played_ = false;
     if (auto* game = VNTools::GameController()) game->SetPlayingMap(false);
-    auto* messages = VNTools::Messages();
-    if (auto* toast = messages ? messages->toast.Get() : nullptr)
-        toast->ShowMessage(WorldMapTexts::kConnectionFailed);
+    VNMessages::ShowToast(WorldMapTexts::kConnectionFailed);
 }
 
 bool MapObjectiveStep::StartIfDue(IMenuController&) {
@@ -124,20 +122,8 @@ bool MapObjectiveStep::StartIfDue(IMenuController&) {
     const LevelSelected level = profile->User()->MainConfig.LevelSelected;
     if (worldmap::MapEntry(level).objectiveAmount <= 0) return false;
     // The panel goes on with the chain when it closes.
-    if (auto* panel = VNTools::Get<worldmap::IObjectivePanel>())
-        return panel->GetWorldMapProgress(level, false);
-    // Without the panel the objective is still taken, and the chain goes on at once.
-    auto* rewards = VNRewards::Service();
-    if (!rewards) return false;
-    worldmap::WorldMapProgress map(*rewards);
-    const auto check =
-        worldmap::GetWorldMapProgress(level, map.Status(level), map.Points(level), worldmap::MapEntry(level),
-                                      false, false, map.TableComplete(level), map.CharacterKnown(level));
-    if (check.outcome == worldmap::ObjectiveCheck::Outcome::completedNow && map.CompleteObjective(level)) {
-        map.CheckWorldMap();
-        Log::Info("world map: level {} completed", static_cast<int>(level));
-    }
-    return false;
+    auto* panel = VNTools::Get<worldmap::IObjectivePanel>();
+    return panel && panel->GetWorldMapProgress(level, false);
 }
 
 void MapObjectiveStep::OnDestroy() {

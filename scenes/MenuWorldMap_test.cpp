@@ -24,6 +24,7 @@
 #include "progression/worldmap/ObjectiveReachedView.h"
 #include "progression/worldmap/WorldMapController.h"
 #include "progression/worldmap/WorldMapTexts.h"
+#include "scenes/MenuTutorial.h"
 #include "scenes/TrucoApp.h"
 #include "scenes/testing/AppTestWorld.h"
 
@@ -404,6 +405,29 @@ TEST(MenuWorldMapTest, TheCastlesBossMatchGivesUpAfterTenSecondsToo) {
     EXPECT_EQ(w.activeScene(), static_cast<int>(TrucoScene::MENU));
     castle->PlayButton();
     EXPECT_TRUE(rules->castleEvent) << "armed again";
+}
+
+// The tutorial's way offline gives up the same way, and can be tried again.
+TEST(MenuWorldMapTest, TheTutorialsOfflineEntryGivesUpAfterTenSecondsToo) {
+    Menu m(false, [](AppTestWorld& w) {
+        w.Service<platform::rooms::Client>().setTransportFactory(
+            [](platform::engine::World&) { return std::make_unique<HangingTransport>(); });
+    });
+    auto& w = m.world;
+    auto* app = w.FindObjectOfType<TrucoApp>(true);
+    ASSERT_NE(app, nullptr);
+    app->Connection->Connect("truco", "sa");
+    auto* tutorial = w.FindObjectOfType<TutorialPlayView>(true);
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->MineiroButton();
+    w.RunFor(9.5f);
+    EXPECT_TRUE(tutorial->entering());
+    w.RunFor(1);
+    EXPECT_FALSE(tutorial->entering());
+    EXPECT_EQ(VNTools::Messages()->toast.Get()->_DescText.Get()->text(), WorldMapTexts::kConnectionFailed);
+    EXPECT_EQ(w.activeScene(), static_cast<int>(TrucoScene::MENU));
+    tutorial->MineiroButton();
+    EXPECT_TRUE(tutorial->entering()) << "armed again";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
@@ -17,4 +18,7 @@ class VNMessages : public platform::engine::Component {
 
     void Awake() override;
     void OnDestroy() override;
+
+    // The hub's toast with `text`; nothing while the hub has no messages.
+    static void ShowToast(const std::string& text);
 };

@@ -148,7 +148,7 @@ void VNAuth::SigninWithEmailAsync(const std::string& email, const std::string& p
                             BackendTexts::kConnectFailed + FirstErrorText(task.Failure()));
                 me->OnSignInFailed.Invoke();
             } else {
-                me->world().prefs().SetString("RememberLogin", email);
+                me->world().prefs().SetString(kRememberLogin, email);
                 if (auto* panel = Message()) panel->CloseMessage(false);
             }
         });
@@ -200,7 +200,7 @@ Task<void> VNAuth::LinkWithEmailCredentialAsync(const std::string& email, const 
             if (auto* messages = VNTools::Messages(); messages && messages->toast)
                 messages->toast->ShowMessage(ReggisterSuccess);
             if (auto current = me->auth->CurrentUser()) current->SendEmailVerification();
-            me->world().prefs().SetString("RememberLogin", email);
+            me->world().prefs().SetString(kRememberLogin, email);
             me->OnRegisterAccountComplete.Invoke();
             if (db && db->popUpReggister) me->OnRegisterAccount.Invoke();
             result.Complete();

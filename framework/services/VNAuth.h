@@ -17,6 +17,8 @@ class VNAuth : public platform::engine::Component {
   public:
     static constexpr const char* AccountAlreadyRegistered = "Conta já registrada";
     static constexpr const char* ReggisterSuccess = "Registrado com sucesso";
+    // The device preference that keeps the last address signed in with (never the password).
+    static constexpr const char* kRememberLogin = "RememberLogin";
 
     std::shared_ptr<platform::backend::Auth> auth;
     std::map<std::string, platform::backend::AuthUserPtr> userByAuth;

@@ -1,12 +1,23 @@
 #include "framework/widgets/UiParts.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Varnel::Games::UiParts {
+
+platform::anim::Animator* Animated(platform::engine::GameObject& object, const std::string& controller) {
+    auto* animator = object.AddComponent<platform::anim::Animator>();
+    if (auto data = platform::assets::ControllerLoader().Load(controller))
+        animator->SetController(data);
+    else
+        platform::engine::Log::Warning("animation '{}' is missing", controller);
+    return animator;
+}
 
 using platform::engine::GameObject;
 

@@ -57,6 +57,8 @@ void NetConnection::ConnectOffline(std::function<void()> callback, float limit,
             waited += host->world().clock().deltaTime();
         }
         if (self->IsConnecting() || self->client_.isConnected()) {
+            platform::engine::Log::Warning("the room client did not let go within {} s; staying online",
+                                           limit);
             if (gaveUp) gaveUp();
             co_return;
         }

@@ -33,12 +33,13 @@ class NetConnection : public platform::rooms::ClientCallbacks {
     bool Connect(const std::string& appId, const std::string& region);
     void JoinLobby();
     void Disconnect();
-    // Waits for a running attempt, disconnects, waits until disconnected, switches to offline mode,
-    // then calls `callback`. With a `limit` in seconds (of the world's clock) above 0, a client that has
-    // not let go by then stays as it is and `gaveUp` is called instead.
-    void ConnectOffline(std::function<void()> callback, float limit = 0, std::function<void()> gaveUp = {});
-    // How long the menu's ways into an offline match wait for the client to let go.
+    // How long a way into an offline match waits for the client to let go.
     static constexpr float kOfflineEntryLimit = 10;
+    // Waits for a running attempt, disconnects, waits until disconnected, switches to offline mode,
+    // then calls `callback`. A client that has not let go within `limit` seconds (of the world's clock;
+    // 0 waits for ever) stays as it is and `gaveUp` is called instead.
+    void ConnectOffline(std::function<void()> callback, float limit = kOfflineEntryLimit,
+                        std::function<void()> gaveUp = {});
     bool InLobby() const;
     bool IsConnected() const;
     bool IsOffline() const;

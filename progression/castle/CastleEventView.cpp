@@ -143,9 +143,7 @@ void CastleEventView::PlayButton() {
         if (!view) return;
         // The player may try again.
         view->played_ = false;
-        auto* messages = VNTools::Messages();
-        if (auto* toast = messages ? messages->toast.Get() : nullptr)
-            toast->ShowMessage(CastleTexts::kConnectionFailed);
+        VNMessages::ShowToast(CastleTexts::kConnectionFailed);
     };
     if (CastleEvent::PlayCastleEvent(connection_, matchMaker_, prefs(), gaveUp)) played_ = true;
 }

@@ -158,10 +158,12 @@ void SlotSeasonButton::ConstructInfo(const SeasonRoadDef& row, ICollectorHandler
         text->gameObject().SetActive(d.nameVisible);
         text->setText(d.name);
     }
-    TrophyRoadView::SetPicture(itemImage.Get(), d.picture, d.icon);
+    auto* view = passView.Get();
+    auto* sprites = view ? &view->sprites : nullptr;
+    TrophyRoadView::SetPicture(itemImage.Get(), d.picture, d.icon, sprites);
     if (auto* aux = ItemAuxImage.Get()) {
         aux->gameObject().SetActive(d.auxVisible);
-        if (d.auxVisible) TrophyRoadView::SetPicture(aux, d.auxPicture);
+        if (d.auxVisible) TrophyRoadView::SetPicture(aux, d.auxPicture, {}, sprites);
     }
 }
 
@@ -321,8 +323,7 @@ const Catalogue* SeasonPassView::Definitions() {
 }
 
 void SeasonPassView::Toast(const std::string& text) {
-    auto* messages = VNTools::Messages();
-    if (auto* toast = messages ? messages->toast.Get() : nullptr) toast->ShowMessage(text);
+    VNMessages::ShowToast(text);
 }
 
 void SeasonPassView::Awake() {

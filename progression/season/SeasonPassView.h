@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/panels/BaseView.h"
+#include "platform/assets/Loader.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
@@ -154,6 +155,8 @@ class SeasonPassView : public BaseView {
     std::vector<platform::engine::Ref<platform::ui::Label>> timerText;
     bool dataLoaded = false;
     bool panelOpened = false;
+    // The slots' pictures, read once for the screen's life rather than at each scrolled cell.
+    platform::assets::SpriteLoader sprites;
     std::string TitleHeader = SeasonTexts::kTitle;
     bool showCurrencies = true;
     HeaderAlign headerAlign = HeaderAlign::Left;

@@ -54,11 +54,12 @@ const Catalogue* TrophyRoadView::Definitions() {
 }
 
 void TrophyRoadView::SetPicture(platform::ui::Image* image, const std::string& path,
-                                const std::string& fallback) {
+                                const std::string& fallback, platform::assets::SpriteLoader* loader) {
     if (!image) return;
-    platform::assets::SpriteLoader loader;
-    image->sprite = path.empty() ? nullptr : loader.Load(path);
-    if (!image->sprite && !fallback.empty()) image->sprite = loader.Load(fallback);
+    platform::assets::SpriteLoader once;
+    auto& sprites = loader ? *loader : once;
+    image->sprite = path.empty() ? nullptr : sprites.Load(path);
+    if (!image->sprite && !fallback.empty()) image->sprite = sprites.Load(fallback);
     image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "framework/panels/BaseView.h"
+#include "platform/assets/Loader.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/RecyclableScrollRect.h"
 #include "progression/menu/HeaderAlign.h"
@@ -42,9 +43,11 @@ class TrophyRoadView : public BaseView, public platform::ui::IRecyclableScrollRe
     // The catalogue the road's pictures and names come from (the hub's; the reward service's).
     static const Catalogue* Definitions();
     // Shows the picture at `path`, else the one at `fallback`; without either the image draws nothing
-    // rather than a blank square.
+    // rather than a blank square. A screen that sets pictures as it scrolls passes its own `loader`, so
+    // each file is read once.
     static void SetPicture(platform::ui::Image* image, const std::string& path,
-                           const std::string& fallback = {});
+                           const std::string& fallback = {},
+                           platform::assets::SpriteLoader* loader = nullptr);
     static TrophyRoadDef GetTrophyRoadData(int tier) { return TrophyRoadTable::GetTrophyRoadData(tier); }
     static bool GetTrophyRanking(int tier);
     void SetMainVisual(int cell);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/popup/AlarmView.h"
+#include "framework/widgets/UiParts.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
@@ -81,19 +82,6 @@ const UiRow kMenuButtonLayout[] = {
     {"MenuWheelAlarmText", K::Label, "MenuWheelAlarm", A::Stretch, 0, 0, 0, 0, "text.small", "!"},
 };
 
-std::shared_ptr<const anim::AnimatorController> Controller(const char* path) {
-    return assets::ControllerLoader().Load(path);
-}
-
-anim::Animator* AddAnimator(engine::GameObject& object, const char* path) {
-    auto* animator = object.AddComponent<anim::Animator>();
-    if (auto controller = Controller(path))
-        animator->SetController(controller);
-    else
-        engine::Log::Warning("wheels: no animator {}", path);
-    return animator;
-}
-
 std::string ItemName(Itens kind) {
     if (auto* catalogue = DefinitionsController::Instance()) return catalogue->itens.GetValue(kind).Name;
     return std::string(engine::EnumName(kind));
@@ -107,7 +95,7 @@ ui::RectTransform* SlotTile(engine::World& world, engine::GameObject& wheel, int
     auto* rect = object->AddComponent<ui::RectTransform>();
     rect->Configure({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {190, 130});
     UiLayout::AddImage(*object, UiLayout::StyleOf(theme, k % 2 ? "button.blue" : "button"));
-    AddAnimator(*object, kHighlightController);
+    Varnel::Games::UiParts::Animated(*object, kHighlightController);
     auto* nameObject = world.CreateGameObject("Name", object);
     nameObject->AddComponent<ui::RectTransform>()->Configure({0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {}, {});
     UiLayout::AddLabel(*nameObject, UiLayout::StyleOf(theme, "text.dark"), name)->setFontSize(28);
@@ -118,7 +106,7 @@ ui::RectTransform* SlotTile(engine::World& world, engine::GameObject& wheel, int
 }
 
 void SetupSpinner(WheelSpinner& spinner, engine::GameObject& lanterns) {
-    spinner.lanterns = AddAnimator(lanterns, kLanternsController);
+    spinner.lanterns = Varnel::Games::UiParts::Animated(lanterns, kLanternsController);
     spinner.radius = 280;
 }
 
@@ -145,7 +133,7 @@ DailyFortuneWheelView& BuildDailyWheel(engine::World& world, engine::GameObject&
     auto* wheelObj = layout.Find("DailyWheelObj");
     auto* spinner = wheelObj->AddComponent<FortuneWheelReward>();
     SetupSpinner(*spinner, layout.At("DailyLanterns"));
-    spinner->spinTitle = AddAnimator(layout.At("DailyTitle"), kSpinTitleController);
+    spinner->spinTitle = Varnel::Games::UiParts::Animated(layout.At("DailyTitle"), kSpinTitleController);
     for (int k = 0; k < static_cast<int>(slots.daily.size()); ++k) {
         const auto& s = slots.daily[static_cast<std::size_t>(k)];
         spinner->items.push_back(
@@ -206,7 +194,7 @@ MenuFreeRewardButton& BuildMenuButton(engine::World& world, engine::GameObject& 
     button->dailyFortuneWheelView = &daily;
     auto& picture = layout.At("MenuWheelPicture");
     button->itemImage = {picture.GetComponent<ui::Image>()};
-    button->animChangeItem = AddAnimator(picture, kMenuWheelController);
+    button->animChangeItem = Varnel::Games::UiParts::Animated(picture, kMenuWheelController);
     assets::SpriteLoader sprites;
     for (const char* path : kMenuPictures)
         if (auto sprite = sprites.Load(path)) button->rewards.push_back(sprite);

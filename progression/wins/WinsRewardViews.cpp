@@ -207,8 +207,7 @@ void WonsGameRewardView::RefreshButtons() {
 
 void WonsGameRewardView::Deny() {
     if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_deny);
-    auto* messages = VNTools::Messages();
-    if (auto* toast = messages ? messages->toast.Get() : nullptr) toast->ShowMessage(std::string(T::kNotYet));
+    VNMessages::ShowToast(std::string(T::kNotYet));
 }
 
 void WonsGameRewardView::Collect() {

@@ -139,8 +139,7 @@ bool LevelSettings::OnlineOffered() {
 }
 
 void LevelSettings::Toast(const char* text) {
-    auto* messages = VNTools::Messages();
-    if (auto* toast = messages ? messages->toast.Get() : nullptr) toast->ShowMessage(text);
+    VNMessages::ShowToast(text);
 }
 
 void LevelSettings::Start() {

@@ -23,8 +23,10 @@
 #include "progression/rewards/MoveTowardController.h"
 #include "progression/rewards/RewardService.h"
 #include "progression/rewards/VNRewards.h"
+#include "progression/trophyroad/TrophyRoadView.h"
 #include "progression/worldmap/LevelRewardButton.h"
 #include "progression/worldmap/ObjectiveTexts.h"
+#include "table/level/LevelVisuals.h"
 
 using platform::engine::GameObject;
 using platform::engine::World;
@@ -90,21 +92,8 @@ void SetText(platform::engine::Ref<ui::Label>& ref, const std::string& text) {
     if (auto* l = ref.Get()) l->setText(text);
 }
 
-// The catalogue's picture, else the art every build has (the catalogue's pictures are for an artist
-// to add).
-void SetPicture(ui::Image* image, const std::string& path, const std::string& fallback) {
-    if (!image) return;
-    platform::assets::SpriteLoader loader;
-    image->sprite = path.empty() ? nullptr : loader.Load(path);
-    if (!image->sprite && !fallback.empty()) image->sprite = loader.Load(fallback);
-    image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
-}
-
 std::string TableScenery(GameLevel table) {
-    if (table == GameLevel::NONE) return {};
-    std::string name(platform::engine::EnumName(table));
-    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return "Levels/level-" + name;
+    return table == GameLevel::NONE ? std::string() : Varnel::Games::LevelVisuals::LevelResource(table);
 }
 
 std::string CharacterHead(int character) {
@@ -114,7 +103,7 @@ std::string CharacterHead(int character) {
 void ShowPreview(LevelRewardButton* button, const std::string& picture, const std::string& fallback,
                  int amount) {
     if (!button) return;
-    SetPicture(button->_ImageItem.Get(), picture, fallback);
+    TrophyRoadView::SetPicture(button->_ImageItem.Get(), picture, fallback);
     if (auto* l = button->_AmountText.Get()) l->setText(amount > 0 ? "x" + std::to_string(amount) : "");
 }
 
@@ -215,7 +204,7 @@ bool ObjectiveReachedView::GetWorldMapProgress(LevelSelected level, bool auxButt
     const auto table = static_cast<GameLevel>(static_cast<int>(def.gameLevel));
     const std::string scenery =
         table == GameLevel::NONE ? std::string() : rewards->catalogue().gameLevel.GetValue(table).Sprite;
-    SetPicture(levelImage.Get(), scenery, TableScenery(table));
+    TrophyRoadView::SetPicture(levelImage.Get(), scenery, TableScenery(table));
     ShowOffer();
     ShowUnlockedLevel();
     Show();

@@ -87,7 +87,8 @@ bool WorldMapProgress::Full(LevelSelected level) {
 PuzzleCheck WorldMapProgress::CheckPuzzleTime(LevelSelected level) {
     auto check = [&] {
         PuzzleCheck c = worldmap::CheckPuzzleTime(level, Status(level), Full(level), TimerLeft(level));
-        if (c.action == PuzzleCheck::Action::allCompleted)
+        // A level already closed is not stored again (each store stamps the time anew).
+        if (c.action == PuzzleCheck::Action::allCompleted && Status(level) != S::allCompleted)
             profile().GetWorldLevel(level).SetLevel(level, S::allCompleted, false, false);
         else if (c.action == PuzzleCheck::Action::cooldownOver)
             profile().GetWorldLevel(level).SetLevel(level, c.next, true, false);

@@ -7,6 +7,7 @@
 #include "framework/settings/VNGameController.h"
 #include "framework/widgets/ButtonVN.h"
 #include "framework/widgets/UiLayout.h"
+#include "framework/widgets/UiParts.h"
 #include "framework/widgets/VNCanvasResizer.h"
 #include "match/engine/BotController.h"
 #include "match/engine/GameManager.h"
@@ -77,15 +78,6 @@ platform::render::SpriteRenderer* AddSprite(GameObject& parent, const std::strin
     sprite->sprite = platform::assets::SpriteLoader().Load(path);
     sprite->sortingOrder = order;
     return sprite;
-}
-
-platform::anim::Animator* AddAnimator(GameObject& object, const std::string& controller) {
-    auto* animator = object.AddComponent<platform::anim::Animator>();
-    if (auto data = platform::assets::ControllerLoader().Load(controller))
-        animator->SetController(data);
-    else
-        platform::engine::Log::Error("table: animation '{}' is missing", controller);
-    return animator;
 }
 
 // The camera leaves this layer out until the game starts, so the seats stay hidden in the waiting room.
@@ -191,10 +183,10 @@ void TableScene::BuildWorldTable(GameObject& root) {
 
     auto* deck = AddSprite(*centre, "DeckOnTable", "Decks/Deck/deck-0", {}, 18);
     deck->transform().setLocalScale({0.6f, 0.6f, 1});
-    auto* deckAnimator = AddAnimator(deck->gameObject(), "Table/DeckOnTable");
+    auto* deckAnimator = Varnel::Games::UiParts::Animated(deck->gameObject(), "Table/DeckOnTable");
 
     auto* manilha = GameObject::Create("ManilhaOnTable", centre);
-    auto* manilhaAnimator = AddAnimator(*manilha, "Table/ManilhaOnTable");
+    auto* manilhaAnimator = Varnel::Games::UiParts::Animated(*manilha, "Table/ManilhaOnTable");
     auto* manilhaPosition = GameObject::Create("ManilhaPosition", manilha);
     manilhaPosition->transform().setLocalScale({0.6f, 0.6f, 1});
     manilhaPosition->transform().setLocalEulerAngles({0, 0, 90});

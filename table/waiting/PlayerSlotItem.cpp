@@ -162,7 +162,7 @@ void PlayerSlotItem::Setup(const PlayerExternalData* record, bool gameRunning, b
         if (auto* t = _levelText.Get()) t->setText(std::to_string(record->TruqueiroLevel));
         auto& classes = ResultsCatalogue::Of(world());
         SetPicture(_classImage, classes.ClassSprite(classes.ClassLevel(
-                                    std::min(record->TruqueiroLevel, IResultsCatalogue::kMaxLevel))));
+                                    std::clamp(record->TruqueiroLevel, 1, IResultsCatalogue::kMaxLevel))));
         gradient = record->PremiumTier == kPremiumTier ? catalogue.ColorPremium(record->NickColorID)
                                                        : catalogue.ColorFree(record->NickColorID);
         FoundSearch();
