@@ -4,6 +4,7 @@
 // won trophies in. Then a private room made in one app and joined from another.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,10 +16,13 @@
 #include "match/engine/MatchManager.h"
 #include "match/engine/MatchRandom.h"
 #include "match/engine/PlayerManager.h"
+#include "match/net/NetMatchMaker.h"
 #include "menus/CutsceneController.h"
 #include "menus/LobbyManager.h"
+#include "menus/LobbyTexts.h"
 #include "menus/LoginTexts.h"
 #include "menus/NickNameView.h"
+#include "platform/di/Scopes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/testing/WaitUntil.h"
 #include "platform/render/Renderer.h"
@@ -59,8 +63,8 @@ class RoomHost {
         core.appIds = {LobbyManager::kAppId};
         core.openRpcs = {"2:RPC_TryGetSlot", "2:RPC_PlayerJoinGame"};
         // The tests run game time far faster than a person plays: no operation is over the rate.
-        core.opsPerSecond = 1e6;
-        core.bytesPerSecond = 1e9;
+        core.opsPerSecond = core.opsBurst = 1e9;
+        core.bytesPerSecond = core.bytesBurst = 1e12;
         server_ = std::make_unique<platform::rooms::TcpRoomServer>(tcp, core);
         server_->Start();
         thread_ = std::thread([server = server_.get()] { server->Run(); });
@@ -97,6 +101,18 @@ std::string Text(AppTestWorld& world, const std::string& name) {
     auto* object = world.FindAny(name);
     auto* label = object ? object->GetComponent<platform::ui::Label>() : nullptr;
     return label ? label->text() : std::string();
+}
+
+// The text of the label `name` under the object `parent`.
+std::string TextIn(AppTestWorld& world, const std::string& parent, const std::string& name) {
+    auto* root = world.FindAny(parent);
+    std::string text;
+    if (root)
+        root->Visit([&](GameObject& go) {
+            if (go.name() == name)
+                if (auto* label = go.GetComponent<platform::ui::Label>()) text = label->text();
+        });
+    return text;
 }
 
 // A tap on the field (which takes the keyboard's focus), what it holds selected and erased, then the
@@ -297,6 +313,131 @@ TEST(MenuRoad, ANewPlayerWalksFromTheStoryThroughAQuickMatchToHisTrophies) {
     EXPECT_TRUE(world.RunUntil([&] { return world.FindAny("GameModeInfoPanel") != nullptr; }, 2))
         << "the menu takes taps again";
     platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Info);
+}
+
+// Two apps, each with its own data folder, meet on the room server: one makes a private room in the
+// create panel, the other joins it by its name from the private-room panel, refused on a wrong
+// password, let in on the right one. The apps share nothing but the server.
+class PrivateRoomRoad : public ::testing::Test {
+  protected:
+    PrivateRoomRoad() {
+        platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Warning);
+        for (std::size_t i = 0; i < 2; ++i) apps[i] = StartApp(host, 1 + i);
+    }
+    ~PrivateRoomRoad() override {
+        apps[1].reset();
+        apps[0].reset();
+        platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Info);
+    }
+
+    // `fn` with app `i`'s world current, as each app runs in a process of its own.
+    template <class F>
+    auto With(std::size_t i, F&& fn) {
+        platform::engine::World::Scope scope(*apps[i]);
+        return fn(*apps[i]);
+    }
+    // A frame of each app in turn until `condition` holds; the server answers on real time.
+    bool Until(const std::function<bool()>& condition) {
+        return WaitUntil([&] {
+            if (condition()) return true;
+            for (auto& app : apps) app->RunFrames(1);
+            return false;
+        });
+    }
+    bool InGame(std::size_t i) {
+        return With(i, [](AppTestWorld& w) {
+            auto* flow = VNTools::Scene();
+            return w.activeScene() == static_cast<int>(TrucoScene::GAME) && flow && !flow->Loading;
+        });
+    }
+    std::size_t Players(std::size_t i) {
+        return With(i, [](AppTestWorld& w) {
+            auto* room = w.Service<platform::rooms::Client>().currentRoom();
+            return room ? room->playerCount() : std::size_t{0};
+        });
+    }
+
+    RoomHost host;
+    std::array<std::unique_ptr<AppTestWorld>, 2> apps;
+};
+
+TEST_F(PrivateRoomRoad, AFriendJoinsByTheRoomsNameAfterAWrongPassword) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(With(i, [](AppTestWorld& w) { return w.SignInAsGuest(); }));
+        With(i, [](AppTestWorld& w) { w.RunFor(4); });  // the themed loading fades out
+        ASSERT_TRUE(Until([&] { return With(i, [](AppTestWorld& w) { return InLobby(w); }); }));
+    }
+
+    // Ana: the lobby, its create panel, the private toggle, a password, create.
+    With(0, [](AppTestWorld& w) {
+        w.TapOn("HomeRooms");
+        w.RunFor(0.5f);
+        w.TapOn("LobbyCreate");
+        w.RunFor(0.5f);
+        EXPECT_FALSE(w.FindAny("CreatePassField")) << "no password before the toggle";
+        w.TapOn("CreatePrivate");
+        ASSERT_TRUE(w.FindAny("CreatePassField"));
+        Type(w, "CreatePassField", "segredo");
+        w.TapOn("CreateGo");
+    });
+    ASSERT_TRUE(Until([&] { return InGame(0); })) << "the creator waits at the table";
+    // The waiting room shows the private room's name, for Ana to pass on with the password.
+    std::string shown;
+    ASSERT_TRUE(Until([&] {
+        shown = With(0, [](AppTestWorld& w) { return Text(w, "RoomIdText"); });
+        return !shown.empty();
+    }));
+    const std::string prefix = "ID: ";
+    ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+    const std::string name = shown.substr(prefix.size());
+    EXPECT_EQ(name, With(0, [](AppTestWorld& w) {
+                  return w.Service<platform::rooms::Client>().currentRoom()->name();
+              }));
+    With(0, [](AppTestWorld& w) {
+        w.Service<platform::render::Renderer>().SetDrawInterval(1);
+        w.RunFor(3);  // the table's loading fades out
+        w.Render();
+        w.SaveArtifact("menus/waiting_private_room.png");
+        EXPECT_TRUE(w.HasText("RoomIdText"));
+        w.Service<platform::render::Renderer>().SetDrawInterval(10);
+    });
+    // Bia's lobby has heard of the room, so the refusal below is the server's.
+    ASSERT_TRUE(Until([&] {
+        return With(1, [&](AppTestWorld& w) {
+            auto& matchMaker =
+                platform::di::Scopes::Of(w).app().Resolve<Varnel::BaseNetworking::NetMatchMaker>();
+            return matchMaker.RoomCache.contains(name);
+        });
+    }));
+
+    // Bia: the lobby lists no row for it; the private-room panel with the name and a wrong password.
+    const auto toast = [&] {
+        return With(1, [](AppTestWorld& w) { return TextIn(w, "PrivateToast", "LobbyToastText"); });
+    };
+    With(1, [&](AppTestWorld& w) {
+        w.TapOn("HomeRooms");
+        w.RunFor(0.5f);
+        w.TapOn("LobbyPrivate");
+        w.RunFor(0.5f);
+        Type(w, "PrivateNameField", name);
+        Type(w, "PrivatePassField", "errada");
+        w.TapOn("PrivateJoin");
+    });
+    ASSERT_TRUE(Until([&] { return toast() == LobbyTexts::kPrivateNotFound; })) << toast();
+    EXPECT_FALSE(InGame(1));
+    EXPECT_EQ(Players(0), 1u);
+
+    // The right password lets her in: both sit in the waiting room of the one room.
+    With(1, [&](AppTestWorld& w) {
+        Type(w, "PrivatePassField", "segredo");
+        w.TapOn("PrivateJoin");
+    });
+    ASSERT_TRUE(Until([&] { return InGame(1) && Players(0) == 2 && Players(1) == 2; }));
+    EXPECT_EQ(
+        With(1, [](AppTestWorld& w) { return w.Service<platform::rooms::Client>().currentRoom()->name(); }),
+        name);
+    EXPECT_TRUE(InGame(0)) << "the creator is still at the table";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "table/leave/ViewParts.h"
+#include "table/seats/NickText.h"
 #include "table/waiting/PlayerSlotItem.h"
 #include "table/waiting/PlayersSlotManager.h"
 
@@ -70,6 +71,7 @@ StartingGameView* StartingGameView::Build(GameObject& parent, GameRoomManager& r
     mode.gameObject().setName("TrucoModeText");
     mode.setBold(true);
     auto& roomId = ViewParts::Text(panel, "", 28, {0, 540}, {900, 50}, Color::White());
+    roomId.gameObject().setName("RoomIdText");
     auto& slotsObject = ViewParts::Rect(panel, "SlotsGroup", {0, 60}, {1000, 700});
     auto* slotsGroup = slotsObject.AddComponent<platform::ui::CanvasGroup>();
     auto* slots = PlayersSlotManager::Build(slotsObject);
@@ -133,7 +135,7 @@ void StartingGameView::Awake() {
         slotToken_ = slots->OnClickSlot.Add([this](PlayerSlotItem& item) { OnClickSlot(item); });
     const auto mode = TrucoRoom::GetGameMode(Props());
     SetButtons(mode != GameMode::TUTORIAL && mode != GameMode::BOSS && NetRoom::IsOffline());
-    if (auto* t = _RoomIDText.Get()) t->setText("");
+    if (auto* t = _RoomIDText.Get()) t->setText(RoomIdText());
     SetStatus("");
     if (auto* t = _TrucoModeText.Get()) t->setText(TrucoModeName(TrucoRoom::GetTrucoMode(Props())));
     Show();
@@ -192,6 +194,13 @@ void StartingGameView::SetStatus(const std::string& text) {
 
 std::int32_t StartingGameView::PlayerCount() const {
     return static_cast<std::int32_t>(NetRoom::PlayerActors().size());
+}
+
+std::string StartingGameView::RoomIdText() {
+    auto* room = world().Service<platform::rooms::Client>().currentRoom();
+    if (!room || !room->isPrivate()) return "";
+    // The name comes from the server, as typed by whoever made the room.
+    return platform::engine::Format(TextRoomId, NickText::Shown(room->name()));
 }
 
 std::int32_t StartingGameView::MaxPlayers() const {

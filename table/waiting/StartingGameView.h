@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/panels/BaseView.h"
@@ -48,6 +49,8 @@ class StartingGameView : public BaseView {
     static constexpr const char* TextTutorial = "INICIANDO TUTORIAL.";
     static constexpr const char* TextBoss = "INICIANDO PARTIDA EVENTO.";
     static constexpr const char* TextStarGame = "A PARTIDA COMEÇA EM {0}";
+    // A private room is not listed in the lobby: its creator reads its name here to pass it on.
+    static constexpr const char* TextRoomId = "ID: {0}";
     static constexpr const char* kStartTrigger = "StartGame";
     static constexpr const char* kStartFinishState = "StartGame_FINISH";
     static constexpr std::int32_t kBossId = 10000;
@@ -130,6 +133,8 @@ class StartingGameView : public BaseView {
     platform::engine::Routine CallStartGame();
     void SetStatus(const std::string& text);
     void WriteGameStatus(PlayerLobbyStatus status);
+    // "ID: " and the name of a private room; empty for any other.
+    std::string RoomIdText();
     std::int32_t PlayerCount() const;
     std::int32_t MaxPlayers() const;
     bool RoomFull() const;

@@ -347,6 +347,24 @@ class OnlineRoom {
     platform::rooms::RoomOptions options_;
 };
 
+// Only a private room shows its name: it is listed nowhere else, and its creator passes it on.
+TEST_F(Quiet, APrivateRoomShowsItsNameToEveryoneInIt) {
+    const struct {
+        const char* password;
+        const char* shown;
+    } cases[] = {{"segredo", "ID: mesa"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        auto options = TrucoRoom::CreateOptions(TrucoMode::MINEIRO, GameMode::TROFEU, TeamMode::X1,
+                                                GameLevel::BAR, false, 0, 0, false, c.password);
+        OnlineRoom room(1, options);
+        ASSERT_TRUE(room.connected && room.Enter(0));
+        EXPECT_EQ(room.View(0)._RoomIDText->text(), c.shown);
+    }
+    OfflineRoom offline(Options(GameMode::TROFEU, TeamMode::X1, false));
+    EXPECT_EQ(offline.view()._RoomIDText->text(), "");
+}
+
 // A manual 1v1 room: the master waits with its buttons, the second player's arrival fills it, both
 // count down from 5 without a search and the match the countdown starts is played to its end on both.
 template <class Room>
