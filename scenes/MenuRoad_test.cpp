@@ -422,6 +422,7 @@ TEST_F(PrivateRoomRoad, AFriendJoinsByTheRoomsNameAfterAWrongPassword) {
         w.RunFor(0.5f);
         Type(w, "PrivateNameField", name);
         Type(w, "PrivatePassField", "errada");
+        EXPECT_EQ(TextIn(w, "PrivatePassField", "PrivatePassText"), "******") << "the password is masked";
         w.TapOn("PrivateJoin");
     });
     ASSERT_TRUE(Until([&] { return toast() == LobbyTexts::kPrivateNotFound; })) << toast();
