@@ -274,9 +274,11 @@ TEST(MenuRoad, ANewPlayerWalksFromTheStoryThroughAQuickMatchToHisTrophies) {
     ASSERT_NO_FATAL_FAILURE(WalkTheStory(world));
     ASSERT_NO_FATAL_FAILURE(BecomeANewPlayer(world, "Marias"));
 
-    // A player plays on until he wins one; a lost match of a new player costs him no trophies.
+    // A player plays on until he wins one; a lost match of a new player costs him no trophies. The
+    // server's thread makes the order of frames, so the outcomes, vary from run to run: the bound
+    // leaves a run of losses long enough to fail almost never.
     Played played;
-    constexpr int kMatches = 6;
+    constexpr int kMatches = 12;
     for (int match = 0; match < kMatches && !played.won; ++match) {
         SCOPED_TRACE(match);
         played = PlayAQuickMatch(world);
