@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Value.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
 #include "progression/menu/ILobbyEntry.h"
 #include "scenes/LobbyServer.h"
@@ -201,6 +202,30 @@ TEST(MenuLobbyTest, TheBrowserItsPanelsAndTheNoticeWhenTheServerIsGone) {
     }
     EXPECT_FALSE(rows[2]->_joinButton->interactable());
     EXPECT_EQ(staked, 1);
+
+    // More rooms than fit: a finger drags the list up and later rooms come into view on the rows.
+    std::vector<platform::rooms::RoomInfo> more;
+    for (int i = 0; i < 6; ++i) more.push_back(Row(std::to_string(4444440 + i), 1, 0, LobbyRules::kNoStake));
+    for (const auto& r : more) matchMaker->RoomCache[r.name] = r;
+    matchMaker->OnUpdateRoomList(more);
+    w.RunFrames(1);
+    ASSERT_EQ(view->shownRooms().size(), 9u);
+    auto& input = w.Service<platform::ui::InputService>();
+    const auto list = w.CenterBox("LobbyList", 0);
+    input.PointerDown(0, {list.x, list.y + 150});
+    w.RunFrames(1);
+    for (int step = 1; step <= 10; ++step) {
+        input.PointerMove(0, {list.x, list.y + 150 - 30.f * step});
+        w.RunFrames(1);
+    }
+    input.PointerUp(0, {list.x, list.y - 150});
+    w.RunFor(1);
+    const auto scrolled = view->VisibleRows();
+    ASSERT_FALSE(scrolled.empty());
+    EXPECT_GT(scrolled.front()->index, 0);
+    for (auto* row : scrolled)
+        EXPECT_EQ(row->_roomID->text(),
+                  "ID: " + view->shownRooms()[static_cast<std::size_t>(row->index)].name);
 
     w.TapOn("LobbyCreate");
     auto* create = w.FindObjectOfType<CreateRoomView>();
