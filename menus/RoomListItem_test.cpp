@@ -273,6 +273,23 @@ TEST_F(RoomBrowser, AListOfAnyLengthShowsTheRightRowsAtTheTopAndAfterAScrollToIt
     }
 }
 
+TEST_F(RoomBrowser, AListThatShrinksWhileScrolledToItsEndShowsTheRoomsLeft) {
+    ASSERT_TRUE(connected);
+    std::vector<RoomInfo> rooms;
+    for (int i = 0; i < 50; ++i) rooms.push_back(Room(std::to_string(6000000 + i)));
+    Replace(rooms);
+    Open();
+    bed.With(0, [&] { list().setVerticalNormalizedPosition(0); });
+    bed.Step(2);
+    ASSERT_EQ(view().VisibleRows().back()->index, 49);
+    Replace({Room("6100000")});
+    bed.Step(30);
+    const auto visible = view().VisibleRows();
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible.front()->index, 0);
+    EXPECT_EQ(visible.front()->_roomID->text(), std::string(T::kRoomId) + "6100000");
+}
+
 TEST_F(RoomBrowser, ARecycledRowJoinsTheRoomItShowsNow) {
     ASSERT_TRUE(connected);
     std::vector<RoomInfo> rooms;
