@@ -7,6 +7,7 @@
 #include "menus/LobbyManager.h"
 #include "menus/LobbyTexts.h"
 #include "menus/LobbyViews.h"
+#include "menus/RoomListItem.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/GameObject.h"
@@ -17,6 +18,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RecyclableScrollRect.h"
+#include "table/waiting/PlayersSlotManager.h"
 
 using platform::engine::GameObject;
 using platform::engine::World;
@@ -42,48 +47,8 @@ const UiRow kLobbyRows[] = {
     {"LobbyMode", K::Label, "LobbyContent", A::TopLeft, 30, 1080, 460, 60, "text.dark"},
     {"LobbyOnline", K::Label, "LobbyContent", A::TopLeft, 510, 1080, 460, 60, "text.dark"},
     {"LobbyEmpty", K::Label, "LobbyContent", A::Top, 0, 300, 900, 80, "text.dark", T::kEmptyList},
-    {"Room0", K::Image, "LobbyContent", A::Top, 0, 260, 920, 150, "panel"},
-    {"Room0Id", K::Label, "Room0", A::TopLeft, 24, 10, 420, 60, "text.small"},
-    {"Room0Variant", K::Label, "Room0", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room0Bet", K::Image, "Room0", A::TopLeft, 400, 40, 210, 70, "bar.back"},
-    {"Room0BetText", K::Label, "Room0Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room0Seats", K::Label, "Room0", A::TopLeft, 620, 40, 90, 70, "text.small"},
-    {"Room0Join", K::Button, "Room0", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
-    {"Room1", K::Image, "LobbyContent", A::Top, 0, 430, 920, 150, "panel"},
-    {"Room1Id", K::Label, "Room1", A::TopLeft, 24, 10, 420, 60, "text.small"},
-    {"Room1Variant", K::Label, "Room1", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room1Bet", K::Image, "Room1", A::TopLeft, 400, 40, 210, 70, "bar.back"},
-    {"Room1BetText", K::Label, "Room1Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room1Seats", K::Label, "Room1", A::TopLeft, 620, 40, 90, 70, "text.small"},
-    {"Room1Join", K::Button, "Room1", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
-    {"Room2", K::Image, "LobbyContent", A::Top, 0, 600, 920, 150, "panel"},
-    {"Room2Id", K::Label, "Room2", A::TopLeft, 24, 10, 420, 60, "text.small"},
-    {"Room2Variant", K::Label, "Room2", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room2Bet", K::Image, "Room2", A::TopLeft, 400, 40, 210, 70, "bar.back"},
-    {"Room2BetText", K::Label, "Room2Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room2Seats", K::Label, "Room2", A::TopLeft, 620, 40, 90, 70, "text.small"},
-    {"Room2Join", K::Button, "Room2", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
-    {"Room3", K::Image, "LobbyContent", A::Top, 0, 770, 920, 150, "panel"},
-    {"Room3Id", K::Label, "Room3", A::TopLeft, 24, 10, 420, 60, "text.small"},
-    {"Room3Variant", K::Label, "Room3", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room3Bet", K::Image, "Room3", A::TopLeft, 400, 40, 210, 70, "bar.back"},
-    {"Room3BetText", K::Label, "Room3Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room3Seats", K::Label, "Room3", A::TopLeft, 620, 40, 90, 70, "text.small"},
-    {"Room3Join", K::Button, "Room3", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
-    {"Room4", K::Image, "LobbyContent", A::Top, 0, 940, 920, 150, "panel"},
-    {"Room4Id", K::Label, "Room4", A::TopLeft, 24, 10, 420, 60, "text.small"},
-    {"Room4Variant", K::Label, "Room4", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room4Bet", K::Image, "Room4", A::TopLeft, 400, 40, 210, 70, "bar.back"},
-    {"Room4BetText", K::Label, "Room4Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room4Seats", K::Label, "Room4", A::TopLeft, 620, 40, 90, 70, "text.small"},
-    {"Room4Join", K::Button, "Room4", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
-    {"Room5", K::Image, "LobbyContent", A::Top, 0, 1110, 920, 150, "panel"},
-    {"Room5Id", K::Label, "Room5", A::TopLeft, 24, 10, 420, 60, "text.small"},
-    {"Room5Variant", K::Label, "Room5", A::TopLeft, 24, 76, 420, 60, "text.small"},
-    {"Room5Bet", K::Image, "Room5", A::TopLeft, 400, 40, 210, 70, "bar.back"},
-    {"Room5BetText", K::Label, "Room5Bet", A::Stretch, 8, 4, 0, 0, "text.small"},
-    {"Room5Seats", K::Label, "Room5", A::TopLeft, 620, 40, 90, 70, "text.small"},
-    {"Room5Join", K::Button, "Room5", A::TopLeft, 715, 30, 195, 90, "button", T::kJoin},
+    // Three rows fill the list's view exactly; the rest scroll into it.
+    {"LobbyList", K::Image, "LobbyContent", A::Top, 0, 260, 940, 792, "group"},
     {"LobbyCreate", K::Button, "LobbyContent", A::Bottom, -250, 150, 440, 110, "button", T::kCreateRoom},
     {"LobbyPrivate", K::Button, "LobbyContent", A::Bottom, 250, 150, 440, 110, "button.blue",
      T::kPrivateRoom},
@@ -93,6 +58,24 @@ const UiRow kLobbyRows[] = {
     {"LobbyClose", K::Button, "LobbyBox", A::Bottom, 0, 20, 360, 100, "button.red", T::kClose},
     {"LobbyToast", K::Image, "Lobby", A::Center, 0, 820, 900, 120, "toast"},
     {"LobbyToastText", K::Label, "LobbyToast", A::Stretch, 20, 10, 0, 0, "text"},
+};
+
+// One row of the room list: id, variant, stake and join above; the summary and the seats below.
+constexpr float kRowWidth = 920, kRowHeight = 256, kRowSpacing = 12;
+// The seat widgets are the waiting room's, drawn at half their size.
+constexpr float kSeatsScale = 0.5f;
+const UiRow kRoomRowRows[] = {
+    {"RoomRow", K::Image, "", A::Stretch, 0, 0, 0, 0, "panel"},
+    {"RoomRowId", K::Label, "RoomRow", A::TopLeft, 24, 6, 380, 44, "text.small"},
+    {"RoomRowVariant", K::Label, "RoomRow", A::TopLeft, 24, 46, 370, 40, "text.small"},
+    {"RoomRowBet", K::Image, "RoomRow", A::TopLeft, 410, 14, 270, 60, "bar.back"},
+    {"RoomRowBetText", K::Label, "RoomRowBet", A::Stretch, 8, 4, 0, 0, "text.small"},
+    {"RoomRowJoin", K::Button, "RoomRow", A::TopLeft, 700, 6, 200, 78, "button", T::kJoin},
+    {"RoomRowSummary", K::Group, "RoomRow", A::TopLeft, 24, 100, 220, 150, "group"},
+    {"RoomRowMode", K::Label, "RoomRowSummary", A::TopLeft, 0, 0, 220, 48, "text.small"},
+    {"RoomRowVersus", K::Label, "RoomRowSummary", A::TopLeft, 0, 50, 220, 48, "text.small"},
+    {"RoomRowMap", K::Label, "RoomRowSummary", A::TopLeft, 0, 100, 220, 48, "text.small"},
+    {"RoomRowSeats", K::Group, "RoomRow", A::TopLeft, 250, 90, 660, 166, "group"},
 };
 
 const UiRow kCreateRoomRows[] = {
@@ -153,6 +136,32 @@ const UiRow kPrivateRoomRows[] = {
     {"LobbyToastText", K::Label, "PrivateToast", A::Stretch, 20, 10, 0, 0, "text"},
 };
 
+GameObject* MakeRoomRow(World& world, GameObject& parent) {
+    auto* object = world.CreateGameObject("RoomListItem", &parent);
+    object->SetActive(false);
+    object->AddComponent<ui::RectTransform>()->setSizeDelta({kRowWidth, kRowHeight});
+    auto layout = UiLayout::Build(world, *object, kRoomRowRows, ScreenTheme());
+    auto* row = object->AddComponent<RoomListItem>();
+    row->_roomID = layout.Get<ui::Label>("RoomRowId");
+    row->_roomName = layout.Get<ui::Label>("RoomRowVariant");
+    row->BetMainPanel = layout.Find("RoomRowBet");
+    row->_betText = layout.Get<ui::Label>("RoomRowBetText");
+    row->_joinButton = layout.Get<ui::Button>("RoomRowJoin");
+    // The id carries another player's text escaped for rich text, so it is drawn as rich text.
+    if (auto* id = row->_roomID.Get()) id->setRichText(true);
+    auto* summary = layout.At("RoomRowSummary").AddComponent<GameModeLayout>();
+    summary->_nameMode = layout.Get<ui::Label>("RoomRowMode");
+    summary->_versusMode = layout.Get<ui::Label>("RoomRowVersus");
+    summary->_mapName = layout.Get<ui::Label>("RoomRowMap");
+    row->summary = summary;
+    auto* slots = Varnel::Games::PlayersSlotManager::Build(layout.At("RoomRowSeats"));
+    slots->gameObject().transform().setLocalScale({kSeatsScale, kSeatsScale, 1});
+    row->_playerSlots = slots;
+    // Woken with its fields set, so its join button is wired.
+    object->SetActive(true);
+    return object;
+}
+
 ui::InputField* AddField(const UiLayout& layout, const char* box, const char* text, const char* hint,
                          int limit) {
     auto* field = layout.At(box).AddComponent<ui::InputField>();
@@ -189,6 +198,9 @@ namespace LobbyScreens {
 std::span<const UiRow> LobbyRows() {
     return kLobbyRows;
 }
+std::span<const UiRow> RoomRowRows() {
+    return kRoomRowRows;
+}
 std::span<const UiRow> CreateRoomRows() {
     return kCreateRoomRows;
 }
@@ -209,19 +221,17 @@ Lobby BuildLobby(World& world, GameObject& parent, LobbyManager* manager) {
         view->_filterOffText = layout.Get<ui::Label>("LobbyFilterOffText");
         view->btnCreateRoom = layout.Get<ui::Button>("LobbyCreate");
         view->btnPrivateRoom = layout.Get<ui::Button>("LobbyPrivate");
-        for (int i = 0; i < 6; ++i) {
-            const std::string id = "Room" + std::to_string(i);
-            JoinRoomView::Row row;
-            row.root = &layout.At(id);
-            row.id = layout.Get<ui::Label>(id + "Id");
-            row.variant = layout.Get<ui::Label>(id + "Variant");
-            row.betPanel = &layout.At(id + "Bet");
-            row.bet = layout.Get<ui::Label>(id + "BetText");
-            row.seats = layout.Get<ui::Label>(id + "Seats");
-            row.join = layout.Get<ui::Button>(id + "Join");
-            if (auto* l = row.id.Get()) l->setRichText(true);
-            view->rows.push_back(row);
-        }
+        auto& listView = layout.At("LobbyList");
+        listView.AddComponent<ui::RectMask2D>();
+        auto* contentRect =
+            world.CreateGameObject("LobbyListContent", &listView)->AddComponent<ui::RectTransform>();
+        contentRect->Configure({0, 1}, {1, 1}, {0.5f, 1}, {}, {});
+        auto* list = listView.AddComponent<ui::RecyclableScrollRect>();
+        list->content = contentRect;
+        list->horizontal = false;
+        list->spacing = kRowSpacing;
+        list->createCell = [&world](GameObject& content) { return MakeRoomRow(world, content); };
+        view->_roomList = list;
         lobby.join = view;
     }
     {

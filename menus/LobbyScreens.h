@@ -16,6 +16,8 @@ class LobbyManager;
 namespace LobbyScreens {
 
 std::span<const Varnel::Games::UiRow> LobbyRows();
+// One row of the browser's list.
+std::span<const Varnel::Games::UiRow> RoomRowRows();
 std::span<const Varnel::Games::UiRow> CreateRoomRows();
 std::span<const Varnel::Games::UiRow> PrivateRoomRows();
 

@@ -1,5 +1,7 @@
 #include "menus/LobbyViews.h"
 
+#include <algorithm>
+
 #include "framework/hub/IPlayerRecords.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/ToastView.h"
@@ -9,6 +11,7 @@
 #include "match/net/TrucoRoom.h"
 #include "menus/LobbyManager.h"
 #include "menus/LobbyTexts.h"
+#include "menus/RoomListItem.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -134,8 +137,10 @@ void JoinRoomView::Awake() {
         tokens_.emplace_back(b, b->onClick.Add([this] {
             if (auto* panel = privateRoomsPanel.Get()) panel->Show();
         }));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (auto* b = rows[i].join.Get()) tokens_.emplace_back(b, b->onClick.Add([this, i] { JoinRow(i); }));
+    if (auto* list = _roomList.Get()) {
+        list->Initialize(*this);
+        listStarted_ = true;
+    }
 }
 
 void JoinRoomView::OnDestroy() {
@@ -174,6 +179,8 @@ void JoinRoomView::Setup(TrucoMode trucoMode, GameMode gameMode, TeamMode teamMo
     list_.Setup(filters);
     ShowList();
     Refresh();
+    // Other choices, another list: it starts from its first room.
+    if (auto* list = _roomList.Get(); list && listStarted_) list->ScrollToIndex(0);
 }
 
 void JoinRoomView::RefreshList() {
@@ -211,30 +218,33 @@ void JoinRoomView::Refresh() {
     SetText(_modeText, ModeTitle(filters.trucoMode));
     SetText(_onlineText,
             OnlineText(_matchMaker ? OnlineCount(_matchMaker->RoomCache, filters.trucoMode) : 0));
-    const auto shownRows = list_.Rows();
-    if (auto* empty = _emptyText.Get()) empty->gameObject().SetActive(shownRows.empty());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto& row = rows[i];
-        const bool used = i < shownRows.size();
-        SetActive(row.root, used);
-        if (!used) continue;
-        const auto& room = *shownRows[i];
-        const auto& p = room.customProperties;
-        SetText(row.id, std::string(T::kRoomId) + ShownText(room.name));
-        SetText(row.variant, std::string(TrucoModeText(TrucoRoom::GetTrucoMode(p))));
-        const auto betType = TrucoRoom::GetBetType(p);
-        SetActive(row.betPanel, betType != kNoStake);
-        SetText(row.bet, std::to_string(TrucoRoom::GetBetValue(p)) + " " +
-                             std::string(betType == kBeans ? T::kBeans : T::kCoins));
-        SetText(row.seats, std::to_string(room.playerCount) + "/" + std::to_string(room.maxPlayers));
-        SetInteractable(row.join, !IsFull(room));
-    }
+    shown_.clear();
+    for (const auto* room : list_.Rows()) shown_.push_back(*room);
+    if (auto* empty = _emptyText.Get()) empty->gameObject().SetActive(shown_.empty());
+    if (auto* list = _roomList.Get(); list && listStarted_) list->ReloadData();
+}
+
+void JoinRoomView::SetCell(platform::ui::ICell& cell, int index) {
+    auto* row = dynamic_cast<RoomListItem*>(&cell);
+    if (!row || index < 0 || index >= static_cast<int>(shown_.size())) return;
+    row->_onJoinClick = [this](int item) { JoinRow(static_cast<std::size_t>(item)); };
+    row->Setup(shown_[static_cast<std::size_t>(index)], index);
+}
+
+std::vector<RoomListItem*> JoinRoomView::VisibleRows() const {
+    std::vector<RoomListItem*> out;
+    if (auto* list = _roomList.Get())
+        for (const auto& [index, object] : list->visibleCells())
+            if (auto* row = object ? object->GetComponent<RoomListItem>() : nullptr) out.push_back(row);
+    std::sort(out.begin(), out.end(),
+              [](const RoomListItem* a, const RoomListItem* b) { return a->index < b->index; });
+    return out;
 }
 
 void JoinRoomView::JoinRow(std::size_t index) {
-    const auto shownRows = list_.Rows();
-    if (index >= shownRows.size()) return;
-    const RoomInfo room = *shownRows[index];
+    // The row's room as the player saw it.
+    if (index >= shown_.size()) return;
+    const RoomInfo room = shown_[index];
     const auto betType = TrucoRoom::GetBetType(room.customProperties);
     if (auto refusal =
             StakeRefusal(betType, TrucoRoom::GetBetValue(room.customProperties), Balance(betType))) {

@@ -8,6 +8,7 @@
 #include "menus/LobbyRules.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/ui/RecyclableScrollRect.h"
 
 namespace platform::ui {
 class Button;
@@ -18,6 +19,7 @@ namespace Varnel::BaseNetworking {
 class NetMatchMaker;
 }
 class LobbyManager;
+class RoomListItem;
 class ToastView;
 
 // The notice a lobby panel shows instead of its content while the room service is out of reach.
@@ -60,18 +62,10 @@ class PrivateRoomsPanel;
 
 // The room browser: the open public rooms that match the player's choices, each with its stake and
 // seats, a join button, and the ways to the create and private-room panels.
-class JoinRoomView : public LobbyPanel {
+class JoinRoomView : public LobbyPanel, public platform::ui::IRecyclableScrollRectDataSource {
   public:
-    struct Row {
-        platform::engine::Ref<platform::engine::GameObject> root;
-        platform::engine::Ref<platform::ui::Label> id;
-        platform::engine::Ref<platform::ui::Label> variant;
-        platform::engine::Ref<platform::engine::GameObject> betPanel;
-        platform::engine::Ref<platform::ui::Label> bet;
-        platform::engine::Ref<platform::ui::Label> seats;
-        platform::engine::Ref<platform::ui::Button> join;
-    };
-    std::vector<Row> rows;
+    // The rows: one recycled cell (a RoomListItem) per listed room in view.
+    platform::engine::Ref<platform::ui::RecyclableScrollRect> _roomList;
     platform::engine::Ref<platform::ui::Label> _headerText;
     // "Truco {0}" and "{0} Online": the players in the variant's listed rooms, whatever their mode.
     platform::engine::Ref<platform::ui::Label> _modeText;
@@ -97,6 +91,14 @@ class JoinRoomView : public LobbyPanel {
     void JoinRoom(const platform::rooms::RoomInfo& room);
     void OnJoinRoomError(std::int16_t code, const std::string& message, const std::string& room);
     const LobbyRules::RoomList& GetRoomListView() const { return list_; }
+    // The rooms the rows show, first to last, as of the last refresh.
+    const std::vector<platform::rooms::RoomInfo>& shownRooms() const { return shown_; }
+    // The rows in view, first to last.
+    std::vector<RoomListItem*> VisibleRows() const;
+
+    int GetItemCount() override { return static_cast<int>(shown_.size()); }
+    int GetCurrentLevelIndex() override { return 0; }
+    void SetCell(platform::ui::ICell& cell, int index) override;
 
     void Awake() override;
     void OnDestroy() override;
@@ -112,6 +114,8 @@ class JoinRoomView : public LobbyPanel {
     void OnUpdateRoomList(const std::vector<platform::rooms::RoomInfo>& rooms);
 
     LobbyRules::RoomList list_;
+    std::vector<platform::rooms::RoomInfo> shown_;
+    bool listStarted_ = false;
     bool listenerOn_ = false;
     platform::engine::Event<const std::vector<platform::rooms::RoomInfo>&>::Token listToken_ = 0;
     // Each click handler with its button, so each leaves the button it was added to.

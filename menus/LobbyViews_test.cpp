@@ -11,6 +11,7 @@
 #include "menus/LobbyManager.h"
 #include "menus/LobbyScreens.h"
 #include "menus/LobbyTexts.h"
+#include "menus/RoomListItem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/rooms/LoopbackHub.h"
@@ -137,20 +138,18 @@ TEST_F(LobbyOverRooms, TheBrowserListsOpenRoomsWithTheirStakeAndRefusesAStakeAbo
         view.Setup(G::TrucoMode::MINEIRO, G::GameMode::TROFEU, G::TeamMode::X1, 1);
     });
     bed.Step(2);
-    std::map<std::string, std::size_t> rowOf;
-    for (std::size_t i = 0; i < view.rows.size(); ++i)
-        if (view.rows[i].root->activeSelf()) rowOf[view.rows[i].id->text()] = i;
+    std::map<std::string, RoomListItem*> rowOf;
+    for (auto* row : view.VisibleRows()) rowOf[row->_roomID->text()] = row;
     // The private room and the other variant's room have no row.
     ASSERT_EQ(rowOf.size(), 2u);
     ASSERT_TRUE(rowOf.contains("ID: 2000001") && rowOf.contains("ID: 2000002"));
-    const auto& staked = view.rows[rowOf["ID: 2000002"]];
-    EXPECT_TRUE(staked.betPanel->activeSelf());
-    EXPECT_EQ(staked.bet->text(), "300 " + std::string(T::kBeans));
-    EXPECT_EQ(staked.seats->text(), "1/2");
-    EXPECT_FALSE(view.rows[rowOf["ID: 2000001"]].betPanel->activeSelf());
+    const auto& staked = *rowOf["ID: 2000002"];
+    EXPECT_TRUE(staked.BetMainPanel->activeSelf());
+    EXPECT_EQ(staked._betText->text(), "300 " + std::string(T::kBeans));
+    EXPECT_FALSE(rowOf["ID: 2000001"]->BetMainPanel->activeSelf());
 
     balances[LobbyRules::kBeans] = 299;
-    bed.With(kLobby, [&] { view.JoinRow(rowOf["ID: 2000002"]); });
+    bed.With(kLobby, [&] { staked._joinButton->Press(); });
     bed.Step(5);
     EXPECT_EQ(Toast(view), T::kNoBeans);
     EXPECT_FALSE(bed[kLobby].matchMaker->InRoom() || bed[kLobby].matchMaker->IsJoining());
@@ -158,9 +157,7 @@ TEST_F(LobbyOverRooms, TheBrowserListsOpenRoomsWithTheirStakeAndRefusesAStakeAbo
     // With the filter off every variant of the mode is listed.
     bed.With(kLobby, [&] { view.OnToogleChanged(true); });
     bed.Step(2);
-    int shown = 0;
-    for (const auto& row : view.rows) shown += row.root->activeSelf() ? 1 : 0;
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(view.VisibleRows().size(), 3u);
 }
 
 TEST_F(LobbyOverRooms, ThePanelsShowTheNoticeWhileTheLobbyIsOutOfReach) {

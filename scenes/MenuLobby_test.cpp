@@ -14,14 +14,18 @@
 #include "menus/LobbyManager.h"
 #include "menus/LobbyRules.h"
 #include "menus/LobbyViews.h"
+#include "menus/RoomListItem.h"
 #include "platform/engine/testing/WaitUntil.h"
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Value.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
 #include "progression/menu/ILobbyEntry.h"
 #include "scenes/LobbyServer.h"
 #include "scenes/testing/AppTestWorld.h"
+#include "table/waiting/PlayerSlotItem.h"
+#include "table/waiting/PlayersSlotManager.h"
 
 namespace {
 namespace G = Varnel::Games;
@@ -72,6 +76,22 @@ TEST(LobbyServerTest, TheGamesOwnServerListensOnLoopbackOnlyAndStopsWithTheWorld
     EXPECT_TRUE(CanBind("127.0.0.1", port));
 }
 
+// The room's seat table with `players` seated, the first side filled first.
+std::string Seats(int players) {
+    G::SeatTable table;
+    const char* names[] = {"Ana", "Bia", "Caio", "Duda"};
+    for (int i = 0; i < players && i < 4; ++i) {
+        G::PlayerExternalData seat;
+        seat.Name = names[i];
+        seat.Team = i % 2 == 0 ? G::GameTeam::TEAM_1 : G::GameTeam::TEAM_2;
+        seat.SlotIndex = i / 2;
+        seat.TruqueiroLevel = 5;
+        seat.PlayerId = i + 1;
+        table[i + 1] = seat;
+    }
+    return G::SeatTableJson::ToJson(table);
+}
+
 platform::rooms::RoomInfo Row(const std::string& name, int players, std::int32_t betValue,
                               std::int32_t betType) {
     platform::rooms::RoomInfo r;
@@ -84,8 +104,16 @@ platform::rooms::RoomInfo Row(const std::string& name, int players, std::int32_t
         {G::TrucoRoom::TEAM_SIZE, Value(std::int16_t{2})},
         {G::TrucoRoom::BET_VALUE, Value(betValue)},
         {G::TrucoRoom::BET_TYPE, Value(betType)},
-        {G::TrucoRoom::GAME_RUNNING, Value(std::int16_t{0})}};
+        {G::TrucoRoom::GAME_RUNNING, Value(std::int16_t{0})},
+        {G::TrucoRoom::PLAYERS, Value(Seats(players))}};
     return r;
+}
+
+// Drawn text: some pixels of the object's area differ clearly from its most common colour.
+bool DrawsText(AppTestWorld& w, platform::engine::GameObject& object) {
+    auto r = w.PixelRect(object);
+    auto base = w.frame->GetPixel(static_cast<int>(r.x + 3), static_cast<int>(r.y + 3));
+    return w.Share(r, [&](AppTestWorld::Pixel p) { return AppTestWorld::Distance(p, base) > 120; }) > 0.01;
 }
 
 // The menu of a signed-in guest, joined to the lobby of the game's own room server.
@@ -142,23 +170,62 @@ TEST(MenuLobbyTest, TheBrowserItsPanelsAndTheNoticeWhenTheServerIsGone) {
     EXPECT_EQ(view->_onlineText->text(), "6 Online");
     EXPECT_TRUE(w.HasText("LobbyOnline"));
     // Joinable rooms first, the full one last, each on its panel; only the staked one shows a stake.
+    const auto rows = view->VisibleRows();
+    ASSERT_EQ(rows.size(), 3u);
     const char* expected[] = {"ID: ", "ID: ", "ID: 3333333"};
+    int staked = 0;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(view->rows[i].id->text().starts_with(expected[i]));
-        EXPECT_GT(w.Share(w.PixelRect("Room" + std::to_string(i) + "Id"), AppTestWorld::Near(kPanel)), 0.3);
-        EXPECT_TRUE(w.HasText("Room" + std::to_string(i) + "Id"));
-    }
-    EXPECT_FALSE(view->rows[2].join->interactable());
-    int staked = 0;
-    for (int i = 0; i < 3; ++i)
-        if (view->rows[i].betPanel->activeSelf()) {
+        auto& row = *rows[i];
+        EXPECT_EQ(row.index, i);
+        EXPECT_TRUE(row._roomID->text().starts_with(expected[i]));
+        EXPECT_GT(w.Share(w.PixelRect(row.gameObject()), AppTestWorld::Near(kPanel)), 0.3);
+        EXPECT_TRUE(DrawsText(w, row._roomID->gameObject()));
+        if (row.BetMainPanel->activeSelf()) {
             ++staked;
-            EXPECT_GT(w.Share(w.PixelRect("Room" + std::to_string(i) + "Bet"), AppTestWorld::Near(kBetBack)),
-                      0.3);
+            EXPECT_GT(w.Share(w.PixelRect(*row.BetMainPanel.Get()), AppTestWorld::Near(kBetBack)), 0.3);
         }
+        // The seats: a pair's four slots, the first `players` of them taken by name.
+        const int players = i == 2 ? 4 : 1;
+        const auto& slots = row._playerSlots->_playerSlots;
+        ASSERT_EQ(slots.size(), 4u);
+        int seated = 0;
+        for (const auto& slot : slots) {
+            ASSERT_TRUE(slot->gameObject().activeSelf());
+            seated += slot->Data ? 1 : 0;
+            EXPECT_EQ(slot->NameText() == G::PlayerSlotItem::kFreeName, !slot->Data);
+            // Each slot draws its frame over the row's panel, and its name.
+            EXPECT_LT(w.Share(w.PixelRect(slot->gameObject()), AppTestWorld::Near(kPanel)), 0.8);
+            EXPECT_TRUE(DrawsText(w, slot->_nameText->gameObject()));
+        }
+        EXPECT_EQ(seated, players);
+    }
+    EXPECT_FALSE(rows[2]->_joinButton->interactable());
     EXPECT_EQ(staked, 1);
-    EXPECT_FALSE(view->rows[3].root->activeSelf());
+
+    // More rooms than fit: a finger drags the list up and later rooms come into view on the rows.
+    std::vector<platform::rooms::RoomInfo> more;
+    for (int i = 0; i < 6; ++i) more.push_back(Row(std::to_string(4444440 + i), 1, 0, LobbyRules::kNoStake));
+    for (const auto& r : more) matchMaker->RoomCache[r.name] = r;
+    matchMaker->OnUpdateRoomList(more);
+    w.RunFrames(1);
+    ASSERT_EQ(view->shownRooms().size(), 9u);
+    auto& input = w.Service<platform::ui::InputService>();
+    const auto list = w.CenterBox("LobbyList", 0);
+    input.PointerDown(0, {list.x, list.y + 150});
+    w.RunFrames(1);
+    for (int step = 1; step <= 10; ++step) {
+        input.PointerMove(0, {list.x, list.y + 150 - 30.f * step});
+        w.RunFrames(1);
+    }
+    input.PointerUp(0, {list.x, list.y - 150});
+    w.RunFor(1);
+    const auto scrolled = view->VisibleRows();
+    ASSERT_FALSE(scrolled.empty());
+    EXPECT_GT(scrolled.front()->index, 0);
+    for (auto* row : scrolled)
+        EXPECT_EQ(row->_roomID->text(),
+                  "ID: " + view->shownRooms()[static_cast<std::size_t>(row->index)].name);
 
     w.TapOn("LobbyCreate");
     auto* create = w.FindObjectOfType<CreateRoomView>();
