@@ -71,12 +71,17 @@ void SetActive(const platform::engine::Ref<platform::engine::GameObject>& object
 
 // --- every selector ---
 
-void SetupSelector::Awake() {
-    if (auto* b = _ClickButton.Get()) click_ = b->onClick.Add([this] { ClickButton(); });
+void SetupSelector::Wire() {
+    if (wired_.Get()) return;
+    if (auto* b = _ClickButton.Get()) {
+        click_ = b->onClick.Add([this] { ClickButton(); });
+        wired_ = b;
+    }
 }
 
 void SetupSelector::OnDestroy() {
-    if (auto* b = _ClickButton.Get()) b->onClick.Remove(click_);
+    if (auto* b = wired_.Get()) b->onClick.Remove(click_);
+    wired_ = nullptr;
 }
 
 void SetupSelector::SetFocus(bool on) {
@@ -258,4 +263,24 @@ void GameModeButtonNew::ClickButton() {
     const auto team = config.TeamMode;
     config.SetModes(GameMode::TROFEU, truco, GameRounds::One, team);
     if (join) join->Setup(truco, GameMode::TROFEU, team, 1);
+}
+
+void ForwardThroughSelectors(GamePreferencesController& preferences) {
+    preferences.forwardedBySelectors = true;
+    for (auto& c : preferences.selectTrucoModeButton)
+        if (auto* b = c.button.Get()) {
+            auto* selector = b->gameObject().AddComponent<SelectTrucoModeButton>();
+            selector->trucoMode = static_cast<Varnel::Games::TrucoMode>(c.value);
+            selector->gamePreferencesController = &preferences;
+            selector->_ClickButton = b;
+            selector->Wire();
+        }
+    for (auto& c : preferences.selectPlayersAmountButton)
+        if (auto* b = c.button.Get()) {
+            auto* selector = b->gameObject().AddComponent<SelectPlayersAmountButton>();
+            selector->teamMode = static_cast<Varnel::Games::TeamMode>(c.value);
+            selector->gamePreferencesController = &preferences;
+            selector->_ClickButton = b;
+            selector->Wire();
+        }
 }

@@ -33,11 +33,14 @@ class SetupSelector : public platform::engine::Component {
     void SetFocus(bool on);
     void SetInteractable(bool on);
 
-    // Wired on waking: the panels mark the buttons before their first frame.
-    void Awake() override;
+    // Wired on waking (the panels mark the buttons before their first frame), or by a builder that sets
+    // the fields after the component woke; once either way.
+    void Wire();
+    void Awake() override { Wire(); }
     void OnDestroy() override;
 
   private:
+    platform::engine::Ref<platform::ui::Button> wired_;
     platform::engine::Event<>::Token click_{};
 };
 
@@ -139,3 +142,7 @@ class GameModeButtonNew : public platform::engine::Component {
   private:
     platform::engine::Event<>::Token click_{};
 };
+
+// The world map's level panel: its variant and team buttons forward through the selectors above, the
+// preferences keeping the marks.
+void ForwardThroughSelectors(GamePreferencesController& preferences);

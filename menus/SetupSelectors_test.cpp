@@ -20,6 +20,7 @@
 #include "progression/menu/IPlayerRoomController.h"
 #include "progression/trophyroad/testing/TrophyTesting.h"
 #include "progression/worldmap/LevelSettings.h"
+#include "progression/worldmap/WorldMapScreens.h"
 
 namespace {
 namespace G = Varnel::Games;
@@ -378,6 +379,31 @@ TEST(SetupSelectors, TheLobbyPushesItsTitleAndOffersItsFiltersOnlyWithTheFilterO
     EXPECT_NE(f.Stored("User/MainConfig/TrucoMode").dump(),
               std::to_string(static_cast<int>(TrucoMode::MINEIRO)))
         << "the lobby's filters are not saved";
+}
+
+TEST(SetupSelectors, TheWorldMapsLevelPanelForwardsThroughTheSelectorsOnce) {
+    MatchSetup f;
+    FakeRoomController room;
+    VNTools::Register<IPlayerRoomController>(&room);
+    int setups = 0;
+    room.onSetup = [&] { ++setups; };
+    const auto built = WorldMapScreens::Build(f.world(), *f.canvas);
+    auto& prefs = *built.panel->gamePreferencesController.Get();
+    ForwardThroughSelectors(prefs);
+    f.Run();
+    built.panel->Show();
+    for (auto& c : prefs.selectPlayersAmountButton) {
+        auto* selector = c.button->gameObject().GetComponent<SelectPlayersAmountButton>();
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(static_cast<std::int16_t>(selector->teamMode), c.value);
+    }
+    auto& pair = prefs.selectPlayersAmountButton[1];
+    pair.button->Press();
+    VNTools::Unregister<IPlayerRoomController>(&room);
+    EXPECT_EQ(f.Config().TeamMode, TeamMode::X2);
+    EXPECT_TRUE(pair.focus->activeSelf());
+    EXPECT_FALSE(prefs.selectPlayersAmountButton[0].focus->activeSelf());
+    EXPECT_EQ(setups, 1) << "one tap, one change";
 }
 
 }  // namespace
