@@ -8,6 +8,7 @@
 #include "menus/LobbyTexts.h"
 #include "menus/LobbyViews.h"
 #include "menus/RoomListItem.h"
+#include "menus/SetupSelectors.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/GameObject.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
@@ -22,6 +24,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RecyclableScrollRect.h"
 #include "table/waiting/PlayersSlotManager.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
 
 using platform::engine::GameObject;
 using platform::engine::World;
@@ -38,7 +42,7 @@ namespace {
 const UiRow kLobbyRows[] = {
     {"Lobby", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"LobbyShade", K::Image, "Lobby", A::Stretch, 0, 0, 0, 0, "shade"},
-    {"LobbyBox", K::Image, "Lobby", A::Center, 0, 0, 1000, 1500, "panel.light"},
+    {"LobbyBox", K::Image, "Lobby", A::Center, 0, 0, 1000, 1720, "panel.light"},
     {"LobbyTitle", K::Label, "LobbyBox", A::Top, 0, 20, 900, 80, "title.dark", T::kTitle},
     {"LobbyContent", K::Group, "LobbyBox", A::Stretch, 0, 0, 0, 0, "group"},
     {"LobbyHeader", K::Label, "LobbyContent", A::Top, 0, 110, 940, 60, "text.dark"},
@@ -78,30 +82,53 @@ const UiRow kRoomRowRows[] = {
     {"RoomRowSeats", K::Group, "RoomRow", A::TopLeft, 250, 90, 660, 166, "group"},
 };
 
+// Each option button carries a gold bar under its text while it is the panel's choice.
 const UiRow kCreateRoomRows[] = {
     {"CreateRoom", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"CreateShade", K::Image, "CreateRoom", A::Stretch, 0, 0, 0, 0, "shade"},
-    {"CreateBox", K::Image, "CreateRoom", A::Center, 0, 0, 960, 1300, "panel.light"},
+    {"CreateBox", K::Image, "CreateRoom", A::Center, 0, 0, 1000, 1500, "panel.light"},
     {"CreateTitle", K::Label, "CreateBox", A::Top, 0, 20, 880, 90, "title.dark", T::kCreateTitle},
     {"CreateContent", K::Group, "CreateBox", A::Stretch, 0, 0, 0, 0, "group"},
-    {"CreateSujo", K::Button, "CreateContent", A::Top, -300, 130, 280, 90, "button.blue", T::kPaulistaSujo},
-    {"CreateLimpo", K::Button, "CreateContent", A::Top, 0, 130, 280, 90, "button.blue", T::kPaulistaLimpo},
-    {"CreateMineiro", K::Button, "CreateContent", A::Top, 300, 130, 280, 90, "button.blue", T::kMineiro},
-    {"CreateSolo", K::Button, "CreateContent", A::Top, -150, 250, 280, 90, "button.blue", T::kSolo},
-    {"CreatePair", K::Button, "CreateContent", A::Top, 150, 250, 280, 90, "button.blue", T::kPair},
-    {"CreateOne", K::Button, "CreateContent", A::Top, -150, 370, 280, 90, "button.blue", T::kOneGame},
-    {"CreateThree", K::Button, "CreateContent", A::Top, 150, 370, 280, 90, "button.blue", T::kThreeGames},
-    {"CreateNoBet", K::Button, "CreateContent", A::Top, -300, 490, 280, 90, "button.blue", T::kNoStake},
-    {"CreateCoins", K::Button, "CreateContent", A::Top, 0, 490, 280, 90, "button.blue", T::kCoins},
-    {"CreateBeans", K::Button, "CreateContent", A::Top, 300, 490, 280, 90, "button.blue", T::kBeans},
-    {"CreateBetField", K::Image, "CreateContent", A::Top, 0, 610, 500, 100, "panel"},
+    {"CreateTrophy", K::Button, "CreateContent", A::Top, -160, 120, 300, 90, "button.blue",
+     T::kTrophyModeShort},
+    {"CreateTrophyFocus", K::Image, "CreateTrophy", A::Bottom, 0, -14, 260, 8, "bar.fill"},
+    {"CreateTrophyPoints", K::Label, "CreateTrophy", A::TopLeft, 225, 25, 70, 40, "text.small"},
+    {"CreateBlackout", K::Button, "CreateContent", A::Top, 160, 120, 300, 90, "button.blue",
+     T::kBlackoutShort},
+    {"CreateBlackoutFocus", K::Image, "CreateBlackout", A::Bottom, 0, -14, 260, 8, "bar.fill"},
+    {"CreateBlackoutLock", K::Image, "CreateBlackout", A::Stretch, 0, 0, 0, 0, "panel"},
+    {"CreateBlackoutLockText", K::Label, "CreateBlackoutLock", A::Stretch, 0, 0, 0, 0, "text.small",
+     T::kBlackoutLocked},
+    {"CreateSujo", K::Button, "CreateContent", A::Top, -310, 225, 290, 90, "button.blue", T::kPaulistaSujo},
+    {"CreateSujoFocus", K::Image, "CreateSujo", A::Bottom, 0, -14, 250, 8, "bar.fill"},
+    {"CreateLimpo", K::Button, "CreateContent", A::Top, 0, 225, 290, 90, "button.blue", T::kPaulistaLimpo},
+    {"CreateLimpoFocus", K::Image, "CreateLimpo", A::Bottom, 0, -14, 250, 8, "bar.fill"},
+    {"CreateMineiro", K::Button, "CreateContent", A::Top, 310, 225, 290, 90, "button.blue", T::kMineiro},
+    {"CreateMineiroFocus", K::Image, "CreateMineiro", A::Bottom, 0, -14, 250, 8, "bar.fill"},
+    {"CreateSolo", K::Button, "CreateContent", A::Top, -345, 330, 210, 90, "button.blue", T::kSolo},
+    {"CreateSoloFocus", K::Image, "CreateSolo", A::Bottom, 0, -14, 170, 8, "bar.fill"},
+    {"CreatePair", K::Button, "CreateContent", A::Top, -115, 330, 210, 90, "button.blue", T::kPair},
+    {"CreatePairFocus", K::Image, "CreatePair", A::Bottom, 0, -14, 170, 8, "bar.fill"},
+    {"CreateOne", K::Button, "CreateContent", A::Top, 115, 330, 210, 90, "button.blue", T::kOneGame},
+    {"CreateOneFocus", K::Image, "CreateOne", A::Bottom, 0, -14, 170, 8, "bar.fill"},
+    {"CreateThree", K::Button, "CreateContent", A::Top, 345, 330, 210, 90, "button.blue", T::kThreeGames},
+    {"CreateThreeFocus", K::Image, "CreateThree", A::Bottom, 0, -14, 170, 8, "bar.fill"},
+    {"CreateNoBet", K::Button, "CreateContent", A::Top, -310, 435, 290, 90, "button.blue", T::kNoStake},
+    {"CreateNoBetFocus", K::Image, "CreateNoBet", A::Bottom, 0, -14, 250, 8, "bar.fill"},
+    {"CreateCoins", K::Button, "CreateContent", A::Top, 0, 435, 290, 90, "button.blue", T::kCoins},
+    {"CreateCoinsFocus", K::Image, "CreateCoins", A::Bottom, 0, -14, 250, 8, "bar.fill"},
+    {"CreateBeans", K::Button, "CreateContent", A::Top, 310, 435, 290, 90, "button.blue", T::kBeans},
+    {"CreateBeansFocus", K::Image, "CreateBeans", A::Bottom, 0, -14, 250, 8, "bar.fill"},
+    {"CreateBetField", K::Image, "CreateContent", A::Top, 0, 540, 500, 90, "panel"},
     {"CreateBetText", K::Label, "CreateBetField", A::Stretch, 24, 8, 0, 0, "text"},
     {"CreateBetHint", K::Label, "CreateBetField", A::Stretch, 24, 8, 0, 0, "text.small", T::kStakeHint},
-    {"CreatePrivate", K::Button, "CreateContent", A::Top, 0, 740, 500, 90, "button.blue"},
+    {"CreatePrivate", K::Button, "CreateContent", A::Top, -240, 645, 440, 90, "button.blue"},
     {"CreatePrivateText", K::Label, "CreatePrivate", A::Stretch, 10, 4, 0, 0, "text.dark"},
-    {"CreatePassField", K::Image, "CreateContent", A::Top, 0, 850, 500, 100, "panel"},
+    {"CreatePassField", K::Image, "CreateContent", A::Top, 240, 645, 440, 90, "panel"},
     {"CreatePassText", K::Label, "CreatePassField", A::Stretch, 24, 8, 0, 0, "text"},
     {"CreatePassHint", K::Label, "CreatePassField", A::Stretch, 24, 8, 0, 0, "text.small", T::kPasswordHint},
+    {"CreateTablesTitle", K::Label, "CreateContent", A::Top, 0, 750, 900, 50, "text.dark", T::kTables},
+    {"CreateTables", K::Image, "CreateContent", A::Top, 0, 805, 940, 330, "bar.back"},
     {"CreateGo", K::Button, "CreateContent", A::Bottom, 0, 150, 420, 110, "button", T::kCreate},
     {"CreateNotice", K::Group, "CreateBox", A::Stretch, 0, 0, 0, 0, "group"},
     {"CreateNoticeText", K::Label, "CreateNotice", A::Center, 0, -100, 860, 200, "text.dark",
@@ -110,6 +137,41 @@ const UiRow kCreateRoomRows[] = {
     {"CreateClose", K::Button, "CreateBox", A::Bottom, 0, 20, 360, 100, "button.red", T::kClose},
     {"CreateToast", K::Image, "CreateRoom", A::Center, 0, 720, 900, 120, "toast"},
     {"LobbyToastText", K::Label, "CreateToast", A::Stretch, 20, 10, 0, 0, "text"},
+};
+
+// One table of the create panel's list, 200 x 300: its picture, name and pieces; the dimmed overlay
+// with the unlock once the pieces are complete.
+const UiRow kLevelCellRows[] = {
+    {"LevelCell", K::Button, "", A::Stretch, 0, 0, 0, 0, "panel"},
+    {"LevelFocus", K::Image, "LevelCell", A::Top, 0, 0, 200, 12, "bar.fill"},
+    {"LevelIcon", K::Image, "LevelCell", A::TopLeft, 10, 18, 180, 120, "icon"},
+    {"LevelName", K::Label, "LevelCell", A::TopLeft, 5, 145, 190, 50, "text.small"},
+    {"LevelPuzzle", K::Image, "LevelCell", A::TopLeft, 10, 205, 40, 40, "icon"},
+    {"LevelSlider", K::Slider, "LevelCell", A::TopLeft, 58, 210, 132, 30, "bar.fill"},
+    {"LevelPuzzleText", K::Label, "LevelCell", A::TopLeft, 5, 248, 190, 44, "text.small"},
+    {"LevelDimmed", K::Image, "LevelCell", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"LevelUnlock", K::Button, "LevelDimmed", A::Top, 0, 200, 180, 80, "button", T::kUnlock},
+};
+constexpr float kLevelCellWidth = 200, kLevelCellHeight = 300, kLevelCellSpacing = 12;
+
+// The lobby's filters and its trophy-mode entry, over the browser's content.
+const UiRow kLobbyFilterRows[] = {
+    {"LobbySujo", K::Button, "", A::Top, -320, 1268, 300, 76, "button.blue", T::kPaulistaSujo},
+    {"LobbySujoFocus", K::Image, "LobbySujo", A::Bottom, 0, -14, 260, 8, "bar.fill"},
+    {"LobbyLimpo", K::Button, "", A::Top, 0, 1268, 300, 76, "button.blue", T::kPaulistaLimpo},
+    {"LobbyLimpoFocus", K::Image, "LobbyLimpo", A::Bottom, 0, -14, 260, 8, "bar.fill"},
+    {"LobbyMineiro", K::Button, "", A::Top, 320, 1268, 300, 76, "button.blue", T::kMineiro},
+    {"LobbyMineiroFocus", K::Image, "LobbyMineiro", A::Bottom, 0, -14, 260, 8, "bar.fill"},
+    {"LobbySolo", K::Button, "", A::Top, -350, 1364, 240, 76, "button.blue", T::kSolo},
+    {"LobbySoloFocus", K::Image, "LobbySolo", A::Bottom, 0, -14, 200, 8, "bar.fill"},
+    {"LobbyPair", K::Button, "", A::Top, -100, 1364, 240, 76, "button.blue", T::kPair},
+    {"LobbyPairFocus", K::Image, "LobbyPair", A::Bottom, 0, -14, 200, 8, "bar.fill"},
+    {"LobbyTrophyMode", K::Button, "", A::Top, 250, 1364, 400, 76, "button"},
+    {"LobbyTrophyModeText", K::Label, "LobbyTrophyMode", A::TopLeft, 20, 8, 270, 60, "text.dark",
+     T::kTrophyModeShort},
+    {"LobbyTrophyModePoints", K::Label, "LobbyTrophyMode", A::TopLeft, 290, 8, 100, 60, "text.dark"},
+    {"LobbyTrophyModeFocus", K::Image, "LobbyTrophyMode", A::Bottom, 0, -14, 360, 8, "bar.fill"},
+    {"LobbyTrophyModeLock", K::Image, "LobbyTrophyMode", A::Stretch, 0, 0, 0, 0, "shade"},
 };
 
 const UiRow kPrivateRoomRows[] = {
@@ -191,6 +253,80 @@ View* StartPanel(const UiLayout& layout, const char* root, const char* prefix, L
     return view;
 }
 
+// A selector on a row's button, its focus bar the row's "Focus" child.
+template <class S>
+S* Selector(const UiLayout& layout, const std::string& id) {
+    auto* selector = layout.At(id).AddComponent<S>();
+    selector->_ClickButton = layout.Get<ui::Button>(id);
+    selector->_focus = layout.Find(id + "Focus");
+    return selector;
+}
+
+// The tables' strip: scrolled sideways, the cells lined up by the layout group.
+GameObject* TablesList(World& world, GameObject& view) {
+    view.AddComponent<ui::RectMask2D>();
+    const float width = (kLevelCellWidth + kLevelCellSpacing) * 21 + kLevelCellSpacing;
+    auto* content = world.CreateGameObject("TablesContent", &view)->AddComponent<ui::RectTransform>();
+    content->Configure({0, 0}, {0, 1}, {0, 0.5f}, {}, {width, 0});
+    auto* group = content->gameObject().AddComponent<ui::HorizontalLayoutGroup>();
+    group->spacing = kLevelCellSpacing;
+    group->padding = {kLevelCellSpacing, kLevelCellSpacing, 15, 15};
+    group->childForceExpandWidth = false;
+    group->childForceExpandHeight = false;
+    group->childAlignment = ui::TextAnchor::MiddleLeft;
+    auto* scroll = view.AddComponent<ui::ScrollRect>();
+    scroll->content = content;
+    scroll->vertical = false;
+    scroll->movementType = ui::ScrollRect::MovementType::Clamped;
+    return &content->gameObject();
+}
+
+SelectLevelButton* MakeLevelCell(World& world, GameObject& parent) {
+    auto* object = world.CreateGameObject("LevelCell", &parent);
+    object->SetActive(false);
+    object->AddComponent<ui::RectTransform>()->setSizeDelta({kLevelCellWidth, kLevelCellHeight});
+    auto layout = UiLayout::Build(world, *object, kLevelCellRows, ScreenTheme());
+    auto* cell = object->AddComponent<SelectLevelButton>();
+    cell->_ClickButton = layout.Get<ui::Button>("LevelCell");
+    cell->_focus = layout.Find("LevelFocus");
+    cell->roomName = layout.Get<ui::Label>("LevelName");
+    cell->iconLevelImage = layout.Get<ui::Image>("LevelIcon");
+    cell->puzzleImage = layout.Get<ui::Image>("LevelPuzzle");
+    cell->_SliderPuzzle = layout.Find("LevelSlider");
+    cell->_slider = layout.Get<ui::Slider>("LevelSlider");
+    if (auto* s = cell->_slider.Get()) s->setInteractable(false);
+    cell->_PuzzleText = layout.Get<ui::Label>("LevelPuzzleText");
+    cell->_dimed = layout.Find("LevelDimmed");
+    cell->_unlockButton = layout.Get<ui::Button>("LevelUnlock");
+    // Woken with its fields set, so its taps are wired.
+    object->SetActive(true);
+    return cell;
+}
+
+void AddLobbyFilters(World& world, GameObject& content, JoinRoomView& view) {
+    using Varnel::Games::GameMode;
+    using Varnel::Games::TeamMode;
+    using Varnel::Games::TrucoMode;
+    auto layout = UiLayout::Build(world, content, kLobbyFilterRows, ScreenTheme());
+    const std::pair<const char*, TrucoMode> variants[] = {{"LobbySujo", TrucoMode::PAULISTA_SUJO},
+                                                          {"LobbyLimpo", TrucoMode::PAULISTA_LIMPO},
+                                                          {"LobbyMineiro", TrucoMode::MINEIRO}};
+    for (auto [id, mode] : variants)
+        view.selectTrucoModeButton.emplace_back(Selector<SelectTrucoModeButton>(layout, id))->trucoMode =
+            mode;
+    for (auto [id, team] : {std::pair{"LobbySolo", TeamMode::X1}, std::pair{"LobbyPair", TeamMode::X2}})
+        view.selectPlayersAmountButton.emplace_back(Selector<SelectPlayersAmountButton>(layout, id))
+            ->teamMode = team;
+    auto* trophy = layout.At("LobbyTrophyMode").AddComponent<GameModeButtonNew>();
+    trophy->gameMode = GameMode::TROFEU;
+    trophy->_ClickButton = layout.Get<ui::Button>("LobbyTrophyMode");
+    trophy->_FocusImage = layout.Find("LobbyTrophyModeFocus");
+    trophy->BlockedImage = layout.Find("LobbyTrophyModeLock");
+    trophy->_textTotalTrophy = layout.Get<ui::Label>("LobbyTrophyModePoints");
+    view.buttonsMode = {trophy};
+    view._TrophyRoadButton = trophy;
+}
+
 }  // namespace
 
 namespace LobbyScreens {
@@ -206,6 +342,12 @@ std::span<const UiRow> CreateRoomRows() {
 }
 std::span<const UiRow> PrivateRoomRows() {
     return kPrivateRoomRows;
+}
+std::span<const UiRow> LevelCellRows() {
+    return kLevelCellRows;
+}
+std::span<const UiRow> LobbyFilterRows() {
+    return kLobbyFilterRows;
 }
 
 Lobby BuildLobby(World& world, GameObject& parent, LobbyManager* manager) {
@@ -232,28 +374,41 @@ Lobby BuildLobby(World& world, GameObject& parent, LobbyManager* manager) {
         list->spacing = kRowSpacing;
         list->createCell = [&world](GameObject& content) { return MakeRoomRow(world, content); };
         view->_roomList = list;
+        AddLobbyFilters(world, layout.At("LobbyContent"), *view);
         lobby.join = view;
     }
     {
         auto layout = UiLayout::Build(world, parent, kCreateRoomRows, ScreenTheme());
         auto* view = StartPanel<CreateRoomView>(layout, "CreateRoom", "Create", manager);
+        using Varnel::Games::GameMode;
         using Varnel::Games::GameRounds;
         using Varnel::Games::TeamMode;
         using Varnel::Games::TrucoMode;
-        auto choice = [&](const char* id, std::int32_t value) {
-            return CreateRoomView::Choice{layout.Get<ui::Button>(id), value};
-        };
-        view->selectTrucoModeButton = {
-            choice("CreateSujo", static_cast<std::int32_t>(TrucoMode::PAULISTA_SUJO)),
-            choice("CreateLimpo", static_cast<std::int32_t>(TrucoMode::PAULISTA_LIMPO)),
-            choice("CreateMineiro", static_cast<std::int32_t>(TrucoMode::MINEIRO))};
-        view->selectPlayersAmountButton = {choice("CreateSolo", static_cast<std::int32_t>(TeamMode::X1)),
-                                           choice("CreatePair", static_cast<std::int32_t>(TeamMode::X2))};
-        view->selectGameRoundsButton = {choice("CreateOne", static_cast<std::int32_t>(GameRounds::One)),
-                                        choice("CreateThree", static_cast<std::int32_t>(GameRounds::Three))};
-        view->selectBetButton = {choice("CreateNoBet", LobbyRules::kNoStake),
-                                 choice("CreateCoins", LobbyRules::kCoins),
-                                 choice("CreateBeans", LobbyRules::kBeans)};
+        view->selectGameModeButton = {Selector<SelectGameModeButton>(layout, "CreateTrophy"),
+                                      Selector<SelectGameModeButton>(layout, "CreateBlackout")};
+        view->selectGameModeButton[0]->_GameMode = GameMode::TROFEU;
+        view->selectGameModeButton[0]->_totalTrophyText = layout.Get<ui::Label>("CreateTrophyPoints");
+        view->selectGameModeButton[1]->_GameMode = GameMode::BLACKOUT;
+        view->selectGameModeButton[1]->blocked = &layout.At("CreateBlackoutLock");
+        const std::pair<const char*, TrucoMode> variants[] = {{"CreateSujo", TrucoMode::PAULISTA_SUJO},
+                                                              {"CreateLimpo", TrucoMode::PAULISTA_LIMPO},
+                                                              {"CreateMineiro", TrucoMode::MINEIRO}};
+        for (auto [id, mode] : variants)
+            view->selectTrucoModeButton.emplace_back(Selector<SelectTrucoModeButton>(layout, id))->trucoMode =
+                mode;
+        for (auto [id, team] : {std::pair{"CreateSolo", TeamMode::X1}, std::pair{"CreatePair", TeamMode::X2}})
+            view->selectPlayersAmountButton.emplace_back(Selector<SelectPlayersAmountButton>(layout, id))
+                ->teamMode = team;
+        for (auto [id, rounds] :
+             {std::pair{"CreateOne", GameRounds::One}, std::pair{"CreateThree", GameRounds::Three}})
+            view->selectGameRoundsButton.emplace_back(Selector<SelectGameRoundsButton>(layout, id))
+                ->gameRounds = rounds;
+        for (auto [id, bet] :
+             {std::pair{"CreateNoBet", LobbyRules::kNoStake}, std::pair{"CreateCoins", LobbyRules::kCoins},
+              std::pair{"CreateBeans", LobbyRules::kBeans}})
+            view->selectBetButton.emplace_back(Selector<SelectBetButton>(layout, id))->gameBet = bet;
+        view->content = TablesList(world, layout.At("CreateTables"));
+        view->levelCell = [&world](GameObject& parent) { return MakeLevelCell(world, parent); };
         view->betInputField = AddField(layout, "CreateBetField", "CreateBetText", "CreateBetHint",
                                        static_cast<int>(LobbyRules::kStakeDigits));
         view->_isPrivateToggle = layout.Get<ui::Button>("CreatePrivate");

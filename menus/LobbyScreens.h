@@ -20,6 +20,8 @@ std::span<const Varnel::Games::UiRow> LobbyRows();
 std::span<const Varnel::Games::UiRow> RoomRowRows();
 std::span<const Varnel::Games::UiRow> CreateRoomRows();
 std::span<const Varnel::Games::UiRow> PrivateRoomRows();
+std::span<const Varnel::Games::UiRow> LevelCellRows();
+std::span<const Varnel::Games::UiRow> LobbyFilterRows();
 
 struct Lobby {
     JoinRoomView* join = nullptr;

@@ -44,6 +44,11 @@ inline constexpr std::string_view kOneGame = "1 jogo";
 inline constexpr std::string_view kThreeGames = "Melhor de 3";
 inline constexpr std::string_view kSolo = "SOZINHO";
 inline constexpr std::string_view kPair = "DUPLA";
+inline constexpr std::string_view kTrophyModeShort = "TROFÉU";
+inline constexpr std::string_view kBlackoutShort = "APAGÃO";
+inline constexpr std::string_view kBlackoutLocked = "APAGÃO\nBLOQUEADO";
+inline constexpr std::string_view kTables = "MESAS";
+inline constexpr std::string_view kUnlock = "LIBERAR";
 inline constexpr std::string_view kEmptyList = "Nenhuma sala aberta no momento.";
 
 inline constexpr std::string_view kMineiro = "MINEIRO";

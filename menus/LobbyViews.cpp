@@ -12,6 +12,7 @@
 #include "menus/LobbyManager.h"
 #include "menus/LobbyTexts.h"
 #include "menus/RoomListItem.h"
+#include "menus/SetupSelectors.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -20,8 +21,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "playerdata/catalogue/Catalogue.h"
 #include "playerdata/records/VNProfileController.h"
+#include "progression/menu/IMainTopView.h"
 #include "progression/menu/IPlayerRoomController.h"
+#include "progression/trophyroad/TrophyRoadView.h"
 
 namespace T = LobbyTexts;
 using platform::engine::Log;
@@ -49,6 +53,12 @@ void LogRoomValue(RoomLogValues value) {
     auto* profile = VNTools::Profile();
     auto* user = profile ? profile->User() : nullptr;
     return user ? &user->MainConfig : nullptr;
+}
+
+bool GetUtilsBool(GameUtilsBool key) {
+    auto* profile = VNTools::Profile();
+    auto* utils = profile ? profile->GameUtils() : nullptr;
+    return utils && utils->GetUtilsBool(key).Value;
 }
 
 void LeaveWorldMapLevel() {
@@ -141,6 +151,12 @@ void JoinRoomView::Awake() {
         list->Initialize(*this);
         listStarted_ = true;
     }
+    for (auto& ref : selectTrucoModeButton)
+        if (auto* b = ref.Get()) b->joinRoomView = this;
+    for (auto& ref : selectPlayersAmountButton)
+        if (auto* b = ref.Get()) b->joinRoomView = this;
+    for (auto& ref : buttonsMode)
+        if (auto* b = ref.Get()) b->_JoinRoomView = this;
 }
 
 void JoinRoomView::OnDestroy() {
@@ -150,13 +166,68 @@ void JoinRoomView::OnDestroy() {
 }
 
 void JoinRoomView::CheckOpenPanel() {
+    if (!titlePushed_)
+        if (auto* top = VNTools::Get<IMainTopView>()) {
+            top->ShowPanel(std::string(T::kTitle), headerAlign, showCurrencies);
+            titlePushed_ = true;
+        }
     _filterOff = false;
+    if (auto* trophy = _TrophyRoadButton.Get())
+        SetActive(trophy->BlockedImage, !GetUtilsBool(GameUtilsBool::TrophyRoadGames));
+    CheckTrucoModeButtons();
+    CheckTeamModeButtons();
     JoinRoomSetup();
 }
 
 void JoinRoomView::CheckClosePanel() {
+    if (titlePushed_) {
+        titlePushed_ = false;
+        if (auto* top = VNTools::Get<IMainTopView>()) top->HidePanel(false);
+    }
     _filterOff = true;
     RefreshList();
+}
+
+void JoinRoomView::CheckTrucoModeButtons() {
+    auto* config = Config();
+    for (auto& ref : selectTrucoModeButton)
+        if (auto* b = ref.Get()) {
+            b->SetFocus(!_filterOff && config && b->trucoMode == config->TrucoMode);
+            b->SetInteractable(!_filterOff);
+        }
+}
+
+void JoinRoomView::CheckTeamModeButtons() {
+    auto* config = Config();
+    for (auto& ref : selectPlayersAmountButton)
+        if (auto* b = ref.Get()) {
+            b->SetFocus(!_filterOff && config && b->teamMode == config->TeamMode);
+            b->SetInteractable(!_filterOff);
+        }
+}
+
+void JoinRoomView::CheckSelectedMode() {
+    auto* config = Config();
+    for (auto& ref : buttonsMode)
+        if (auto* b = ref.Get()) SetActive(b->_FocusImage, config && b->gameMode == config->GameMode);
+}
+
+// The filters change the player's choice in memory only: the saved one is the create panel's.
+void JoinRoomView::ChangeTrucoMode(TrucoMode mode) {
+    if (auto* config = Config()) config->TrucoMode = mode;
+    CheckTrucoModeButtons();
+    JoinRoomSetup();
+}
+
+void JoinRoomView::ChangeTeamMode(TeamMode mode) {
+    if (auto* config = Config()) config->TeamMode = mode;
+    CheckTeamModeButtons();
+    JoinRoomSetup();
+}
+
+void JoinRoomView::ChangeGameRounds(GameRounds rounds) {
+    if (auto* config = Config()) config->GameRounds = rounds;
+    JoinRoomSetup();
 }
 
 void JoinRoomView::JoinRoomSetup() {
@@ -178,6 +249,7 @@ void JoinRoomView::Setup(TrucoMode trucoMode, GameMode gameMode, TeamMode teamMo
     SetText(_headerText, HeaderModeGame(gameMode, trucoMode));
     list_.Setup(filters);
     ShowList();
+    CheckSelectedMode();
     Refresh();
     // Other choices, another list: it starts from its first room.
     if (auto* list = _roomList.Get(); list && listStarted_) list->ScrollToIndex(0);
@@ -209,6 +281,8 @@ void JoinRoomView::OnToogleChanged(bool on) {
     PlaySound(Sound::Button_click_in);
     _filterOff = on;
     SetText(_filterOffText, std::string(on ? "[x] " : "[ ] ") + std::string(T::kFilterOff));
+    CheckTrucoModeButtons();
+    CheckTeamModeButtons();
     Setup(filters.trucoMode, filters.gameMode, filters.teamMode, filters.bestOf);
 }
 
@@ -285,21 +359,15 @@ void JoinRoomView::OnJoinRoomError(std::int16_t code, const std::string& message
 
 void CreateRoomView::Awake() {
     LobbyPanel::Awake();
-    auto wire = [this](std::vector<Choice>& group, std::function<void(std::int32_t)> pick) {
-        for (auto& choice : group)
-            if (auto* b = choice.button.Get()) {
-                const auto value = choice.value;
-                tokens_.emplace_back(b, b->onClick.Add([this, pick, value] {
-                    PlaySound(Sound::Button_click_in);
-                    pick(value);
-                    MarkChoices();
-                }));
-            }
+    auto own = [this](auto& group) {
+        for (auto& ref : group)
+            if (auto* b = ref.Get()) b->createRoomView = this;
     };
-    wire(selectTrucoModeButton, [this](std::int32_t v) { trucoModeSelected = static_cast<TrucoMode>(v); });
-    wire(selectPlayersAmountButton, [this](std::int32_t v) { teamModeSelected = static_cast<TeamMode>(v); });
-    wire(selectGameRoundsButton, [this](std::int32_t v) { gameRoundsSelected = static_cast<GameRounds>(v); });
-    wire(selectBetButton, [this](std::int32_t v) { ChangeGameBet(v); });
+    own(selectTrucoModeButton);
+    own(selectGameModeButton);
+    own(selectPlayersAmountButton);
+    own(selectGameRoundsButton);
+    own(selectBetButton);
     if (auto* b = _isPrivateToggle.Get())
         tokens_.emplace_back(b, b->onClick.Add([this] { SetPrivate(!isPrivate); }));
     if (auto* b = _createButton.Get()) tokens_.emplace_back(b, b->onClick.Add([this] { CreateRoom(); }));
@@ -320,17 +388,8 @@ void CreateRoomView::OpenPanel(GameMode mode) {
 }
 
 void CreateRoomView::CheckOpenPanel() {
-    if (!loadedOnce) {
-        loadedOnce = true;
-        if (auto* config = Config()) {
-            if (config->TrucoMode != TrucoMode::NONE) trucoModeSelected = config->TrucoMode;
-            teamModeSelected = config->TeamMode;
-            gameRoundsSelected =
-                config->GameRounds == GameRounds::Three ? GameRounds::Three : GameRounds::One;
-        }
-        gameBetSelected = kNoStake;
-        SetPrivate(isPrivate);
-    }
+    InitPool(totalLevels);
+    LoadItens();
     if (_matchMaker) {
         if (!draw) {
             auto stream =
@@ -340,7 +399,21 @@ void CreateRoomView::CheckOpenPanel() {
         roomID = UniqueRoomName(_matchMaker->RoomCache, draw).value_or("");
     }
     if (auto* f = betInputField.Get()) f->SetTextWithoutNotify("0");
+    if (!loadedOnce) {
+        loadedOnce = true;
+        if (auto* config = Config()) {
+            if (config->GameMode == GameMode::TROFEU || config->GameMode == GameMode::BLACKOUT)
+                gameModeSelected = config->GameMode;
+            if (config->TrucoMode != TrucoMode::NONE) trucoModeSelected = config->TrucoMode;
+            teamModeSelected = config->TeamMode;
+            gameRoundsSelected =
+                config->GameRounds == GameRounds::Three ? GameRounds::Three : GameRounds::One;
+        }
+        gameBetSelected = kNoStake;
+        SetPrivate(isPrivate);
+    }
     MarkChoices();
+    OrderButtons();
     Refresh();
 }
 
@@ -349,28 +422,154 @@ void CreateRoomView::Refresh() {
 }
 
 void CreateRoomView::MarkChoices() {
-    auto mark = [](std::vector<Choice>& group, std::int32_t selected,
-                   const std::function<bool(std::int32_t)>& enabled) {
-        for (auto& c : group)
-            if (auto* b = c.button.Get()) {
-                b->setInteractable(enabled(c.value));
-                if (auto* label = b->gameObject().GetComponentInChildren<platform::ui::Label>()) {
-                    auto text = label->text();
-                    if (text.starts_with("> ")) text = text.substr(2);
-                    label->setText(c.value == selected ? "> " + text : text);
-                }
-            }
-    };
-    auto always = [](std::int32_t) { return true; };
-    mark(selectTrucoModeButton, static_cast<std::int32_t>(trucoModeSelected), always);
-    mark(selectPlayersAmountButton, static_cast<std::int32_t>(teamModeSelected), always);
-    mark(selectGameRoundsButton, static_cast<std::int32_t>(gameRoundsSelected), always);
-    mark(selectBetButton, gameBetSelected,
-         [this](std::int32_t v) { return v == kNoStake || BetButtonEnabled(Balance(v)); });
+    for (auto& ref : selectTrucoModeButton)
+        if (auto* b = ref.Get()) b->SetFocus(b->trucoMode == trucoModeSelected);
+    for (auto& ref : selectPlayersAmountButton)
+        if (auto* b = ref.Get()) b->SetFocus(b->teamMode == teamModeSelected);
+    for (auto& ref : selectGameRoundsButton)
+        if (auto* b = ref.Get()) b->SetFocus(b->gameRounds == gameRoundsSelected);
+    CheckGameModeButtons();
+    for (auto& ref : selectBetButton)
+        if (auto* b = ref.Get()) {
+            b->SetFocus(b->gameBet == gameBetSelected);
+            b->SetInteractable(b->gameBet == kNoStake || BetButtonEnabled(Balance(b->gameBet)));
+        }
     auto* field = betInputField.Get();
     if (field) field->setInteractable(gameBetSelected != kNoStake);
     if (gameBetSelected == kNoStake && field) field->SetTextWithoutNotify("0");
     OnInputBetChangeValue(field ? field->text() : std::string());
+}
+
+void CreateRoomView::CheckGameModeButtons() {
+    for (auto& ref : selectGameModeButton)
+        if (auto* b = ref.Get()) {
+            b->SetFocus(b->_GameMode == gameModeSelected);
+            b->CheckBlocked();
+        }
+}
+
+void CreateRoomView::ChangeTrucoMode(TrucoMode mode) {
+    trucoModeSelected = mode;
+    MarkChoices();
+}
+
+void CreateRoomView::ChangeGameMode(GameMode mode) {
+    gameModeSelected = mode;
+    MarkChoices();
+}
+
+void CreateRoomView::ChangeTeamMode(TeamMode mode) {
+    teamModeSelected = mode;
+    MarkChoices();
+}
+
+void CreateRoomView::ChangeGameRounds(GameRounds rounds) {
+    gameRoundsSelected = rounds == GameRounds::Three ? GameRounds::Three : GameRounds::One;
+    MarkChoices();
+}
+
+// --- the create panel's tables ---
+
+std::vector<GameLevel> CreateRoomView::LevelOrder() {
+    std::vector<GameLevel> order;
+    for (int v = static_cast<int>(GameLevel::SALLOON); v <= static_cast<int>(GameLevel::MOON); ++v)
+        order.push_back(static_cast<GameLevel>(v));
+    std::swap(order[1], order[2]);
+    return order;
+}
+
+GameLevel CreateRoomView::LevelChoice() const {
+    if (gameLevelSelected != GameLevel::NONE) return gameLevelSelected;
+    auto* config = Config();
+    return config && config->GameLevel != GameLevel::NONE ? config->GameLevel : GameLevel::BAR;
+}
+
+const Catalogue* CreateRoomView::Definitions() const {
+    return catalogue ? catalogue : TrophyRoadView::Definitions();
+}
+
+void CreateRoomView::InitPool(int count) {
+    if (framesInit || !levelCell) return;
+    framesInit = true;
+    for (int i = 0; i < count; ++i)
+        if (auto* cell = levelCell(gameObject())) {
+            cell->gameObject().SetActive(false);
+            _pool.emplace_back(cell);
+        }
+}
+
+SelectLevelButton* CreateRoomView::GetObjFromPool(platform::engine::GameObject& parent) {
+    while (!_pool.empty()) {
+        auto ref = _pool.back();
+        _pool.pop_back();
+        auto* cell = ref.Get();
+        if (!cell) continue;
+        cell->gameObject().SetParent(&parent);
+        cell->gameObject().SetActive(true);
+        return cell;
+    }
+    return nullptr;
+}
+
+void CreateRoomView::ReturnObjToPool(SelectLevelButton* cell) {
+    if (!cell) return;
+    cell->gameObject().SetActive(false);
+    cell->gameObject().SetParent(&gameObject());
+    _pool.emplace_back(cell);
+}
+
+void CreateRoomView::UnloadItens() {
+    for (auto& ref : objItens) ReturnObjToPool(ref.Get());
+    objItens.clear();
+}
+
+void CreateRoomView::LoadItens() {
+    UnloadItens();
+    auto* parent = content.Get();
+    if (!parent) return;
+    const auto* definitions = Definitions();
+    for (auto level : LevelOrder()) {
+        auto* cell = GetObjFromPool(*parent);
+        if (!cell) break;
+        objItens.emplace_back(cell);
+        const auto data =
+            definitions ? definitions->gameLevel.GetValue(level) : ::GameLevelData::Placeholder();
+        cell->ConstructCell(level, data.Name, *this, data.SpritePuzzle, data.Sprite);
+    }
+}
+
+std::vector<SelectLevelButton*> CreateRoomView::ShownCells() const {
+    std::vector<SelectLevelButton*> cells;
+    auto* parent = content.Get();
+    if (!parent) return cells;
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (auto* child = parent->GetChild(i); child && child->activeSelf())
+            if (auto* cell = child->GetComponent<SelectLevelButton>()) cells.push_back(cell);
+    return cells;
+}
+
+void CreateRoomView::OrderButtons() {
+    // Each moved cell goes to the top: unlocked tables first, then the complete ones ahead of them.
+    for (auto& ref : objItens)
+        if (auto* cell = ref.Get(); cell && cell->Unlocked()) cell->gameObject().SetSiblingIndex(0);
+    for (auto& ref : objItens)
+        if (auto* cell = ref.Get(); cell && !cell->Unlocked() && cell->Complete())
+            cell->gameObject().SetSiblingIndex(0);
+}
+
+void CreateRoomView::ChangeGameLevel(GameLevel level) {
+    gameLevelSelected = level;
+    if (auto* config = Config()) config->SetGameLevel(level);
+}
+
+void CreateRoomView::CheckButtonSelected(GameLevel level) {
+    SelectLevelButton* chosen = nullptr;
+    for (auto& ref : objItens)
+        if (auto* cell = ref.Get(); cell && cell->gameLevel == level) chosen = cell;
+    if (!chosen || !chosen->Unlocked()) return;
+    for (auto& ref : objItens)
+        if (auto* cell = ref.Get()) cell->SetFocus(false);
+    chosen->SetFocus(chosen->Complete());
 }
 
 void CreateRoomView::ChangeGameBet(std::int32_t currency) {
@@ -417,8 +616,7 @@ void CreateRoomView::CreateRoom() {
         roomID = UniqueRoomName(_matchMaker->RoomCache, draw).value_or("");
         return;
     }
-    auto* config = Config();
-    const auto level = config && config->GameLevel != GameLevel::NONE ? config->GameLevel : GameLevel::BAR;
+    const auto level = LevelChoice();
     auto options = TrucoRoom::CreateOptions(trucoModeSelected, gameModeSelected, teamModeSelected, level,
                                             gameRoundsSelected == GameRounds::Three, amount, gameBetSelected,
                                             false, password);

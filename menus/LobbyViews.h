@@ -6,9 +6,11 @@
 
 #include "framework/panels/BaseView.h"
 #include "menus/LobbyRules.h"
+#include "platform/assets/Loader.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/RecyclableScrollRect.h"
+#include "progression/menu/HeaderAlign.h"
 
 namespace platform::ui {
 class Button;
@@ -21,6 +23,14 @@ class NetMatchMaker;
 class LobbyManager;
 class RoomListItem;
 class ToastView;
+struct Catalogue;
+class SelectTrucoModeButton;
+class SelectPlayersAmountButton;
+class SelectGameRoundsButton;
+class SelectGameModeButton;
+class SelectBetButton;
+class SelectLevelButton;
+class GameModeButtonNew;
 
 // The notice a lobby panel shows instead of its content while the room service is out of reach.
 struct NoConnectionParts {
@@ -77,6 +87,14 @@ class JoinRoomView : public LobbyPanel, public platform::ui::IRecyclableScrollRe
     platform::engine::Ref<platform::ui::Button> btnPrivateRoom;
     platform::engine::Ref<CreateRoomView> createRoomView;
     platform::engine::Ref<PrivateRoomsPanel> privateRoomsPanel;
+    // The filters the player sets on the panel (in memory only), and the game-mode entries.
+    std::vector<platform::engine::Ref<SelectTrucoModeButton>> selectTrucoModeButton;
+    std::vector<platform::engine::Ref<SelectPlayersAmountButton>> selectPlayersAmountButton;
+    std::vector<platform::engine::Ref<GameModeButtonNew>> buttonsMode;
+    platform::engine::Ref<GameModeButtonNew> _TrophyRoadButton;
+    // The top bar's title while the panel is open.
+    bool showCurrencies = true;
+    HeaderAlign headerAlign = HeaderAlign::Left;
 
     bool _filterOff = false;
     LobbyRules::Filters filters;
@@ -87,6 +105,12 @@ class JoinRoomView : public LobbyPanel, public platform::ui::IRecyclableScrollRe
     // Setup with the player's saved choices.
     void JoinRoomSetup();
     void OnToogleChanged(bool on);
+    void ChangeTrucoMode(LobbyRules::TrucoMode mode);
+    void ChangeTeamMode(LobbyRules::TeamMode mode);
+    void ChangeGameRounds(Varnel::Games::GameRounds rounds);
+    void CheckTrucoModeButtons();
+    void CheckTeamModeButtons();
+    void CheckSelectedMode();
     void JoinRow(std::size_t index);
     void JoinRoom(const platform::rooms::RoomInfo& room);
     void OnJoinRoomError(std::int16_t code, const std::string& message, const std::string& room);
@@ -117,21 +141,22 @@ class JoinRoomView : public LobbyPanel, public platform::ui::IRecyclableScrollRe
     std::vector<platform::rooms::RoomInfo> shown_;
     bool listStarted_ = false;
     bool listenerOn_ = false;
+    bool titlePushed_ = false;
     platform::engine::Event<const std::vector<platform::rooms::RoomInfo>&>::Token listToken_ = 0;
     // Each click handler with its button, so each leaves the button it was added to.
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
         tokens_;
 };
 
-// The create panel: variant, team size, games, an optional stake in coins or beans, privacy.
+// The create panel: game mode, variant, team size, games, table, an optional stake in coins or
+// beans, privacy. Its option buttons forward here; the panel keeps the choices and marks them.
 class CreateRoomView : public LobbyPanel {
   public:
-    struct Choice {
-        platform::engine::Ref<platform::ui::Button> button;
-        std::int32_t value = 0;
-    };
-    std::vector<Choice> selectTrucoModeButton, selectPlayersAmountButton, selectGameRoundsButton,
-        selectBetButton;
+    std::vector<platform::engine::Ref<SelectTrucoModeButton>> selectTrucoModeButton;
+    std::vector<platform::engine::Ref<SelectGameModeButton>> selectGameModeButton;
+    std::vector<platform::engine::Ref<SelectPlayersAmountButton>> selectPlayersAmountButton;
+    std::vector<platform::engine::Ref<SelectGameRoundsButton>> selectGameRoundsButton;
+    std::vector<platform::engine::Ref<SelectBetButton>> selectBetButton;
     platform::engine::Ref<platform::ui::InputField> betInputField;
     platform::engine::Ref<platform::ui::Button> _isPrivateToggle;
     platform::engine::Ref<platform::ui::Label> _isPrivateText;
@@ -139,10 +164,23 @@ class CreateRoomView : public LobbyPanel {
     platform::engine::Ref<platform::ui::InputField> _passwordInput;
     platform::engine::Ref<platform::ui::Button> _createButton;
 
+    // The table cells: made by `levelCell` under the panel, shown under `content`, pooled between
+    // openings.
+    std::function<SelectLevelButton*(platform::engine::GameObject& parent)> levelCell;
+    platform::engine::Ref<platform::engine::GameObject> content;
+    int totalLevels = 21;
+    bool framesInit = false;
+    std::vector<platform::engine::Ref<SelectLevelButton>> _pool;
+    std::vector<platform::engine::Ref<SelectLevelButton>> objItens;
+    // The tables' names and pictures; the hub's catalogue when unset.
+    const Catalogue* catalogue = nullptr;
+
     LobbyRules::TrucoMode trucoModeSelected = LobbyRules::TrucoMode::PAULISTA_SUJO;
     LobbyRules::TeamMode teamModeSelected = LobbyRules::TeamMode::X1;
     Varnel::Games::GameRounds gameRoundsSelected = Varnel::Games::GameRounds::One;
     LobbyRules::GameMode gameModeSelected = LobbyRules::GameMode::TROFEU;
+    // The table chosen on the panel (the saved one is kept in step with it when a record is loaded).
+    Varnel::Games::GameLevel gameLevelSelected = Varnel::Games::GameLevel::NONE;
     std::int32_t gameBetSelected = LobbyRules::kNoStake;
     bool isPrivate = false;
     bool loadedOnce = false;
@@ -151,21 +189,46 @@ class CreateRoomView : public LobbyPanel {
     std::function<std::int32_t(std::int32_t, std::int32_t)> draw;
 
     void OpenPanel(LobbyRules::GameMode mode);
+    void ChangeTrucoMode(LobbyRules::TrucoMode mode);
+    void ChangeGameMode(LobbyRules::GameMode mode);
+    void ChangeTeamMode(LobbyRules::TeamMode mode);
+    void ChangeGameRounds(Varnel::Games::GameRounds rounds);
     void ChangeGameBet(std::int32_t currency);
+    void ChangeGameLevel(Varnel::Games::GameLevel level);
+    void CheckButtonSelected(Varnel::Games::GameLevel level);
+    void OrderButtons();
     void OnInputBetChangeValue(const std::string& text);
     void SetPrivate(bool on);
     void CreateRoom();
+
+    // The tables in the list's first order: the enum's, with BAR and HOME swapped.
+    static std::vector<Varnel::Games::GameLevel> LevelOrder();
+    // The table the next room is made on: the saved one, the first table without one.
+    Varnel::Games::GameLevel LevelChoice() const;
+    const Catalogue* Definitions() const;
+    // The tables' pictures, each file read once for the panel's life.
+    platform::assets::SpriteLoader& Sprites() { return sprites_; }
+    // The cells on show, top to bottom.
+    std::vector<SelectLevelButton*> ShownCells() const;
+
+    void InitPool(int count);
+    SelectLevelButton* GetObjFromPool(platform::engine::GameObject& parent);
+    void ReturnObjToPool(SelectLevelButton* cell);
+    void LoadItens();
+    void UnloadItens();
 
     void Awake() override;
     void OnDestroy() override;
 
   protected:
     void CheckOpenPanel() override;
-    void CheckClosePanel() override {}
+    void CheckClosePanel() override { UnloadItens(); }
     void Refresh() override;
 
   private:
     void MarkChoices();
+    void CheckGameModeButtons();
+    platform::assets::SpriteLoader sprites_;
     bool checking_ = false;
     // Each click handler with its button, so each leaves the button it was added to.
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>

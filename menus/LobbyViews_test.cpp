@@ -197,8 +197,10 @@ TEST_F(LobbyOverRooms, TheCreatePanelMakesARoomUnderASevenDigitNameWithThePasswo
     EXPECT_EQ(view.betInputField->text(), "5");
     EXPECT_TRUE(view._createButton->interactable());
 
-    // The toggle off: a password typed earlier does not make the room private.
+    // The toggle off: a password typed earlier does not make the room private. The room is made on
+    // the table chosen on the panel.
     bed.With(kLobby, [&] {
+        view.ChangeGameLevel(G::GameLevel::BEACH);
         view.SetPrivate(true);
         view._passwordInput->setText("segredo");
         view.SetPrivate(false);
@@ -210,6 +212,7 @@ TEST_F(LobbyOverRooms, TheCreatePanelMakesARoomUnderASevenDigitNameWithThePasswo
     EXPECT_FALSE(info.isPrivate);
     EXPECT_EQ(G::TrucoRoom::GetBetValue(info.customProperties), 5);
     EXPECT_EQ(G::TrucoRoom::GetBetType(info.customProperties), LobbyRules::kCoins);
+    EXPECT_EQ(G::TrucoRoom::GetGameLevel(info.customProperties), G::GameLevel::BEACH);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "menus/LobbyRules.h"
 #include "menus/LobbyViews.h"
 #include "menus/RoomListItem.h"
+#include "menus/SetupSelectors.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/testing/WaitUntil.h"
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Value.h"
@@ -38,6 +40,7 @@ const Color kCream = Color::FromRgb(0xF4F1E8);
 const Color kBetBack = Color::FromRgb(0x0A2A1C);
 const Color kGold = Color::FromRgb(0xF2B632);
 const Color kBlue = Color::FromRgb(0x4FA3FF);
+const Color kFill = Color::FromRgb(0xFFD24A);
 
 // Whether this process can bind `address`:`port` (with SO_REUSEADDR, as a restarting server would).
 bool CanBind(const char* address, std::uint16_t port) {
@@ -226,6 +229,15 @@ TEST(MenuLobbyTest, TheBrowserItsPanelsAndTheNoticeWhenTheServerIsGone) {
     for (auto* row : scrolled)
         EXPECT_EQ(row->_roomID->text(),
                   "ID: " + view->shownRooms()[static_cast<std::size_t>(row->index)].name);
+    // The filters and the trophy-mode entry under the list, the player's variant marked.
+    for (const char* id : {"LobbySujo", "LobbyLimpo", "LobbyMineiro", "LobbySolo", "LobbyPair"}) {
+        SCOPED_TRACE(id);
+        EXPECT_GT(w.Share(w.PixelRect(id), AppTestWorld::Near(kBlue)), 0.3);
+        EXPECT_TRUE(w.HasText(id));
+    }
+    EXPECT_GT(w.Share(w.PixelRect("LobbySujoFocus"), AppTestWorld::Near(kFill), 0), 0.3);
+    EXPECT_GT(w.Share(w.PixelRect("LobbyTrophyMode"), AppTestWorld::Near(kGold)), 0.3);
+    EXPECT_TRUE(w.HasText("LobbyTrophyModePoints"));
 
     w.TapOn("LobbyCreate");
     auto* create = w.FindObjectOfType<CreateRoomView>();
@@ -235,9 +247,23 @@ TEST(MenuLobbyTest, TheBrowserItsPanelsAndTheNoticeWhenTheServerIsGone) {
     w.SaveArtifact("menus/create_room.png");
     EXPECT_EQ(create->roomID.size(), 7u);
     auto box = w.PixelRect("CreateBox");
-    EXPECT_GT(w.Share({box.x + 4, box.y + box.height * 0.5f, 30, 60}, AppTestWorld::Near(kCream)), 0.9);
+    EXPECT_GT(w.Share({box.x + 3, box.y + box.height * 0.5f, 8, 60}, AppTestWorld::Near(kCream)), 0.9);
     EXPECT_TRUE(w.HasText("CreateTitle"));
     EXPECT_GT(w.Share(w.PixelRect("CreateGo"), AppTestWorld::Near(kGold)), 0.3);
+    // The mode, variant and stake buttons, the blackout locked for a new player, and the tables' strip
+    // with its cells.
+    EXPECT_GT(w.Share(w.PixelRect("CreateTrophy"), AppTestWorld::Near(kBlue)), 0.3);
+    EXPECT_GT(w.Share(w.PixelRect("CreateBlackoutLock"), AppTestWorld::Near(kPanel)), 0.3);
+    EXPECT_GT(w.Share(w.PixelRect("CreateMineiro"), AppTestWorld::Near(kBlue)), 0.3);
+    EXPECT_TRUE(w.HasText("CreateTablesTitle"));
+    auto tables = w.PixelRect("CreateTables");
+    EXPECT_GT(w.Share({tables.x + 10, tables.y + tables.height - 8, tables.width - 20, 8},
+                      AppTestWorld::Near(kBetBack)),
+              0.9);
+    const auto cells = create->ShownCells();
+    ASSERT_EQ(cells.size(), 21u);
+    EXPECT_GT(w.Share(w.PixelRect(cells[0]->gameObject()), AppTestWorld::Near(kPanel)), 0.3);
+    EXPECT_FALSE(cells[0]->roomName->text().empty());
     w.TapOn("CreateClose");
     w.RunFor(0.5f);
     EXPECT_FALSE(create->shown());

@@ -9,6 +9,7 @@
 #include "match/net/NetPlayerExtensions.h"
 #include "match/net/TrucoRoom.h"
 #include "match/net/UserData.h"
+#include "menus/SetupSelectors.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -173,7 +174,10 @@ void BuildMenuWorldMap(platform::engine::World& world, platform::engine::GameObj
     auto* step = root->AddComponent<MapObjectiveStep>();
     step->menuChain = &chain;
     chain.Add(*step);
-    TakeCastle(world, WorldMapScreens::Build(world, parent));
+    const auto built = WorldMapScreens::Build(world, parent);
+    if (auto* prefs = built.panel ? built.panel->gamePreferencesController.Get() : nullptr)
+        ForwardThroughSelectors(*prefs);
+    TakeCastle(world, built);
     // The objective panel is opened from the chain and from the level panel: it draws over both.
     ObjectiveReachedView::Build(world, parent);
 }

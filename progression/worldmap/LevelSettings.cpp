@@ -64,6 +64,11 @@ void GameTypeButton::OnDestroy() {
 // --- GamePreferencesController ---
 
 void GamePreferencesController::Start() {
+    if (forwardedBySelectors) {
+        CheckTrucoModeButtons();
+        CheckTeamModeButtons();
+        return;
+    }
     for (auto& c : selectTrucoModeButton)
         if (auto* b = c.button.Get())
             clicks_.emplace_back(

@@ -58,6 +58,8 @@ class GamePreferencesController : public platform::engine::Component {
     std::vector<Choice> selectTrucoModeButton;
     std::vector<Choice> selectPlayersAmountButton;
     platform::engine::Ref<LevelSettings> levelSettings;
+    // Set when the menu's option buttons forward the taps here; the controller then only marks them.
+    bool forwardedBySelectors = false;
 
     void ChangeTrucoMode(TrucoMode mode);
     void ChangeTeamMode(TeamMode mode);
