@@ -441,11 +441,16 @@ void CreateRoomView::MarkChoices() {
 }
 
 void CreateRoomView::CheckGameModeButtons() {
+    bool lockedChoice = false;
     for (auto& ref : selectGameModeButton)
         if (auto* b = ref.Get()) {
-            b->SetFocus(b->_GameMode == gameModeSelected);
             b->CheckBlocked();
+            lockedChoice |= b->_GameMode == gameModeSelected && b->IsBlocked();
         }
+    // A saved or browsed mode that is locked now (the blackout without its flag) is no choice.
+    if (lockedChoice) gameModeSelected = GameMode::TROFEU;
+    for (auto& ref : selectGameModeButton)
+        if (auto* b = ref.Get()) b->SetFocus(b->_GameMode == gameModeSelected);
 }
 
 void CreateRoomView::ChangeTrucoMode(TrucoMode mode) {

@@ -320,6 +320,23 @@ TEST(SetupSelectors, TheCreatePanelTakesThePlayersChoicesAtItsFirstOpeningOnly) 
     EXPECT_EQ(create.trucoModeSelected, TrucoMode::PAULISTA_LIMPO) << "kept from the panel's last opening";
 }
 
+TEST(SetupSelectors, ALockedModeOfferedToTheCreatePanelFallsBackToTheTrophyMode) {
+    // Saved (first opening) or passed on by the browser, the blackout is no choice while it is locked.
+    for (bool eventModes : {false, true}) {
+        SCOPED_TRACE(eventModes);
+        MatchSetup f;
+        f.SetFlag(GameUtilsBool::EventModes, eventModes);
+        f.Config().GameMode = GameMode::BLACKOUT;
+        auto& create = *f.lobby.create;
+        create.OpenPanel(GameMode::BLACKOUT);
+        f.Run();
+        const auto want = eventModes ? GameMode::BLACKOUT : GameMode::TROFEU;
+        EXPECT_EQ(create.gameModeSelected, want);
+        EXPECT_EQ(create.selectGameModeButton[0]->_focus->activeSelf(), want == GameMode::TROFEU);
+        EXPECT_EQ(create.selectGameModeButton[1]->_focus->activeSelf(), want == GameMode::BLACKOUT);
+    }
+}
+
 TEST(SetupSelectors, TheTrophyEntryBeforeTheTutorialChangesNothing) {
     struct Case {
         const char* why;
