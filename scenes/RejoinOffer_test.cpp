@@ -21,7 +21,9 @@
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Label.h"
+#if TRUCO_DEV_TOOLS
 #include "scenes/DeveloperPanel.h"
+#endif
 #include "scenes/RoomScreens.h"
 #include "scenes/ShellTexts.h"
 #include "scenes/testing/AppTestWorld.h"
@@ -54,6 +56,7 @@ bool InterstitialShown(AppTestWorld& world) {
     return false;
 }
 
+#if TRUCO_DEV_TOOLS
 // The match scene's way out when its room's connection is lost: straight to the menu with the
 // connection notice on it, and no ad on the way, even where the way back to the menu shows one.
 TEST(ConnectionLoss, TheMatchEndsOnTheMenuWithTheNoticeAndNoAd) {
@@ -81,6 +84,7 @@ TEST(ConnectionLoss, TheMatchEndsOnTheMenuWithTheNoticeAndNoAd) {
     EXPECT_GT(world.Share(world.PixelRect("MessagePanel"), AppTestWorld::Near(kCream)), 0.6);
     EXPECT_TRUE(world.HasText("MessageText"));
 }
+#endif
 
 // The app in front of a room server that another player keeps a room open on.
 class RejoinOfferTest : public ::testing::Test {
