@@ -90,7 +90,7 @@ const UiRow kTopTitleRows[] = {
 #if TRUCO_DEV_TOOLS
 // Right of the balances: the ads inspector, in developer builds only.
 const UiRow kTestAdsRows[] = {
-    {"TestAdsButton", K::Button, "TopBar", A::TopLeft, 780, 8, 110, 60, "button.blue", "ADS"},
+    {"TestAdsButton", K::Button, "", A::TopLeft, 780, 8, 110, 60, "button.blue", "ADS"},
 };
 #endif
 
