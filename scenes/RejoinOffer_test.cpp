@@ -50,13 +50,13 @@ std::string ToastText(AppTestWorld& world) {
     return world.FindAny("ToastText")->GetComponent<ui::Label>()->text();
 }
 
+#if TRUCO_DEV_TOOLS
 bool InterstitialShown(AppTestWorld& world) {
     for (auto& shown : world.Service<ads::AdsService>().Panels())
         if (shown.kind == ads::AdPanelKind::Interstitial) return true;
     return false;
 }
 
-#if TRUCO_DEV_TOOLS
 // The match scene's way out when its room's connection is lost: straight to the menu with the
 // connection notice on it, and no ad on the way, even where the way back to the menu shows one.
 TEST(ConnectionLoss, TheMatchEndsOnTheMenuWithTheNoticeAndNoAd) {
