@@ -103,6 +103,7 @@ TEST_F(AdsScreensTest, AnInterstitialShowsDuringAGatedLoad) {
     EXPECT_FALSE(Panel(ads::AdPanelKind::Interstitial));
 }
 
+#if TRUCO_DEV_TOOLS
 TEST_F(AdsScreensTest, ARewardedVideoFromTheDeveloperPanelNamesItsRewardInAToast) {
     ASSERT_TRUE(world.RunUntil([] { return VNAds::Reward()->Available(); }, 5));
     world.TapOn("Rewarded");
@@ -118,7 +119,9 @@ TEST_F(AdsScreensTest, ARewardedVideoFromTheDeveloperPanelNamesItsRewardInAToast
     world.Render();
     EXPECT_TRUE(world.HasText("ToastText"));
 }
+#endif
 
+#if TRUCO_DEV_TOOLS
 TEST_F(AdsScreensTest, ThePushPromptSwitchesRemindersOn) {
     VNTools::Scene()->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none);
     ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
@@ -140,6 +143,7 @@ TEST_F(AdsScreensTest, ThePushPromptSwitchesRemindersOn) {
     EXPECT_EQ(world.prefs().GetInt(VNGameController::kGamePush), 1);
     EXPECT_EQ(world.prefs().GetInt(ScheduleNotifyView::kScheduleNotify), 1);
 }
+#endif
 
 TEST_F(AdsScreensTest, AReminderDueWhileTheAppRunsShowsAsAToast) {
     auto& notes = world.Service<notify::LocalNotifications>();

@@ -1,7 +1,5 @@
 #include "scenes/LoginScene.h"
 
-#include "scenes/DeveloperPanel.h"
-
 #include <memory>
 
 #include "framework/hub/VNTools.h"
@@ -23,7 +21,9 @@
 #include "playerdata/hub/HubServices.h"
 #include "playerdata/signin/LoginsController.h"
 #include "playerdata/signin/VNLogin.h"
+#if TRUCO_DEV_TOOLS
 #include "scenes/DeveloperPanel.h"
+#endif
 #include "table/waiting/LoginGameAccountView.h"
 
 using platform::engine::GameObject;
@@ -76,5 +76,9 @@ GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content)
             if (auto* c = choice.Get()) c->OnSignInFailed();
         };
 
+#if TRUCO_DEV_TOOLS
     return *DeveloperPanel::BuildLayer(world, content, TrucoScene::LOGIN).layer;
+#else
+    return content;
+#endif
 }

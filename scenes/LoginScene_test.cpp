@@ -46,11 +46,13 @@ std::string Text(AppTestWorld& world, const char* name) {
 void OnStory(AppTestWorld& world) {
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
     world.RunFor(0.5f);
+#if TRUCO_DEV_TOOLS
     world.TapOn("DevToggle");
     auto* layer = world.FindAny("DevLayer");
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->GetComponent<platform::ui::CanvasGroup>()->alpha, 0)
         << "the developer panel is put away";
+#endif
 }
 
 // Taps through the seven pages: a tap while typing completes a page, the next turns it.
@@ -167,7 +169,9 @@ TEST(LoginScene, ARememberedAddressOpensTheLoginPanelInsteadOfTheStory) {
     });
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
     world.RunFor(0.5f);
+#if TRUCO_DEV_TOOLS
     world.TapOn("DevToggle");
+#endif
     EXPECT_FALSE(world.FindAny("Story"));
     auto* panel = world.FindObjectOfType<LoginAccountView>();
     ASSERT_TRUE(panel && panel->IsOpen());

@@ -72,6 +72,7 @@ TEST(MenuCastleTest, TheOverlayWithItsPlayAndCollectButtons) {
     EXPECT_EQ(w.prefs().GetInt("CastleCollectedReward"), 1);
 }
 
+#if TRUCO_DEV_TOOLS
 TEST(MenuCastleTest, PlayStartsTheOfflineBossMatch) {
     Menu m(false);
     auto& w = m.world;
@@ -86,5 +87,6 @@ TEST(MenuCastleTest, PlayStartsTheOfflineBossMatch) {
     EXPECT_EQ(VNTools::Get<IPlayerRecords>()->LevelSelectedId(), 20000);
     EXPECT_TRUE(w.ReachScene(TrucoScene::GAME));
 }
+#endif
 
 }  // namespace

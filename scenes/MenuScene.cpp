@@ -1,12 +1,16 @@
 #include "scenes/MenuScene.h"
 
 #include "framework/hub/VNTools.h"
+#if TRUCO_DEV_TOOLS
+#include "framework/monetisation/TestADS.h"
+#endif
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/sound/VNSound.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/SliderVN.h"
 #include "framework/widgets/UiLayout.h"
+#include "framework/widgets/UiSpriteGroup.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "menus/MainCharacterView.h"
@@ -35,6 +39,7 @@
 #include "scenes/MenuWheels.h"
 #include "scenes/MenuWorldMap.h"
 #include "scenes/RejoinOffer.h"
+#include "table/seats/PlayerVisuals.h"
 
 using namespace Varnel::Games;
 using K = UiRow::Kind;
@@ -56,13 +61,10 @@ const UiRow kHomeRows[] = {
     {"TopBeans", K::Image, "TopBar", A::TopLeft, 570, 8, 180, 60, "bar.back"},
     {"TopBeansIcon", K::Image, "TopBeans", A::TopLeft, -14, 5, 50, 50, "button.red"},
     {"TopBeansValue", K::Label, "TopBeans", A::TopLeft, 40, 0, 140, 60, "text.small", "0"},
-    {"TopTitleLeft", K::Label, "TopBar", A::TopLeft, 400, 0, 420, 76, "title"},
-    {"TopTitleCenter", K::Label, "TopBar", A::Top, 0, 0, 420, 76, "title"},
-    {"TopLine", K::Image, "TopBar", A::TopLeft, 330, 72, 480, 4, "bar.fill"},
-    {"TopReturn", K::Button, "TopBar", A::TopLeft, 330, 8, 60, 60, "button.blue", "<"},
-    {"TopHome", K::Button, "TopBar", A::TopLeft, 330, 8, 60, 60, "button.blue", "H"},
     {"Character", K::Image, "Home", A::Top, 0, 420, 620, 440, "panel"},
     {"CharacterAvatar", K::Button, "Character", A::Top, 0, 24, 260, 260, "button.blue"},
+    // Right of the avatar: the equipped character's figure.
+    {"CharacterFigure", K::Group, "Character", A::TopLeft, 450, 16, 160, 290, "group"},
     {"CharacterClass", K::Image, "Character", A::TopLeft, 24, 24, 100, 100, "icon"},
     {"CharacterLevel", K::Label, "Character", A::TopLeft, 24, 130, 100, 70, "title"},
     {"CharacterExpBar", K::Image, "Character", A::Top, 0, 320, 520, 48, "bar.back"},
@@ -73,6 +75,30 @@ const UiRow kHomeRows[] = {
     {"HomeTutorial", K::Button, "Home", A::Top, 190, 1110, 340, 130, "button.blue", MenuTexts::kTutorial},
     {"HomeTutorialBadge", K::Image, "HomeTutorial", A::TopLeft, 300, -16, 56, 56, "button.red"},
 };
+
+// The top bar's panel titles and return button, on a layer of their own over every panel the menu
+// opens, in the top bar's place. Only the return button takes taps there.
+const UiRow kTopTitleRows[] = {
+    {"TopTitles", K::Group, "", A::Top, 0, 232, 1080, 76, "group"},
+    {"TopTitleLeft", K::Label, "TopTitles", A::TopLeft, 400, 0, 420, 76, "title"},
+    {"TopTitleCenter", K::Label, "TopTitles", A::Top, 0, 0, 420, 76, "title"},
+    {"TopLine", K::Image, "TopTitles", A::TopLeft, 330, 72, 480, 4, "bar.fill"},
+    {"TopReturn", K::Button, "TopTitles", A::TopLeft, 330, 8, 60, 60, "button.blue", "<"},
+    {"TopHome", K::Button, "TopTitles", A::TopLeft, 330, 8, 60, 60, "button.blue", "H"},
+};
+
+#if TRUCO_DEV_TOOLS
+// Right of the balances: the ads inspector, in developer builds only.
+const UiRow kTestAdsRows[] = {
+    {"TestAdsButton", K::Button, "", A::TopLeft, 780, 8, 110, 60, "button.blue", "ADS"},
+};
+#endif
+
+// The figure's world units in canvas units, and where its root goes for the figure to stand in
+// the middle of its holder (the parts stand above and left of the root).
+constexpr float kFigureScale = 75;
+constexpr float kFigureX = 1.0f * kFigureScale;
+constexpr float kFigureY = -1.6f * kFigureScale;
 
 void Toast(std::string_view text) {
     VNMessages::ShowToast(std::string(text));
@@ -97,8 +123,28 @@ class TutorialEntryBadge : public platform::engine::Component {
     }
 };
 
-// Returns the play button, which the quick match disables while it searches.
-ui::Button& BuildHome(World& world, GameObject& root, GameObject& content) {
+// Over everything built before it, so a panel's title shows on the panel.
+void BuildTopTitles(World& world, GameObject& content, MainTopView& top) {
+    auto layout = UiLayout::Build(world, content, kTopTitleRows, ScreenTheme());
+    layout.Get<ui::Image>("TopLine")->raycastTarget = false;
+    top._PanelNameLeftText = layout.Get<ui::Label>("TopTitleLeft");
+    top._PanelNameCenterText = layout.Get<ui::Label>("TopTitleCenter");
+    top._TopLignImage = layout.Find("TopLine");
+    top._ReturnButton = layout.Get<ui::Button>("TopReturn");
+    top._HomeButton = layout.Get<ui::Button>("TopHome");
+    // Home: no title until a panel opens.
+    top.UpdateTextPos(HeaderAlign::Left);
+    layout.At("TopTitleLeft").SetActive(false);
+    top.SetPanel(false);
+}
+
+struct Home {
+    // The quick match disables it while it searches.
+    ui::Button* play;
+    MainTopView* top;
+};
+
+Home BuildHome(World& world, GameObject& root, GameObject& content) {
     auto layout = UiLayout::Build(world, content, kHomeRows, ScreenTheme());
     // Under every panel and popup the menu opens.
     layout.At("Home").SetSiblingIndex(0);
@@ -117,17 +163,18 @@ ui::Button& BuildHome(World& world, GameObject& root, GameObject& content) {
         counter->_CurrencyValue = layout.Get<ui::Label>(c.value);
         top->currencyTopView.push_back(counter);
     }
-    top->_PanelNameLeftText = layout.Get<ui::Label>("TopTitleLeft");
-    top->_PanelNameCenterText = layout.Get<ui::Label>("TopTitleCenter");
-    top->_TopLignImage = layout.Find("TopLine");
-    top->_ReturnButton = layout.Get<ui::Button>("TopReturn");
-    top->_HomeButton = layout.Get<ui::Button>("TopHome");
-    // Home: no title until a panel opens.
-    top->UpdateTextPos(HeaderAlign::Left);
-    layout.At("TopTitleLeft").SetActive(false);
-    top->SetPanel(false);
+#if TRUCO_DEV_TOOLS
+    auto tools = UiLayout::Build(world, layout.At("TopBar"), kTestAdsRows, ScreenTheme());
+    tools.At("TestAdsButton").AddComponent<TestADS>()->button = tools.Get<ui::Button>("TestAdsButton");
+#endif
 
     auto* character = layout.At("Character").AddComponent<MainCharacterView>();
+    auto& holder = layout.At("CharacterFigure");
+    holder.AddComponent<UiSpriteGroup>();
+    auto* figure = PlayerVisuals::Create(holder, PlayerDiretory::Front);
+    figure->transform().setLocalScale({kFigureScale, kFigureScale, 1});
+    figure->transform().setLocalPosition({kFigureX, kFigureY, 0});
+    character->playerVisuals = figure;
     auto* slider = layout.At("CharacterExpBar").AddComponent<SliderVN>();
     slider->_bgRectSlider = layout.At("CharacterExpBar").GetComponent<ui::RectTransform>();
     slider->_fillRectSlider = layout.At("CharacterExpFill").GetComponent<ui::RectTransform>();
@@ -154,7 +201,7 @@ ui::Button& BuildHome(World& world, GameObject& root, GameObject& content) {
     layout.At("HomeTutorial").AddComponent<TutorialEntryBadge>()->badge = layout.Find("HomeTutorialBadge");
     BuildMenuTutorial(world, content, *layout.Get<ui::Button>("HomeTutorial"));
     (void)root;
-    return *layout.Get<ui::Button>("HomePlay");
+    return {layout.Get<ui::Button>("HomePlay"), top};
 }
 
 }  // namespace
@@ -163,7 +210,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     root.AddComponent<RejoinOffer>();
     // The popup chain runs at the menu's first frame, after every step below was added.
     auto* chain = root.AddComponent<MenuChain>();
-    auto& play = BuildHome(world, root, content);
+    auto home = BuildHome(world, root, content);
     // Drawn in this order: the menu's buttons (trophy header, charges, wheel button), the
     // trophy road's full-screen panels, the wheels' popups. The bonus wheel still takes the
     // chain's first place, since its bonus joins the points the intake then takes in.
@@ -173,7 +220,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuCastle(world, content);
     BuildMenuAchievements(world, content);
     menu_worldmap::BuildMenuWorldMap(world, content, *chain);
-    BuildMenuQuickMatch(world, content, play);
+    BuildMenuQuickMatch(world, content, *home.play);
     RaiseTrophyRoadPanels(trophies);
     season.RaisePanels();
     BuildMenuLobby(world, root, content);
@@ -181,6 +228,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     MenuRewards::Build(world, root, content, chain);
     // Over the reward panel: on a new player's first visit the name comes before anything else.
     BuildMenuNickName(world, content, *chain);
+    BuildTopTitles(world, content, *home.top);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;

@@ -6,21 +6,29 @@
 #include "framework/hub/VNTools.h"
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNMessages.h"
+#include "framework/settings/VNActionEvents.h"
 #include "match/net/NetRoom.h"
 #include "match/net/TrucoRoom.h"
 #include "menus/LobbyViews.h"
+#include "menus/MainCharacterView.h"
 #include "menus/MainTopView.h"
+#include "platform/ads/AdsService.h"
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Raycaster.h"
 #include "playerdata/records/User.h"
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/ILobbyEntry.h"
 #include "progression/menu/IPlayerRoomController.h"
+#include "progression/worldmap/LevelSettings.h"
+#include "progression/worldmap/WorldMapController.h"
+#include "progression/worldmap/WorldMapTexts.h"
 #include "scenes/MenuTexts.h"
 #include "scenes/MenuTutorial.h"
 #include "scenes/testing/AppTestWorld.h"
+#include "table/seats/PlayerVisuals.h"
 
 namespace {
 using namespace Varnel::Games;
@@ -39,9 +47,11 @@ struct Home {
           }) {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
+#if TRUCO_DEV_TOOLS
         world.TapOn("DevToggle");
         auto* layer = world.FindAny("DevLayer");
         EXPECT_TRUE(layer && layer->GetComponent<platform::ui::CanvasGroup>()->alpha == 0);
+#endif
     }
     std::string Toast() {
         auto* messages = VNTools::Messages();
@@ -70,6 +80,12 @@ TEST(MenuSceneTest, TheHomeDrawnWithTheDeveloperPanelPutAway) {
               std::to_string(VNTools::Get<IPlayerRecords>()->GetCurrencyValue(1)));
     EXPECT_EQ(w.FindAny("CharacterLevel")->GetComponent<platform::ui::Label>()->text(), "1");
     EXPECT_EQ(VNTools::Get<IMainTopView>(), w.FindObjectOfType<MainTopView>(true));
+    // The equipped character's figure beside the avatar: parts drawn over the panel.
+    EXPECT_GT(w.Share(w.PixelRect("CharacterFigure"),
+                      [](AppTestWorld::Pixel p) {
+                          return AppTestWorld::Distance(p, {0x1E, 0x28, 0x38, 255}) > 60;
+                      }),
+              0.1);
 
     w.TapOn("HomeTutorial");
     w.RunFor(0.5f);
@@ -136,6 +152,77 @@ TEST(MenuSceneTest, TheMineiroTutorialStartsItsOfflineMatch) {
     EXPECT_EQ(config.GameMode, GameMode::TUTORIAL);
     EXPECT_EQ(config.TrucoMode, TrucoMode::MINEIRO);
 }
+
+// The figure is the equipped character's, drawn again when the menu hears another was equipped.
+TEST(MenuSceneTest, TheFigureFollowsTheEquippedCharacter) {
+    Home h(false);
+    auto* figure = h.world.FindObjectOfType<MainCharacterView>()->playerVisuals.Get();
+    ASSERT_NE(figure, nullptr);
+    auto& prefs = VNTools::Profile()->User()->PreferencesData;
+    EXPECT_EQ(figure->playerID, prefs.TruqueiroEquiped);
+    ASSERT_NE(prefs.TruqueiroEquiped, 170);
+    prefs.TruqueiroEquiped = 170;
+    EXPECT_NE(figure->playerID, 170) << "nothing said yet";
+    VNTools::ActionEvents()->OnUpdateCharacterMainMenu.Invoke();
+    EXPECT_EQ(figure->playerID, 170);
+    EXPECT_NE(figure->_Head.Get()->sprite, nullptr) << "its parts load";
+}
+
+// A full-screen panel's title shows on the panel, while the title's layer takes no tap meant for a
+// popup of that panel; the return button still closes the topmost.
+TEST(MenuSceneTest, APanelsTitleShowsOverItWithoutTakingItsPopupsTaps) {
+    Home h(true);
+    auto& w = h.world;
+    w.TapOn("WorldMapOpen");
+    w.RunFor(0.5f);
+    w.Render();
+    w.SaveArtifact("menus/panel_title.png");
+    ASSERT_TRUE(w.FindAny("WorldMap"));
+    EXPECT_EQ(w.FindAny("TopTitleCenter")->GetComponent<platform::ui::Label>()->text(),
+              WorldMapTexts::kTitle);
+    EXPECT_TRUE(w.HasText("TopTitleCenter")) << "drawn over the map";
+    EXPECT_GT(w.Share(w.PixelRect("TopReturn"), AppTestWorld::Near(kBlue), 8), 0.5);
+
+    w.TapOn("MapLevel1");
+    w.RunFor(0.5f);
+    auto* level = w.FindObjectOfType<LevelSettings>(true);
+    auto* map = w.FindObjectOfType<WorldMapController>(true);
+    ASSERT_TRUE(level && map && level->shown());
+    auto* box = w.FindAny("LevelBox");
+    ASSERT_NE(box, nullptr);
+    auto title = w.CenterBox("TopTitleCenter", 0);
+    auto* hit = platform::ui::Raycaster::RaycastTop(w, {title.x, title.y}).gameObject;
+    ASSERT_NE(hit, nullptr);
+    bool onPopup = false;
+    for (auto* go = hit; go; go = go->parent()) onPopup = onPopup || go == box;
+    EXPECT_TRUE(onPopup) << "the tap goes to " << hit->name();
+
+    w.TapOn("TopReturn");
+    w.RunFor(0.5f);
+    EXPECT_FALSE(level->shown()) << "the popup closes first";
+    EXPECT_TRUE(map->shown());
+}
+
+#if TRUCO_DEV_TOOLS
+TEST(MenuSceneTest, TheTestAdsButtonOpensTheAdsInspector) {
+    Home h(false);
+    auto inspectors = [&] {
+        int n = 0;
+        for (auto& shown : h.world.Service<platform::ads::AdsService>().Panels())
+            n += shown.kind == platform::ads::AdPanelKind::Inspector;
+        return n;
+    };
+    ASSERT_EQ(inspectors(), 0);
+    h.world.TapOn("TestAdsButton");
+    EXPECT_EQ(inspectors(), 1);
+}
+#else
+TEST(MenuSceneTest, APlayersBuildHasNoDeveloperTools) {
+    Home h(false);
+    for (auto* name : {"DevToggle", "DevLayer", "TestAdsButton", "GoMaster"})
+        EXPECT_FALSE(h.world.FindAny(name)) << name;
+}
+#endif
 
 TEST(TutorialButtonTest, OnlyADoneVariantHidesItsBadge) {
     Home h(false);

@@ -105,6 +105,7 @@ TEST(MenuTrophyRoad, TheHeaderChargeButtonRoadAndInfoPanelDraw) {
     EXPECT_FALSE(view->shown());
 }
 
+#if TRUCO_DEV_TOOLS
 TEST(MenuTrophyRoad, TheDeveloperEntryOpensTheRoad) {
     AppTestWorld world(
         [] {
@@ -118,5 +119,6 @@ TEST(MenuTrophyRoad, TheDeveloperEntryOpensTheRoad) {
     world.RunFor(0.5f);
     EXPECT_TRUE(world.FindObjectOfType<TrophyRoadView>()->shown());
 }
+#endif
 
 }  // namespace

@@ -39,6 +39,7 @@ struct Menu {
     AppTestWorld world;
 };
 
+#if TRUCO_DEV_TOOLS
 TEST(MenuWheelsTest, TheMenuButtonAndTheDailyWheelBeforeAndAfterASpin) {
     Menu m;
     auto& w = m.world;
@@ -82,6 +83,7 @@ TEST(MenuWheelsTest, TheMenuButtonAndTheDailyWheelBeforeAndAfterASpin) {
     ASSERT_TRUE(w.RunUntil([&] { return !spinner.spinning(); }, 5));
     EXPECT_FALSE(VNTools::Profile()->GameUtils()->GetUtilsBool(GameUtilsBool::HaveDailyReward).Value);
 }
+#endif
 
 TEST(MenuWheelsTest, TheBonusWheelBeforeAndAfterASpin) {
     Menu m;

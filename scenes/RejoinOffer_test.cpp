@@ -21,7 +21,9 @@
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Label.h"
+#if TRUCO_DEV_TOOLS
 #include "scenes/DeveloperPanel.h"
+#endif
 #include "scenes/RoomScreens.h"
 #include "scenes/ShellTexts.h"
 #include "scenes/testing/AppTestWorld.h"
@@ -48,6 +50,7 @@ std::string ToastText(AppTestWorld& world) {
     return world.FindAny("ToastText")->GetComponent<ui::Label>()->text();
 }
 
+#if TRUCO_DEV_TOOLS
 bool InterstitialShown(AppTestWorld& world) {
     for (auto& shown : world.Service<ads::AdsService>().Panels())
         if (shown.kind == ads::AdPanelKind::Interstitial) return true;
@@ -81,6 +84,7 @@ TEST(ConnectionLoss, TheMatchEndsOnTheMenuWithTheNoticeAndNoAd) {
     EXPECT_GT(world.Share(world.PixelRect("MessagePanel"), AppTestWorld::Near(kCream)), 0.6);
     EXPECT_TRUE(world.HasText("MessageText"));
 }
+#endif
 
 // The app in front of a room server that another player keeps a room open on.
 class RejoinOfferTest : public ::testing::Test {

@@ -57,6 +57,7 @@ class RewardsScreensTest : public ::testing::Test {
     RewardsView* view = nullptr;
 };
 
+#if TRUCO_DEV_TOOLS
 TEST_F(RewardsScreensTest, BoxOpeningThenItsSummary) {
     world.TapOn("DevBox");
     ASSERT_EQ(view->stage(), RewardsView::Stage::BoxOpening);
@@ -81,6 +82,7 @@ TEST_F(RewardsScreensTest, BoxOpeningThenItsSummary) {
     world.TapOn("CollectButton");
     EXPECT_FALSE(view->IsOpen());
 }
+#endif
 
 TEST_F(RewardsScreensTest, TheFourRevealBoxes) {
     ASSERT_TRUE(rewards().Collect(RewardSource::Once("Screens/1", nullptr), [&] {

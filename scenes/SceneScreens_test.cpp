@@ -17,7 +17,9 @@
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#if TRUCO_DEV_TOOLS
 #include "scenes/DeveloperServices.h"
+#endif
 #include "scenes/ShellTexts.h"
 #include "scenes/testing/AppTestWorld.h"
 
@@ -149,6 +151,7 @@ TEST_F(ScreensTest, Toast) {
     EXPECT_TRUE(world.HasText("ToastText"));
 }
 
+#if TRUCO_DEV_TOOLS
 TEST_F(ScreensTest, LoadingOverlay) {
     OnShell();
     VNTools::Messages()->load->Show();
@@ -160,7 +163,9 @@ TEST_F(ScreensTest, LoadingOverlay) {
               0.9);
     EXPECT_GT(world.Share(world.CenterBox("LoadingSpinner", 20), AppTestWorld::Near(kGold, 60), 0), 0.9);
 }
+#endif
 
+#if TRUCO_DEV_TOOLS
 TEST_F(ScreensTest, AchievementBannerOverTheShell) {
     OnShell();
     DeveloperServices::SendAchievementBanner(0);
@@ -183,7 +188,9 @@ TEST_F(ScreensTest, AchievementBannerOverTheShell) {
     EXPECT_EQ(world.FindAny("PopupName")->GetComponent<ui::Label>()->text(),
               ShellTexts::kAchievementNames[0]);
 }
+#endif
 
+#if TRUCO_DEV_TOOLS
 TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
     for (auto scene : {TrucoScene::LOGIN, TrucoScene::MENU, TrucoScene::MASTER}) {
         std::string name(engine::EnumName(scene));
@@ -208,6 +215,7 @@ TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
         EXPECT_FALSE(world.FindAny("Leave"));
     }
 }
+#endif
 
 // The match scene shows the table instead of the shell's panel, and leaves through its own control.
 TEST_F(ScreensTest, TheMatchSceneShowsTheTableNotTheShellPanel) {

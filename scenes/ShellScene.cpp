@@ -27,7 +27,9 @@
 #include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
 #include "progression/menu/MenuChain.h"
+#if TRUCO_DEV_TOOLS
 #include "scenes/DeveloperPanel.h"
+#endif
 #include "scenes/LoginScene.h"
 #include "scenes/MatchScene.h"
 #include "scenes/MenuAchievements.h"
@@ -115,16 +117,19 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
     auto* developerParent = layout.Find("Content");
     if (scene == TrucoScene::LOGIN) developerParent = &BuildLoginScene(world, *root, *layout.Find("Content"));
+#if TRUCO_DEV_TOOLS
     // The menu's home lies under the developer panel, which its corner switch puts away; the
     // menu's buttons and popups, built later, draw over both.
-    DeveloperPanel::Layer developerLayer;
-    if (scene == TrucoScene::MENU) {
-        developerLayer = DeveloperPanel::BuildLayer(world, *layout.Find("Content"), scene);
-        developerParent = developerLayer.layer;
-    }
+    if (scene == TrucoScene::MENU)
+        developerParent = DeveloperPanel::BuildLayer(world, *developerParent, scene).layer;
+#endif
     root->AddComponent<TimersController>();
     root->AddComponent<VNScreenTime>();
+#if TRUCO_DEV_TOOLS
     DeveloperPanel::Build(world, *developerParent, scene);
+#else
+    (void)developerParent;
+#endif
     if (scene == TrucoScene::MENU) {
         BuildMenuReminders(world, *root, *layout.Find("Content"));
         BuildMenuScene(world, *root, *layout.Find("Content"));

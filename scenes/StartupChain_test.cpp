@@ -243,6 +243,7 @@ TEST(StartupChain, APersistedSessionGoesToTheRecordLoad) {
     std::filesystem::remove_all(dir);
 }
 
+#if TRUCO_DEV_TOOLS
 TEST(StartupChain, SigningOutFromTheMenuGoesBackToLoginAndStaysSignedOut) {
     auto dir = engine::testing::TestWorld::MakeTempDir();
     {
@@ -262,5 +263,6 @@ TEST(StartupChain, SigningOutFromTheMenuGoesBackToLoginAndStaysSignedOut) {
     }
     std::filesystem::remove_all(dir);
 }
+#endif
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "platform/notify/LocalNotifications.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
+#if TRUCO_DEV_TOOLS
 #include "scenes/DeveloperPanel.h"
+#endif
 #include "scenes/testing/AppTestWorld.h"
 
 namespace {
@@ -56,6 +58,7 @@ TEST(AppInstaller, BindsTheRoomServicesTheAppRootAndThePatentsLoader) {
     EXPECT_EQ(app.TryResolve<Loader>(), nullptr) << "only under its id";
 }
 
+#if TRUCO_DEV_TOOLS
 TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     AppTestWorld world;
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
@@ -91,6 +94,7 @@ TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
     EXPECT_FALSE(client.inRoom());
 }
+#endif
 
 TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
     AppTestWorld world;
@@ -145,6 +149,7 @@ TEST(TrucoApp, EveryScenesStartAndEndGoToTheAnalyticsLog) {
                                                 "level_start 1 LOGIN"}));
 }
 
+#if TRUCO_DEV_TOOLS
 TEST(TrucoApp, ConnectionErrorClosesTheMessageSilently) {
     AppTestWorld world;
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
@@ -154,5 +159,6 @@ TEST(TrucoApp, ConnectionErrorClosesTheMessageSilently) {
     world.FindObjectOfType<TrucoApp>()->ShowConnectionErrorMessage();
     EXPECT_EQ(VNTools::BackButton()->TotalOpened(), 0);
 }
+#endif
 
 }  // namespace

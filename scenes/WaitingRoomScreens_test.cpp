@@ -11,7 +11,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#if TRUCO_DEV_TOOLS
 #include "scenes/DeveloperPanel.h"
+#endif
 #include "scenes/testing/AppTestWorld.h"
 #include "table/waiting/PlayerSlotItem.h"
 #include "table/waiting/PlayersSlotManager.h"
@@ -132,6 +134,7 @@ TEST(WaitingRoomScreens, TheSearchSeatsBotsOneByOneAndTheCountdownNumberIsOrange
     EXPECT_FALSE(VNTools::BackButton()->buttonBlocked);
 }
 
+#if TRUCO_DEV_TOOLS
 // The waiting room belongs to its match scene: left for the menu before the start, it goes with the
 // scene instead of staying over the menu on the hub's canvas.
 TEST(WaitingRoomScreens, TheWaitingRoomGoesWithItsMatchScene) {
@@ -146,5 +149,6 @@ TEST(WaitingRoomScreens, TheWaitingRoomGoesWithItsMatchScene) {
     EXPECT_EQ(world.FindObjectOfType<StartingGameView>(true), nullptr);
     EXPECT_EQ(world.FindAny("LeftBackground"), nullptr);
 }
+#endif
 
 }  // namespace
