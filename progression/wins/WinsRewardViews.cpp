@@ -43,7 +43,7 @@ constexpr std::uint64_t kWinsRowStream = 0x576F6E73526F77ull;
 const UiRow kButtonRows[] = {
     {"WinsReward", K::Button, "", A::TopLeft, 395, 5, 290, 105, "button.blue"},
     {"WinsRewardPicture", K::Image, "WinsReward", A::TopLeft, 8, 8, 56, 56, "icon"},
-    {"WinsRewardAmount", K::Label, "WinsReward", A::TopLeft, 66, 4, 80, 60, "title"},
+    {"WinsRewardAmount", K::Label, "WinsReward", A::TopLeft, 66, 4, 80, 60, "text"},
     {"WinsRewardSlider", K::Slider, "WinsReward", A::TopLeft, 150, 14, 130, 40, "bar.fill"},
     {"WinsRewardWins", K::Label, "WinsRewardSlider", A::Stretch, 0, 0, 0, 0, "text.small"},
     {"WinsRewardTime", K::Label, "WinsReward", A::TopLeft, 8, 66, 274, 36, "text.small"},
