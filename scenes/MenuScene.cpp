@@ -24,6 +24,7 @@
 #include "progression/trophyroad/TrophyHeaderView.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
+#include "scenes/MenuDecks.h"
 #include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
 #include "scenes/MenuQuickMatch.h"
@@ -172,6 +173,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     auto season = BuildMenuSeason(world, content, *chain);
     BuildMenuCastle(world, content);
     BuildMenuAchievements(world, content);
+    BuildMenuDecks(world, content);
     menu_worldmap::BuildMenuWorldMap(world, content, *chain);
     BuildMenuQuickMatch(world, content, play);
     RaiseTrophyRoadPanels(trophies);
