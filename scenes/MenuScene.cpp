@@ -173,8 +173,8 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     auto season = BuildMenuSeason(world, content, *chain);
     BuildMenuCastle(world, content);
     BuildMenuAchievements(world, content);
-    BuildMenuDecks(world, content);
     menu_worldmap::BuildMenuWorldMap(world, content, *chain);
+    BuildMenuDecks(world, content);
     BuildMenuQuickMatch(world, content, play);
     RaiseTrophyRoadPanels(trophies);
     season.RaisePanels();
