@@ -12,8 +12,8 @@ namespace DeckRules {
 namespace {
 template <class Record, class Data>
 Deck Make(int id, const Record& record, const Data& data) {
-    return {id, record.PuzzleAmount, data.ToUnlock, record.Unlocked, record.IsNew, data.Name, data.Image,
-            data.PuzzleIcon};
+    return {id,           record.PuzzleAmount, data.ToUnlock, record.Unlocked,
+            record.IsNew, data.Name,           data.Image,    data.PuzzleIcon};
 }
 }  // namespace
 
@@ -27,7 +27,8 @@ Deck Read(VNProfileController& profile, const Catalogue& catalogue, CardSide sid
 }
 
 int DeckCount(const Catalogue& catalogue, CardSide side) {
-    return side == CardSide::Front ? catalogue.frontDeckService.GetCount() : catalogue.backDeckService.GetCount();
+    return side == CardSide::Front ? catalogue.frontDeckService.GetCount()
+                                   : catalogue.backDeckService.GetCount();
 }
 
 int Equipped(VNProfileController& profile, CardSide side) {
@@ -40,16 +41,21 @@ int Equipped(VNProfileController& profile, CardSide side) {
 
 Button CheckButton(const Deck& deck, int equipped) {
     if (deck.id == equipped) return {Label::InUse, false, false};
-    if (!deck.Owned()) return deck.Complete() ? Button{Label::Unlock, true, true} : Button{Label::Blocked, false, true};
+    if (!deck.Owned())
+        return deck.Complete() ? Button{Label::Unlock, true, true} : Button{Label::Blocked, false, true};
     return {Label::ToUse, true, false};
 }
 
 std::string_view LabelText(Label label) {
     switch (label) {
-        case Label::ToUse: return DeckTexts::kToUse;
-        case Label::InUse: return DeckTexts::kInUse;
-        case Label::Unlock: return DeckTexts::kUnlock;
-        case Label::Blocked: return DeckTexts::kBlocked;
+        case Label::ToUse:
+            return DeckTexts::kToUse;
+        case Label::InUse:
+            return DeckTexts::kInUse;
+        case Label::Unlock:
+            return DeckTexts::kUnlock;
+        case Label::Blocked:
+            return DeckTexts::kBlocked;
     }
     return DeckTexts::kToUse;
 }
@@ -63,7 +69,8 @@ Tap EquipTap(const Deck& deck, int equipped) {
 std::string_view TapToast(Tap tap, CardSide side) {
     const bool front = side == CardSide::Front;
     if (tap == Tap::AlreadyEquipped) return front ? DeckTexts::kDeckEquiped : DeckTexts::kVerseEquiped;
-    if (tap == Tap::NotEnoughPieces) return front ? DeckTexts::kNoPuzzlesToUnlockDeck : DeckTexts::kNoPuzzlesToUnlock;
+    if (tap == Tap::NotEnoughPieces)
+        return front ? DeckTexts::kNoPuzzlesToUnlockDeck : DeckTexts::kNoPuzzlesToUnlock;
     return {};
 }
 

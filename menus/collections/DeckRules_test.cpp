@@ -30,18 +30,18 @@ struct DeckCase {
 
 TEST(DeckRules, ButtonTapAndCellFollowTheRecordAndTheEquippedDeck) {
     const DeckCase cases[] = {
-        {"5 of 8 pieces", MakeDeck(3, 5, 8, false, false), 1, Label::Blocked, false, true, Tap::NotEnoughPieces,
-         "5/8", false, true, true},
-        {"8 of 8 and new", MakeDeck(3, 8, 8, false, true), 1, Label::Unlock, true, true, Tap::Unlock, "8/8", true,
-         true, true},
-        {"8 of 8, no longer new", MakeDeck(3, 8, 8, false, false), 1, Label::Unlock, true, true, Tap::Unlock, "8/8",
-         false, false, true},
-        {"unlocked, another equipped", MakeDeck(3, 8, 8, true, false), 1, Label::ToUse, true, false, Tap::Equip,
-         "8/8", false, false, false},
+        {"5 of 8 pieces", MakeDeck(3, 5, 8, false, false), 1, Label::Blocked, false, true,
+         Tap::NotEnoughPieces, "5/8", false, true, true},
+        {"8 of 8 and new", MakeDeck(3, 8, 8, false, true), 1, Label::Unlock, true, true, Tap::Unlock, "8/8",
+         true, true, true},
+        {"8 of 8, no longer new", MakeDeck(3, 8, 8, false, false), 1, Label::Unlock, true, true, Tap::Unlock,
+         "8/8", false, false, true},
+        {"unlocked, another equipped", MakeDeck(3, 8, 8, true, false), 1, Label::ToUse, true, false,
+         Tap::Equip, "8/8", false, false, false},
         {"unlocked and equipped", MakeDeck(3, 8, 8, true, false), 3, Label::InUse, false, false,
          Tap::AlreadyEquipped, "8/8", false, false, false},
-        {"the first deck, never unlocked in its record", MakeDeck(1, 0, 0, false, false), 2, Label::ToUse, true,
-         false, Tap::Equip, "Padrão", false, false, false},
+        {"the first deck, never unlocked in its record", MakeDeck(1, 0, 0, false, false), 2, Label::ToUse,
+         true, false, Tap::Equip, "Padrão", false, false, false},
         {"the first deck equipped", MakeDeck(1, 0, 0, false, false), 1, Label::InUse, false, false,
          Tap::AlreadyEquipped, "Padrão", false, false, false},
     };
@@ -76,9 +76,7 @@ TEST(DeckRules, LabelsAndToastsNameTheirSide) {
 }
 
 TEST(DeckRules, SuitPagesWrapBothWays) {
-    const struct {
-        int from, next, previous;
-    } cases[] = {{0, 1, 3}, {1, 2, 0}, {2, 3, 1}, {3, 0, 2}};
+    const struct { int from, next, previous; } cases[] = {{0, 1, 3}, {1, 2, 0}, {2, 3, 1}, {3, 0, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         EXPECT_EQ(DeckRules::NextSuit(c.from), c.next);

@@ -10,7 +10,8 @@ inline constexpr std::string_view kUnlock = "DESBLOQUEAR";
 inline constexpr std::string_view kBlocked = "BLOQUEADO";
 inline constexpr std::string_view kDeckEquiped = "Baralho ja esta equipado!";
 inline constexpr std::string_view kVerseEquiped = "Verso ja esta equipado!";
-inline constexpr std::string_view kNoPuzzlesToUnlockDeck = "Peças insuficientes para desbloquear esse baralho.";
+inline constexpr std::string_view kNoPuzzlesToUnlockDeck =
+    "Peças insuficientes para desbloquear esse baralho.";
 inline constexpr std::string_view kNoPuzzlesToUnlock = "Peças insuficientes para desbloquear esse verso.";
 inline constexpr std::string_view kStandard = "Padrão";
 inline constexpr std::string_view kFrontTab = "FRENTES";

@@ -15,8 +15,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectMask2D.h"
-#include "platform/ui/RecyclableScrollRect.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RecyclableScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "playerdata/catalogue/Catalogue.h"
 #include "playerdata/records/RecordBatch.h"
@@ -112,12 +112,13 @@ void PlaySound(Sound sound) {
 }
 
 std::string DeckPicture(CardSide side, const DeckRules::Deck& deck) {
-    return side == CardSide::Front ? DeckRules::CardFacePath(deck.id, 1, 0) : "Decks/Verse/verse-" + std::to_string(deck.id);
+    return side == CardSide::Front ? DeckRules::CardFacePath(deck.id, 1, 0)
+                                   : "Decks/Verse/verse-" + std::to_string(deck.id);
 }
 
 template <class Owner>
-void Bind(std::vector<std::pair<Ref<ui::Button>, platform::engine::Event<>::Token>>& clicks, ui::Button* button,
-          Owner* owner, void (Owner::*method)()) {
+void Bind(std::vector<std::pair<Ref<ui::Button>, platform::engine::Event<>::Token>>& clicks,
+          ui::Button* button, Owner* owner, void (Owner::*method)()) {
     if (!button) return;
     clicks.emplace_back(button, button->onClick.Add([owner, method] { (owner->*method)(); }));
 }
@@ -212,7 +213,8 @@ void CardLayout::ConstructCard(int deck, int suit) {
 
 void CardLayout::SetCardDeck(int back) {
     const Catalogue* catalogue = Definitions();
-    std::string path = catalogue ? catalogue->backDeckService.GetValue(static_cast<BackCardEnum>(back)).Image : "";
+    std::string path =
+        catalogue ? catalogue->backDeckService.GetValue(static_cast<BackCardEnum>(back)).Image : "";
     Show(path.empty() ? "Decks/Verse/verse-" + std::to_string(back) : path);
 }
 
@@ -503,7 +505,8 @@ namespace {
 GameObject* MakeDeckCell(World& world, GameObject& parent, DecksTabController& controller) {
     auto* object = world.CreateGameObject("DeckCell", &parent);
     object->SetActive(false);
-    object->AddComponent<ui::RectTransform>()->Configure({0, 1}, {0, 1}, {0, 1}, {}, {kCellWidth, kCellHeight});
+    object->AddComponent<ui::RectTransform>()->Configure({0, 1}, {0, 1}, {0, 1}, {},
+                                                         {kCellWidth, kCellHeight});
     auto layout = UiLayout::Build(world, *object, kCellRows, ScreenTheme());
     auto* cell = object->AddComponent<DeckCell>();
     cell->_deckImage = layout.Get<ui::Image>("DeckCellPicture");
@@ -514,7 +517,8 @@ GameObject* MakeDeckCell(World& world, GameObject& parent, DecksTabController& c
     cell->_PuzzleImage = layout.Get<ui::Image>("DeckCellPuzzle");
     cell->_PuzzleText = layout.Get<ui::Label>("DeckCellPieces");
     cell->controller = &controller;
-    TrophyRoadView::SetPicture(layout.Get<ui::Image>("DeckCellLock"), kLockPicture, "", &controller.sprites());
+    TrophyRoadView::SetPicture(layout.Get<ui::Image>("DeckCellLock"), kLockPicture, "",
+                               &controller.sprites());
     object->SetActive(true);
     return object;
 }
@@ -542,7 +546,8 @@ void BuildTab(World& world, const UiLayout& layout, const std::string& prefix, D
 
     auto& listView = layout.At(prefix + "List");
     listView.AddComponent<ui::RectMask2D>();
-    auto* contentRect = world.CreateGameObject(prefix + "ListContent", &listView)->AddComponent<ui::RectTransform>();
+    auto* contentRect =
+        world.CreateGameObject(prefix + "ListContent", &listView)->AddComponent<ui::RectTransform>();
     contentRect->Configure({0, 1}, {1, 1}, {0.5f, 1}, {}, {});
     auto* list = listView.AddComponent<ui::RecyclableScrollRect>();
     list->content = contentRect;

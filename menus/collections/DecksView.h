@@ -131,7 +131,8 @@ class DecksTabController : public platform::engine::Component {
     void UpdateTexts(const DeckRules::Deck& deck);
     CardSide side_;
     platform::assets::SpriteLoader sprites_;
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> clicks_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        clicks_;
 };
 
 // The face tab: the opened deck's ten cards of one suit, turned over one after the other.
@@ -165,7 +166,8 @@ class DecksFrontController : public DecksTabController {
   private:
     platform::engine::Routine Flips(float interval);
     platform::engine::Routine FlipCard(platform::engine::Ref<CardLayout> card);
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> arrows_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        arrows_;
 };
 
 // The back tab: the opened deck's back on a row of cards.
@@ -214,5 +216,6 @@ class DecksView : public BaseView, public IDecksView {
   private:
     void SetFocus(int tab);
     int focus_ = 0;
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> clicks_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        clicks_;
 };

@@ -37,7 +37,8 @@ struct DecksFixture {
         records.Start();
         if (completeDeckTwo) {
             auto& front = records.profile->GetDeckFront(FrontCardEnum::Deck02);
-            front.PuzzleAmount = records.definitions.frontDeckService.GetValue(FrontCardEnum::Deck02).ToUnlock;
+            front.PuzzleAmount =
+                records.definitions.frontDeckService.GetValue(FrontCardEnum::Deck02).ToUnlock;
             front.IsNew = true;
             auto& back = records.profile->GetDeckBack(BackCardEnum::Verse02);
             back.PuzzleAmount = records.definitions.backDeckService.GetValue(BackCardEnum::Verse02).ToUnlock;
@@ -65,9 +66,11 @@ struct DecksFixture {
     DecksBackController& back() { return *view->decksBackController.Get(); }
     static std::string Label(DecksTabController& tab) { return tab._InfoButtonText.Get()->text(); }
     static bool Interactable(DecksTabController& tab) { return tab._EquipDeckButton.Get()->interactable(); }
-    int Badge() { return view->_alarmView.Get()->_amount.Get()->gameObject().activeInHierarchy()
-                             ? std::stoi(view->_alarmView.Get()->_amount.Get()->text())
-                             : 0; }
+    int Badge() {
+        return view->_alarmView.Get()->_amount.Get()->gameObject().activeInHierarchy()
+                   ? std::stoi(view->_alarmView.Get()->_amount.Get()->text())
+                   : 0;
+    }
     void Open() {
         view->Show();
         world().RunFrames(2);
