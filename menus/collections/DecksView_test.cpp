@@ -185,6 +185,11 @@ TEST(DecksView, TheListShowsEveryCatalogueDeckWithItsIndexPlusOne) {
         EXPECT_EQ(cell->_readyMark.Get()->activeSelf(), index == 1) << "deck 2 is ready and new";
         EXPECT_EQ(cell->_lockObj.Get()->activeSelf(), index != 0);
     }
+    // A cell's tap opens its deck on the tab.
+    for (auto& [index, object] : list->visibleCells())
+        if (index == 1) object->GetComponent<DeckCell>()->_clickButton.Get()->Press();
+    EXPECT_EQ(f.front().deckOpened, 2);
+    EXPECT_EQ(DecksFixture::Label(f.front()), "DESBLOQUEAR");
 }
 
 TEST(DecksView, SuitArrowsFlipEveryCardToTheNewSuit) {
