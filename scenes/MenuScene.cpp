@@ -28,6 +28,7 @@
 #include "progression/trophyroad/TrophyHeaderView.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
+#include "scenes/MenuDecks.h"
 #include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
 #include "scenes/MenuQuickMatch.h"
@@ -220,6 +221,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuCastle(world, content);
     BuildMenuAchievements(world, content);
     menu_worldmap::BuildMenuWorldMap(world, content, *chain);
+    BuildMenuDecks(world, content);
     BuildMenuQuickMatch(world, content, *home.play);
     RaiseTrophyRoadPanels(trophies);
     season.RaisePanels();
