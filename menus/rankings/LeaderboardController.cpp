@@ -27,12 +27,18 @@ bool Holds(const std::vector<UserScore>& list, const std::string& account) {
 
 std::vector<UserScore>* TopScoreArgs::Of(RankingSelected period) {
     switch (period) {
-        case RankingSelected::Daily: return &TopScoresDaily;
-        case RankingSelected::Monthly: return &TopScoresMonthly;
-        case RankingSelected::Yearly: return &TopScoresYearly;
-        case RankingSelected::Subs: return &TopScoresSubs;
-        case RankingSelected::ClubMonthly: return &TopScoresClubMonthly;
-        default: return nullptr;
+        case RankingSelected::Daily:
+            return &TopScoresDaily;
+        case RankingSelected::Monthly:
+            return &TopScoresMonthly;
+        case RankingSelected::Yearly:
+            return &TopScoresYearly;
+        case RankingSelected::Subs:
+            return &TopScoresSubs;
+        case RankingSelected::ClubMonthly:
+            return &TopScoresClubMonthly;
+        default:
+            return nullptr;
     }
 }
 
@@ -49,7 +55,8 @@ std::int32_t LeaderboardController::ClampCount(std::int32_t count) {
     return std::clamp(count, 0, kMaxCount);
 }
 
-platform::engine::Event<const TopScoreArgs&>& LeaderboardController::TopScoresUpdated(RankingSelected period) {
+platform::engine::Event<const TopScoreArgs&>& LeaderboardController::TopScoresUpdated(
+    RankingSelected period) {
     return updated_[Index(period)];
 }
 
@@ -127,7 +134,8 @@ platform::engine::Routine LeaderboardController::GetInitialTopScores() {
         co_return;
     }
     const auto count = static_cast<size_t>(ScoresToRetrieveInternal);
-    auto task = db->Child(AllScoreDataPathInternal).OrderByChild(UserScore::ScorePath).LimitToLast(count).Get();
+    auto task =
+        db->Child(AllScoreDataPathInternal).OrderByChild(UserScore::ScorePath).LimitToLast(count).Get();
     while (!task.IsDone()) co_await platform::engine::NextFrame{};
     readFailed_ = !task.IsCompleted();
     if (readFailed_) {
@@ -219,17 +227,21 @@ void LeaderboardController::OnDestroy() {
     DetachLiveQuery();
 }
 
-Task<std::optional<UserScore>> LeaderboardController::AddScore(const UserScore& score, RankingSelected period) {
+Task<std::optional<UserScore>> LeaderboardController::AddScore(const UserScore& score,
+                                                               RankingSelected period) {
     auto* backend = world().FindService<platform::backend::Backend>();
     const auto path = RankingPath(period);
     if (!backend || path.empty() || score.AccountUid.empty() || !TopScoreArgs().Of(period))
-        return Task<std::optional<UserScore>>::FromResult(
-            backend ? backend->dispatcher() : nullptr, std::optional<UserScore>{});
+        return Task<std::optional<UserScore>>::FromResult(backend ? backend->dispatcher() : nullptr,
+                                                          std::optional<UserScore>{});
     TaskSource<std::optional<UserScore>> source(backend->dispatcher());
     platform::engine::Ref<LeaderboardController> self(this);
     // The write's completion already runs on the main thread; nothing waits for it.
-    backend->database().Child(path).Child(score.AccountUid).Set(score.ToDictionary()).ContinueWith(
-        [self, source, score](const Task<void>& write) mutable {
+    backend->database()
+        .Child(path)
+        .Child(score.AccountUid)
+        .Set(score.ToDictionary())
+        .ContinueWith([self, source, score](const Task<void>& write) mutable {
             if (!write.IsCompleted()) {
                 source.Complete(std::optional<UserScore>{});
                 return;

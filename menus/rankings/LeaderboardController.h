@@ -47,7 +47,9 @@ class LeaderboardController : public platform::engine::Component {
 
     void UpdatePath(const std::string& path, RankingSelected period);
     const std::string& AllScoreDataPath() const { return AllScoreDataPathInternal; }
-    void SetAllScoreDataPath(const std::string& path) { UpdateRetrievalParams(path, ScoresToRetrieveInternal); }
+    void SetAllScoreDataPath(const std::string& path) {
+        UpdateRetrievalParams(path, ScoresToRetrieveInternal);
+    }
     std::int32_t ScoresToRetrieve() const { return ScoresToRetrieveInternal; }
     void SetScoresToRetrieve(std::int32_t count) { UpdateRetrievalParams(AllScoreDataPathInternal, count); }
     void UpdateRetrievalParams(const std::string& path, std::int32_t count);
@@ -60,7 +62,8 @@ class LeaderboardController : public platform::engine::Component {
 
     // Writes the entry under "Ranking/{period}/{account}". Completes with the entry, or nothing when
     // the write failed or the period is none.
-    platform::backend::Task<std::optional<UserScore>> AddScore(const UserScore& score, RankingSelected period);
+    platform::backend::Task<std::optional<UserScore>> AddScore(const UserScore& score,
+                                                               RankingSelected period);
 
     static std::int32_t ClampCount(std::int32_t count);
 

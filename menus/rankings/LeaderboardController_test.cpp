@@ -14,7 +14,7 @@ using platform::backend::Json;
 namespace {
 
 Json Entry(const std::string& account, Json score) {
-    return Json{{"AccountUid", account}, {"FacebookID", ""}, {"AvatarID", 1},   {"Nickname", "N" + account},
+    return Json{{"AccountUid", account}, {"FacebookID", ""}, {"AvatarID", 1}, {"Nickname", "N" + account},
                 {"NickColorID", 0},      {"Subscriber", 0},  {"Score", score}};
 }
 
@@ -77,7 +77,8 @@ TEST_F(Board, AnAccountListedTwiceKeepsItsBestAndBadEntriesAreDroppedOrSortLast)
     broken.erase("Subscriber");
     Put("k5", broken);
     Open(20);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"dup=500", "ok=400", "text=" + std::to_string(UserScore::kUnparsable)}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"dup=500", "ok=400",
+                                                 "text=" + std::to_string(UserScore::kUnparsable)}));
 }
 
 TEST_F(Board, LiveChangesEnterTheListAndARemovalReadsThePeriodAgain) {

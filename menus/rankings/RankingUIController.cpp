@@ -7,6 +7,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/sound/VNSound.h"
 #include "framework/widgets/ScreenTheme.h"
+#include "menus/rankings/RankingTexts.h"
 #include "platform/backend/Backend.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
@@ -24,7 +25,6 @@
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/IMainTopView.h"
 #include "progression/menu/IProfileView.h"
-#include "menus/rankings/RankingTexts.h"
 #include "table/seats/NickText.h"
 #include "table/seats/SeatCatalogue.h"
 
@@ -86,9 +86,10 @@ RankingRowView RankingRowView::Make(const UserScore& entry, int position, int ma
         row.place = std::to_string(position + 1);
     else
         row.medalIndex = std::max(position, 0);
-    row.nick = entry.Nickname.empty()
-                   ? std::string(T::kNoNick)
-                   : platform::render::EscapeRichText(Varnel::Games::NickText::Cut(entry.Nickname, kShownNick));
+    row.nick =
+        entry.Nickname.empty()
+            ? std::string(T::kNoNick)
+            : platform::render::EscapeRichText(Varnel::Games::NickText::Cut(entry.Nickname, kShownNick));
     row.score = std::to_string(std::max<std::int64_t>(entry.Score, 0));
     row.avatarId = Bounded(entry.AvatarID, std::numeric_limits<std::int16_t>::max());
     row.nickColorId = Bounded(entry.NickColorID, static_cast<std::int64_t>(GradientName::Purple));
@@ -119,12 +120,14 @@ void TopScoreButton::Show(const RankingRowView& row, const std::array<Color, 3>&
     if (auto* nick = nickNameText.Get()) {
         nick->setText(row.nick);
         const auto stops = Gradient(world(), row.nickColorId, row.premium);
-        nick->setGradient(stops.empty() ? platform::render::TextGradient{}
-                                        : platform::render::TextGradient::Horizontal(stops.front(), stops.back()));
+        nick->setGradient(stops.empty()
+                              ? platform::render::TextGradient{}
+                              : platform::render::TextGradient::Horizontal(stops.front(), stops.back()));
     }
     if (auto* points = trophyPoints.Get()) points->setText(row.score);
     if (auto* avatar = avatarImage.Get())
-        if (auto sprite = Varnel::Games::SeatCatalogue::Of(world()).AvatarSprite(row.avatarId)) avatar->sprite = sprite;
+        if (auto sprite = Varnel::Games::SeatCatalogue::Of(world()).AvatarSprite(row.avatarId))
+            avatar->sprite = sprite;
     UpdateBadgeImage(row.badgePoints);
     if (auto* image = imageButton.Get()) image->color = background;
 }
@@ -226,7 +229,8 @@ TopScoreButton* RankingUIController::MakeRow(const char* name, float y) {
 
 void RankingUIController::Start() {
     if (auto* controller = leaderboard.Get()) {
-        updated_ = controller->TopScoresUpdated(period).Add([this](const TopScoreArgs& a) { UpdateScoreDisplay(a); });
+        updated_ = controller->TopScoresUpdated(period).Add(
+            [this](const TopScoreArgs& a) { UpdateScoreDisplay(a); });
         subscribed_ = true;
         controller->setEnabled(false);
     }
@@ -268,7 +272,8 @@ void RankingUIController::UpdateScoreDisplay(const TopScoreArgs& data) {
         if (!row) continue;
         row->gameObject().SetActive(true);
         if (!me.empty() && scores[i].AccountUid == me && !listed) {
-            if (auto* pinned = topScoreButtonPlayer.Get()) UpdateInfo(*pinned, scores[i], static_cast<int>(i));
+            if (auto* pinned = topScoreButtonPlayer.Get())
+                UpdateInfo(*pinned, scores[i], static_cast<int>(i));
             listed = true;
         }
         UpdateInfo(*row, scores[i], static_cast<int>(i));
@@ -294,7 +299,8 @@ void RankingUIController::UpdateInfo(TopScoreButton& row, const UserScore& entry
 }
 
 void RankingUIController::CheckOpenPanel() {
-    if (auto* top = VNTools::Get<IMainTopView>()) top->ShowPanel(std::string(T::kTitle), HeaderAlign::Center, false);
+    if (auto* top = VNTools::Get<IMainTopView>())
+        top->ShowPanel(std::string(T::kTitle), HeaderAlign::Center, false);
     if (auto* failed = failedText.Get()) failed->SetActive(false);
     AddOwnScore();
     if (auto* controller = leaderboard.Get()) {

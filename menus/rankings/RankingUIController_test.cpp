@@ -47,21 +47,37 @@ TEST(RankingRowView, PlacesMedalsNicksAndOutsideIds) {
         return v;
     };
     const Case cases[] = {
-        {"first place: the gold medal, no number", {"a", "", 5, "Ana", 2, 1, 1200}, 0,
+        {"first place: the gold medal, no number",
+         {"a", "", 5, "Ana", 2, 1, 1200},
+         0,
          view(true, 0, "", "Ana", "1200", 5, 2, true, 1200)},
         {"third place", {"a", "", 5, "Ana", 2, 0, 900}, 2, view(true, 2, "", "Ana", "900", 5, 2, false, 900)},
-        {"fourth place: its number", {"a", "", 5, "Ana", 2, 0, 800}, 3,
+        {"fourth place: its number",
+         {"a", "", 5, "Ana", 2, 0, 800},
+         3,
          view(false, -1, "4", "Ana", "800", 5, 2, false, 800)},
-        {"the pinned row outside the list", {"a", "", 5, "Ana", 2, 0, 0}, 21,
+        {"the pinned row outside the list",
+         {"a", "", 5, "Ana", 2, 0, 0},
+         21,
          view(false, -1, ">20", "Ana", "0", 5, 2, false, 0)},
-        {"an empty nick", {"a", "", 5, "", 2, 0, 10}, 5, view(false, -1, "6", T::kNoNick.data(), "10", 5, 2, false, 10)},
-        {"a nick with tags, cut", {"a", "", 5, "<b>abcdefghijklmnopqrstuvwxyz</b>", 2, 0, 10}, 5,
-         view(false, -1, "6", platform::render::EscapeRichText(Varnel::Games::NickText::Cut(
-                                  "<b>abcdefghijklmnopqrstuvwxyz</b>", 20)),
+        {"an empty nick",
+         {"a", "", 5, "", 2, 0, 10},
+         5,
+         view(false, -1, "6", T::kNoNick.data(), "10", 5, 2, false, 10)},
+        {"a nick with tags, cut",
+         {"a", "", 5, "<b>abcdefghijklmnopqrstuvwxyz</b>", 2, 0, 10},
+         5,
+         view(false, -1, "6",
+              platform::render::EscapeRichText(
+                  Varnel::Games::NickText::Cut("<b>abcdefghijklmnopqrstuvwxyz</b>", 20)),
               "10", 5, 2, false, 10)},
-        {"ids out of range and a score past the badge cap", {"a", "", 1LL << 40, "A", 99, 0, 50000}, 4,
+        {"ids out of range and a score past the badge cap",
+         {"a", "", 1LL << 40, "A", 99, 0, 50000},
+         4,
          view(false, -1, "5", "A", "50000", 0, 0, false, RankingRowView::kBadgeCap)},
-        {"negative ids and an unparsable score", {"a", "", -3, "A", -1, 0, UserScore::kUnparsable}, 4,
+        {"negative ids and an unparsable score",
+         {"a", "", -3, "A", -1, 0, UserScore::kUnparsable},
+         4,
          view(false, -1, "5", "A", "0", 0, 0, false, 0)},
     };
     for (const auto& c : cases) {
@@ -83,12 +99,14 @@ TEST(RankingRowView, PlacesMedalsNicksAndOutsideIds) {
 
 struct FakeProfileView : IProfileView {
     std::vector<std::pair<std::string, GameObject*>> balloons;
-    void OpenBalloon(const std::string& uid, GameObject& anchor) override { balloons.emplace_back(uid, &anchor); }
+    void OpenBalloon(const std::string& uid, GameObject& anchor) override {
+        balloons.emplace_back(uid, &anchor);
+    }
     void OpenProfile(const std::string&) override {}
 };
 
 Json Entry(const std::string& account, int score, const std::string& nick) {
-    return Json{{"AccountUid", account}, {"FacebookID", ""}, {"AvatarID", 1},  {"Nickname", nick},
+    return Json{{"AccountUid", account}, {"FacebookID", ""}, {"AvatarID", 1}, {"Nickname", nick},
                 {"NickColorID", 3},      {"Subscriber", 0},  {"Score", score}};
 }
 

@@ -9,8 +9,12 @@ using platform::backend::Json;
 using platform::backend::Snapshot;
 
 Json UserScore::ToDictionary() const {
-    return Json{{AccountUidPath, AccountUid}, {FacebookIDPath, FacebookID}, {AvatarIDPath, AvatarID},
-                {NicknamePath, Nickname},     {NickColorIDPath, NickColorID}, {SubscriberPath, Subscriber},
+    return Json{{AccountUidPath, AccountUid},
+                {FacebookIDPath, FacebookID},
+                {AvatarIDPath, AvatarID},
+                {NicknamePath, Nickname},
+                {NickColorIDPath, NickColorID},
+                {SubscriberPath, Subscriber},
                 {ScorePath, Score}};
 }
 

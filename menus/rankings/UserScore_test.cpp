@@ -13,7 +13,7 @@ using platform::backend::Snapshot;
 namespace {
 
 Json Entry() {
-    return Json{{"AccountUid", "u1"}, {"FacebookID", ""}, {"AvatarID", 5},    {"Nickname", "Ana"},
+    return Json{{"AccountUid", "u1"}, {"FacebookID", ""}, {"AvatarID", 5},  {"Nickname", "Ana"},
                 {"NickColorID", 2},   {"Subscriber", 1},  {"Score", "1200"}};
 }
 
