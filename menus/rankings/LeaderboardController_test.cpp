@@ -88,7 +88,7 @@ TEST_F(Board, LiveChangesEnterTheListAndARemovalReadsThePeriodAgain) {
     Put("b", Entry("b", 45));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"a5=50", "b=45", "a4=40"}));
     const int before = updates;
-    Put("c", Entry("c", 5));  // below the list: the limited query never reports it
+    Put("c", Entry("c", 35));  // above the first read's lowest, below the list: the limited query is silent
     EXPECT_EQ(updates, before);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"a5=50", "b=45", "a4=40"}));
     Put("a5", nullptr);

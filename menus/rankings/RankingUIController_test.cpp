@@ -181,6 +181,20 @@ TEST_F(Screen, OpeningWritesTheOwnEntryAndListsItAmongTheOthers) {
     EXPECT_FALSE(view->failedText->activeSelf());
 }
 
+TEST_F(Screen, TheRowsAreMadeOneAFrameBeforeTheBoardRuns) {
+    Put("p1", 900);
+    view->Show();
+    records.backend.world.RunFrames(5);
+    EXPECT_LT(view->scoreObjects.size(), 10u);
+    EXPECT_FALSE(view->leaderboard->enabled());
+    records.backend.world.RunFrames(RankingUIController::kRows + 20);
+    EXPECT_EQ(view->scoreObjects.size(), static_cast<size_t>(RankingUIController::kRows));
+    EXPECT_TRUE(view->leaderboard->enabled());
+    EXPECT_EQ(Text(Row(0).nickNameText), "Np1");
+    view->Hide(false);
+    EXPECT_FALSE(view->leaderboard->enabled());
+}
+
 TEST_F(Screen, ThePlayerOutsideTheTopIsPinnedBelowWithNoScore) {
     for (int i = 0; i < 22; ++i) Put("p" + std::to_string(i), 1000 + i);
     Open();
