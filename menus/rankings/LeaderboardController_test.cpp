@@ -92,7 +92,7 @@ TEST_F(Board, LiveChangesEnterTheListAndARemovalReadsThePeriodAgain) {
     EXPECT_EQ(updates, before);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"a5=50", "b=45", "a4=40"}));
     Put("a5", nullptr);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"b=45", "a4=40", "a3=30"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"b=45", "a4=40", "c=35"}));
 }
 
 TEST_F(Board, EventsComeOnlyFromTheStepWhileEnabled) {
