@@ -32,6 +32,7 @@
 #include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
 #include "scenes/MenuQuickMatch.h"
+#include "scenes/MenuRankings.h"
 #include "scenes/MenuRewards.h"
 #include "scenes/MenuSeason.h"
 #include "scenes/MenuTexts.h"
@@ -226,6 +227,8 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     RaiseTrophyRoadPanels(trophies);
     season.RaisePanels();
     BuildMenuLobby(world, root, content);
+    // Over the menu's buttons, which every builder above adds.
+    BuildMenuRankings(world, content);
     // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
     MenuRewards::Build(world, root, content, chain);
     // Over the reward panel: on a new player's first visit the name comes before anything else.
