@@ -125,9 +125,11 @@ class TutorialEntryBadge : public platform::engine::Component {
     }
 };
 
-// Over everything built before it, so a panel's title shows on the panel.
+// Just over the home and under every screen: each full-screen panel draws its own title in its top
+// band, so the bar's copy over it would only double the title and cover the panel's content.
 void BuildTopTitles(World& world, GameObject& content, MainTopView& top) {
     auto layout = UiLayout::Build(world, content, kTopTitleRows, ScreenTheme());
+    layout.At("TopTitles").SetSiblingIndex(1);
     layout.Get<ui::Image>("TopLine")->raycastTarget = false;
     top._PanelNameLeftText = layout.Get<ui::Label>("TopTitleLeft");
     top._PanelNameCenterText = layout.Get<ui::Label>("TopTitleCenter");
@@ -213,6 +215,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     // The popup chain runs at the menu's first frame, after every step below was added.
     auto* chain = root.AddComponent<MenuChain>();
     auto home = BuildHome(world, root, content);
+    BuildTopTitles(world, content, *home.top);
     // Drawn in this order: the menu's buttons (trophy header, charges, wheel button), the
     // trophy road's full-screen panels, the wheels' popups. The bonus wheel still takes the
     // chain's first place, since its bonus joins the points the intake then takes in.
@@ -233,7 +236,6 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     MenuRewards::Build(world, root, content, chain);
     // Over the reward panel: on a new player's first visit the name comes before anything else.
     BuildMenuNickName(world, content, *chain);
-    BuildTopTitles(world, content, *home.top);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;

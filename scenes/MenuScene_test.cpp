@@ -170,7 +170,7 @@ TEST(MenuSceneTest, TheFigureFollowsTheEquippedCharacter) {
 
 // A full-screen panel's title shows on the panel, while the title's layer takes no tap meant for a
 // popup of that panel; the return button still closes the topmost.
-TEST(MenuSceneTest, APanelsTitleShowsOverItWithoutTakingItsPopupsTaps) {
+TEST(MenuSceneTest, AScreenShowsItsOwnTitleWhileTheBarKeepsItUnderTheScreen) {
     Home h(true);
     auto& w = h.world;
     w.TapOn("WorldMapOpen");
@@ -178,29 +178,21 @@ TEST(MenuSceneTest, APanelsTitleShowsOverItWithoutTakingItsPopupsTaps) {
     w.Render();
     w.SaveArtifact("menus/panel_title.png");
     ASSERT_TRUE(w.FindAny("WorldMap"));
+    // The title stack has it, and the screen draws it once, in its own header.
     EXPECT_EQ(w.FindAny("TopTitleCenter")->GetComponent<platform::ui::Label>()->text(),
               WorldMapTexts::kTitle);
-    EXPECT_TRUE(w.HasText("TopTitleCenter")) << "drawn over the map";
-    EXPECT_GT(w.Share(w.PixelRect("TopReturn"), AppTestWorld::Near(kBlue), 8), 0.5);
-
-    w.TapOn("MapLevel1");
-    w.RunFor(0.5f);
-    auto* level = w.FindObjectOfType<LevelSettings>(true);
-    auto* map = w.FindObjectOfType<WorldMapController>(true);
-    ASSERT_TRUE(level && map && level->shown());
-    auto* box = w.FindAny("LevelBox");
-    ASSERT_NE(box, nullptr);
-    auto title = w.CenterBox("TopTitleCenter", 0);
-    auto* hit = platform::ui::Raycaster::RaycastTop(w, {title.x, title.y}).gameObject;
-    ASSERT_NE(hit, nullptr);
-    bool onPopup = false;
-    for (auto* go = hit; go; go = go->parent()) onPopup = onPopup || go == box;
-    EXPECT_TRUE(onPopup) << "the tap goes to " << hit->name();
-
-    w.TapOn("TopReturn");
-    w.RunFor(0.5f);
-    EXPECT_FALSE(level->shown()) << "the popup closes first";
-    EXPECT_TRUE(map->shown());
+    EXPECT_TRUE(w.HasText("WorldMapTitle"));
+    // The bar's copy lies under the map: neither it nor its return button covers the map's content.
+    for (const char* name : {"TopTitleCenter", "TopReturn"}) {
+        SCOPED_TRACE(name);
+        auto at = w.CenterBox(name, 0);
+        auto* hit = platform::ui::Raycaster::RaycastTop(w, {at.x, at.y}).gameObject;
+        ASSERT_NE(hit, nullptr);
+        bool onMap = false;
+        for (auto* go = hit; go; go = go->parent()) onMap = onMap || go->name() == "WorldMap";
+        EXPECT_TRUE(onMap) << "the tap goes to " << hit->name();
+    }
+    EXPECT_LT(w.Share(w.PixelRect("TopReturn"), AppTestWorld::Near(kBlue), 8), 0.2) << "not drawn over the map";
 }
 
 #if TRUCO_DEV_TOOLS
