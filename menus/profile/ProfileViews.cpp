@@ -128,12 +128,11 @@ platform::engine::Routine AvatarView::LoadPlayerData(std::string accountUid) {
     loading_ = true;
     auto* db = VNTools::Get<VNDataBase>();
     const std::string root = db ? db->BackendRootUsersKey : std::string("Players");
-    const auto task = platform::backend::Backend::Of(world())
-                          .database()
-                          .Child(root + "/" + accountUid + "/User")
-                          .Get();
-    co_await platform::engine::WaitUntil{[task] { return task.IsDone(); }};
+    read_ = platform::backend::Backend::Of(world()).database().Child(root + "/" + accountUid + "/User").Get();
+    co_await platform::engine::WaitUntil{[this] { return read_.IsDone(); }};
     loading_ = false;
+    const auto task = std::move(read_);
+    read_ = {};
     if (!task.IsCompleted()) {
         ShowMessage(ProfileRules::kAttention, ProfileRules::kLoadError);
         co_return;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "framework/panels/BaseView.h"
+#include "platform/backend/Snapshot.h"
+#include "platform/backend/Task.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
@@ -82,6 +84,7 @@ class AvatarView : public BaseView {
     void CheckButtons();
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> clicks_;
     bool loading_ = false;
+    platform::backend::Task<platform::backend::Snapshot> read_;
 };
 
 // Draws a nick escaped and cut, in the gradient of its colour.
