@@ -10,6 +10,8 @@
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/popup/AlarmView.h"
+#include "framework/widgets/ScreenTheme.h"
+#include "platform/engine/testing/TestWorld.h"
 #include "menus/profile/ProfileRules.h"
 #include "menus/profile/ProfileScreens.h"
 #include "platform/engine/GameObject.h"
@@ -107,6 +109,16 @@ User OtherRecord() {
     other.GetAchievement(AchievementsEnum::TotalSoloWins).TotalReached = 3;
     other.GetAchievement(AchievementsEnum::TotalLosses).TotalReached = 2;
     return other;
+}
+
+TEST(ProfileScreens, EveryLayoutBuilds) {
+    platform::engine::testing::TestWorld world;
+    platform::engine::World::Scope scope(world);
+    auto* root = world.CreateGameObject("Canvas");
+    root->AddComponent<ui::Canvas>();
+    for (auto rows : {ProfileScreens::ProfileRows(), ProfileScreens::PickerRows(), ProfileScreens::FrameCellRows(),
+                      ProfileScreens::ColourCellRows(), ProfileScreens::BadgeCellRows(), ProfileScreens::BalloonRows()})
+        EXPECT_NO_THROW(Varnel::Games::UiLayout::Build(world, *root, rows, ScreenTheme()));
 }
 
 TEST(AvatarView, TheOwnProfileShowsTheRecordWithItsCosmeticButtons) {
