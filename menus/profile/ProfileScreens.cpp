@@ -26,7 +26,7 @@ namespace {
 // Under the menu's top bar, which keeps the title and the return button.
 const UiRow kProfileRows[] = {
     {"Profile", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"ProfileShade", K::Image, "Profile", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"ProfileShade", K::Image, "Profile", A::Top, 0, 310, 1080, 1610, "shade"},
     {"ProfileBox", K::Image, "Profile", A::Top, 0, 330, 1040, 1540, "panel.light"},
     {"ProfileAvatar", K::Button, "ProfileBox", A::TopLeft, 40, 40, 240, 240, "button.blue"},
     {"ProfileAvatarImage", K::Image, "ProfileAvatar", A::Stretch, 12, 12, 0, 0, "icon"},
@@ -62,14 +62,14 @@ const UiRow kProfileRows[] = {
     {"StatDuo", K::Label, "ProfileStats", A::TopLeft, 640, 470, 280, 90, "title"},
     {"StatPlayedCaption", K::Label, "ProfileStats", A::TopLeft, 40, 580, 600, 90, "text", "Partidas jogadas"},
     {"StatPlayed", K::Label, "ProfileStats", A::TopLeft, 640, 580, 280, 90, "title"},
-    {"StatTimeCaption", K::Label, "ProfileStats", A::TopLeft, 40, 690, 400, 90, "text", "Tempo jogado"},
-    {"StatTime", K::Label, "ProfileStats", A::TopLeft, 440, 690, 480, 90, "title"},
+    {"StatTimeCaption", K::Label, "ProfileStats", A::TopLeft, 40, 690, 340, 90, "text", "Tempo jogado"},
+    {"StatTime", K::Label, "ProfileStats", A::TopLeft, 380, 690, 560, 90, "text"},
 };
 
 // One picker: a list box under the top bar.
 const UiRow kPickerRows[] = {
     {"Picker", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"PickerShade", K::Image, "Picker", A::Stretch, 0, 0, 0, 0, "shade"},
+    {"PickerShade", K::Image, "Picker", A::Top, 0, 310, 1080, 1610, "shade"},
     {"PickerBox", K::Image, "Picker", A::Top, 0, 330, 1040, 1540, "panel.light"},
     {"PickerContent", K::Group, "PickerBox", A::TopLeft, 20, 20, 1000, 1500, "group"},
 };

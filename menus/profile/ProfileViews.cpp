@@ -302,7 +302,7 @@ T* Part(GameObject& cell, const char* name) {
 // FramesView
 
 void FramesView::Awake() {
-    Init();
+    PickerView::Awake();
     valEnums.clear();
     CheckNewsAvatar();
 }
@@ -347,7 +347,7 @@ void FramesView::CheckClosePanel() {
 
 void FramesView::ConstructCell(GameObject& cell, int index) {
     const int id = valEnums[static_cast<std::size_t>(index)];
-    cell.setName("Avatar" + std::to_string(id));
+    cell.setName("FrameCell" + std::to_string(id));
     auto* profile = VNTools::Profile();
     if (auto* image = Part<ui::Image>(cell, "FrameImage"))
         if (auto sprite = Pictures(world()).AvatarSprite(id)) image->sprite = sprite;
@@ -380,7 +380,7 @@ void FramesView::ChooseAvatar(int id) {
         return;
     }
     for (auto& ref : objItens)
-        if (auto* cell = ref.Get(); cell && cell->name() == "Avatar" + std::to_string(id))
+        if (auto* cell = ref.Get(); cell && cell->name() == "FrameCell" + std::to_string(id))
             if (auto* mark = cell->FindChild("FrameNew")) mark->SetActive(false);
     own->SetAvatarID(static_cast<AvatarImages>(id));
     Play(Sound::Button_ok);
@@ -403,7 +403,7 @@ void GradientNamesView::CheckClosePanel() {
 void GradientNamesView::ConstructCell(GameObject& cell, int index) {
     auto* own = OwnUser();
     const bool current = own && own->NickColorID == index;
-    cell.setName("Colour" + std::to_string(index));
+    cell.setName("ColourCell" + std::to_string(index));
     if (auto* current_mark = cell.FindChild("ColourCurrent")) current_mark->SetActive(current);
     if (auto* name = Part<ui::Label>(cell, "ColourName"))
         DrawNick(*name, own ? own->NickName : std::string(), index, own && own->PremiumTier == 1, gradientStops);
@@ -435,7 +435,7 @@ void BadgesView::CheckClosePanel() {
 void BadgesView::ConstructCell(GameObject& cell, int index) {
     auto* catalogue = DefinitionsController::Instance();
     const auto record = catalogue ? catalogue->badges.GetValue(static_cast<Badges>(index)) : BadgesData::Placeholder();
-    cell.setName("Badge" + std::to_string(index));
+    cell.setName("BadgeCell" + std::to_string(index));
     if (auto* image = Part<ui::Image>(cell, "BadgeImage"))
         if (auto sprite = Pictures(world()).BadgeSprite(index)) image->sprite = sprite;
     if (auto* text = Part<ui::Label>(cell, "BadgeName")) text->setText(record.Name);

@@ -101,6 +101,7 @@ class PickerView : public BaseView {
     platform::engine::Ref<AvatarView> avatarView;
 
     int shownCells() const;
+    void Awake() override { Init(); }
     void SetColumns(int count, platform::engine::Vector2 size) {
         columns = count;
         cellSize = size;

@@ -275,7 +275,7 @@ TEST(BadgesView, TheBadgeListShowsNineBadgesNoneFirst) {
     auto& badges = *s.built.badges;
     ASSERT_TRUE(badges.shown());
     EXPECT_EQ(badges.shownCells(), 9);
-    EXPECT_EQ(badges.objItens.front()->name(), "Badge0");
+    EXPECT_EQ(badges.objItens.front()->name(), "BadgeCell0");
     EXPECT_EQ(badges.objItens.front()->FindChild("BadgeName")->GetComponent<ui::Label>()->text(),
               s.definitions.badges.GetValue(Badges::none).Name);
     EXPECT_EQ(s.top.pushes.back().title, "Medalhas");
