@@ -83,7 +83,7 @@ const UiRow kFrameCellRows[] = {
 
 const UiRow kColourCellRows[] = {
     {"ColourCell", K::Button, "", A::TopLeft, 0, 0, 480, 110, "panel"},
-    {"ColourCurrent", K::Image, "ColourCell", A::Stretch, 0, 0, 0, 0, "button"},
+    {"ColourCurrent", K::Image, "ColourCell", A::Stretch, 0, 0, 0, 0, "button.blue"},
     {"ColourName", K::Label, "ColourCell", A::Stretch, 20, 10, 0, 0, "title"},
 };
 
