@@ -17,11 +17,11 @@ TEST(ProfileRules, TimePlayedReadsWholeHoursThenMinutesThenTheNewAccountLine) {
         std::int64_t seconds;
         const char* shown;
     } cases[] = {
-        {0, "Conta criada agora."},        {59, "Conta criada agora."},
-        {-30, "Conta criada agora."},      {60, "01 Minutos"},
-        {90, "01 Minutos"},                {59 * 60 + 59, "59 Minutos"},
-        {3600, "01 Horas"},                {3 * 3600 + 5 * 60, "03 Horas"},
-        {25 * 3600, "25 Horas"},           {100 * 3600 + 59, "100 Horas"},
+        {0, "Conta criada agora."},   {59, "Conta criada agora."},
+        {-30, "Conta criada agora."}, {60, "01 Minutos"},
+        {90, "01 Minutos"},           {59 * 60 + 59, "59 Minutos"},
+        {3600, "01 Horas"},           {3 * 3600 + 5 * 60, "03 Horas"},
+        {25 * 3600, "25 Horas"},      {100 * 3600 + 59, "100 Horas"},
     };
     for (const auto& c : cases) EXPECT_EQ(ProfileRules::GetNiceTime(c.seconds), c.shown) << c.seconds << " s";
 }
@@ -89,7 +89,7 @@ TEST(ProfileRules, AnAccountIdNamesOneNodeOnly) {
     const struct {
         const char* uid;
         bool ok;
-    } cases[] = {{"aB3xYz09", true}, {"", false},     {"a/b", false}, {"..", false},
+    } cases[] = {{"aB3xYz09", true}, {"", false},    {"a/b", false},  {"..", false},
                  {"a#b", false},     {"a$b", false}, {"a[0]", false}, {"a\nb", false}};
     for (const auto& c : cases) EXPECT_EQ(ProfileRules::IsAccountId(c.uid), c.ok) << c.uid;
 }

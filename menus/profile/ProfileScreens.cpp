@@ -1,7 +1,6 @@
 #include "menus/profile/ProfileScreens.h"
 
 #include "framework/popup/AlarmView.h"
-#include "platform/ui/CanvasGroup.h"
 #include "framework/widgets/PanelMaterialView.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/SliderVN.h"
@@ -9,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -52,9 +52,11 @@ const UiRow kProfileRows[] = {
     {"ProfileStats", K::Image, "ProfileBox", A::Top, 0, 620, 960, 840, "panel"},
     {"StatTrophiesCaption", K::Label, "ProfileStats", A::TopLeft, 40, 30, 600, 90, "text", "Troféus"},
     {"StatTrophies", K::Label, "ProfileStats", A::TopLeft, 640, 30, 280, 90, "title"},
-    {"StatFriendlyCaption", K::Label, "ProfileStats", A::TopLeft, 40, 140, 600, 90, "text", "Partidas amistosas"},
+    {"StatFriendlyCaption", K::Label, "ProfileStats", A::TopLeft, 40, 140, 600, 90, "text",
+     "Partidas amistosas"},
     {"StatFriendly", K::Label, "ProfileStats", A::TopLeft, 640, 140, 280, 90, "title"},
-    {"StatStreakCaption", K::Label, "ProfileStats", A::TopLeft, 40, 250, 600, 90, "text", "Maior sequência de vitórias"},
+    {"StatStreakCaption", K::Label, "ProfileStats", A::TopLeft, 40, 250, 600, 90, "text",
+     "Maior sequência de vitórias"},
     {"StatStreak", K::Label, "ProfileStats", A::TopLeft, 640, 250, 280, 90, "title"},
     {"StatSoloCaption", K::Label, "ProfileStats", A::TopLeft, 40, 360, 600, 90, "text", "Vitórias solo"},
     {"StatSolo", K::Label, "ProfileStats", A::TopLeft, 640, 360, 280, 90, "title"},
@@ -185,6 +187,7 @@ Built Build(World& world, GameObject& parent) {
     built.balloon = balloonRoot.AddComponent<GenericBalloonView>();
     built.balloon->_AvatarButtonClick = balloon.Get<ui::Button>("PlayerBalloonButton");
     built.balloon->avatarView = view;
+    built.balloon->home = &parent;
     balloonRoot.SetActive(false);
 
     built.entry = root.AddComponent<ProfileEntry>();

@@ -68,8 +68,9 @@ void DrawNick(ui::Label& label, const std::string& nick, int colourId, bool prem
     // Any player's nick: shown as typed, never as markup.
     label.setText(Varnel::Games::NickText::Shown(nick));
     const auto colours = stops ? stops(colourId, premium) : std::vector<platform::engine::Color>{};
-    label.setGradient(colours.empty() ? platform::render::TextGradient{}
-                                      : platform::render::TextGradient::Horizontal(colours.front(), colours.back()));
+    label.setGradient(colours.empty()
+                          ? platform::render::TextGradient{}
+                          : platform::render::TextGradient::Horizontal(colours.front(), colours.back()));
 }
 
 // ---- AvatarView
@@ -188,14 +189,16 @@ void AvatarView::UpdateNickname() {
             user.NickName = own->NickName;
             user.NickColorID = own->NickColorID;
         }
-    if (auto* name = _nameText.Get()) DrawNick(*name, user.NickName, user.NickColorID, user.PremiumTier == 1, gradientStops);
+    if (auto* name = _nameText.Get())
+        DrawNick(*name, user.NickName, user.NickColorID, user.PremiumTier == 1, gradientStops);
 }
 
 void AvatarView::UpdateProfile() {
     if (isYourData)
         if (auto* own = OwnUser()) user.AvatarID = own->AvatarID;
     if (auto* image = _avatarImage.Get())
-        if (auto sprite = Pictures(world()).AvatarSprite(static_cast<int>(user.AvatarID))) image->sprite = sprite;
+        if (auto sprite = Pictures(world()).AvatarSprite(static_cast<int>(user.AvatarID)))
+            image->sprite = sprite;
     auto* own = OwnUser();
     SetShown(_facebookImage, own && static_cast<int>(own->AvatarID) == ProfileRules::kSocialAvatar);
 }
@@ -228,7 +231,8 @@ void AvatarView::OnClickName() {
 void AvatarView::CheckOpenPanel() {
     if (isOpened) return;
     isOpened = true;
-    if (auto* top = VNTools::Get<IMainTopView>()) top->ShowPanel(ProfileRules::kTitle, HeaderAlign::Center, true);
+    if (auto* top = VNTools::Get<IMainTopView>())
+        top->ShowPanel(ProfileRules::kTitle, HeaderAlign::Center, true);
 }
 
 void AvatarView::CheckClosePanel() {
@@ -246,7 +250,8 @@ int PickerView::shownCells() const {
     }));
 }
 
-void PickerView::OpenList(const char* title, HeaderAlign align, bool showCurrencies, int poolSize, int count) {
+void PickerView::OpenList(const char* title, HeaderAlign align, bool showCurrencies, int poolSize,
+                          int count) {
     if (auto* top = VNTools::Get<IMainTopView>()) top->ShowPanel(title, align, showCurrencies);
     if (!initialised && makeCell) {
         initialised = true;
@@ -313,7 +318,8 @@ void FramesView::OnEnable() {
 }
 
 void FramesView::OnDisable() {
-    if (auto* profile = VNTools::Profile(); profile && avatarToken_) profile->OnAvatarImageValueChanged.Remove(avatarToken_);
+    if (auto* profile = VNTools::Profile(); profile && avatarToken_)
+        profile->OnAvatarImageValueChanged.Remove(avatarToken_);
     avatarToken_ = 0;
 }
 
@@ -333,9 +339,11 @@ void FramesView::CheckNewsAvatar() {
 
 void FramesView::CheckOpenPanel() {
     valEnums.clear();
-    if (auto* catalogue = DefinitionsController::Instance()) valEnums = ProfileRules::ListedAvatars(*catalogue);
+    if (auto* catalogue = DefinitionsController::Instance())
+        valEnums = ProfileRules::ListedAvatars(*catalogue);
     const int poolSize = std::max<int>(static_cast<int>(valEnums.size()), 35);
-    OpenList(ProfileRules::kFramesTitle, HeaderAlign::Center, false, poolSize, static_cast<int>(valEnums.size()));
+    OpenList(ProfileRules::kFramesTitle, HeaderAlign::Center, false, poolSize,
+             static_cast<int>(valEnums.size()));
 }
 
 void FramesView::CheckClosePanel() {
@@ -406,7 +414,8 @@ void GradientNamesView::ConstructCell(GameObject& cell, int index) {
     cell.setName("ColourCell" + std::to_string(index));
     if (auto* current_mark = cell.FindChild("ColourCurrent")) current_mark->SetActive(current);
     if (auto* name = Part<ui::Label>(cell, "ColourName"))
-        DrawNick(*name, own ? own->NickName : std::string(), index, own && own->PremiumTier == 1, gradientStops);
+        DrawNick(*name, own ? own->NickName : std::string(), index, own && own->PremiumTier == 1,
+                 gradientStops);
     if (auto* button = cell.GetComponent<ui::Button>()) {
         button->onClick.Clear();
         button->onClick.Add([this, index] { ChooseColour(index); });
@@ -434,7 +443,8 @@ void BadgesView::CheckClosePanel() {
 
 void BadgesView::ConstructCell(GameObject& cell, int index) {
     auto* catalogue = DefinitionsController::Instance();
-    const auto record = catalogue ? catalogue->badges.GetValue(static_cast<Badges>(index)) : BadgesData::Placeholder();
+    const auto record =
+        catalogue ? catalogue->badges.GetValue(static_cast<Badges>(index)) : BadgesData::Placeholder();
     cell.setName("BadgeCell" + std::to_string(index));
     if (auto* image = Part<ui::Image>(cell, "BadgeImage"))
         if (auto sprite = Pictures(world()).BadgeSprite(index)) image->sprite = sprite;
@@ -464,8 +474,13 @@ void GenericBalloonView::OpenBalloon(const std::string& uid, GameObject& rect) {
     self.SetActive(true);
 }
 
-void GenericBalloonView::Click() {
+void GenericBalloonView::Close() {
     gameObject().SetActive(false);
+    if (auto* parent = home.Get()) gameObject().SetParent(parent);
+}
+
+void GenericBalloonView::Click() {
+    Close();
     auto* own = OwnUser();
     if (own && accountUid == own->AccountUid) {
         VNMessages::ShowToast(ProfileRules::kThisIsYou);
@@ -487,13 +502,13 @@ void ProfileEntry::OpenBalloon(const std::string& uid, GameObject& anchor) {
     if (!b) return;
     auto* own = OwnUser();
     if (own && uid == own->AccountUid) {
-        b->gameObject().SetActive(false);
+        b->Close();
         VNMessages::ShowToast(ProfileRules::kThisIsYou);
         return;
     }
     // A second tap on the same row closes it.
     if (b->gameObject().activeSelf() && b->rectPos.Get() == &anchor && b->accountUid == uid) {
-        b->gameObject().SetActive(false);
+        b->Close();
         return;
     }
     b->OpenBalloon(uid, anchor);

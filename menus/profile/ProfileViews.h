@@ -82,7 +82,8 @@ class AvatarView : public BaseView {
     void LoadData_Player();
     void UpdateBadgeImage();
     void CheckButtons();
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> clicks_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        clicks_;
     bool loading_ = false;
     platform::backend::Task<platform::backend::Snapshot> read_;
 };
@@ -171,9 +172,12 @@ class GenericBalloonView : public platform::engine::Component {
     platform::engine::Ref<platform::ui::Button> _AvatarButtonClick;
     platform::engine::Ref<AvatarView> avatarView;
     platform::engine::Ref<platform::engine::GameObject> rectPos;
+    // Where it waits while closed, so a row that goes away does not take it along.
+    platform::engine::Ref<platform::engine::GameObject> home;
     std::string accountUid;
 
     void OpenBalloon(const std::string& uid, platform::engine::GameObject& rect);
+    void Close();
     void Click();
     void Start() override;
     void OnDestroy() override;

@@ -11,15 +11,15 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/popup/AlarmView.h"
 #include "framework/widgets/ScreenTheme.h"
-#include "platform/engine/testing/TestWorld.h"
 #include "menus/profile/ProfileRules.h"
 #include "menus/profile/ProfileScreens.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/testing/TestWorld.h"
+#include "platform/render/RichText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
-#include "platform/render/RichText.h"
 #include "playerdata/catalogue/DefinitionsController.h"
 #include "progression/menu/IMainTopView.h"
 #include "progression/rewards/testing/RewardTesting.h"
@@ -116,8 +116,9 @@ TEST(ProfileScreens, EveryLayoutBuilds) {
     platform::engine::World::Scope scope(world);
     auto* root = world.CreateGameObject("Canvas");
     root->AddComponent<ui::Canvas>();
-    for (auto rows : {ProfileScreens::ProfileRows(), ProfileScreens::PickerRows(), ProfileScreens::FrameCellRows(),
-                      ProfileScreens::ColourCellRows(), ProfileScreens::BadgeCellRows(), ProfileScreens::BalloonRows()})
+    for (auto rows :
+         {ProfileScreens::ProfileRows(), ProfileScreens::PickerRows(), ProfileScreens::FrameCellRows(),
+          ProfileScreens::ColourCellRows(), ProfileScreens::BadgeCellRows(), ProfileScreens::BalloonRows()})
         EXPECT_NO_THROW(Varnel::Games::UiLayout::Build(world, *root, rows, ScreenTheme()));
 }
 
@@ -143,10 +144,11 @@ TEST(AvatarView, TheOwnProfileShowsTheRecordWithItsCosmeticButtons) {
         const platform::engine::Ref<ui::Label>& label;
         std::string shown;
     } fields[] = {
-        {v._trophyAchievedText, "640"}, {v._PlayerTotalFriendlyMatch, "2"}, {v._winStreakText, "5"},
-        {v._winSoloText, "9"},          {v._winDuoText, "4"},               {v._playTotalText, "19"},
-        {v.onlineTime, "25 Horas"},     {v._tagText, "12345678"},           {v._nameText, "Ana"},
-        {v._levelText, "3"},
+        {v._trophyAchievedText, "640"}, {v._PlayerTotalFriendlyMatch, "2"},
+        {v._winStreakText, "5"},        {v._winSoloText, "9"},
+        {v._winDuoText, "4"},           {v._playTotalText, "19"},
+        {v.onlineTime, "25 Horas"},     {v._tagText, "12345678"},
+        {v._nameText, "Ana"},           {v._levelText, "3"},
     };
     for (const auto& f : fields) EXPECT_EQ(ProfileScreen::Text(f.label), f.shown);
     EXPECT_TRUE(v._AvatarButton->interactable());
@@ -237,7 +239,8 @@ TEST(FramesView, TheAvatarPickerListsAvailableOnesClearsTheirNewMarksAndChoosesO
     frames.ChooseAvatar(2);
     EXPECT_EQ(static_cast<int>(s.Own().AvatarID), 5) << "a locked avatar is not taken";
     EXPECT_EQ(s.message->_HeaderText->text(), "Atenção");
-    EXPECT_EQ(s.message->_DescText->text(), s.definitions.avatarImages.GetValue(static_cast<AvatarImages>(2)).Description);
+    EXPECT_EQ(s.message->_DescText->text(),
+              s.definitions.avatarImages.GetValue(static_cast<AvatarImages>(2)).Description);
     EXPECT_TRUE(frames.shown());
     frames.ChooseAvatar(1);
     EXPECT_EQ(static_cast<int>(s.Own().AvatarID), 1);
@@ -303,6 +306,7 @@ TEST(GenericBalloonView, TheOwnRowAnswersYouAnotherRowOpensHisProfileAndASecondT
     s.backend.world.RunFrames(1);
     s.built.balloon->_AvatarButtonClick->onClick.Invoke();
     EXPECT_FALSE(balloon.activeSelf());
+    EXPECT_EQ(balloon.parent(), s.canvas) << "closed, it leaves the row";
     s.backend.world.RunUntil([&] { return !s.built.profile->loading(); }, 5);
     s.backend.world.RunFrames(2);
     EXPECT_TRUE(s.Shown());
