@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/hub/VNTools.h"
+#include "menus/NickNameView.h"
 #include "menus/profile/ProfileViews.h"
 #include "platform/backend/AccessRules.h"
 #include "platform/backend/Backend.h"
@@ -88,6 +89,15 @@ TEST(MenuProfileTest, TheHomeAvatarOpensTheOwnProfileAndItsThreePickers) {
         EXPECT_EQ(w.FindAny(p.cell), nullptr) << "closed";
         EXPECT_EQ(m.Title(), "PERFIL");
     }
+    // The name button opens the rename panel over the profile.
+    w.TapOn("ProfileRename");
+    auto* rename = w.FindObjectOfType<ChangeNameView>(true);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_TRUE(rename->shown());
+    w.Back();
+    w.RunFor(0.5f);
+    EXPECT_FALSE(rename->shown());
+    EXPECT_TRUE(m.Profile()->shown());
     // A colour chosen in the picker shows on the profile and stays in the record.
     w.TapOn("ProfileColour");
     w.TapOn("ColourCell5");
@@ -95,6 +105,10 @@ TEST(MenuProfileTest, TheHomeAvatarOpensTheOwnProfileAndItsThreePickers) {
     w.Back();
     w.RunFor(0.5f);
     EXPECT_FALSE(m.Profile()->shown()) << "the back key closes the profile last";
+    // The profile header's avatar opens it too.
+    w.TapOn("PerfilAvatar");
+    EXPECT_TRUE(m.Profile()->shown());
+    EXPECT_TRUE(m.Profile()->isYourData);
 }
 
 TEST(MenuProfileTest, AnotherPlayersProfileReadFromTheDatabase) {
