@@ -205,8 +205,9 @@ TEST(LoginScene, TheRenamePanelShowsItsFreeChange) {
                        [](AppTestWorld& w) { w.Service<platform::render::Renderer>().SetDrawInterval(10); });
     ASSERT_TRUE(world.SignInAsGuest(60, true));
     world.RunFor(4);
-    auto* rename = LoginScreens::BuildRename(world, *world.FindAny("Content"));
-    world.RunFrames(1);
+    // The menu's own panel, which the profile's name button opens.
+    auto* rename = world.FindObjectOfType<ChangeNameView>(true);
+    ASSERT_NE(rename, nullptr);
     rename->Show();
     world.RunFor(0.5f);
     world.Render();

@@ -29,7 +29,9 @@ class FirstNamePrompt : public platform::engine::Component {
     }
 };
 
-std::vector<Color> NickGradient(int nickColorId, bool premium) {
+}  // namespace
+
+std::vector<Color> MenuNickGradient(int nickColorId, bool premium) {
     std::vector<Color> stops;
     auto* catalogue = DefinitionsController::Instance();
     if (!catalogue) return stops;
@@ -39,12 +41,10 @@ std::vector<Color> NickGradient(int nickColorId, bool premium) {
     return stops;
 }
 
-}  // namespace
-
 void BuildMenuNickName(platform::engine::World& world, platform::engine::GameObject& content,
                        MenuChain& chain) {
     auto* header = LoginScreens::BuildPerfilHeader(world, content);
-    header->gradientStops = NickGradient;
+    header->gradientStops = MenuNickGradient;
     // A menu item: under every panel and popup the menu opens.
     header->gameObject().SetSiblingIndex(0);
     auto* prompt = LoginScreens::BuildNamePrompt(world, content);

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "platform/engine/Math.h"
 
 namespace platform::engine {
 class GameObject;
@@ -11,3 +14,6 @@ class MenuChain;
 // the popup chain stands down for that visit.
 void BuildMenuNickName(platform::engine::World& world, platform::engine::GameObject& content,
                        MenuChain& chain);
+
+// The gradient stops of a nick colour from the catalogue (the premium ones when asked).
+std::vector<platform::engine::Color> MenuNickGradient(int nickColorId, bool premium);

@@ -31,6 +31,7 @@
 #include "scenes/MenuDecks.h"
 #include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
+#include "scenes/MenuProfile.h"
 #include "scenes/MenuQuickMatch.h"
 #include "scenes/MenuRankings.h"
 #include "scenes/MenuRewards.h"
@@ -236,6 +237,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     MenuRewards::Build(world, root, content, chain);
     // Over the reward panel: on a new player's first visit the name comes before anything else.
     BuildMenuNickName(world, content, *chain);
+    BuildMenuProfile(world, content);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;

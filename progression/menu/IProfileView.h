@@ -1,4 +1,3 @@
-// progression/menu/IProfileView.h
 #pragma once
 #include <string>
 
