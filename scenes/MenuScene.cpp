@@ -58,12 +58,12 @@ namespace {
 const UiRow kHomeRows[] = {
     {"Home", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"TopBar", K::Group, "Home", A::Top, 0, 232, 1080, 76, "group"},
-    {"TopCoins", K::Image, "TopBar", A::TopLeft, 350, 8, 190, 60, "bar.back"},
+    {"TopCoins", K::Image, "TopBar", A::TopLeft, 570, 8, 190, 60, "bar.back"},
     {"TopCoinsIcon", K::Image, "TopCoins", A::TopLeft, -14, 5, 50, 50, "icon"},
     {"TopCoinsValue", K::Label, "TopCoins", A::TopLeft, 40, 0, 150, 60, "text.small", "0"},
-    {"TopBeans", K::Image, "TopBar", A::TopLeft, 570, 8, 180, 60, "bar.back"},
+    {"TopBeans", K::Image, "TopBar", A::TopLeft, 780, 8, 170, 60, "bar.back"},
     {"TopBeansIcon", K::Image, "TopBeans", A::TopLeft, -14, 5, 50, 50, "button.red"},
-    {"TopBeansValue", K::Label, "TopBeans", A::TopLeft, 40, 0, 140, 60, "text.small", "0"},
+    {"TopBeansValue", K::Label, "TopBeans", A::TopLeft, 40, 0, 130, 60, "text.small", "0"},
     {"Character", K::Image, "Home", A::Top, 0, 420, 620, 440, "panel"},
     {"CharacterAvatar", K::Button, "Character", A::Top, 0, 24, 260, 260, "button.blue"},
     // Right of the avatar: the equipped character's figure.
@@ -79,21 +79,21 @@ const UiRow kHomeRows[] = {
     {"HomeTutorialBadge", K::Image, "HomeTutorial", A::TopLeft, 300, -16, 56, 56, "button.red"},
 };
 
-// The top bar's panel titles and return button, on a layer of their own over every panel the menu
-// opens, in the top bar's place. Only the return button takes taps there.
+// The top bar's panel titles and return button, on a layer of their own in the top bar's place, left
+// of the balances, which a panel that leaves the bar in sight shows beside its title.
 const UiRow kTopTitleRows[] = {
     {"TopTitles", K::Group, "", A::Top, 0, 232, 1080, 76, "group"},
-    {"TopTitleLeft", K::Label, "TopTitles", A::TopLeft, 400, 0, 420, 76, "title"},
-    {"TopTitleCenter", K::Label, "TopTitles", A::Top, 0, 0, 420, 76, "title"},
-    {"TopLine", K::Image, "TopTitles", A::TopLeft, 330, 72, 480, 4, "bar.fill"},
-    {"TopReturn", K::Button, "TopTitles", A::TopLeft, 330, 8, 60, 60, "button.blue", "<"},
-    {"TopHome", K::Button, "TopTitles", A::TopLeft, 330, 8, 60, 60, "button.blue", "H"},
+    {"TopTitleLeft", K::Label, "TopTitles", A::TopLeft, 90, 0, 460, 76, "title"},
+    {"TopTitleCenter", K::Label, "TopTitles", A::TopLeft, 90, 0, 460, 76, "title"},
+    {"TopLine", K::Image, "TopTitles", A::TopLeft, 20, 72, 530, 4, "bar.fill"},
+    {"TopReturn", K::Button, "TopTitles", A::TopLeft, 20, 8, 60, 60, "button.blue", "<"},
+    {"TopHome", K::Button, "TopTitles", A::TopLeft, 20, 8, 60, 60, "button.blue", "H"},
 };
 
 #if TRUCO_DEV_TOOLS
 // Right of the balances: the ads inspector, in developer builds only.
 const UiRow kTestAdsRows[] = {
-    {"TestAdsButton", K::Button, "", A::TopLeft, 780, 8, 110, 60, "button.blue", "ADS"},
+    {"TestAdsButton", K::Button, "", A::TopLeft, 960, 8, 110, 60, "button.blue", "ADS"},
 };
 #endif
 
