@@ -47,7 +47,8 @@ TEST(MenuRankingsTest, TheRankingOpensFromTheHomeWithTheOwnRowPinned) {
     AppTestWorld w;
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
-    w.TapOn("DevToggle");
+    // Developer builds open their panel over the home.
+    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     PutOthers(w);
     w.Render();
     EXPECT_GT(w.Share(w.PixelRect("OpenRanking"), AppTestWorld::Near(kBlue), 8), 0.5);
