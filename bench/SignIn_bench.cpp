@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "bench/AppBenchWorld.h"
 #include "framework/hub/VNTools.h"
 #include "framework/sceneflow/TrucoScene.h"
 #include "framework/sceneflow/VNScenes.h"
@@ -172,30 +173,10 @@ void BM_CreateNewPlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateNewPlayer)->Name("create a new player")->Unit(benchmark::kMillisecond);
 
-// The app as the game starts it, headless and drawing nothing; its first start signs a guest in, whose
-// node then becomes a full record.
-struct AppWorld {
-    platform::engine::testing::TestWorld world;
-    platform::engine::World::Scope scope{world};
-
-    AppWorld() {
-        world.Service<platform::render::Renderer>().SetDrawInterval(1 << 30);
-        world.Service<platform::rooms::Client>();
-        platform::di::Scopes::Of(world).app().Install<AppInstaller>();
-        TrucoScenes::Register(world);
-        world.scenes().LoadScene(0);
-    }
-    bool Shown(TrucoScene scene) {
-        auto* flow = VNTools::Scene();
-        return world.scenes().activeScene().index == static_cast<int>(scene) && flow && !flow->Loading;
-    }
+// The app whose first start signs a guest in, whose node then becomes a full record.
+struct AppWorld : AppBenchWorld {
     bool SignInWithAFullRecord(benchmark::State& state) {
-        if (!world.RunUntil([&] { return Shown(TrucoScene::LOGIN); })) return Fail(state, "no login screen");
-        auto* logins = world.FindObjectOfType<LoginsController>();
-        if (!logins) return Fail(state, "no login controller");
-        logins->NewGameButton();
-        if (!world.RunUntil([&] { return Shown(TrucoScene::MENU); }))
-            return Fail(state, "the guest got no menu");
+        if (!SignInAsGuest(state, false)) return false;
         auto& backend = platform::backend::Backend::Of(world);
         auto user = backend.auth().CurrentUser();
         if (!user) return Fail(state, "no account");
@@ -204,10 +185,6 @@ struct AppWorld {
         if (!world.RunUntil([&] { return task.IsDone(); }) || !task.IsCompleted())
             return Fail(state, "not stored");
         return true;
-    }
-    static bool Fail(benchmark::State& state, const char* why) {
-        state.SkipWithError(why);
-        return false;
     }
 };
 
