@@ -39,6 +39,7 @@
 #include "scenes/MenuTexts.h"
 #include "scenes/MenuTrophyRoad.h"
 #include "scenes/MenuTutorial.h"
+#include "scenes/MenuVoices.h"
 #include "scenes/MenuWheels.h"
 #include "scenes/MenuWorldMap.h"
 #include "scenes/RejoinOffer.h"
@@ -238,6 +239,8 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     // Over the reward panel: on a new player's first visit the name comes before anything else.
     BuildMenuNickName(world, content, *chain);
     BuildMenuProfile(world, content);
+    // Over the character detail screen, which opens it.
+    BuildMenuVoices(world, content);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;
