@@ -39,7 +39,7 @@ const UiRow kScreenRows[] = {
     {"VoicesBack", K::Image, "Voices", A::Stretch, 0, 0, 0, 0, "screen.back"},
     {"VoicesTitle", K::Label, "Voices", A::TopLeft, 40, 40, 600, 100, "title", T::kTitle},
     // The room above the list is the detail screen's figure and balloon, drawn in front.
-    {"VoicesList", K::Image, "Voices", A::TopLeft, 40, 640, 1000, 1100, "panel"},
+    {"VoicesList", K::Image, "Voices", A::TopLeft, 40, 600, 1000, 960, "panel"},
     {"VoicesClose", K::Button, "Voices", A::Bottom, 0, 40, 500, 100, "button.red", T::kClose},
 };
 

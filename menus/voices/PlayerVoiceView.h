@@ -7,11 +7,11 @@
 #include "framework/panels/BaseView.h"
 #include "framework/widgets/UiLayout.h"
 #include "match/engine/EngineEnums.h"
+#include "menus/voices/VoiceTexts.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 #include "playerdata/records/RecordEnums.h"
-#include "menus/voices/VoiceTexts.h"
 #include "progression/menu/IVoiceList.h"
 
 namespace platform::ui {

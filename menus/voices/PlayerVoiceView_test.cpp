@@ -7,6 +7,7 @@
 
 #include "framework/hub/VNTools.h"
 #include "framework/sound/VNSound.h"
+#include "framework/widgets/ScreenTheme.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -27,7 +28,9 @@ struct FakeHost : IVoiceListHost {
     std::vector<float> speaks;
     std::vector<int> layers;
     RadivuririEnum ShownCharacter() const override { return character; }
-    void ActiveBalloon(const std::string& text, float seconds) override { balloons.emplace_back(text, seconds); }
+    void ActiveBalloon(const std::string& text, float seconds) override {
+        balloons.emplace_back(text, seconds);
+    }
     void PlayAnimSpeak(float seconds) override { speaks.push_back(seconds); }
     void SetCharacterNumberLayer(int order) override { layers.push_back(order); }
 };
@@ -38,12 +41,14 @@ struct FakeTopView : IMainTopView {
         calls.push_back("show " + title + (align == HeaderAlign::Left ? " left" : " center") +
                         (showCurrencies ? " counters" : ""));
     }
-    void HidePanel(bool showCurrencies) override { calls.push_back(showCurrencies ? "hide counters" : "hide"); }
+    void HidePanel(bool showCurrencies) override {
+        calls.push_back(showCurrencies ? "hide counters" : "hide");
+    }
 };
 
-constexpr std::array<VoiceClip, 9> kKinds{VoiceClip::TrucoThree, VoiceClip::TrucoSix, VoiceClip::TrucoNine,
-                                          VoiceClip::TrucoTwelve, VoiceClip::Decline, VoiceClip::Accept,
-                                          VoiceClip::Team,       VoiceClip::Rival,   VoiceClip::War};
+constexpr std::array<VoiceClip, 9> kKinds{VoiceClip::TrucoThree,  VoiceClip::TrucoSix, VoiceClip::TrucoNine,
+                                          VoiceClip::TrucoTwelve, VoiceClip::Decline,  VoiceClip::Accept,
+                                          VoiceClip::Team,        VoiceClip::Rival,    VoiceClip::War};
 
 // A profile with `clips` lines of every kind (only the shipped clips 0 and 1 have a sound).
 VoiceProfileData Profile(int clips, const std::string& who) {
@@ -51,8 +56,8 @@ VoiceProfileData Profile(int clips, const std::string& who) {
     for (auto kind : kKinds)
         for (int i = 0; i < clips; ++i) {
             auto& lines = profile.kinds[kind];
-            lines.clips.push_back("Voices/" + who + "/" + std::string(platform::engine::EnumName(kind)) + "-" +
-                                  std::to_string(i));
+            lines.clips.push_back("Voices/" + who + "/" + std::string(platform::engine::EnumName(kind)) +
+                                  "-" + std::to_string(i));
             lines.texts.push_back(who + " " + std::string(platform::engine::EnumName(kind)) + " " +
                                   std::to_string(i));
         }
@@ -169,6 +174,15 @@ TEST(PlayerVoiceView, ListsAHeaderPerKindAndARowPerClip) {
     }
 }
 
+TEST(PlayerVoiceView, EveryLayoutBuilds) {
+    platform::engine::testing::TestWorld world;
+    platform::engine::World::Scope scope(world);
+    auto* root = world.CreateGameObject("Canvas");
+    root->AddComponent<platform::ui::Canvas>();
+    for (auto rows : {PlayerVoiceView::ScreenRows(), PlayerVoiceView::RowRows()})
+        EXPECT_NO_THROW(Varnel::Games::UiLayout::Build(world, *root, rows, ScreenTheme()));
+}
+
 TEST(PlayerVoiceView, HeaderTitles) {
     const std::pair<VoiceClip, const char*> titles[] = {
         {VoiceClip::TrucoThree, "Pedir Truco"},
@@ -189,11 +203,11 @@ TEST(PlayerVoiceView, HeaderTitles) {
 // 50-row pool, which grows.
 TEST(PlayerVoiceView, ANewCharacterShowsLocksOnAllButItsDefaultLinesAndThePoolGrows) {
     const std::set<std::pair<VoiceClip, int>> open = {
-        {VoiceClip::TrucoThree, 0}, {VoiceClip::TrucoSix, 0}, {VoiceClip::TrucoNine, 0},
-        {VoiceClip::TrucoTwelve, 0}, {VoiceClip::Decline, 0}, {VoiceClip::Accept, 0},
-        {VoiceClip::Team, 0},       {VoiceClip::Team, 1},     {VoiceClip::Team, 2},
-        {VoiceClip::Team, 3},       {VoiceClip::Team, 4},     {VoiceClip::Team, 5},
-        {VoiceClip::Team, 6},       {VoiceClip::Rival, 0},    {VoiceClip::Rival, 1},
+        {VoiceClip::TrucoThree, 0},  {VoiceClip::TrucoSix, 0}, {VoiceClip::TrucoNine, 0},
+        {VoiceClip::TrucoTwelve, 0}, {VoiceClip::Decline, 0},  {VoiceClip::Accept, 0},
+        {VoiceClip::Team, 0},        {VoiceClip::Team, 1},     {VoiceClip::Team, 2},
+        {VoiceClip::Team, 3},        {VoiceClip::Team, 4},     {VoiceClip::Team, 5},
+        {VoiceClip::Team, 6},        {VoiceClip::Rival, 0},    {VoiceClip::Rival, 1},
         {VoiceClip::War, 0}};
     for (bool signedIn : {true, false}) {
         SCOPED_TRACE(signedIn ? "signed in" : "no account: every line open");
