@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/hub/VNTools.h"
+#include "framework/panels/ToastView.h"
 #include "menus/NickNameView.h"
 #include "menus/profile/ProfileViews.h"
 #include "platform/backend/AccessRules.h"
@@ -10,11 +11,16 @@
 #include "platform/backend/LocalDatabase.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
+#include "playerdata/records/Currencies.h"
 #include "playerdata/records/User.h"
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/IProfileView.h"
 #include "scenes/testing/AppTestWorld.h"
+#include "table/seats/SeatCatalogue.h"
 
 namespace {
 using platform::engine::Color;
@@ -134,6 +140,98 @@ TEST(MenuProfileTest, AnotherPlayersProfileReadFromTheDatabase) {
     EXPECT_EQ(w.FindAny("ProfileRename"), nullptr);
     EXPECT_EQ(w.FindAny("ProfileColour"), nullptr);
     EXPECT_EQ(w.FindAny("ProfileTag")->GetComponent<platform::ui::Label>()->text(), "55554444");
+}
+
+// A tap on the field, what it holds selected and erased, then the typed text.
+void Type(AppTestWorld& w, const char* field, const std::string& text) {
+    w.TapOn(field);
+    auto& keys = w.Service<platform::ui::InputService>();
+    keys.KeyDown(platform::ui::Key::A, {.shift = false, .control = true});
+    w.RunFrames(1);
+    keys.KeyUp(platform::ui::Key::A);
+    keys.KeyDown(platform::ui::Key::Backspace);
+    w.RunFrames(1);
+    keys.KeyUp(platform::ui::Key::Backspace);
+    keys.TextInput(text);
+    w.RunFrames(1);
+}
+
+std::string LabelText(AppTestWorld& w, const char* name) {
+    auto* object = w.FindAny(name);
+    auto* label = object ? object->GetComponentInChildren<platform::ui::Label>(true) : nullptr;
+    return label ? label->text() : std::string();
+}
+
+// Only taps and typed text: a new guest picks his second frame, a nick colour and a new name; the
+// records and the profile follow at once, the menu's profile header when the profile closes. The
+// rename's price is the one outside step: beans credited after a first try refused for want of them.
+TEST(MenuProfileTest, AvatarColourAndNameChangedThroughTheScreens) {
+    Menu m;
+    auto& w = m.world;
+    auto* records = VNTools::Profile();
+    ASSERT_NE(records, nullptr);
+    auto* user = records->User();
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(static_cast<int>(user->AvatarID), 1);
+    ASSERT_TRUE(records->GetAvatarAvailable(2)) << "a new player owns frames 1 and 2";
+    auto* headerAvatar = w.FindAny("PerfilAvatar")->GetComponent<platform::ui::Image>();
+    auto* headerName = w.FindAny("PerfilName")->GetComponent<platform::ui::Label>();
+    const auto secondFrame = Varnel::Games::SeatCatalogue::Of(w).AvatarSprite(2);
+    ASSERT_NE(secondFrame, nullptr);
+    ASSERT_NE(headerAvatar->sprite, secondFrame);
+    const auto plainNick = headerName->gradient();
+
+    w.TapOn("CharacterAvatar");
+    ASSERT_TRUE(m.Profile()->shown());
+    auto* profileName = w.FindAny("ProfileName")->GetComponent<platform::ui::Label>();
+    w.TapOn("ProfileAvatar");
+    w.RunFor(0.5f);
+    w.TapOn("FrameCell2");
+    w.RunFor(0.5f);
+    EXPECT_EQ(static_cast<int>(user->AvatarID), 2);
+    EXPECT_EQ(m.Profile()->_avatarImage.Get()->sprite, secondFrame);
+    EXPECT_EQ(w.FindAny("FrameCell2"), nullptr) << "the picker closed on the choice";
+
+    const auto profileNick = profileName->gradient();
+    w.TapOn("ProfileColour");
+    w.RunFor(0.5f);
+    w.TapOn("ColourCell3");
+    w.RunFor(0.5f);
+    EXPECT_EQ(user->NickColorID, 3);
+    EXPECT_EQ(w.FindAny("ColourCell3"), nullptr) << "the picker closed on the choice";
+    EXPECT_NE(profileName->gradient(), profileNick);
+    ASSERT_TRUE(m.Profile()->shown());
+
+    const std::string before = user->NickName;
+    const std::string name = "Zé Ninguém";
+    w.TapOn("ProfileRename");
+    auto* rename = w.FindObjectOfType<ChangeNameView>(true);
+    ASSERT_NE(rename, nullptr);
+    ASSERT_TRUE(rename->shown());
+    EXPECT_EQ(LabelText(w, "RenamePrice"), "50");
+    Type(w, "RenameField", name);
+    w.TapOn("RenameChange");
+    // The first-run prompt has a toast of the same name: read the rename panel's own.
+    EXPECT_EQ(rename->toastView.Get()->_DescText.Get()->text(), "Sem feijões suficientes");
+    EXPECT_EQ(user->NickName, before);
+    EXPECT_TRUE(rename->shown());
+
+    records->Currencies()->SetValue(CurrenciesEnum::Beans, 60, CurrencyAction::add, true);
+    w.RunFor(0.5f);
+    w.TapOn("RenameChange");
+    w.RunFor(0.5f);
+    EXPECT_FALSE(rename->shown());
+    EXPECT_EQ(user->NickName, name);
+    EXPECT_EQ(records->Currencies()->GetValue(CurrenciesEnum::Beans), 10);
+    EXPECT_EQ(profileName->text(), name);
+    ASSERT_TRUE(m.Profile()->shown());
+
+    w.Back();
+    w.RunFor(0.5f);
+    EXPECT_FALSE(m.Profile()->shown());
+    EXPECT_EQ(headerAvatar->sprite, secondFrame);
+    EXPECT_EQ(headerName->text(), name);
+    EXPECT_NE(headerName->gradient(), plainNick);
 }
 
 }  // namespace
