@@ -77,6 +77,23 @@ TEST(MenuVoicesTest, TheListDrawsAndATappedLinePlays) {
     ASSERT_NE(voices, nullptr);
     EXPECT_TRUE(voices->isPlaying());
 
+    // More lines than fit: a finger drags the list up and the war cry at its end comes into view.
+    auto& last = view->objItens.back().Get()->gameObject();
+    auto panelBox = w.PixelRect("VoicesList");
+    ASSERT_GT(w.PixelRect(last).y, panelBox.yMax());
+    auto& input = w.Service<platform::ui::InputService>();
+    const auto centre = w.CenterBox("VoicesList", 0);
+    input.PointerDown(0, {centre.x, centre.y + 150});
+    w.RunFrames(1);
+    for (int step = 1; step <= 20; ++step) {
+        input.PointerMove(0, {centre.x, centre.y + 150 - 40.f * step});
+        w.RunFrames(1);
+    }
+    input.PointerUp(0, {centre.x, centre.y - 650});
+    w.RunFor(2);
+    EXPECT_LE(w.PixelRect(last).yMax(), panelBox.yMax() + 1);
+    EXPECT_EQ(host.balloons.size(), 1u) << "a drag plays nothing";
+
     w.TapOn("VoicesClose");
     w.RunFor(1);
     EXPECT_FALSE(view->shown());
