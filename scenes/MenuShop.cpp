@@ -2,6 +2,8 @@
 
 #include "menus/shop/ShoppingView.h"
 #include "platform/ui/Button.h"
+#include "progression/wheels/DailyFortuneWheelView.h"
+#include "progression/wheels/FortuneWheelView.h"
 #include "progression/wheels/MenuFreeRewardButton.h"
 
 ShoppingView* BuildMenuShop(platform::engine::World& world, platform::engine::GameObject& content) {
@@ -11,5 +13,13 @@ ShoppingView* BuildMenuShop(platform::engine::World& world, platform::engine::Ga
     if (!built.shop->_OpenButtons.empty())
         if (auto* button = built.shop->_OpenButtons.front().Get()) button->gameObject().SetSiblingIndex(1);
     built.shop->_menuFreeRewardButton = world.FindObjectOfType<MenuFreeRewardButton>(true);
+    // The wheel button opens the daily wheel over the shop: the wheels go over the shop and its buy
+    // panel in their order (the reward panel, built next, stays over them).
+    auto* parent = built.shop->gameObject().parent();
+    auto* daily = world.FindObjectOfType<DailyFortuneWheelView>(true);
+    auto* bonus = world.FindObjectOfType<FortuneWheelView>(true);
+    for (platform::engine::Component* wheel :
+         {static_cast<platform::engine::Component*>(daily), static_cast<platform::engine::Component*>(bonus)})
+        if (wheel && wheel->gameObject().parent() == parent) wheel->gameObject().SetAsLastSibling();
     return built.shop;
 }

@@ -101,3 +101,20 @@ TEST(MenuShopTest, BothTabsTheBuyPanelAndTheItemPopupDrawnAndABoxBought) {
 }
 
 }  // namespace
+
+namespace {
+// The wheel button opens the shop with the daily wheel over it.
+TEST(MenuShopTest, TheWheelButtonOpensTheDailyWheelOverTheShop) {
+    AppTestWorld w;
+    ASSERT_TRUE(w.SignInAsGuest());
+    w.RunFor(4);
+    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
+    w.TapOn("MenuWheelButton");
+    w.RunFor(1);
+    auto* shop = w.FindObjectOfType<ShoppingView>(true);
+    ASSERT_TRUE(shop && shop->shown());
+    w.Render();
+    EXPECT_GT(w.Share(w.CenterBox("DailyFreeSpin", 40), AppTestWorld::Near(Color::FromRgb(0xF2B632)), 0),
+              0.6);
+}
+}  // namespace

@@ -655,18 +655,18 @@ const UiRow kScreenRows[] = {
 constexpr float kPageWidth = 2160, kPageHeight = 1200, kSaleWidth = 300, kSaleHeight = 210;
 const UiRow kPageRows[] = {
     {"ShopDaily", K::Image, "", A::TopLeft, 40, 0, 1000, 340, "panel"},
-    {"DailyTitle", K::Label, "ShopDaily", A::TopLeft, 20, 10, 600, 60, "title", T::kDailyOffer},
-    {"DailyOffer", K::Group, "ShopDaily", A::TopLeft, 0, 70, 1000, 270, "group"},
-    {"DailyTimer", K::Label, "DailyOffer", A::TopLeft, 680, -60, 300, 60, "text.small"},
-    {"DailyIcon", K::Image, "DailyOffer", A::TopLeft, 30, 10, 220, 220, "icon"},
-    {"DailyName", K::Label, "DailyOffer", A::TopLeft, 270, 10, 400, 60, "text"},
-    {"DailyAmount", K::Label, "DailyOffer", A::TopLeft, 270, 70, 200, 60, "text"},
-    {"DailyRealCurrency", K::Image, "DailyOffer", A::TopLeft, 270, 155, 50, 50, "icon"},
-    {"DailyRealPrice", K::Label, "DailyOffer", A::TopLeft, 330, 150, 140, 60, "text"},
-    {"DailyRedLine", K::Image, "DailyOffer", A::TopLeft, 265, 177, 210, 6, "button.red"},
-    {"DailyBuy", K::Button, "DailyOffer", A::TopLeft, 680, 130, 290, 110, "button"},
-    {"DailyCurrency", K::Image, "DailyBuy", A::TopLeft, 14, 30, 50, 50, "icon"},
-    {"DailyPrice", K::Label, "DailyBuy", A::TopLeft, 70, 0, 210, 110, "text"},
+    {"PromoTitle", K::Label, "ShopDaily", A::TopLeft, 20, 10, 600, 60, "title", T::kDailyOffer},
+    {"PromoOffer", K::Group, "ShopDaily", A::TopLeft, 0, 70, 1000, 270, "group"},
+    {"PromoTimer", K::Label, "PromoOffer", A::TopLeft, 680, -60, 300, 60, "text.small"},
+    {"PromoIcon", K::Image, "PromoOffer", A::TopLeft, 30, 10, 220, 220, "icon"},
+    {"PromoName", K::Label, "PromoOffer", A::TopLeft, 270, 10, 400, 60, "text"},
+    {"PromoAmount", K::Label, "PromoOffer", A::TopLeft, 270, 70, 200, 60, "text"},
+    {"PromoRealCurrency", K::Image, "PromoOffer", A::TopLeft, 270, 155, 50, 50, "icon"},
+    {"PromoRealPrice", K::Label, "PromoOffer", A::TopLeft, 330, 150, 140, 60, "text"},
+    {"PromoRedLine", K::Image, "PromoOffer", A::TopLeft, 265, 177, 210, 6, "button.red"},
+    {"PromoBuy", K::Button, "PromoOffer", A::TopLeft, 680, 130, 290, 110, "button"},
+    {"PromoCurrency", K::Image, "PromoBuy", A::TopLeft, 14, 30, 50, 50, "icon"},
+    {"PromoPrice", K::Label, "PromoBuy", A::TopLeft, 70, 0, 210, 110, "text"},
 
     {"ShopFeatured", K::Image, "", A::TopLeft, 40, 360, 1000, 260, "panel"},
     {"FeaturedTitle", K::Label, "ShopFeatured", A::TopLeft, 20, 4, 600, 44, "text.small", T::kFeatured},
@@ -900,17 +900,17 @@ ShoppingView::Built ShoppingView::Build(World& world, GameObject& content, GameO
                                    &sprites);
     }
 
-    auto* offer = pageLayout.At("DailyOffer").AddComponent<DailyOfferButton>();
-    offer->_objRedLine = pageLayout.Find("DailyRedLine");
-    offer->_iconImage = pageLayout.Get<ui::Image>("DailyIcon");
-    offer->_currencyImage = pageLayout.Get<ui::Image>("DailyCurrency");
-    offer->_realCurrencyImage = pageLayout.Get<ui::Image>("DailyRealCurrency");
-    offer->_OpenButton = pageLayout.Get<ui::Button>("DailyBuy");
-    offer->_priceText = pageLayout.Get<ui::Label>("DailyPrice");
-    offer->_realPriceText = pageLayout.Get<ui::Label>("DailyRealPrice");
-    offer->_nameText = pageLayout.Get<ui::Label>("DailyName");
-    offer->_amountText = pageLayout.Get<ui::Label>("DailyAmount");
-    offer->_timerText = pageLayout.Get<ui::Label>("DailyTimer");
+    auto* offer = pageLayout.At("PromoOffer").AddComponent<DailyOfferButton>();
+    offer->_objRedLine = pageLayout.Find("PromoRedLine");
+    offer->_iconImage = pageLayout.Get<ui::Image>("PromoIcon");
+    offer->_currencyImage = pageLayout.Get<ui::Image>("PromoCurrency");
+    offer->_realCurrencyImage = pageLayout.Get<ui::Image>("PromoRealCurrency");
+    offer->_OpenButton = pageLayout.Get<ui::Button>("PromoBuy");
+    offer->_priceText = pageLayout.Get<ui::Label>("PromoPrice");
+    offer->_realPriceText = pageLayout.Get<ui::Label>("PromoRealPrice");
+    offer->_nameText = pageLayout.Get<ui::Label>("PromoName");
+    offer->_amountText = pageLayout.Get<ui::Label>("PromoAmount");
+    offer->_timerText = pageLayout.Get<ui::Label>("PromoTimer");
     offer->shoppingView = shop;
     offer->buyItemView = buy;
     shop->offerButton = offer;
