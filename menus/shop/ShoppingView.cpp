@@ -828,7 +828,6 @@ std::span<const UiRow> ShoppingView::ButtonRows() {
 
 ShoppingView::Built ShoppingView::Build(World& world, GameObject& content, GameObject& buttonParent,
                                         GameObject& infoParent) {
-    static platform::assets::SpriteLoader sprites;
     const Catalogue* catalogue = Definitions();
     auto buttons = UiLayout::Build(world, buttonParent, kButtonRows, ScreenTheme());
     auto layout = UiLayout::Build(world, content, kScreenRows, ScreenTheme());
@@ -841,6 +840,8 @@ ShoppingView::Built ShoppingView::Build(World& world, GameObject& content, GameO
     object->SetActive(false);
     buyObject->SetActive(false);
     infoObject->SetActive(false);
+    auto* shop = object->AddComponent<ShoppingView>();
+    auto& sprites = shop->sprites;
 
     // The scrolled page.
     auto& viewport = layout.At("ShopView");
@@ -874,7 +875,6 @@ ShoppingView::Built ShoppingView::Build(World& world, GameObject& content, GameO
     info->panelCurrency = infoLayout.Find("ItemInfoCurrency");
     info->imgCurrency = infoLayout.Get<ui::Image>("ItemInfoCurrency");
 
-    auto* shop = object->AddComponent<ShoppingView>();
     shop->_canvas = UiLayout::HiddenGroup(*object);
     shop->_CloseButtons = {layout.Get<ui::Button>("ShopClose")};
     shop->_OpenButtons = {buttons.Get<ui::Button>("OpenShop")};

@@ -200,6 +200,8 @@ class ShoppingView : public BaseView, public IShoppingView {
     platform::engine::Ref<platform::ui::Label> beansText;
     bool dataLoaded = false;
     bool loadedOnce = false;
+    // The pictures of the shop's page, read once each.
+    platform::assets::SpriteLoader sprites;
     std::string _TitleHeader = std::string(ShopTexts::kTitle);
     bool showCurrencies = true;
     HeaderAlign headerAlign = HeaderAlign::Left;
