@@ -36,6 +36,7 @@
 #include "scenes/MenuRankings.h"
 #include "scenes/MenuRewards.h"
 #include "scenes/MenuSeason.h"
+#include "scenes/MenuShop.h"
 #include "scenes/MenuTexts.h"
 #include "scenes/MenuTrophyRoad.h"
 #include "scenes/MenuTutorial.h"
@@ -234,6 +235,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuLobby(world, root, content);
     // Over the menu's buttons, which every builder above adds.
     BuildMenuRankings(world, content);
+    BuildMenuShop(world, content);
     // The reward panel goes last: it draws over the wheels and the road, whose rewards it shows.
     MenuRewards::Build(world, root, content, chain);
     // Over the reward panel: on a new player's first visit the name comes before anything else.
