@@ -26,6 +26,7 @@
 #include "progression/menu/IPlayerRoomController.h"
 #include "progression/menu/MenuChain.h"
 #include "progression/trophyroad/TrophyHeaderView.h"
+#include "scenes/MenuAccount.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
 #include "scenes/MenuDecks.h"
@@ -238,6 +239,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     // Over the reward panel: on a new player's first visit the name comes before anything else.
     BuildMenuNickName(world, content, *chain);
     BuildMenuProfile(world, content);
+    BuildMenuAccount(world, content);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;
