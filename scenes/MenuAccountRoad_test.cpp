@@ -14,6 +14,10 @@
 #include "menus/account/AccountTexts.h"
 #include "menus/account/AccountViews.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/Snapshot.h"
+#include "framework/settings/VNGameController.h"
+#include "framework/services/VNAuth.h"
+#include "platform/engine/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -44,65 +48,78 @@ Standing Read() {
     return s;
 }
 
-// A guest's account from its link to a sign-in on another password, only through taps and typed
-// text; the operator confirms the mail on the on-device service.
-TEST(MenuAccountRoad, AGuestLinksChangesThePasswordSignsOutAndComesBackToTheSamePlayer) {
-    AppTestWorld w(AppTestWorld::Settings{}, [](AppTestWorld& app) {
-        app.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
-        platform::backend::BackendOptions options;
-        options.hasher = std::make_shared<platform::backend::PasswordHasher>(
-            platform::backend::PasswordHasher::Strength::Minimal);
-        app.SetService<platform::backend::Backend>(std::make_shared<platform::backend::Backend>(app, options));
-    });
-    auto toast = [] {
+// The app on a fresh data folder with the on-device backend (passwords hashed at the lightest
+// strength, so the worker answers at once); a guest signed in, the developer panel put away.
+struct Road {
+    Road()
+        : w(AppTestWorld::Settings{}, [](AppTestWorld& app) {
+              app.Service<platform::render::Renderer>().SetDrawInterval(10);  // no pixels are read
+              platform::backend::BackendOptions options;
+              options.hasher = std::make_shared<platform::backend::PasswordHasher>(
+                  platform::backend::PasswordHasher::Strength::Minimal);
+              app.SetService<platform::backend::Backend>(std::make_shared<platform::backend::Backend>(app, options));
+          }) {
+        EXPECT_TRUE(w.SignInAsGuest());
+        w.RunFor(4);
+        if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
+    }
+    std::string Toast() {
         auto* toastView = VNTools::Messages()->toast.Get();
         return toastView && toastView->_DescText ? toastView->_DescText->text() : std::string();
-    };
-    auto message = [] { return VNTools::Messages()->panel.Get(); };
-    auto type = [&](const char* field, const std::string& text) {
+    }
+    MessageView* Message() { return VNTools::Messages()->panel.Get(); }
+    void Type(const char* field, const std::string& text) {
         w.FindAny(field)->GetComponent<platform::ui::InputField>()->SetTextWithoutNotify("");
         w.TapOn(field);
         w.Service<platform::ui::InputService>().TextInput(text);
         w.RunFrames(1);
-    };
-    auto waitToast = [&](const std::string& text) {
-        return w.RunUntil([&] { return toast().rfind(text, 0) == 0; }, 30);
-    };
+    }
+    bool WaitToast(const std::string& text) {
+        return w.RunUntil([&] { return Toast().rfind(text, 0) == 0; }, 30);
+    }
+    // Links "ana@example.com" with `password`, the operator confirms the mail, the player continues.
+    void LinkAndConfirm(const std::string& password) {
+        w.TapOn("AccountButton");
+        Type("LinkEmail", "ana@example");
+        Type("LinkPassword", password);
+        w.TapOn("LinkRegister");
+        EXPECT_EQ(Toast(), T::kInsertValidMail);
+        Type("LinkEmail", "ana@example.com");
+        w.TapOn("LinkRegister");
+        ASSERT_TRUE(
+            w.RunUntil([&] { return Message()->active && Message()->_DescText->text() == T::kRegistered; }, 30));
+        w.TapOn("MessageOk");
+        auto& local = platform::backend::Backend::Of(w).localAuth();
+        EXPECT_FALSE(std::filesystem::is_empty(local.outboxDir())) << "the confirmation mail";
+        ASSERT_TRUE(local.MarkEmailVerified("ana@example.com"));
+        auto* verify = w.FindObjectOfType<VerifiyAccountView>(true);
+        ASSERT_TRUE(w.RunUntil([&] { return verify->_ContinueButton->interactable(); }, 30));
+        w.TapOn("VerifyContinue");
+        w.RunFor(0.5f);
+    }
+    AppTestWorld w;
+};
 
-    ASSERT_TRUE(w.SignInAsGuest());
-    w.RunFor(4);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
+// A guest's account from its link to a sign-in on another password, only through taps and typed
+// text; the operator confirms the mail on the on-device service.
+TEST(MenuAccountRoad, AGuestLinksChangesThePasswordSignsOutAndComesBackToTheSamePlayer) {
+    Road r;
+    auto& w = r.w;
     const Standing before = Read();
     ASSERT_FALSE(before.nick.empty());
-
-    w.TapOn("AccountButton");
-    type("LinkEmail", "ana@example");
-    type("LinkPassword", "segredo1");
-    w.TapOn("LinkRegister");
-    EXPECT_EQ(toast(), T::kInsertValidMail);
-    type("LinkEmail", "ana@example.com");
-    w.TapOn("LinkRegister");
-    ASSERT_TRUE(w.RunUntil([&] { return message()->active && message()->_DescText->text() == T::kRegistered; }, 30));
-    w.TapOn("MessageOk");
-    auto& local = platform::backend::Backend::Of(w).localAuth();
-    EXPECT_FALSE(std::filesystem::is_empty(local.outboxDir()));
-    ASSERT_TRUE(local.MarkEmailVerified("ana@example.com"));
-    auto* verify = w.FindObjectOfType<VerifiyAccountView>(true);
-    ASSERT_TRUE(w.RunUntil([&] { return verify->_ContinueButton->interactable(); }, 30));
-    w.TapOn("VerifyContinue");
-    w.RunFor(0.5f);
+    r.LinkAndConfirm("segredo1");
 
     w.TapOn("AccountButton");
     w.TapOn("InfoToPassword");
-    type("PwCurrent", "errada1");
-    type("PwNew", "novasenha");
-    type("PwConfirm", "novasenha");
+    r.Type("PwCurrent", "errada1");
+    r.Type("PwNew", "novasenha");
+    r.Type("PwConfirm", "novasenha");
     w.TapOn("PwSend");
-    ASSERT_TRUE(waitToast(T::kReauthFailed)) << toast();
+    ASSERT_TRUE(r.WaitToast(T::kReauthFailed)) << r.Toast();
     EXPECT_TRUE(w.FindAny("PwSend")) << "the inputs stay for another try";
-    type("PwCurrent", "segredo1");
+    r.Type("PwCurrent", "segredo1");
     w.TapOn("PwSend");
-    ASSERT_TRUE(waitToast(T::kPasswordUpdated)) << toast();
+    ASSERT_TRUE(r.WaitToast(T::kPasswordUpdated)) << r.Toast();
     EXPECT_TRUE(w.FindAny("InfoToLeave")) << "back at the home";
 
     w.TapOn("InfoToLeave");
@@ -113,12 +130,54 @@ TEST(MenuAccountRoad, AGuestLinksChangesThePasswordSignsOutAndComesBackToTheSame
     auto* login = w.FindObjectOfType<LoginAccountView>();
     ASSERT_TRUE(login && login->IsOpen());
     EXPECT_EQ(login->emailField->text(), "ana@example.com") << "the address is remembered";
-    type("PasswordField", "novasenha");
+    r.Type("PasswordField", "novasenha");
     w.TapOn("EmailSignIn");
     ASSERT_TRUE(w.ReachScene(TrucoScene::MENU, 60));
     w.RunFor(4);
     EXPECT_EQ(Read(), before) << "the same player: nick, trophies and coins";
     EXPECT_FALSE(w.FindAny("AccountBadge")) << "a verified account";
+}
+
+// The deletion asks for the password, ends the account at the service and leaves the device with
+// only the default volumes; the player's records stay in the database.
+TEST(MenuAccountRoad, ADeletedAccountLeavesTheDeviceClearAndTheRecordsInPlace) {
+    Road r;
+    auto& w = r.w;
+    const std::string uid = VNTools::Profile()->User()->AccountUid;
+    ASSERT_FALSE(uid.empty());
+    r.LinkAndConfirm("segredo1");
+    w.TapOn("AccountButton");
+    w.TapOn("InfoToDelete");
+    r.Type("DeletePassword", "errada1");
+    w.TapOn("DeleteSend");
+    ASSERT_TRUE(r.WaitToast(T::kReauthFailed)) << r.Toast();
+    EXPECT_NE(platform::backend::Backend::Of(w).auth().CurrentUser(), nullptr);
+    r.Type("DeletePassword", "segredo1");
+    w.TapOn("DeleteSend");
+    ASSERT_TRUE(r.WaitToast(T::kDeleted)) << r.Toast();
+    ASSERT_TRUE(w.ReachScene(TrucoScene::LOGIN));
+    w.RunFor(2);
+    EXPECT_EQ(w.activeScene(), static_cast<int>(TrucoScene::LOGIN));
+    EXPECT_EQ(platform::backend::Backend::Of(w).auth().CurrentUser(), nullptr);
+    auto& prefs = w.prefs();
+    EXPECT_FALSE(prefs.HasKey(VNAuth::kRememberLogin));
+    EXPECT_FLOAT_EQ(prefs.GetFloat(VNGameController::kMusicVolume, -1), 0.5f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat(VNGameController::kVoiceVolume, -1), 0.5f);
+
+    w.TapOn("EmailLogin");
+    r.Type("EmailField", "ana@example.com");
+    r.Type("PasswordField", "segredo1");
+    w.TapOn("EmailSignIn");
+    w.RunFor(3);
+    EXPECT_EQ(w.activeScene(), static_cast<int>(TrucoScene::LOGIN)) << "the account is gone";
+
+    // Another player on the device reads the deleted account's public record.
+    ASSERT_TRUE(w.SignInAsGuest());
+    ASSERT_NE(VNTools::Profile()->User()->AccountUid, uid);
+    auto task = platform::backend::Backend::Of(w).database().Child("Players/" + uid + "/User").Get();
+    ASSERT_TRUE(w.RunUntil([&] { return task.IsDone(); }, 10));
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_TRUE(task.Result().Exists()) << "the records stay";
 }
 
 }  // namespace
