@@ -16,7 +16,8 @@ namespace {
 
 // On the profile header's row, left of the settings button.
 const Varnel::Games::UiRow kButtonRows[] = {
-    {"AccountButton", K::Button, "", A::TopLeft, 400, 322, 140, 66, "button.blue", AccountTexts::kAccountButton},
+    {"AccountButton", K::Button, "", A::TopLeft, 400, 322, 140, 66, "button.blue",
+     AccountTexts::kAccountButton},
     {"AccountBadge", K::Image, "AccountButton", A::TopLeft, 112, -12, 40, 40, "button.red"},
 };
 

@@ -10,13 +10,13 @@
 #include "framework/panels/MessageView.h"
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNMessages.h"
+#include "framework/services/VNAuth.h"
+#include "framework/settings/VNGameController.h"
 #include "menus/LoginAccountView.h"
 #include "menus/account/AccountTexts.h"
 #include "menus/account/AccountViews.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Snapshot.h"
-#include "framework/settings/VNGameController.h"
-#include "framework/services/VNAuth.h"
 #include "platform/engine/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
@@ -57,7 +57,8 @@ struct Road {
               platform::backend::BackendOptions options;
               options.hasher = std::make_shared<platform::backend::PasswordHasher>(
                   platform::backend::PasswordHasher::Strength::Minimal);
-              app.SetService<platform::backend::Backend>(std::make_shared<platform::backend::Backend>(app, options));
+              app.SetService<platform::backend::Backend>(
+                  std::make_shared<platform::backend::Backend>(app, options));
           }) {
         EXPECT_TRUE(w.SignInAsGuest());
         w.RunFor(4);
@@ -86,8 +87,8 @@ struct Road {
         EXPECT_EQ(Toast(), T::kInsertValidMail);
         Type("LinkEmail", "ana@example.com");
         w.TapOn("LinkRegister");
-        ASSERT_TRUE(
-            w.RunUntil([&] { return Message()->active && Message()->_DescText->text() == T::kRegistered; }, 30));
+        ASSERT_TRUE(w.RunUntil(
+            [&] { return Message()->active && Message()->_DescText->text() == T::kRegistered; }, 30));
         w.TapOn("MessageOk");
         auto& local = platform::backend::Backend::Of(w).localAuth();
         EXPECT_FALSE(std::filesystem::is_empty(local.outboxDir())) << "the confirmation mail";

@@ -39,7 +39,8 @@ struct Menu {
               platform::backend::BackendOptions options;
               options.hasher = std::make_shared<platform::backend::PasswordHasher>(
                   platform::backend::PasswordHasher::Strength::Minimal);
-              w.SetService<platform::backend::Backend>(std::make_shared<platform::backend::Backend>(w, options));
+              w.SetService<platform::backend::Backend>(
+                  std::make_shared<platform::backend::Backend>(w, options));
           }) {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);

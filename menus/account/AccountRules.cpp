@@ -21,9 +21,12 @@ AccountState StateOf(const platform::backend::UserInfo* user) {
 
 PanelView ViewOf(AccountState state) {
     switch (state) {
-        case AccountState::Anonymous: return {Panel::Link, true, 0, true};
-        case AccountState::Unverified: return {Panel::Verify, true, 1, true};
-        case AccountState::Verified: break;
+        case AccountState::Anonymous:
+            return {Panel::Link, true, 0, true};
+        case AccountState::Unverified:
+            return {Panel::Verify, true, 1, true};
+        case AccountState::Verified:
+            break;
     }
     return {Panel::Home, false, 1, false};
 }
@@ -61,8 +64,8 @@ void ResetPreferences(platform::engine::Prefs& prefs, bool keepAddress) {
     const std::string address = prefs.GetString(VNAuth::kRememberLogin, "");
     prefs.DeleteAll();
     if (keepAddress && !address.empty()) prefs.SetString(VNAuth::kRememberLogin, address);
-    for (const char* key : {VNGameController::kMusicVolume, VNGameController::kSoundVolume,
-                            VNGameController::kVoiceVolume})
+    for (const char* key :
+         {VNGameController::kMusicVolume, VNGameController::kSoundVolume, VNGameController::kVoiceVolume})
         prefs.SetFloat(key, VNGameController::kDefaultVolume);
     prefs.Save();
 }

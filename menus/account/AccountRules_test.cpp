@@ -37,8 +37,8 @@ TEST(AccountRules, TheStateDecidesThePanelTheSliderAndTheBadge) {
     } cases[] = {
         {"nobody signed in", nullptr, AccountState::Anonymous, Panel::Link, true, 0, true},
         {"anonymous", &anonymous, AccountState::Anonymous, Panel::Link, true, 0, true},
-        {"anonymous comes before verified", &oddlyVerifiedAnonymous, AccountState::Anonymous, Panel::Link, true, 0,
-         true},
+        {"anonymous comes before verified", &oddlyVerifiedAnonymous, AccountState::Anonymous, Panel::Link,
+         true, 0, true},
         {"linked, unverified", &linked, AccountState::Unverified, Panel::Verify, true, 1, true},
         {"verified", &verified, AccountState::Verified, Panel::Home, false, 1, false},
     };
@@ -120,8 +120,8 @@ TEST(AccountRules, LeavingKeepsOnlyTheDefaultVolumesAndOnASignOutTheAddress) {
         if (keep) {
             EXPECT_EQ(prefs.GetString(VNAuth::kRememberLogin), "ana@example.com");
         }
-        for (const char* key : {VNGameController::kMusicVolume, VNGameController::kSoundVolume,
-                                VNGameController::kVoiceVolume})
+        for (const char* key :
+             {VNGameController::kMusicVolume, VNGameController::kSoundVolume, VNGameController::kVoiceVolume})
             EXPECT_FLOAT_EQ(prefs.GetFloat(key, -1), 0.5f) << key;
         EXPECT_FALSE(prefs.HasKey("AuxNickName"));
         EXPECT_FALSE(prefs.HasKey("TimesLauch"));

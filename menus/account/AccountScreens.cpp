@@ -23,13 +23,8 @@ using platform::engine::World;
 
 namespace {
 
-// A text box row with its text and hint.
-#define ACCOUNT_FIELD(id, parent, y, hint)                                        \
-    {id, K::Image, parent, A::Top, 0, y, 820, 120, "panel"},                      \
-        {id "Text", K::Label, id, A::Stretch, 28, 10, 0, 0, "text"},              \
-        {id "Hint", K::Label, id, A::Stretch, 28, 10, 0, 0, "text.small", hint}
-
-// Under the menu's top bar; the sub-panels share the box and show one at a time.
+// Under the menu's top bar; the sub-panels share the box and show one at a time. A text box is a
+// box row with its text and hint rows.
 const UiRow kAccountRows[] = {
     {"Account", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"AccountShade", K::Image, "Account", A::Top, 0, 310, 1080, 1610, "shade"},
@@ -41,14 +36,20 @@ const UiRow kAccountRows[] = {
 
     {"AccountLink", K::Group, "AccountBox", A::Stretch, 0, 0, 0, 0, "group"},
     {"LinkTitle", K::Label, "AccountLink", A::Top, 0, 200, 900, 80, "title.dark", T::kConnectTitle},
-    ACCOUNT_FIELD("LinkEmail", "AccountLink", 320, T::kEmailHint),
-    ACCOUNT_FIELD("LinkPassword", "AccountLink", 480, T::kPasswordHint),
+    {"LinkEmail", K::Image, "AccountLink", A::Top, 0, 320, 820, 120, "panel"},
+    {"LinkEmailText", K::Label, "LinkEmail", A::Stretch, 28, 10, 0, 0, "text"},
+    {"LinkEmailHint", K::Label, "LinkEmail", A::Stretch, 28, 10, 0, 0, "text.small", T::kEmailHint},
+    {"LinkPassword", K::Image, "AccountLink", A::Top, 0, 480, 820, 120, "panel"},
+    {"LinkPasswordText", K::Label, "LinkPassword", A::Stretch, 28, 10, 0, 0, "text"},
+    {"LinkPasswordHint", K::Label, "LinkPassword", A::Stretch, 28, 10, 0, 0, "text.small", T::kPasswordHint},
     {"LinkRegister", K::Button, "AccountLink", A::Top, 0, 680, 560, 130, "button", T::kRegister},
     {"LinkCancel", K::Button, "AccountLink", A::Top, 0, 840, 560, 110, "button.red", T::kCancel},
 
     {"AccountVerify", K::Group, "AccountBox", A::Stretch, 0, 0, 0, 0, "group"},
     {"VerifyText", K::Label, "AccountVerify", A::Top, 0, 200, 900, 160, "text.dark", T::kVerifyText},
-    ACCOUNT_FIELD("VerifyEmail", "AccountVerify", 380, T::kEmailHint),
+    {"VerifyEmail", K::Image, "AccountVerify", A::Top, 0, 380, 820, 120, "panel"},
+    {"VerifyEmailText", K::Label, "VerifyEmail", A::Stretch, 28, 10, 0, 0, "text"},
+    {"VerifyEmailHint", K::Label, "VerifyEmail", A::Stretch, 28, 10, 0, 0, "text.small", T::kEmailHint},
     {"VerifyContinue", K::Button, "AccountVerify", A::Top, 0, 560, 560, 130, "button", T::kContinue},
     {"VerifyResend", K::Button, "AccountVerify", A::Top, 0, 720, 560, 110, "button.blue", T::kResend},
     {"VerifyCorrect", K::Button, "AccountVerify", A::Top, 0, 860, 560, 110, "button.blue", T::kCorrect},
@@ -57,15 +58,25 @@ const UiRow kAccountRows[] = {
     {"CorrectShade", K::Image, "Correct", A::Stretch, 0, 0, 0, 0, "shade"},
     {"CorrectBox", K::Image, "Correct", A::Top, 0, 230, 980, 900, "panel.light"},
     {"CorrectQuestion", K::Label, "CorrectBox", A::Top, 0, 30, 900, 80, "title.dark", T::kCorrectQuestion},
-    ACCOUNT_FIELD("CorrectMail", "CorrectBox", 130, T::kEmailHint),
-    ACCOUNT_FIELD("CorrectNewMail", "CorrectBox", 290, T::kNewMailHint),
-    ACCOUNT_FIELD("CorrectPassword", "CorrectBox", 450, T::kCurrentPasswordHint),
+    {"CorrectMail", K::Image, "CorrectBox", A::Top, 0, 130, 820, 120, "panel"},
+    {"CorrectMailText", K::Label, "CorrectMail", A::Stretch, 28, 10, 0, 0, "text"},
+    {"CorrectMailHint", K::Label, "CorrectMail", A::Stretch, 28, 10, 0, 0, "text.small", T::kEmailHint},
+    {"CorrectNewMail", K::Image, "CorrectBox", A::Top, 0, 290, 820, 120, "panel"},
+    {"CorrectNewMailText", K::Label, "CorrectNewMail", A::Stretch, 28, 10, 0, 0, "text"},
+    {"CorrectNewMailHint", K::Label, "CorrectNewMail", A::Stretch, 28, 10, 0, 0, "text.small",
+     T::kNewMailHint},
+    {"CorrectPassword", K::Image, "CorrectBox", A::Top, 0, 450, 820, 120, "panel"},
+    {"CorrectPasswordText", K::Label, "CorrectPassword", A::Stretch, 28, 10, 0, 0, "text"},
+    {"CorrectPasswordHint", K::Label, "CorrectPassword", A::Stretch, 28, 10, 0, 0, "text.small",
+     T::kCurrentPasswordHint},
     {"CorrectYes", K::Button, "CorrectBox", A::Top, -220, 680, 400, 120, "button", T::kYes},
     {"CorrectNo", K::Button, "CorrectBox", A::Top, 220, 680, 400, 120, "button.red", T::kNo},
     {"CorrectUpdate", K::Button, "CorrectBox", A::Top, 220, 680, 400, 120, "button.blue", T::kUpdate},
 
     {"AccountInfo", K::Group, "AccountBox", A::Stretch, 0, 0, 0, 0, "group"},
-    ACCOUNT_FIELD("InfoEmail", "AccountInfo", 200, T::kEmailHint),
+    {"InfoEmail", K::Image, "AccountInfo", A::Top, 0, 200, 820, 120, "panel"},
+    {"InfoEmailText", K::Label, "InfoEmail", A::Stretch, 28, 10, 0, 0, "text"},
+    {"InfoEmailHint", K::Label, "InfoEmail", A::Stretch, 28, 10, 0, 0, "text.small", T::kEmailHint},
     {"InfoHome", K::Group, "AccountInfo", A::Stretch, 0, 0, 0, 0, "group"},
     {"InfoToPassword", K::Button, "InfoHome", A::Top, 0, 380, 640, 120, "button", T::kChangePassword},
     {"InfoToEmail", K::Button, "InfoHome", A::Top, 0, 530, 640, 120, "button", T::kChangeEmail},
@@ -73,15 +84,28 @@ const UiRow kAccountRows[] = {
     {"InfoToDelete", K::Button, "InfoHome", A::Top, 0, 830, 640, 120, "button.red", T::kDelete},
     {"InfoForgot", K::Button, "InfoHome", A::Top, 0, 980, 640, 110, "button.blue", T::kForgotPassword},
     {"InfoPassword", K::Group, "AccountInfo", A::Stretch, 0, 0, 0, 0, "group"},
-    ACCOUNT_FIELD("PwCurrent", "InfoPassword", 360, T::kCurrentPasswordHint),
-    ACCOUNT_FIELD("PwNew", "InfoPassword", 510, T::kNewPasswordHint),
-    ACCOUNT_FIELD("PwConfirm", "InfoPassword", 660, T::kConfirmPasswordHint),
+    {"PwCurrent", K::Image, "InfoPassword", A::Top, 0, 360, 820, 120, "panel"},
+    {"PwCurrentText", K::Label, "PwCurrent", A::Stretch, 28, 10, 0, 0, "text"},
+    {"PwCurrentHint", K::Label, "PwCurrent", A::Stretch, 28, 10, 0, 0, "text.small", T::kCurrentPasswordHint},
+    {"PwNew", K::Image, "InfoPassword", A::Top, 0, 510, 820, 120, "panel"},
+    {"PwNewText", K::Label, "PwNew", A::Stretch, 28, 10, 0, 0, "text"},
+    {"PwNewHint", K::Label, "PwNew", A::Stretch, 28, 10, 0, 0, "text.small", T::kNewPasswordHint},
+    {"PwConfirm", K::Image, "InfoPassword", A::Top, 0, 660, 820, 120, "panel"},
+    {"PwConfirmText", K::Label, "PwConfirm", A::Stretch, 28, 10, 0, 0, "text"},
+    {"PwConfirmHint", K::Label, "PwConfirm", A::Stretch, 28, 10, 0, 0, "text.small", T::kConfirmPasswordHint},
     {"PwSend", K::Button, "InfoPassword", A::Top, 0, 840, 560, 120, "button", T::kConfirm},
     {"PwBack", K::Button, "InfoPassword", A::Top, 0, 990, 560, 110, "button.blue", T::kHome},
     {"InfoMail", K::Group, "AccountInfo", A::Stretch, 0, 0, 0, 0, "group"},
-    ACCOUNT_FIELD("MailPassword", "InfoMail", 360, T::kCurrentPasswordHint),
-    ACCOUNT_FIELD("MailNew", "InfoMail", 510, T::kNewMailHint),
-    ACCOUNT_FIELD("MailConfirm", "InfoMail", 660, T::kConfirmMailHint),
+    {"MailPassword", K::Image, "InfoMail", A::Top, 0, 360, 820, 120, "panel"},
+    {"MailPasswordText", K::Label, "MailPassword", A::Stretch, 28, 10, 0, 0, "text"},
+    {"MailPasswordHint", K::Label, "MailPassword", A::Stretch, 28, 10, 0, 0, "text.small",
+     T::kCurrentPasswordHint},
+    {"MailNew", K::Image, "InfoMail", A::Top, 0, 510, 820, 120, "panel"},
+    {"MailNewText", K::Label, "MailNew", A::Stretch, 28, 10, 0, 0, "text"},
+    {"MailNewHint", K::Label, "MailNew", A::Stretch, 28, 10, 0, 0, "text.small", T::kNewMailHint},
+    {"MailConfirm", K::Image, "InfoMail", A::Top, 0, 660, 820, 120, "panel"},
+    {"MailConfirmText", K::Label, "MailConfirm", A::Stretch, 28, 10, 0, 0, "text"},
+    {"MailConfirmHint", K::Label, "MailConfirm", A::Stretch, 28, 10, 0, 0, "text.small", T::kConfirmMailHint},
     {"MailSend", K::Button, "InfoMail", A::Top, 0, 840, 560, 120, "button", T::kConfirm},
     {"MailBack", K::Button, "InfoMail", A::Top, 0, 990, 560, 110, "button.blue", T::kHome},
     {"InfoLeave", K::Group, "AccountInfo", A::Stretch, 0, 0, 0, 0, "group"},
@@ -90,12 +114,13 @@ const UiRow kAccountRows[] = {
     {"LeaveBack", K::Button, "InfoLeave", A::Top, 0, 780, 560, 110, "button.blue", T::kHome},
     {"InfoDelete", K::Group, "AccountInfo", A::Stretch, 0, 0, 0, 0, "group"},
     {"DeleteText", K::Label, "InfoDelete", A::Top, 0, 380, 900, 120, "text.dark", T::kDeleteQuestion},
-    ACCOUNT_FIELD("DeletePassword", "InfoDelete", 540, T::kPasswordHint),
+    {"DeletePassword", K::Image, "InfoDelete", A::Top, 0, 540, 820, 120, "panel"},
+    {"DeletePasswordText", K::Label, "DeletePassword", A::Stretch, 28, 10, 0, 0, "text"},
+    {"DeletePasswordHint", K::Label, "DeletePassword", A::Stretch, 28, 10, 0, 0, "text.small",
+     T::kPasswordHint},
     {"DeleteSend", K::Button, "InfoDelete", A::Top, 0, 720, 560, 130, "button.red", T::kDeleteConfirm},
     {"DeleteBack", K::Button, "InfoDelete", A::Top, 0, 880, 560, 110, "button.blue", T::kHome},
 };
-
-#undef ACCOUNT_FIELD
 
 constexpr int kAddressLimit = 254;
 constexpr int kPasswordLimit = 128;

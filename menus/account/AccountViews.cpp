@@ -425,7 +425,8 @@ void ChancePasswordView::Start() {
 }
 
 bool ChancePasswordView::CheckInfo() {
-    auto refusal = AccountRules::CheckPassword(Text(_Passrword), Text(_NewPassrword), Text(_ConfirmNewPassrword));
+    auto refusal =
+        AccountRules::CheckPassword(Text(_Passrword), Text(_NewPassrword), Text(_ConfirmNewPassrword));
     if (!refusal.empty()) {
         Toast(std::string(refusal));
         Play(Sound::Button_deny);
@@ -446,7 +447,8 @@ void ChancePasswordView::ChangePasswordButton() {
         [self](const AuthUser&) {
             auto* me = self.Get();
             Toast(T::kPasswordUpdated);
-            for (auto* field : {&me->_Passrword, &me->_NewPassrword, &me->_ConfirmNewPassrword}) SetText(*field, "");
+            for (auto* field : {&me->_Passrword, &me->_NewPassrword, &me->_ConfirmNewPassrword})
+                SetText(*field, "");
             if (auto* info = me->_InfoAccountView.Get()) info->ShowOnly(1);
             CloseMessage();
         });
@@ -490,7 +492,8 @@ void ChangeMailView::ChangeMail() {
             user.SendEmailVerification();
             Toast(T::kMailSent);
             CloseMessage();
-            for (auto* field : {&me->_InputMail, &me->_InputConfirmMail, &me->_InputPassword}) SetText(*field, "");
+            for (auto* field : {&me->_InputMail, &me->_InputConfirmMail, &me->_InputPassword})
+                SetText(*field, "");
         });
 }
 

@@ -218,8 +218,12 @@ TEST(AccountView, EachStateOpensItsPanelAndClosingPutsEverythingBack) {
 TEST(ConnectAccountView, ARefusedLinkSaysWhyAndSendsNothing) {
     const struct {
         const char *address, *password;
-    } cases[] = {{"", "segredo"}, {"ana@example", "segredo"}, {".ana@example.com", "segredo"},
-                 {"ana..b@example.com", "segredo"}, {"ana@example.c", "segredo"}, {"ana@example.com", ""}};
+    } cases[] = {{"", "segredo"},
+                 {"ana@example", "segredo"},
+                 {".ana@example.com", "segredo"},
+                 {"ana..b@example.com", "segredo"},
+                 {"ana@example.c", "segredo"},
+                 {"ana@example.com", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " / " + c.password);
         AccountPanel p(Anonymous());
@@ -388,7 +392,8 @@ struct ChainCase {
 };
 
 TEST(ConfirmMail, EachStepOfTheCorrectionEndsWithItsText) {
-    const std::string reason = platform::backend::AuthErrorText(static_cast<int>(platform::backend::AuthError::WrongPassword));
+    const std::string reason =
+        platform::backend::AuthErrorText(static_cast<int>(platform::backend::AuthError::WrongPassword));
     const ChainCase cases[] = {
         {"reauthentication cancelled", Outcome::Cancelled, Outcome::Completes, T::kCancelled, false},
         {"reauthentication failed", Outcome::Fails, Outcome::Completes, T::kReauthError, false},
@@ -415,7 +420,8 @@ TEST(ConfirmMail, EachStepOfTheCorrectionEndsWithItsText) {
         EXPECT_FALSE(p.message->active);
         EXPECT_EQ(p.service->calls[1], "Reauthenticate ana@example.com segredo");
         EXPECT_EQ(p.service->Count("UpdateEmail"), c.reauth == Outcome::Completes ? 1 : 0);
-        EXPECT_EQ(p.world.prefs().GetString(VNAuth::kRememberLogin), c.changed ? "bia@example.com" : "ana@example.com");
+        EXPECT_EQ(p.world.prefs().GetString(VNAuth::kRememberLogin),
+                  c.changed ? "bia@example.com" : "ana@example.com");
         EXPECT_EQ(p.verify->_emailInput->text(), c.changed ? "bia@example.com" : "ana@example.com");
         EXPECT_EQ(p.service->Count("SendEmailVerification bia@example.com"), c.changed ? 1 : 0);
         EXPECT_EQ(p.box->gameObject().activeSelf(), !c.changed);
@@ -450,9 +456,9 @@ TEST(InfoAccountView, EachButtonShowsExactlyItsSubPanel) {
     const struct {
         platform::engine::Ref<ui::Button> button;
         int shown;
-    } cases[] = {{p.info->_ChangePassword, 2}, {p.info->_Home[0], 1}, {p.info->_ChangeEmail, 3},
-                 {p.info->_Home[1], 1}, {p.info->_LoggoutButton, 4}, {p.info->_Home[2], 1},
-                 {p.info->_DeleteButton, 5}, {p.info->_Home[3], 1}};
+    } cases[] = {{p.info->_ChangePassword, 2}, {p.info->_Home[0], 1},       {p.info->_ChangeEmail, 3},
+                 {p.info->_Home[1], 1},        {p.info->_LoggoutButton, 4}, {p.info->_Home[2], 1},
+                 {p.info->_DeleteButton, 5},   {p.info->_Home[3], 1}};
     for (const auto& c : cases) {
         p.Press(c.button);
         EXPECT_EQ(p.info->shownPanel(), c.shown);
@@ -491,7 +497,8 @@ TEST(ChancePasswordView, ARuleRefusalSendsNothing) {
 }
 
 TEST(ChancePasswordView, EachStepOfThePasswordChangeEndsWithItsText) {
-    const std::string reason = platform::backend::AuthErrorText(static_cast<int>(platform::backend::AuthError::WrongPassword));
+    const std::string reason =
+        platform::backend::AuthErrorText(static_cast<int>(platform::backend::AuthError::WrongPassword));
     const ChainCase cases[] = {
         {"reauthentication cancelled", Outcome::Cancelled, Outcome::Completes, T::kReauthCancelled, false},
         {"reauthentication failed", Outcome::Fails, Outcome::Completes, T::kReauthFailed + reason, false},
@@ -525,7 +532,8 @@ TEST(ChancePasswordView, EachStepOfThePasswordChangeEndsWithItsText) {
 }
 
 TEST(ChangeMailView, EachStepOfTheAddressChangeEndsWithItsText) {
-    const std::string reason = platform::backend::AuthErrorText(static_cast<int>(platform::backend::AuthError::WrongPassword));
+    const std::string reason =
+        platform::backend::AuthErrorText(static_cast<int>(platform::backend::AuthError::WrongPassword));
     const ChainCase cases[] = {
         {"reauthentication cancelled", Outcome::Cancelled, Outcome::Completes, T::kReauthCancelled, false},
         {"reauthentication failed", Outcome::Fails, Outcome::Completes, T::kReauthFailed + reason, false},
@@ -550,7 +558,8 @@ TEST(ChangeMailView, EachStepOfTheAddressChangeEndsWithItsText) {
         EXPECT_EQ(p.toast->text(), c.toast);
         EXPECT_FALSE(p.message->active);
         EXPECT_EQ(p.service->Count("Reauthenticate ana@example.com segredo"), 1);
-        EXPECT_EQ(p.world.prefs().GetString(VNAuth::kRememberLogin), c.changed ? "bia@example.com" : "ana@example.com");
+        EXPECT_EQ(p.world.prefs().GetString(VNAuth::kRememberLogin),
+                  c.changed ? "bia@example.com" : "ana@example.com");
         EXPECT_EQ(p.service->Count("SendEmailVerification bia@example.com"), c.changed ? 1 : 0);
         EXPECT_EQ(p.mail->_InputMail->text(), c.changed ? "" : "bia@example.com");
         EXPECT_EQ(p.info->IsOpen(), !c.changed) << "the home goes for the rest of this opening";
@@ -626,7 +635,8 @@ TEST(DeleteAccountView, AnEmptyPasswordSendsNothing) {
 }
 
 TEST(DeleteAccountView, EachStepOfTheDeletionEndsWithItsText) {
-    const std::string reason = platform::backend::AuthErrorText(static_cast<int>(platform::backend::AuthError::WrongPassword));
+    const std::string reason =
+        platform::backend::AuthErrorText(static_cast<int>(platform::backend::AuthError::WrongPassword));
     const ChainCase cases[] = {
         {"reauthentication cancelled", Outcome::Cancelled, Outcome::Completes, T::kReauthCancelled, false},
         {"reauthentication failed", Outcome::Fails, Outcome::Completes, T::kReauthFailed + reason, false},
@@ -665,7 +675,8 @@ TEST(AccountScreens, EveryLayoutBuilds) {
     platform::engine::World::Scope scope(world);
     auto* root = world.CreateGameObject("Canvas");
     root->AddComponent<ui::Canvas>();
-    EXPECT_NO_THROW(Varnel::Games::UiLayout::Build(world, *root, AccountScreens::AccountRows(), ScreenTheme()));
+    EXPECT_NO_THROW(
+        Varnel::Games::UiLayout::Build(world, *root, AccountScreens::AccountRows(), ScreenTheme()));
 }
 
 }  // namespace

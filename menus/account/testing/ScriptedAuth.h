@@ -26,7 +26,9 @@ class ScriptedAuth : public platform::backend::Auth {
     explicit ScriptedAuth(platform::backend::DispatcherPtr dispatcher) : dispatcher_(std::move(dispatcher)) {}
 
     // Signs `info` in as the current user.
-    void SignInAs(UserInfo info) { current_ = std::make_shared<platform::backend::AuthUser>(weak_from_this(), info); }
+    void SignInAs(UserInfo info) {
+        current_ = std::make_shared<platform::backend::AuthUser>(weak_from_this(), info);
+    }
     void Script(const std::string& operation, Outcome outcome, AuthError code = AuthError::WrongPassword) {
         outcomes_[operation] = {outcome, code};
     }
@@ -40,11 +42,15 @@ class ScriptedAuth : public platform::backend::Auth {
     platform::backend::ListenerHandle AddIdTokenListener(Listener) override { return 2; }
     void RemoveListener(platform::backend::ListenerHandle) override {}
 
-    Task<AuthUserPtr> SignInAnonymously() override { return Ended<AuthUserPtr>("SignInAnonymously", current_); }
+    Task<AuthUserPtr> SignInAnonymously() override {
+        return Ended<AuthUserPtr>("SignInAnonymously", current_);
+    }
     Task<AuthUserPtr> SignInWithEmailAndPassword(const std::string& email, const std::string&) override {
         return Ended<AuthUserPtr>("SignIn " + email, current_);
     }
-    Task<void> SendPasswordResetEmail(const std::string& email) override { return Ended<void>("Reset " + email); }
+    Task<void> SendPasswordResetEmail(const std::string& email) override {
+        return Ended<void>("Reset " + email);
+    }
     void SignOut() override {
         calls.push_back("SignOut");
         current_ = nullptr;
@@ -63,7 +69,8 @@ class ScriptedAuth : public platform::backend::Auth {
         }
         return task;
     }
-    Task<void> Reauthenticate(const platform::backend::AuthUser&, const EmailCredential& credential) override {
+    Task<void> Reauthenticate(const platform::backend::AuthUser&,
+                              const EmailCredential& credential) override {
         return Ended<void>("Reauthenticate " + credential.email + " " + credential.password);
     }
     Task<void> UpdatePassword(const platform::backend::AuthUser&, const std::string& password) override {
@@ -120,7 +127,8 @@ class ScriptedAuth : public platform::backend::Auth {
         calls.push_back(call);
         auto it = outcomes_.find(OperationOf(call));
         const Scripted scripted = it == outcomes_.end() ? Scripted{} : it->second;
-        if (scripted.outcome == Outcome::Fails) return Task<T>::FromFailure(dispatcher_, Failure(scripted.code));
+        if (scripted.outcome == Outcome::Fails)
+            return Task<T>::FromFailure(dispatcher_, Failure(scripted.code));
         if (scripted.outcome == Outcome::Cancelled) return Task<T>::FromCancelled(dispatcher_);
         return Task<T>::FromResult(dispatcher_, value...);
     }
