@@ -26,6 +26,7 @@
 #include "progression/menu/IPlayerRoomController.h"
 #include "progression/menu/MenuChain.h"
 #include "progression/trophyroad/TrophyHeaderView.h"
+#include "scenes/MenuAccount.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
 #include "scenes/MenuDecks.h"
@@ -243,6 +244,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuProfile(world, content);
     // Over the character detail screen, which opens it.
     BuildMenuVoices(world, content);
+    BuildMenuAccount(world, content);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;
