@@ -12,6 +12,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 using Varnel::Games::UiLayout;
 using Varnel::Games::UiRow;
@@ -28,9 +29,9 @@ const UiRow kMenuButtonRows[] = {
     {"SettingsOpen", K::Button, "", A::TopLeft, 550, 322, 140, 66, "button.blue", SettingsTexts::kOpen},
 };
 
-// Top left of the login screen, across from its support button.
+// Top of the login screen, beside its support button (the developer build's switch takes the corner).
 const UiRow kLoginButtonRows[] = {
-    {"LoginSettingsOpen", K::Button, "", A::TopLeft, 20, 20, 210, 90, "button.blue", SettingsTexts::kOpen},
+    {"LoginSettingsOpen", K::Button, "", A::TopLeft, 620, 20, 210, 90, "button.blue", SettingsTexts::kOpen},
 };
 
 }  // namespace
@@ -41,6 +42,9 @@ void BuildMenuBan(World& world, GameObject& content, GameObject& playButton) {
 
 void BuildMenuSettings(World& world, GameObject& content) {
     auto buttons = UiLayout::Build(world, content, kMenuButtonRows, ScreenTheme());
+    // The row is low: the caption is smaller than the theme's buttons', to stay on one line.
+    if (auto* caption = buttons.At("SettingsOpen").GetComponentInChildren<platform::ui::Label>())
+        caption->setFontSize(28);
     auto* panel = SettingsScreens::BuildMenuPanel(world, content);
     Ref<ConfigurationView> view(panel);
     buttons.Get<platform::ui::Button>("SettingsOpen")->onClick.Add([view] {

@@ -8,6 +8,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/settings/VNGameController.h"
 #include "menus/ban/BanInfoView.h"
+#include "menus/LoginAccountView.h"
 #include "menus/ban/BanTexts.h"
 #include "menus/settings/ConfigurationView.h"
 #include "menus/settings/SettingsTexts.h"
@@ -18,7 +19,11 @@
 #include "platform/ui/Slider.h"
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/IPlayerRoomController.h"
+#include "match/engine/GameRoomManager.h"
+#include "match/engine/TurnManager.h"
+#include "scenes/MatchScene.h"
 #include "scenes/QuickMatch.h"
+#include "table/presentation/TableScene.h"
 #include "scenes/testing/AppTestWorld.h"
 #include "table/leave/MatchSettingsView.h"
 
@@ -69,12 +74,13 @@ TEST(MenuSettingsTest, TheHomesButtonOpensTheSettingsScreen) {
         << "audible at the default volume";
     EXPECT_TRUE(w.HasText("SettingsHeading"));
     EXPECT_TRUE(w.HasText("MusicCaption"));
-    // The push switch: a tap stores it on and draws it on.
-    ASSERT_FALSE(VNTools::GameController()->GetPush());
+    // The push switch: a tap stores the opposite and draws what is stored.
+    const bool push = VNTools::GameController()->GetPush();
     w.TapOn("PushToggle");
-    EXPECT_TRUE(VNTools::GameController()->GetPush());
+    EXPECT_EQ(VNTools::GameController()->GetPush(), !push);
     m.Shot("menus/settings_menu_push.png");
-    EXPECT_GT(w.Share(w.PixelRect("PushToggle"), AppTestWorld::Near(view->controls.toggleBg.colors[1]), 8), 0.2);
+    EXPECT_GT(w.Share(w.PixelRect("PushToggle"), AppTestWorld::Near(view->controls.toggleBg.colors[push ? 0 : 1]), 8),
+              0.2);
     w.Back();
     w.RunFor(0.5f);
     EXPECT_FALSE(view->shown());
@@ -82,10 +88,14 @@ TEST(MenuSettingsTest, TheHomesButtonOpensTheSettingsScreen) {
 
 TEST(MenuSettingsTest, TheLoginScenesPanel) {
     AppTestWorld w;
-    ASSERT_TRUE(w.RunUntil([&] { return w.activeScene() == static_cast<int>(TrucoScene::LOGIN); }, 60));
+    // A returning player: the login panel, no story over the screen.
+    w.prefs().SetString(LoginAccountView::kRememberLogin, "ana@example.com");
+    ASSERT_TRUE(w.ReachScene(TrucoScene::LOGIN));
     w.RunFor(1);
     if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     ASSERT_NE(w.FindAny("LoginSettingsOpen"), nullptr);
+    w.Render();
+    w.SaveArtifact("menus/login_settings_button.png");
     w.TapOn("LoginSettingsOpen");
     auto* view = w.FindObjectOfType<LoginConfigurationView>(true);
     ASSERT_NE(view, nullptr);
@@ -102,7 +112,10 @@ TEST(MenuSettingsTest, TheMatchsPanel) {
     AppTestWorld w;
     w.Service<QuickMatch>().options.enabled = true;
     ASSERT_TRUE(w.BeginQuickMatch());
-    w.RunFor(1);
+    auto* scene = w.FindObjectOfType<MatchScene>();
+    ASSERT_TRUE(scene && scene->table);
+    scene->table->room->ForceStart();
+    ASSERT_TRUE(w.RunUntil([&] { return !scene->table->turn->TurnCards.empty(); }, 40));
     auto* view = w.FindObjectOfType<Varnel::Games::MatchSettingsView>(true);
     ASSERT_NE(view, nullptr);
     w.TapOn("SettingsControl");
@@ -145,7 +158,7 @@ TEST(MenuSettingsTest, ABanShowsTheBannedButtonUntilItEnds) {
     quick->PlayButton();
     w.RunFrames(2);
     ASSERT_TRUE(BanCheck::OnlineRefusal().has_value());
-    EXPECT_EQ(m.Text("Toast"), *BanCheck::OnlineRefusal());
+    EXPECT_EQ(m.Text("ToastText"), *BanCheck::OnlineRefusal());
     ASSERT_TRUE(w.RunUntil([&] { return w.FindAny("HomePlay") != nullptr; }, 5));
     EXPECT_EQ(w.FindAny("BannedButton"), nullptr);
     EXPECT_GT(w.Share(w.PixelRect("HomePlay"), AppTestWorld::Near(kGold), 8), 0.0);

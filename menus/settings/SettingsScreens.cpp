@@ -49,9 +49,9 @@ const UiRow kPanelRows[] = {
     {"VibraKnob", K::Image, "VibraToggle", A::Center, 0, 0, 90, 80, "button"},
     {"PrivacyLink", K::Button, "SettingsBox", A::TopLeft, 60, 810, 440, 110, "button.blue", T::kPrivacy},
     {"TermsLink", K::Button, "SettingsBox", A::TopLeft, 540, 810, 440, 110, "button.blue", T::kTerms},
-    {"FacebookLink", K::Button, "SettingsBox", A::TopLeft, 60, 970, 293, 110, "button.blue", T::kFacebook},
-    {"InstagramLink", K::Button, "SettingsBox", A::TopLeft, 373, 970, 294, 110, "button.blue", T::kInstagram},
-    {"DiscordLink", K::Button, "SettingsBox", A::TopLeft, 687, 970, 293, 110, "button.blue", T::kDiscord},
+    {"FacebookLink", K::Button, "SettingsBox", A::TopLeft, 60, 970, 292, 110, "button.blue", T::kFacebook},
+    {"InstagramLink", K::Button, "SettingsBox", A::TopLeft, 374, 970, 292, 110, "button.blue", T::kInstagram},
+    {"DiscordLink", K::Button, "SettingsBox", A::TopLeft, 688, 970, 292, 110, "button.blue", T::kDiscord},
 };
 
 // In the home's play button's place (see the home's rows).

@@ -68,7 +68,7 @@ MatchSettingsView* MatchSettingsView::Build(GameObject& parent,
     auto& music = VolumeSlider(frame, kMusic, 50, view->controls.imgMusic);
     auto& voices = VolumeSlider(frame, kVoices, -70, view->controls.imgVoice);
     // Audible: light; muted: dimmed.
-    view->controls.musicIcon.colors = {platform::engine::Color(0.45f, 0.4f, 0.38f, 0.6f),
+    view->controls.musicIcon.colors = {platform::engine::Color(0.62f, 0.58f, 0.55f, 1),
                                        platform::engine::Color::FromRgb(0x2E7D32)};
     view->controls.soundIcon.colors = view->controls.musicIcon.colors;
     ViewParts::Text(frame, kVibration, 36, {-220, -200}, {240, 70})
