@@ -7,8 +7,10 @@
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/VNTools.h"
 #include "framework/settings/VNGameController.h"
-#include "menus/ban/BanInfoView.h"
+#include "match/engine/GameRoomManager.h"
+#include "match/engine/TurnManager.h"
 #include "menus/LoginAccountView.h"
+#include "menus/ban/BanInfoView.h"
 #include "menus/ban/BanTexts.h"
 #include "menus/settings/ConfigurationView.h"
 #include "menus/settings/SettingsTexts.h"
@@ -19,13 +21,11 @@
 #include "platform/ui/Slider.h"
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/IPlayerRoomController.h"
-#include "match/engine/GameRoomManager.h"
-#include "match/engine/TurnManager.h"
 #include "scenes/MatchScene.h"
 #include "scenes/QuickMatch.h"
-#include "table/presentation/TableScene.h"
 #include "scenes/testing/AppTestWorld.h"
 #include "table/leave/MatchSettingsView.h"
+#include "table/presentation/TableScene.h"
 
 namespace {
 using platform::engine::Color;
@@ -79,7 +79,8 @@ TEST(MenuSettingsTest, TheHomesButtonOpensTheSettingsScreen) {
     w.TapOn("PushToggle");
     EXPECT_EQ(VNTools::GameController()->GetPush(), !push);
     m.Shot("menus/settings_menu_push.png");
-    EXPECT_GT(w.Share(w.PixelRect("PushToggle"), AppTestWorld::Near(view->controls.toggleBg.colors[push ? 0 : 1]), 8),
+    EXPECT_GT(w.Share(w.PixelRect("PushToggle"),
+                      AppTestWorld::Near(view->controls.toggleBg.colors[push ? 0 : 1]), 8),
               0.2);
     w.Back();
     w.RunFor(0.5f);
@@ -126,7 +127,9 @@ TEST(MenuSettingsTest, TheMatchsPanel) {
     w.SaveArtifact("menus/settings_match.png");
     EXPECT_FLOAT_EQ(VNTools::GameController()->GetMusic(), 0.0f);
     auto& frame = *w.FindAny("Frame");
-    EXPECT_GT(w.Share(w.PixelRect(frame), [](AppTestWorld::Pixel p) { return p.r + p.g + p.b > 300; }, 8), 0.3);
+    EXPECT_GT(w.Share(
+                  w.PixelRect(frame), [](AppTestWorld::Pixel p) { return p.r + p.g + p.b > 300; }, 8),
+              0.3);
     auto* music = w.FindAny(std::string(Varnel::Games::MatchSettingsView::kMusic) + "Icon");
     auto* effects = w.FindAny(std::string(Varnel::Games::MatchSettingsView::kEffects) + "Icon");
     ASSERT_TRUE(music && effects);

@@ -16,9 +16,12 @@ void TwoLooks::Apply(platform::ui::Image& image, bool on) const {
 float SettingsControls::Stored(Volume which) {
     if (auto* settings = VNTools::GameController()) {
         switch (which) {
-            case Volume::Music: return settings->GetMusic();
-            case Volume::Effects: return settings->GetSound();
-            case Volume::Voices: return settings->GetVoice();
+            case Volume::Music:
+                return settings->GetMusic();
+            case Volume::Effects:
+                return settings->GetSound();
+            case Volume::Voices:
+                return settings->GetVoice();
         }
     }
     return VNGameController::kDefaultVolume;
@@ -27,9 +30,12 @@ float SettingsControls::Stored(Volume which) {
 float SettingsControls::Current(Volume which) {
     if (auto* sound = VNTools::Sound()) {
         switch (which) {
-            case Volume::Music: return sound->GetMusic();
-            case Volume::Effects: return sound->GetSound();
-            case Volume::Voices: return sound->GetVoice();
+            case Volume::Music:
+                return sound->GetMusic();
+            case Volume::Effects:
+                return sound->GetSound();
+            case Volume::Voices:
+                return sound->GetVoice();
         }
     }
     return Stored(which);
@@ -42,16 +48,28 @@ void Store(SettingsControls::Volume which, float value) {
     using V = SettingsControls::Volume;
     if (auto* sound = VNTools::Sound()) {
         switch (which) {
-            case V::Music: sound->SetMusicVolume(value); return;
-            case V::Effects: sound->SetEffectVolume(value); return;
-            case V::Voices: sound->SetVoiceVolume(value); return;
+            case V::Music:
+                sound->SetMusicVolume(value);
+                return;
+            case V::Effects:
+                sound->SetEffectVolume(value);
+                return;
+            case V::Voices:
+                sound->SetVoiceVolume(value);
+                return;
         }
     }
     if (auto* settings = VNTools::GameController()) {
         switch (which) {
-            case V::Music: settings->SetMusic(value); return;
-            case V::Effects: settings->SetSound(value); return;
-            case V::Voices: settings->SetVoice(value); return;
+            case V::Music:
+                settings->SetMusic(value);
+                return;
+            case V::Effects:
+                settings->SetSound(value);
+                return;
+            case V::Voices:
+                settings->SetVoice(value);
+                return;
         }
     }
 }

@@ -60,7 +60,8 @@ struct ControlsWorld {
     platform::engine::World::Scope scope;
     VNGameController* settings = nullptr;
     VNSound* sound = nullptr;
-    VNSound::Clip positive = AudioClip::Silence("positive", 60), negative = AudioClip::Silence("negative", 60);
+    VNSound::Clip positive = AudioClip::Silence("positive", 60),
+                  negative = AudioClip::Silence("negative", 60);
     platform::ui::Image *music = nullptr, *effects = nullptr, *voices = nullptr, *background = nullptr,
                         *knob = nullptr;
     SettingsControls controls;

@@ -8,15 +8,15 @@
 
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/VNTools.h"
-#include "framework/time/TimersController.h"
-#include "menus/ban/BanRules.h"
-#include "menus/ban/BanTexts.h"
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNMessages.h"
+#include "framework/time/TimersController.h"
 #include "menus/LobbyManager.h"
 #include "menus/LobbyScreens.h"
 #include "menus/LobbyViews.h"
 #include "menus/PlayerRoomController.h"
+#include "menus/ban/BanRules.h"
+#include "menus/ban/BanTexts.h"
 #include "menus/settings/SettingsScreens.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
@@ -40,7 +40,8 @@ TEST(BanRules, ParseTakesWholeNumbersAndTexts) {
         bool parsed;
     };
     const Case cases[] = {
-        {"every field", {{"ViolationID", "v1"}, {"ViolationDateTime", 5}, {"ViolationDesc", "x"}, {"BanTime", 60}},
+        {"every field",
+         {{"ViolationID", "v1"}, {"ViolationDateTime", 5}, {"ViolationDesc", "x"}, {"BanTime", 60}},
          true},
         {"only the times", {{"ViolationDateTime", 5}, {"BanTime", 60}}, true},
         {"no start", {{"BanTime", 60}}, false},
@@ -152,17 +153,22 @@ TEST(BanInfoView, TheNewestEntryDecides) {
         bool banned;
         std::int64_t secondsLeft;
     };
-    auto ban = [](std::int64_t ago, std::int64_t length) {
-        return Json{{"ago", ago}, {"length", length}};
-    };
+    auto ban = [](std::int64_t ago, std::int64_t length) { return Json{{"ago", ago}, {"length", length}}; };
     const Case cases[] = {
         {"started 100 s ago for 3600 s", {{"v1", ban(100, 3600)}}, true, 3500},
         {"starts in the future", {{"v1", ban(-60, 3600)}}, false, 0},
         {"served: 7200 s ago for 3600 s", {{"v1", ban(7200, 3600)}}, false, 0},
-        {"equal starts: the first in node order (running)", {{"a", ban(100, 3600)}, {"b", ban(100, 60)}}, true,
+        {"equal starts: the first in node order (running)",
+         {{"a", ban(100, 3600)}, {"b", ban(100, 60)}},
+         true,
          3500},
-        {"equal starts: the first in node order (served)", {{"a", ban(100, 60)}, {"b", ban(100, 3600)}}, false, 0},
-        {"a later served entry wins over an older running one", {{"a", ban(500, 3600)}, {"b", ban(100, 10)}}, false,
+        {"equal starts: the first in node order (served)",
+         {{"a", ban(100, 60)}, {"b", ban(100, 3600)}},
+         false,
+         0},
+        {"a later served entry wins over an older running one",
+         {{"a", ban(500, 3600)}, {"b", ban(100, 10)}},
+         false,
          0},
         {"a bad child is skipped", {{"a", Json("junk")}, {"b", ban(100, 3600)}}, true, 3500},
     };
@@ -234,7 +240,8 @@ TEST(BanInfoView, EveryOnlineWayIntoAMatchIsRefusedWhileBanned) {
     auto* hub = VNTools::Instance()->gameObject().AddComponent<VNMessages>();
     auto* toastObject = s.world().CreateGameObject("Toast", s.canvas);
     auto* toast = toastObject->AddComponent<ToastView>();
-    toast->_DescText = s.world().CreateGameObject("ToastText", toastObject)->AddComponent<platform::ui::Label>();
+    toast->_DescText =
+        s.world().CreateGameObject("ToastText", toastObject)->AddComponent<platform::ui::Label>();
     hub->toast = toast;
     auto* menu = s.world().CreateGameObject("Menu", s.canvas);
     auto* quick = menu->AddComponent<PlayerRoomController>();

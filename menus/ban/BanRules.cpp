@@ -38,7 +38,8 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 std::int64_t SecondsToTicks(std::int64_t seconds) {
     std::int64_t ticks = 0;
     if (__builtin_mul_overflow(seconds, DateTime::kTicksPerSecond, &ticks))
-        return seconds > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        return seconds > 0 ? std::numeric_limits<std::int64_t>::max()
+                           : std::numeric_limits<std::int64_t>::min();
     return ticks;
 }
 
@@ -90,7 +91,8 @@ std::int64_t RemainingTicks(std::int64_t endTicks, std::int64_t nowTicks) {
 float RemainingSeconds(std::int64_t endTicks, std::int64_t nowTicks) {
     const std::int64_t left = RemainingTicks(endTicks, nowTicks);
     // Whole seconds, rounded up: the countdown shows 0 only when the ban is over.
-    const std::int64_t seconds = left / DateTime::kTicksPerSecond + (left % DateTime::kTicksPerSecond ? 1 : 0);
+    const std::int64_t seconds =
+        left / DateTime::kTicksPerSecond + (left % DateTime::kTicksPerSecond ? 1 : 0);
     // Far beyond any ban: kept in the range the countdown's text can show.
     constexpr std::int64_t kLongest = 1'000'000'000'000;
     return static_cast<float>(seconds < kLongest ? seconds : kLongest);

@@ -28,8 +28,8 @@ std::optional<Violations> GetLastViolation(std::span<const Violations> entries);
 // What an entry means at `nowTicks`: a running ban ends at `endTicks`; a start still ahead is
 // looked at again at `startTicks`.
 struct BanState {
-    std::int64_t endTicks = 0;   // 0: no ban running
-    bool startAhead = false;     // the start is now or later
+    std::int64_t endTicks = 0;  // 0: no ban running
+    bool startAhead = false;    // the start is now or later
     std::int64_t startTicks = 0;
 };
 BanState Evaluate(const Violations& newest, std::int64_t nowTicks);

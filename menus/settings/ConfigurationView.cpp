@@ -22,13 +22,13 @@ void SettingsPanelView::Awake() {
         {_MusicSlider, V::Music}, {_SoundSlider, V::Effects}, {_VoicesSlider, V::Voices}};
     for (const auto& [ref, which] : sliders)
         if (auto* s = ref.Get())
-            slides_.emplace_back(ref, s->onValueChanged.Add([this, which = which](float v) {
-                controls.Change(which, v);
-            }));
+            slides_.emplace_back(
+                ref, s->onValueChanged.Add([this, which = which](float v) { controls.Change(which, v); }));
     auto click = [this](const platform::engine::Ref<platform::ui::Button>& ref, auto action) {
         if (auto* b = ref.Get()) clicks_.emplace_back(ref, b->onClick.Add(action));
     };
-    click(_pushButton, [this] { controls.Press(_togglePush, &SettingsControls::Push, &SettingsControls::SetPush); });
+    click(_pushButton,
+          [this] { controls.Press(_togglePush, &SettingsControls::Push, &SettingsControls::SetPush); });
     click(_vibraButton, [this] {
         controls.Press(_toggleVibra, &SettingsControls::Vibration, &SettingsControls::SetVibration);
     });
