@@ -6,6 +6,7 @@
 
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/VNTools.h"
+#include "framework/reminders/ScheduleNotifyView.h"
 #include "framework/settings/VNGameController.h"
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/TurnManager.h"
@@ -17,6 +18,7 @@
 #include "platform/backend/AccessRules.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/LocalDatabase.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "playerdata/records/VNProfileController.h"
@@ -82,6 +84,14 @@ TEST(MenuSettingsTest, TheHomesButtonOpensTheSettingsScreen) {
     EXPECT_GT(w.Share(w.PixelRect("PushToggle"),
                       AppTestWorld::Near(view->controls.toggleBg.colors[push ? 0 : 1]), 8),
               0.2);
+    // The menu's push prompt redraws this screen's toggle when it switches push on.
+    VNTools::GameController()->SetPush(false);
+    view->UpdateSliderPush();
+    auto* prompt = w.FindObjectOfType<ScheduleNotifyView>(true);
+    ASSERT_NE(prompt, nullptr);
+    prompt->SetPushNotification();
+    EXPECT_TRUE(VNTools::GameController()->GetPush());
+    EXPECT_EQ(view->_togglePush.background->color, view->controls.toggleBg.colors[1]);
     w.Back();
     w.RunFor(0.5f);
     EXPECT_FALSE(view->shown());
