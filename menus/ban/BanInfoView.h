@@ -16,7 +16,7 @@ class Label;
 // Keeps the home's play button in step with the operators' moderation entries under the player's
 // "Violations" node: while the newest one's ban runs, the banned button with the time left takes
 // the play button's place. The time left is the ban's end minus the server clock, read each frame.
-// Registered on the hub while it lives, so every online way into a match can ask it.
+// On the hub while enabled, so every online way into a match can ask it.
 class BanInfoView : public BaseView {
   public:
     std::vector<platform::engine::Ref<platform::ui::Label>> _banTimerText;
