@@ -13,6 +13,7 @@
 #include "menus/LobbyTexts.h"
 #include "menus/RoomListItem.h"
 #include "menus/SetupSelectors.h"
+#include "menus/ban/BanInfoView.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -316,6 +317,10 @@ std::vector<RoomListItem*> JoinRoomView::VisibleRows() const {
 }
 
 void JoinRoomView::JoinRow(std::size_t index) {
+    if (auto refusal = BanCheck::OnlineRefusal()) {
+        Toast(*refusal);
+        return;
+    }
     // The row's room as the player saw it.
     if (index >= shown_.size()) return;
     const RoomInfo room = shown_[index];
@@ -602,6 +607,10 @@ void CreateRoomView::SetPrivate(bool on) {
 
 void CreateRoomView::CreateRoom() {
     PlaySound(Sound::Truco_play_button);
+    if (auto refusal = BanCheck::OnlineRefusal()) {
+        Toast(*refusal);
+        return;
+    }
     if (!_matchMaker || !Connected()) {
         Refresh();
         return;
@@ -659,6 +668,10 @@ void PrivateRoomsPanel::JoinFriendRoom(const std::string& name) {
 }
 
 void PrivateRoomsPanel::TryJoinRoom() {
+    if (auto refusal = BanCheck::OnlineRefusal()) {
+        Toast(*refusal);
+        return;
+    }
     if (!_matchMaker || !Connected()) {
         Refresh();
         return;

@@ -14,6 +14,7 @@
 #include "match/net/TrucoRoom.h"
 #include "match/net/UserData.h"
 #include "menus/QuickMatchRules.h"
+#include "menus/ban/BanInfoView.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/rooms/Client.h"
@@ -107,6 +108,11 @@ void PlayerRoomController::GiveUp(const std::string& text) {
 
 void PlayerRoomController::PlayButton() {
     if (searching_) return;
+    // Every online way into a match asks first; the world map's online play comes through here too.
+    if (auto refusal = BanCheck::OnlineRefusal()) {
+        Toast(*refusal);
+        return;
+    }
     if (auto* sound = VNTools::Sound()) sound->Play(Sound::Truco_play_button);
     UpdatePlayerLocal();
     JoinRoomSetup();

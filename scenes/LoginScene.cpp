@@ -24,6 +24,7 @@
 #if TRUCO_DEV_TOOLS
 #include "scenes/DeveloperPanel.h"
 #endif
+#include "scenes/MenuSettings.h"
 #include "table/waiting/LoginGameAccountView.h"
 
 using platform::engine::GameObject;
@@ -44,6 +45,7 @@ GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content)
     logins->_NewGameButton = screen.newGame;
     logins->SetServices(std::make_shared<HubSignInScenes>(), std::make_shared<HubAnonymousSignIn>());
     auto* email = LoginScreens::BuildEmailPanel(world, content, screen.emailEntry);
+    BuildLoginSettings(world, content);
     // The support form the splash's report button opens.
     screen.support->onClick.Add([] {
         auto* scenes = VNTools::Scene();

@@ -37,6 +37,7 @@
 #include "scenes/MenuRankings.h"
 #include "scenes/MenuRewards.h"
 #include "scenes/MenuSeason.h"
+#include "scenes/MenuSettings.h"
 #include "scenes/MenuShop.h"
 #include "scenes/MenuTexts.h"
 #include "scenes/MenuTrophyRoad.h"
@@ -219,6 +220,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     // The popup chain runs at the menu's first frame, after every step below was added.
     auto* chain = root.AddComponent<MenuChain>();
     auto home = BuildHome(world, root, content);
+    BuildMenuBan(world, content, home.play->gameObject());
     BuildTopTitles(world, content, *home.top);
     // Drawn in this order: the menu's buttons (trophy header, charges, wheel button), the
     // trophy road's full-screen panels, the wheels' popups. The bonus wheel still takes the
@@ -245,6 +247,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     // Over the character detail screen, which opens it.
     BuildMenuVoices(world, content);
     BuildMenuAccount(world, content);
+    BuildMenuSettings(world, content);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;

@@ -7,6 +7,7 @@
 #include "framework/sound/VNSound.h"
 #include "framework/widgets/UiLayout.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -25,8 +26,12 @@ using platform::engine::Vector2;
 
 namespace {
 
-platform::ui::Slider& VolumeSlider(GameObject& frame, const char* caption, float y) {
-    ViewParts::Text(frame, caption, 36, {-220, y}, {240, 70})
+platform::ui::Slider& VolumeSlider(GameObject& frame, const char* caption, float y,
+                                   platform::engine::Ref<platform::ui::Image>& icon) {
+    auto& iconRect = ViewParts::Rect(frame, std::string(caption) + "Icon", {-370, y}, {56, 56});
+    icon = &ViewParts::Picture(iconRect, "");
+    icon->raycastTarget = false;
+    ViewParts::Text(frame, caption, 36, {-200, y}, {240, 70})
         .setAlignment(platform::render::HorizontalAlign::Left);
     auto& track = ViewParts::Rect(frame, caption, {110, y}, {400, 40});
     ViewParts::Picture(track, "Table/Leave/SliderTrack");
@@ -58,9 +63,14 @@ MatchSettingsView* MatchSettingsView::Build(GameObject& parent,
     ViewParts::Picture(frame, "Table/Leave/Frame");
     ViewParts::Text(frame, kTitle, 50, {0, 300}, {700, 80}).setBold(true);
     auto& close = ViewParts::PictureButton(frame, "Close", "Table/Chat/Close", {370, 320}, {90, 90});
-    auto& effects = VolumeSlider(frame, kEffects, 170);
-    auto& music = VolumeSlider(frame, kMusic, 50);
-    auto& voices = VolumeSlider(frame, kVoices, -70);
+    auto* view = panel.AddComponent<MatchSettingsView>();
+    auto& effects = VolumeSlider(frame, kEffects, 170, view->controls.imgSound);
+    auto& music = VolumeSlider(frame, kMusic, 50, view->controls.imgMusic);
+    auto& voices = VolumeSlider(frame, kVoices, -70, view->controls.imgVoice);
+    // Audible: light; muted: dimmed.
+    view->controls.musicIcon.colors = {platform::engine::Color(0.62f, 0.58f, 0.55f, 1),
+                                       platform::engine::Color::FromRgb(0x2E7D32)};
+    view->controls.soundIcon.colors = view->controls.musicIcon.colors;
     ViewParts::Text(frame, kVibration, 36, {-220, -200}, {240, 70})
         .setAlignment(platform::render::HorizontalAlign::Left);
     auto& box = ViewParts::Rect(frame, "Vibration", {-45, -200}, {90, 90});
@@ -71,7 +81,6 @@ MatchSettingsView* MatchSettingsView::Build(GameObject& parent,
     auto* toggle = box.AddComponent<platform::ui::Toggle>();
     toggle->graphic = &checkImage;
 
-    auto* view = panel.AddComponent<MatchSettingsView>();
     view->_canvas = group;
     view->effectSlider = &effects;
     view->musicSlider = &music;
@@ -85,12 +94,19 @@ MatchSettingsView* MatchSettingsView::Build(GameObject& parent,
 
 void MatchSettingsView::Start() {
     Init();
+    if (auto* sound = VNTools::Sound()) sound->LoadConfig();
     if (auto* s = effectSlider.Get())
         effectToken_ = s->onValueChanged.Add([this](float v) { SetEffects(v); });
     if (auto* s = musicSlider.Get()) musicToken_ = s->onValueChanged.Add([this](float v) { SetMusic(v); });
     if (auto* s = voiceSlider.Get()) voiceToken_ = s->onValueChanged.Add([this](float v) { SetVoices(v); });
     if (auto* t = vibrationToggle.Get())
         vibrationToken_ = t->onValueChanged.Add([this](bool on) { SetVibration(on); });
+    // The stored volumes, through the handlers: that first change of each slider is silent.
+    using V = SettingsControls::Volume;
+    if (auto* s = musicSlider.Get()) s->setValue(SettingsControls::Stored(V::Music));
+    if (auto* s = voiceSlider.Get()) s->setValue(SettingsControls::Stored(V::Voices));
+    if (auto* s = effectSlider.Get()) s->setValue(SettingsControls::Stored(V::Effects));
+    if (auto* t = vibrationToggle.Get()) t->SetIsOnWithoutNotify(SettingsControls::Vibration());
 }
 
 void MatchSettingsView::OnDestroy() {
@@ -103,12 +119,16 @@ void MatchSettingsView::OnDestroy() {
 
 void MatchSettingsView::CheckOpenPanel() {
     SetTableInput(false);
-    auto* settings = VNTools::GameController();
-    if (!settings) return;
-    if (auto* s = effectSlider.Get()) s->SetValueWithoutNotify(settings->GetSound());
-    if (auto* s = musicSlider.Get()) s->SetValueWithoutNotify(settings->GetMusic());
-    if (auto* s = voiceSlider.Get()) s->SetValueWithoutNotify(settings->GetVoice());
-    if (auto* t = vibrationToggle.Get()) t->SetIsOnWithoutNotify(settings->GetVibration());
+    using V = SettingsControls::Volume;
+    const float music = SettingsControls::Stored(V::Music), voices = SettingsControls::Stored(V::Voices),
+                effects = SettingsControls::Stored(V::Effects);
+    if (auto* s = effectSlider.Get()) s->SetValueWithoutNotify(effects);
+    if (auto* s = musicSlider.Get()) s->SetValueWithoutNotify(music);
+    if (auto* s = voiceSlider.Get()) s->SetValueWithoutNotify(voices);
+    SetMusic(music);
+    SetVoices(voices);
+    SetEffects(effects);
+    if (auto* t = vibrationToggle.Get()) t->SetIsOnWithoutNotify(SettingsControls::Vibration());
 }
 
 void MatchSettingsView::CheckClosePanel() {
@@ -120,34 +140,31 @@ void MatchSettingsView::SetTableInput(bool on) {
         if (auto* area = ref.Get()) area->setEnabled(on);
 }
 
-// The sound service sets its source and stores the value; without it only the setting is stored.
 void MatchSettingsView::SetEffects(float value) {
-    if (auto* sound = VNTools::Sound())
-        sound->SetEffectVolume(value);
-    else if (auto* settings = VNTools::GameController())
-        settings->SetSound(value);
+    controls.Change(SettingsControls::Volume::Effects, value);
 }
 
 void MatchSettingsView::SetMusic(float value) {
-    if (auto* sound = VNTools::Sound())
-        sound->SetMusicVolume(value);
-    else if (auto* settings = VNTools::GameController())
-        settings->SetMusic(value);
+    controls.Change(SettingsControls::Volume::Music, value);
 }
 
 void MatchSettingsView::SetVoices(float value) {
-    if (auto* sound = VNTools::Sound())
-        sound->SetVoiceVolume(value);
-    else if (auto* settings = VNTools::GameController())
-        settings->SetVoice(value);
+    controls.Change(SettingsControls::Volume::Voices, value);
     // The seats play their lines on their own sources, which took the volume when they woke.
     for (auto& ref : characters)
         if (auto* character = ref.Get())
             if (auto* source = character->_audio.Get()) source->setVolume(value);
 }
 
-void MatchSettingsView::SetVibration(bool on) {
-    if (auto* settings = VNTools::GameController()) settings->SetVibration(on);
+// The toggle flipped itself: the switch stored is the opposite of what was stored, and the toggle
+// shows what is stored.
+void MatchSettingsView::SetVibration(bool) {
+    const bool was = SettingsControls::Vibration();
+    SettingsControls::SetVibration(!was);
+    const bool now = SettingsControls::Vibration();
+    if (auto* t = vibrationToggle.Get()) t->SetIsOnWithoutNotify(now);
+    SettingsControls::Blip(!was);
+    platform::engine::Log::Info("vibration: {}", now);
 }
 
 }  // namespace Varnel::Games

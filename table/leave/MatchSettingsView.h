@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "framework/panels/BaseView.h"
+#include "framework/settings/SettingsControls.h"
 #include "platform/engine/Ref.h"
 
 namespace platform::engine {
@@ -18,8 +19,9 @@ namespace Varnel::Games {
 
 class TrucoCharacter;
 
-// The table's small settings panel: effect, music and voice volumes and vibration, read when it opens
-// and written as they change, through the sound service and the device settings.
+// The table's small settings panel: effect, music and voice volumes and vibration, written as they
+// change, through the sound service and the device settings. Each opening applies the stored
+// volumes again through the same handlers (music, voices, effects), so the seats' voices follow.
 class MatchSettingsView : public BaseView {
   public:
     static constexpr const char* kTitle = "Configurações";
@@ -36,6 +38,8 @@ class MatchSettingsView : public BaseView {
     std::vector<platform::engine::Ref<platform::ui::TapArea>> tableTouchAreas;
     // The table's seat characters: the voice slider sets each one's voice source.
     std::vector<platform::engine::Ref<TrucoCharacter>> characters;
+    // Icons beside the sliders, blips and the first-change silence.
+    SettingsControls controls;
 
     // The panel (shut) under a UI parent, opened by `opener` (the table's settings button) when given.
     static MatchSettingsView* Build(platform::engine::GameObject& parent,

@@ -8,8 +8,10 @@
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/testing/UiTestWorld.h"
@@ -92,6 +94,48 @@ TEST(MatchSettingsView, TheSwitchWritesVibration) {
     EXPECT_TRUE(t.settings->GetVibration());
     t.view->vibrationToggle->setIsOn(false);
     EXPECT_FALSE(t.settings->GetVibration());
+}
+
+// "+" and "-" for the blips heard since the last call.
+struct Blips {
+    explicit Blips(SettingsTable& t) : t(t) {
+        t.sound->SetClips(Sound::Options_blip_positive, {up});
+        t.sound->SetClips(Sound::Options_blip_negative, {down});
+    }
+    std::string Heard() {
+        auto& audio = platform::audio::AudioSystem::Of(t.world);
+        std::string out(static_cast<size_t>(audio.playingCount(*up)), '+');
+        out.append(static_cast<size_t>(audio.playingCount(*down)), '-');
+        // The effects source plays a few clips at a time: start each count afresh.
+        t.sound->soundEffectSource->Stop();
+        return out;
+    }
+    SettingsTable& t;
+    VNSound::Clip up = platform::audio::AudioClip::Silence("up", 60),
+                  down = platform::audio::AudioClip::Silence("down", 60);
+};
+
+TEST(MatchSettingsView, SlidersBlipAfterTheirFirstChangeAndShowTheirIcons) {
+    SettingsTable t(true);
+    Blips blips(t);
+    // The panel's start loaded the stored volumes: those were the silent first changes. Each
+    // opening applies them again through the handlers, each counting as a decrease.
+    t.opener->Press();
+    EXPECT_EQ(blips.Heard(), "---");
+    t.view->musicSlider->setValue(0.0f);
+    EXPECT_EQ(blips.Heard(), "-");
+    EXPECT_EQ(t.view->controls.imgMusic->color, t.view->controls.musicIcon.colors[0]) << "muted";
+    t.view->musicSlider->setValue(0.6f);
+    EXPECT_EQ(blips.Heard(), "+");
+    EXPECT_EQ(t.view->controls.imgMusic->color, t.view->controls.musicIcon.colors[1]);
+    t.view->voiceSlider->setValue(0.0f);
+    EXPECT_EQ(blips.Heard(), "-");
+    EXPECT_EQ(t.view->controls.imgVoice->color, t.view->controls.soundIcon.colors[0]);
+    t.view->vibrationToggle->setIsOn(true);
+    EXPECT_EQ(blips.Heard(), "+") << "the switch came on";
+    EXPECT_TRUE(t.settings->GetVibration());
+    t.view->vibrationToggle->setIsOn(false);
+    EXPECT_EQ(blips.Heard(), "-");
 }
 
 }  // namespace
