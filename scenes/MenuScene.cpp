@@ -28,6 +28,7 @@
 #include "progression/trophyroad/TrophyHeaderView.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
+#include "scenes/MenuCharacters.h"
 #include "scenes/MenuDecks.h"
 #include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
@@ -227,6 +228,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuAchievements(world, content);
     menu_worldmap::BuildMenuWorldMap(world, content, *chain);
     BuildMenuDecks(world, content);
+    BuildMenuCharacters(world, content);
     BuildMenuQuickMatch(world, content, *home.play);
     RaiseTrophyRoadPanels(trophies);
     season.RaisePanels();

@@ -107,8 +107,7 @@ void RewardVideoController::CallOnRewardCanceled(std::int32_t id) {
 }
 
 void RewardVideoListener::Listen(RewardVideoController* video, std::function<void(std::int32_t)> complete,
-                                 std::function<void()> loaded,
-                                 std::function<void(std::int32_t)> canceled) {
+                                 std::function<void()> loaded, std::function<void(std::int32_t)> canceled) {
     if (!video || video_.Get() == video) return;
     Reset();
     video_ = video;

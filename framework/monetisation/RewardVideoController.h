@@ -51,9 +51,9 @@ class RewardVideoController : public platform::engine::Component {
     bool earned_ = false;
 };
 
-// A screen's hold on a video controller's events (the cancel one optional): listening again to the same controller does
-// nothing, to another one lets the first go; reset or destroyed, it lets go. The handlers must not
-// outlive the screen that holds the listener.
+// A screen's hold on a video controller's events (the cancel one optional): listening again to the same
+// controller does nothing, to another one lets the first go; reset or destroyed, it lets go. The handlers
+// must not outlive the screen that holds the listener.
 class RewardVideoListener {
   public:
     RewardVideoListener() = default;
