@@ -228,10 +228,11 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuAchievements(world, content);
     menu_worldmap::BuildMenuWorldMap(world, content, *chain);
     BuildMenuDecks(world, content);
-    BuildMenuCharacters(world, content);
     BuildMenuQuickMatch(world, content, *home.play);
     RaiseTrophyRoadPanels(trophies);
     season.RaisePanels();
+    // Over the road panels, whose drink cells open the roster.
+    BuildMenuCharacters(world, content);
     BuildMenuLobby(world, root, content);
     // Over the menu's buttons, which every builder above adds.
     BuildMenuRankings(world, content);

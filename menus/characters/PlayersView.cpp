@@ -23,6 +23,7 @@
 #include "progression/rewards/IRewardsPanel.h"
 #include "progression/rewards/VNRewards.h"
 #include "progression/trophyroad/TrophyRoadView.h"
+#include "table/seats/SeatCatalogue.h"
 
 using platform::engine::GameObject;
 using platform::engine::Ref;
@@ -89,6 +90,19 @@ void Unbind(Clicks& clicks) {
     clicks.clear();
 }
 
+// The catalogue's picture of skin `index`, else the seats' drawing of the character.
+void CharacterPicture(ui::Image* image, const PlayerData& data, int index, PlayerButtonLayout& cell,
+                      platform::assets::SpriteLoader& sprites) {
+    if (!image) return;
+    const auto i = static_cast<std::size_t>(index);
+    TrophyRoadView::SetPicture(image, i < data.Sprite.size() ? data.Sprite[i] : "", "", &sprites);
+    if (image->sprite) return;
+    image->sprite =
+        Varnel::Games::SeatCatalogue::Of(cell.world())
+            .CharacterPicture(static_cast<int>(data.Player), index, Varnel::Games::CharacterPictures::Match);
+    image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
+}
+
 void SetBar(ui::Slider* slider, float value, float max) {
     if (!slider) return;
     slider->setMaxValue(max > 0 ? max : 1);
@@ -138,13 +152,12 @@ void PlayerButtonLayout::ConstructCell(RadivuririEnum character, PlayersView& ro
         t->setText(cell.name);
         t->gameObject().SetActive(unlocked);
     }
-    TrophyRoadView::SetPicture(_PlayerImage.Get(), playerData.Sprite.empty() ? "" : playerData.Sprite.front(),
-                               "", &sprites);
+    CharacterPicture(_PlayerImage.Get(), playerData, 0, *this, sprites);
     TrophyRoadView::SetPicture(_PuzzleImage.Get(), playerData.PuzzleImage, kPuzzlePicture, &sprites);
     if (auto* skin = _PlayerImageSkin.Get()) {
         skin->gameObject().SetActive(cell.skinShown);
         if (cell.skinShown) {
-            TrophyRoadView::SetPicture(skin, playerData.Sprite[1], "", &sprites);
+            CharacterPicture(skin, playerData, 1, *this, sprites);
             if (skin->sprite) skin->color = cell.skinOwned ? platform::engine::Color::White() : kSkinNotOwned;
         }
     }
