@@ -459,6 +459,17 @@ TEST(PlayerDetailView, AVideoClosedWithoutTheRewardLeavesTheLevelsUsable) {
     EXPECT_FALSE(f.detail->clickRewardStarted);
     EXPECT_TRUE(f.Collected(RadivuririEnum::player170, 4));
     EXPECT_EQ(f.profile->Currencies()->GetValue(CurrenciesEnum::Coins), 40);
+
+    // The screen closed while a video runs: reopened, its levels answer at once.
+    ASSERT_TRUE(f.VideoReady());
+    f.Record(RadivuririEnum::player170).Level = 12;
+    f.detail->SetMainVisual(12, nullptr);
+    f.detail->_RewardVideoButton.Get()->Press();
+    ASSERT_TRUE(f.detail->clickRewardStarted);
+    f.detail->BackHide();
+    f.OpenDetail(RadivuririEnum::player170);
+    f.detail->SetMainVisual(3, nullptr);
+    EXPECT_EQ(f.detail->cellIndex, 3);
 }
 
 TEST(PlayerDetailView, TheLevelOneCellReadsZeroWithoutAButton) {

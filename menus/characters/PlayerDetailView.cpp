@@ -533,6 +533,8 @@ void PlayerDetailView::ClickBuy() {
 void PlayerDetailView::RewardVideoButton() {
     auto* videos = Videos();
     if (clickRewardStarted || !videos || !videos->Available() || cellIndex <= 1) return;
+    // Only for the level the button is offered on.
+    if (auto* b = _RewardVideoButton.Get(); b && !(b->gameObject().activeSelf() && b->interactable())) return;
     ListenVideos();
     clickRewardStarted = true;
     rewardItem = playerTrophyLevelsDef;
