@@ -29,6 +29,7 @@
 #include "scenes/MenuAccount.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
+#include "scenes/MenuCharacters.h"
 #include "scenes/MenuDecks.h"
 #include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
@@ -235,6 +236,8 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuQuickMatch(world, content, *home.play);
     RaiseTrophyRoadPanels(trophies);
     season.RaisePanels();
+    // Over the road panels, whose drink cells open the roster.
+    BuildMenuCharacters(world, content);
     BuildMenuLobby(world, root, content);
     // Over the menu's buttons, which every builder above adds.
     BuildMenuRankings(world, content);

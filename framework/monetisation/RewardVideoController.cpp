@@ -40,6 +40,8 @@ void RewardVideoController::Subscribe(ads::RewardedAd& ad) {
     // A close never pays: only the reward callback of Show does.
     ad.OnAdFullScreenContentClosed.Add([self] {
         if (auto* c = self.Get()) {
+            c->EndShow();
+            if (!self.Get()) return;
             c->Request();
             c->CallOnLoaded();
         }
@@ -47,6 +49,8 @@ void RewardVideoController::Subscribe(ads::RewardedAd& ad) {
     ad.OnAdFullScreenContentFailed.Add([self](ads::AdError error) {
         Log::Info("ads: rewarded video failed to show: {}", error.message);
         if (auto* c = self.Get()) {
+            c->EndShow();
+            if (!self.Get()) return;
             c->Request();
             c->CallOnLoaded();
         }
@@ -66,9 +70,23 @@ bool RewardVideoController::Available() const {
 void RewardVideoController::Show(std::int32_t id) {
     if (!Available()) return;
     Ref<RewardVideoController> self(this);
+    showing_ = id;
+    earned_ = false;
     _rewardedAd->Show([self, id](ads::Reward) {
-        if (auto* c = self.Get()) c->CallOnComplete(id);
+        if (auto* c = self.Get()) {
+            c->earned_ = true;
+            c->CallOnComplete(id);
+        }
     });
+}
+
+void RewardVideoController::EndShow() {
+    if (!showing_) return;
+    const std::int32_t id = *showing_;
+    const bool earned = earned_;
+    showing_.reset();
+    earned_ = false;
+    if (!earned) CallOnRewardCanceled(id);
 }
 
 void RewardVideoController::Hide() {
@@ -84,19 +102,26 @@ void RewardVideoController::CallOnLoaded() {
     OnLoaded.Invoke();
 }
 
+void RewardVideoController::CallOnRewardCanceled(std::int32_t id) {
+    OnRewardCanceled.Invoke(id);
+}
+
 void RewardVideoListener::Listen(RewardVideoController* video, std::function<void(std::int32_t)> complete,
-                                 std::function<void()> loaded) {
+                                 std::function<void()> loaded, std::function<void(std::int32_t)> canceled) {
     if (!video || video_.Get() == video) return;
     Reset();
     video_ = video;
     complete_ = video->OnComplete.Add(std::move(complete));
     loaded_ = video->OnLoaded.Add(std::move(loaded));
+    if (canceled) canceled_ = video->OnRewardCanceled.Add(std::move(canceled));
 }
 
 void RewardVideoListener::Reset() {
     if (auto* video = video_.Get()) {
         video->OnComplete.Remove(complete_);
         video->OnLoaded.Remove(loaded_);
+        if (canceled_) video->OnRewardCanceled.Remove(*canceled_);
     }
+    canceled_.reset();
     video_ = {};
 }

@@ -53,6 +53,49 @@ TEST(RewardVideoController, ClosedEarlyReportsLoadedOnly) {
     EXPECT_EQ(loaded, 2) << "the close, then the next video's load";
 }
 
+// A video that ends without its reward hands its id back once, after the close; one that paid
+// does not.
+TEST(RewardVideoController, AVideoEndedWithoutTheRewardReportsItsIdCanceled) {
+    struct Case {
+        const char* why;
+        bool closeEarly;
+        std::vector<std::int32_t> paid, canceled;
+    } cases[] = {
+        {"watched to the end", false, {1}, {}},
+        {"closed before the end", true, {}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        AdsTestWorld world;
+        world.Ready();
+        std::vector<std::int32_t> paid, canceled;
+        world.rewarded().OnComplete.Add([&](std::int32_t id) { paid.push_back(id); });
+        world.rewarded().OnRewardCanceled.Add([&](std::int32_t id) { canceled.push_back(id); });
+        world.rewarded().Show(static_cast<std::int32_t>(RewardID::PlayerDetailViewFree));
+        world.RunFor(1);
+        if (c.closeEarly) world.CloseTop();
+        world.RunFor(6);
+        EXPECT_EQ(paid, c.paid);
+        EXPECT_EQ(canceled, c.canceled);
+        EXPECT_TRUE(world.rewarded().Available()) << "the next video loaded";
+    }
+}
+
+TEST(RewardVideoController, AVideoThatFailsToShowIsCanceled) {
+    AdsTestWorld world;
+    world.Ready();
+    world.service().SetSettings([&] {
+        auto s = world.service().settings();
+        s.showFails = true;
+        return s;
+    }());
+    std::vector<std::int32_t> canceled;
+    world.rewarded().OnRewardCanceled.Add([&](std::int32_t id) { canceled.push_back(id); });
+    world.rewarded().Show(static_cast<std::int32_t>(RewardID::PlayerDetailViewFree));
+    world.RunFor(1);
+    EXPECT_EQ(canceled, std::vector<std::int32_t>{1});
+}
+
 TEST(RewardVideoController, WithNothingAvailableNothingHappens) {
     AdsTestWorld world([](platform::ads::AdsSettings& s) { s.fillRate = 0; });
     world.RunFor(2);
