@@ -42,6 +42,8 @@ void BuildMenuBan(World& world, GameObject& content, GameObject& playButton) {
 
 void BuildMenuSettings(World& world, GameObject& content) {
     auto buttons = UiLayout::Build(world, content, kMenuButtonRows, ScreenTheme());
+    // A menu item: under every panel and popup the menu opens.
+    buttons.At("SettingsOpen").SetSiblingIndex(0);
     // The row is low: the caption is smaller than the theme's buttons', to stay on one line.
     if (auto* caption = buttons.At("SettingsOpen").GetComponentInChildren<platform::ui::Label>())
         caption->setFontSize(28);

@@ -4,6 +4,7 @@
 
 #include "framework/hub/VNTools.h"
 #include "framework/sound/VNSound.h"
+#include "menus/characters/PlayerDetailView.h"
 #include "menus/voices/PlayerVoiceView.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/InputService.h"
@@ -18,6 +19,7 @@ const Color kPanel = Color::FromRgb(0x1E2838);
 const Color kHeader = Color::FromRgb(0x2E6B4F);
 const Color kClip = Color::FromRgb(0x2A3A52);
 const Color kScreen = Color::FromRgb(0x17324D);
+const Color kBalloon = Color::FromRgb(0xF4F1E8);
 
 // Stands in for the character detail screen, which opens the list.
 struct Host : IVoiceListHost {
@@ -54,7 +56,6 @@ TEST(MenuVoicesTest, TheListDrawsAndATappedLinePlays) {
     ASSERT_TRUE(view->shown());
     ASSERT_GE(view->objItens.size(), 3u);
     w.Render();
-    w.SaveArtifact("menus/voices.png");
 
     auto& header = view->objItens[0].Get()->gameObject();
     auto& line = view->objItens[1].Get()->gameObject();
@@ -98,6 +99,46 @@ TEST(MenuVoicesTest, TheListDrawsAndATappedLinePlays) {
     w.RunFor(1);
     EXPECT_FALSE(view->shown());
     EXPECT_EQ(host.layers, (std::vector<int>{121, 72}));
+}
+
+// The way a player gets there: a roster cell opens the character's detail screen, whose "VOZES"
+// lists that character's lines over it, with the figure in front and the detail's balloon speaking.
+TEST(MenuVoicesTest, TheDetailScreensButtonListsItsCharacter) {
+    AppTestWorld w;
+    ASSERT_TRUE(w.SignInAsGuest());
+    w.RunFor(4);
+    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
+    w.TapOn("OpenPlayers");
+    w.RunFor(0.5f);
+    w.TapOn("PlayerCell");
+    w.RunFor(1);
+    auto* detail = w.FindObjectOfType<PlayerDetailView>(true);
+    ASSERT_TRUE(detail && detail->shown());
+    w.TapOn("DetailVoices");
+    w.RunFor(1);
+    auto* view = w.FindObjectOfType<PlayerVoiceView>(true);
+    ASSERT_TRUE(view && view->shown());
+    ASSERT_GE(view->objItens.size(), 10u) << "nine headers and the lines";
+    for (const auto& row : view->objItens) EXPECT_EQ(row.Get()->enumPlayer, detail->ShownCharacter());
+    w.Render();
+    EXPECT_GT(w.Share(w.PixelRect(view->objItens[0].Get()->gameObject()), AppTestWorld::Near(kHeader), 8), 0.5);
+
+    auto& line = view->objItens[1].Get()->gameObject();
+    TapAt(w, line);
+    auto* balloon = detail->_balloon.Get();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(balloon->activeInHierarchy());
+    EXPECT_EQ(detail->_balloonText.Get()->text(), view->objItens[1].Get()->_TextButton.Get()->text());
+    w.Render();
+    w.SaveArtifact("menus/voices.png");
+    // The figure and its balloon in front of the list, the balloon clear of the first rows.
+    EXPECT_GT(w.Share(w.PixelRect(*balloon), AppTestWorld::Near(kBalloon), 8), 0.5);
+    EXPECT_LE(w.PixelRect(*balloon).yMax(), w.PixelRect("VoicesList").y + 2);
+
+    w.TapOn("VoicesClose");
+    w.RunFor(1);
+    EXPECT_FALSE(view->shown());
+    EXPECT_TRUE(detail->shown()) << "back on the detail screen";
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ namespace R = CharacterRules;
 
 namespace {
 
+constexpr float kBalloonLift = 200;
+
 const UiRow kScreenRows[] = {
     {"Detail", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"DetailBack", K::Image, "Detail", A::Stretch, 0, 0, 0, 0, "screen.back"},
@@ -74,6 +76,10 @@ const UiRow kScreenRows[] = {
     {"DetailGolden", K::Button, "DetailLeft", A::TopLeft, 340, 630, 300, 110, "button.blue", T::kGoldenOff},
     {"DetailVoices", K::Button, "DetailLeft", A::TopLeft, 660, 630, 320, 110, "button.blue", T::kVoices},
     {"DetailRoad", K::Group, "Detail", A::TopLeft, 40, 950, 1000, 350, "group"},
+    // The figure and its balloon move here, at the same place, while a screen over this one (the voice
+    // list) shows them in front of it.
+    {"DetailFront", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
+    {"DetailFrontLeft", K::Group, "DetailFront", A::TopLeft, 40, 160, 1000, 770, "group"},
     {"DetailReward", K::Image, "Detail", A::TopLeft, 40, 1320, 1000, 300, "panel"},
     {"DetailRewardImage", K::Image, "DetailReward", A::TopLeft, 30, 40, 200, 200, "icon"},
     {"DetailRewardInfo", K::Button, "DetailReward", A::TopLeft, 240, 30, 70, 70, "button.blue", T::kInfo},
@@ -637,7 +643,30 @@ void PlayerDetailView::PlayAnimSpeak(float seconds) {
     if (auto* figure = playerVisual.Get(); figure && seconds > 0) figure->SpeakAnim(seconds);
 }
 
+void PlayerDetailView::RaiseFigure(bool front) {
+    auto* layer = frontLayer_.Get();
+    auto* frontLeft = frontLeft_.Get();
+    auto* left = leftPanel_.Get();
+    if (!layer || !frontLeft || !left || front == raised_) return;
+    // In sibling order, so that each part goes back to its own place.
+    for (auto& [ref, index] : raisedParts_) {
+        auto* part = ref.Get();
+        if (!part) continue;
+        part->SetParent(front ? frontLeft : left);
+        if (!front) part->SetSiblingIndex(index);
+    }
+    // Above the list's first rows, left of the figure.
+    if (auto* balloon = _balloon.Get())
+        if (auto* rect = balloon->GetComponent<ui::RectTransform>()) {
+            auto at = rect->anchoredPosition();
+            rect->setAnchoredPosition({at.x, at.y + (front ? kBalloonLift : -kBalloonLift)});
+        }
+    if (front) layer->SetAsLastSibling();
+    raised_ = front;
+}
+
 void PlayerDetailView::SetCharacterNumberLayer(int order) {
+    RaiseFigure(order > kFigureOrder);
     auto* figure = playerVisual.Get();
     auto* holder = rectPlayerDetail.Get();
     if (figure && holder && borrowed_) {
@@ -702,6 +731,7 @@ void PlayerDetailView::CheckClosePanel() {
             figure->UpdatePlayerMenu(user->PreferencesData.TruqueiroEquiped,
                                      user->PreferencesData.RadivurirIkinEquiped);
     }
+    RaiseFigure(false);
     if (auto* top = VNTools::Get<IMainTopView>()) top->HidePanel(false);
 }
 
@@ -777,6 +807,13 @@ PlayerDetailView* PlayerDetailView::Build(World& world, GameObject& content) {
     auto& holder = layout.At("DetailFigure");
     holder.AddComponent<UiSpriteGroup>();
     view->rectPlayerDetail = &holder;
+    view->leftPanel_ = layout.Find("DetailLeft");
+    view->frontLayer_ = layout.Find("DetailFront");
+    view->frontLeft_ = layout.Find("DetailFrontLeft");
+    // The balloon takes no taps: in front of the voice list it would hold the rows under it.
+    layout.Get<ui::Image>("DetailBalloon")->raycastTarget = false;
+    for (const char* part : {"DetailFigure", "DetailBalloon"})
+        view->raisedParts_.emplace_back(layout.Find(part), layout.At(part).siblingIndex());
     view->voices = object->AddComponent<VoiceService>();
 
     auto& listView = layout.At("DetailRoad");

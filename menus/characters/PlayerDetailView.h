@@ -160,6 +160,8 @@ class PlayerDetailView : public BaseView, public IVoiceListHost {
     void ShowRewardPicture();
     void RedrawDots();
     void ListenVideos();
+    // The figure and balloon in front of a screen opened over this one, or back in the left panel.
+    void RaiseFigure(bool front);
     platform::engine::Routine CloseBalloon(float seconds);
 
     platform::assets::SpriteLoader sprites_;
@@ -172,6 +174,9 @@ class PlayerDetailView : public BaseView, public IVoiceListHost {
     platform::engine::Vector3 figureHomePosition_{}, figureHomeScale_{1, 1, 1};
     int figureHomeLayer_ = 0;
     bool borrowed_ = false;
+    platform::engine::Ref<platform::engine::GameObject> leftPanel_, frontLayer_, frontLeft_;
+    std::vector<std::pair<platform::engine::Ref<platform::engine::GameObject>, int>> raisedParts_;
+    bool raised_ = false;
     std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
         clicks_;
 };
