@@ -9,6 +9,7 @@ inline constexpr std::string_view kOffersTab = "OFERTAS";
 inline constexpr std::string_view kResourcesTab = "RECURSOS";
 inline constexpr std::string_view kAttentionMessage = "Atenção";
 inline constexpr std::string_view kInsufficientValueForThisPurchase = "Valor insuficiente para essa compra.";
+inline constexpr std::string_view kAllDecksComplete = "Você já completou todos os baralhos.";
 inline constexpr std::string_view kBought = "COMPRADO";
 inline constexpr std::string_view kBuy = "COMPRAR";
 inline constexpr std::string_view kClose = "VOLTAR";

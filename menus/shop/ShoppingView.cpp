@@ -232,9 +232,14 @@ void DailyOfferButton::OpenBuyPanel() {
                    true, this);
 }
 
-void DailyOfferButton::IsSuccess() {
+// Saved with the charge: an offer paid for is never offered again, even when the app stops before
+// the purchase's end.
+void DailyOfferButton::OnPaid() {
     if (auto* profile = VNTools::Profile(); profile && profile->GameUtils())
         profile->GameUtils()->SetBoolValue(GameUtilsBool::DailyAlreadyBought, true);
+}
+
+void DailyOfferButton::IsSuccess() {
     gameObject().SetActive(false);
 }
 
@@ -308,6 +313,14 @@ void BuyItemView::BuyButton() {
                               std::string(T::kInsufficientValueForThisPurchase));
         return;
     }
+    // Once every deck is complete a deck box holds nothing: it is not sold for nothing.
+    if (itemEnum == Itens::boxDeck && rewards->BoxDeckAux() != 0) {
+        PlaySound(Sound::Button_deny);
+        auto* messages = VNTools::Messages();
+        if (auto* panel = messages ? messages->panel.Get() : nullptr)
+            panel->ShowResult(std::string(T::kAttentionMessage), std::string(T::kAllDecksComplete));
+        return;
+    }
     if (!Grantable(rewards->catalogue(), itemEnum, itemID)) {
         Log::Error("shop: {} {} is not in the catalogue; nothing sold", platform::engine::EnumName(itemEnum),
                    itemID);
@@ -315,6 +328,7 @@ void BuyItemView::BuyButton() {
     }
     const Itens kind = itemEnum;
     const int id = itemID, amount = itemAmount;
+    auto* callback = _Callback;
     const std::string key = "Shop/" + std::to_string(++purchases_) + "/" +
                             std::string(platform::engine::EnumName(kind)) + "/" + std::to_string(id);
     auto source = RewardSource::Price(*profile, currency, price, key);
@@ -337,6 +351,7 @@ void BuyItemView::BuyButton() {
             default:
                 rewards->AddItem(kind, id, amount, 0);
         }
+        if (callback) callback->OnPaid();
     });
     if (!paid) return;
     if (kind == Itens::coins) PlaySound(Sound::Coins_on_buy);

@@ -37,6 +37,9 @@ class ShoppingView;
 class IBuyCallback {
   public:
     virtual ~IBuyCallback() = default;
+    // Inside the purchase's update, beside the charge and the grant: what must never be saved without
+    // them (or they without it).
+    virtual void OnPaid() {}
     virtual void IsSuccess() = 0;
 };
 
@@ -94,6 +97,7 @@ class DailyOfferButton : public platform::engine::Component, public IBuyCallback
     void SetDailyOfferTime();
     void CheckTimer() { SetDailyOfferTime(); }
     void OpenBuyPanel();
+    void OnPaid() override;
     void IsSuccess() override;
 
     void Awake() override;

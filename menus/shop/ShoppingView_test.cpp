@@ -222,6 +222,25 @@ TEST(ShoppingView, ABalanceBelowThePriceIsRefusedWithNothingTaken) {
     EXPECT_TRUE(f.built.buy->shown());
 }
 
+TEST(ShoppingView, ADeckBoxIsNotSoldOnceEveryDeckIsComplete) {
+    ShopFixture f;
+    f.SetBalances(30, 0);
+    ASSERT_EQ(f.service->BoxDeckAux(), 0);
+    for (const auto& d : f.definitions.frontDeckService.records())
+        f.profile->GetDeckFront(d.Deck).PuzzleAmount = d.ToUnlock;
+    for (const auto& d : f.definitions.backDeckService.records())
+        f.profile->GetDeckBack(d.Deck).PuzzleAmount = d.ToUnlock;
+    ASSERT_NE(f.service->BoxDeckAux(), 0);
+    Callback callback;
+    f.built.buy->OpenItem(Itens::boxDeck, CurrenciesEnum::Beans, "x", 1, 10, 1, false, &callback);
+    f.built.buy->BuyButton();
+    f.world().RunFrames(1);
+    EXPECT_EQ(f.Balances().Beans, 30) << "nothing taken for an empty box";
+    EXPECT_EQ(callback.calls, 0);
+    EXPECT_TRUE(f.panel.opens.empty());
+    EXPECT_EQ(f.message->_DescText.Get()->text(), "Você já completou todos os baralhos.");
+}
+
 TEST(ShoppingView, TheTablePriceIsChargedWhateverTheButtonReads) {
     ShopFixture f;
     f.SetBalances(20, 0);
@@ -323,7 +342,13 @@ TEST(ShoppingView, TheDailyOfferIsBoughtOnceForTheDay) {
     EXPECT_TRUE(f.built.buy->promotion);
     EXPECT_EQ(f.built.buy->price, 15);
     EXPECT_EQ(f.built.buy->itemEnum, Itens::boxDeck);
-    f.built.buy->BuyButton();
+    {
+        records_testing::NodeReports reports(f);
+        f.built.buy->BuyButton();
+        f.Drain();
+        // The mark goes with the charge: apart, a stop between them would sell the offer again.
+        EXPECT_EQ(reports.count(), 1);
+    }
     EXPECT_EQ(f.Balances().Beans, 0);
     EXPECT_TRUE(f.profile->GameUtils()->GetUtilsBool(GameUtilsBool::DailyAlreadyBought).Value);
     EXPECT_FALSE(offer->gameObject().activeSelf());

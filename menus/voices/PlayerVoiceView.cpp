@@ -218,8 +218,8 @@ void PlayerVoiceView::LoadItens() {
     for (auto kind : platform::engine::EnumValues<VoiceClip>()) {
         const int n = catalogue ? catalogue->truqueiroVoices.GetVoiceAmount(id, kind) : 0;
         if (kind != VoiceClip::None) {
-            AddRow(VoiceClip::None, 0, 1, GetTextButton(kind), character);
-            if (auto* header = objItens.back().Get()) header->DisableHeaderClick();
+            if (auto* header = AddRow(VoiceClip::None, 0, 1, GetTextButton(kind), character))
+                header->DisableHeaderClick();
         }
         for (int i = 0; i < n; ++i) AddRow(kind, i, 0, GetTextButton(kind), character);
     }
@@ -230,14 +230,14 @@ void PlayerVoiceView::LoadItens() {
     }
 }
 
-void PlayerVoiceView::AddRow(VoiceClip kind, int clipIndex, int picture, std::string_view text,
-                             RadivuririEnum character) {
+VoiceButtonLayout* PlayerVoiceView::AddRow(VoiceClip kind, int clipIndex, int picture, std::string_view text,
+                                           RadivuririEnum character) {
     // Past the pool's rows (a profile with many lines) the pool grows.
     if (_pool.empty()) MakeRow();
     auto ref = _pool.back();
     _pool.pop_back();
     auto* row = ref.Get();
-    if (!row) return;
+    if (!row) return nullptr;
     auto& object = row->gameObject();
     if (auto* parent = content.Get()) object.SetParent(&parent->gameObject());
     object.SetAsLastSibling();
@@ -246,6 +246,7 @@ void PlayerVoiceView::AddRow(VoiceClip kind, int clipIndex, int picture, std::st
     object.SetActive(true);
     row->ConstructCell(kind, clipIndex, sprButtons[picture], text, character);
     objItens.push_back(ref);
+    return row;
 }
 
 void PlayerVoiceView::MakeRow() {

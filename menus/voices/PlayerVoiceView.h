@@ -96,7 +96,8 @@ class PlayerVoiceView : public BaseView, public IVoiceList {
 
   private:
     void MakeRow();
-    void AddRow(VoiceClip kind, int index, int picture, std::string_view text, RadivuririEnum character);
+    VoiceButtonLayout* AddRow(VoiceClip kind, int index, int picture, std::string_view text,
+                              RadivuririEnum character);
     void ReturnRows();
 
     int rowsMade_ = 0;
