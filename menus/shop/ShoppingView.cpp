@@ -1,5 +1,7 @@
 #include "menus/shop/ShoppingView.h"
 
+#include <algorithm>
+
 #include "framework/hub/IOnlineTime.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/MessageView.h"
@@ -21,9 +23,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "playerdata/catalogue/Catalogue.h"
+#include "playerdata/records/RecordReader.h"
 #include "playerdata/records/VNProfileController.h"
 #include "progression/menu/IMainTopView.h"
 #include "progression/rewards/IRewardsPanel.h"
+#include "progression/rewards/LootBox.h"
 #include "progression/rewards/MoveTowardController.h"
 #include "progression/rewards/VNRewards.h"
 #include "progression/trophyroad/TrophyRoadView.h"
@@ -320,6 +324,15 @@ void BuyItemView::BuyButton() {
         if (auto* panel = messages ? messages->panel.Get() : nullptr)
             panel->ShowResult(std::string(T::kAttentionMessage), std::string(T::kAllDecksComplete));
         return;
+    }
+    // Past the records' limit of unopened boxes a box is not kept: it is not sold for nothing.
+    if (LootBox::IsBox(itemEnum)) {
+        auto* pending = profile->PendingRewards();
+        if (!pending || pending->Entries.size() + static_cast<size_t>(std::max(itemAmount, 0)) >
+                            RecordReader::kMaxChildren) {
+            Log::Error("shop: no room for {} more boxes; nothing sold", itemAmount);
+            return;
+        }
     }
     if (!Grantable(rewards->catalogue(), itemEnum, itemID)) {
         Log::Error("shop: {} {} is not in the catalogue; nothing sold", platform::engine::EnumName(itemEnum),
