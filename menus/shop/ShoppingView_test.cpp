@@ -14,7 +14,6 @@
 #include "platform/ui/Label.h"
 #include "playerdata/catalogue/DefinitionsController.h"
 #include "playerdata/records/RecordReader.h"
-#include "playerdata/records/RecordReader.h"
 #include "progression/menu/IMainTopView.h"
 #include "progression/rewards/IRewardsPanel.h"
 #include "progression/rewards/testing/RewardTesting.h"
