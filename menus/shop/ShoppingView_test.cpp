@@ -242,6 +242,23 @@ TEST(ShoppingView, ADeckBoxIsNotSoldOnceEveryDeckIsComplete) {
     EXPECT_EQ(f.message->_DescText.Get()->text(), "Você já completou todos os baralhos.");
 }
 
+TEST(ShoppingView, ABoxIsNotSoldPastTheLimitOfUnopenedBoxes) {
+    ShopFixture f;
+    f.SetBalances(30, 0);
+    auto* pending = f.profile->PendingRewards();
+    ASSERT_NE(pending, nullptr);
+    while (pending->Entries.size() < RecordReader::kMaxChildren)
+        pending->Entries.emplace_back(static_cast<std::int32_t>(pending->Entries.size()),
+                                      static_cast<std::int32_t>(Itens::boxNormal), 1, "Test");
+    Callback callback;
+    f.built.buy->OpenItem(Itens::boxGreat, CurrenciesEnum::Beans, "x", 1, 15, 1, false, &callback);
+    f.built.buy->BuyButton();
+    f.world().RunFrames(1);
+    EXPECT_EQ(f.Balances().Beans, 30) << "no room for the box: nothing taken";
+    EXPECT_EQ(callback.calls, 0);
+    EXPECT_TRUE(f.panel.opens.empty());
+}
+
 TEST(ShoppingView, TheTablePriceIsChargedWhateverTheButtonReads) {
     ShopFixture f;
     f.SetBalances(20, 0);
