@@ -102,6 +102,8 @@ const UiRow kTestAdsRows[] = {
 };
 #endif
 
+constexpr int kTopTitleSize = 44;
+
 // The figure's world units in canvas units, and where its root goes for the figure to stand in
 // the middle of its holder (the parts stand above and left of the root).
 constexpr float kFigureScale = 75;
@@ -137,6 +139,13 @@ void BuildTopTitles(World& world, GameObject& content, MainTopView& top) {
     auto layout = UiLayout::Build(world, content, kTopTitleRows, ScreenTheme());
     layout.At("TopTitles").SetSiblingIndex(1);
     layout.Get<ui::Image>("TopLine")->raycastTarget = false;
+    // On one line beside the balances: a popup's long title ("CONFIGURAÇÕES") would wrap at the
+    // screens' title size.
+    for (const char* name : {"TopTitleLeft", "TopTitleCenter"}) {
+        auto* label = layout.Get<ui::Label>(name);
+        label->setFontSize(kTopTitleSize);
+        label->setWrap(false);
+    }
     top._PanelNameLeftText = layout.Get<ui::Label>("TopTitleLeft");
     top._PanelNameCenterText = layout.Get<ui::Label>("TopTitleCenter");
     top._TopLignImage = layout.Find("TopLine");

@@ -380,6 +380,9 @@ PlayerButtonLayout* MakeCell(World& world, GameObject& parent) {
     cell->_PlayerImageSkin = layout.Get<ui::Image>("PlayerCellSkin");
     cell->_ClassLevelImage = layout.Get<ui::Image>("PlayerCellClass");
     cell->_unlockButton = layout.Get<ui::Button>("PlayerCellUnlock");
+    // The cell is narrow: a smaller caption keeps "DESBLOQUEAR" on one line.
+    if (auto* text = layout.At("PlayerCellUnlock").FindChild("Text"))
+        if (auto* caption = text->GetComponent<ui::Label>()) caption->setFontSize(30);
     cell->_dimed = layout.Find("PlayerCellDim");
     cell->_playerAlarmImage = layout.Find("PlayerCellNew");
     cell->panelMaterialView = layout.At("PlayerCell").AddComponent<PanelMaterialView>();
