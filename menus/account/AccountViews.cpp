@@ -138,6 +138,17 @@ void LeaveAccount(platform::engine::World& world, bool keepAddress) {
     if (auto* profile = VNTools::Profile()) profile->ClearAllData();
 }
 
+// A form's check before it sends: a refusal is said with the deny sound, a pass clicks.
+bool Judge(std::string_view refusal) {
+    if (!refusal.empty()) {
+        Toast(std::string(refusal));
+        Play(Sound::Button_deny);
+        return false;
+    }
+    Play(Sound::Button_click_out);
+    return true;
+}
+
 }  // namespace
 
 // --- AccountPart ---------------------------------------------------------------------------------
@@ -425,15 +436,8 @@ void ChancePasswordView::Start() {
 }
 
 bool ChancePasswordView::CheckInfo() {
-    auto refusal =
-        AccountRules::CheckPassword(Text(_Passrword), Text(_NewPassrword), Text(_ConfirmNewPassrword));
-    if (!refusal.empty()) {
-        Toast(std::string(refusal));
-        Play(Sound::Button_deny);
-        return false;
-    }
-    Play(Sound::Button_click_out);
-    return true;
+    return Judge(
+        AccountRules::CheckPassword(Text(_Passrword), Text(_NewPassrword), Text(_ConfirmNewPassrword)));
 }
 
 void ChancePasswordView::ChangePasswordButton() {
@@ -461,15 +465,8 @@ void ChangeMailView::Start() {
 }
 
 bool ChangeMailView::CheckInfo() {
-    auto refusal =
-        AccountRules::CheckAddressChange(Text(_InputPassword), Text(_InputMail), Text(_InputConfirmMail));
-    if (!refusal.empty()) {
-        Toast(std::string(refusal));
-        Play(Sound::Button_deny);
-        return false;
-    }
-    Play(Sound::Button_click_out);
-    return true;
+    return Judge(
+        AccountRules::CheckAddressChange(Text(_InputPassword), Text(_InputMail), Text(_InputConfirmMail)));
 }
 
 void ChangeMailView::ChangeMail() {
@@ -522,13 +519,7 @@ void DeleteAccountView::Start() {
 }
 
 bool DeleteAccountView::CheckInfo() {
-    if (Text(_passwordField).empty()) {
-        Toast(T::kTypePassword);
-        Play(Sound::Button_deny);
-        return false;
-    }
-    Play(Sound::Button_click_out);
-    return true;
+    return Judge(Text(_passwordField).empty() ? T::kTypePassword : "");
 }
 
 void DeleteAccountView::DeleteButton() {
