@@ -81,11 +81,19 @@ ui::InputField* Field(const UiLayout& layout, const std::string& id, int limit) 
     return field;
 }
 
+// The panel wakes once its parts are set: its root stays off until Wake.
 template <class View>
 View* Shut(const UiLayout& layout, const char* id) {
     auto& root = layout.At(id);
+    root.SetActive(false);
     auto* view = root.AddComponent<View>();
     view->_canvas = UiLayout::HiddenGroup(root);
+    return view;
+}
+
+template <class View>
+View* Wake(View* view) {
+    view->gameObject().SetActive(true);
     return view;
 }
 
@@ -102,7 +110,7 @@ SendMailView* BuildFeedback(World& world, GameObject& parent, RateGameView& rate
     view->warningText = layout.Get<ui::Label>("FeedbackWarning");
     view->rateGameView = &rate;
     rate.sendMailView = view;
-    return view;
+    return Wake(view);
 }
 
 RateGameView* BuildRate(World& world, GameObject& parent) {
@@ -111,7 +119,7 @@ RateGameView* BuildRate(World& world, GameObject& parent) {
     view->_CloseButtons = {layout.Get<ui::Button>("RateLater")};
     view->_RateButton = layout.Get<ui::Button>("RateStore");
     view->_OpinionButton = layout.Get<ui::Button>("RateOpinion");
-    return view;
+    return Wake(view);
 }
 
 SupportView* BuildSupport(World& world, GameObject& parent) {
@@ -122,7 +130,7 @@ SupportView* BuildSupport(World& world, GameObject& parent) {
     view->_EmailIcon = layout.Get<ui::Image>("SupportEmailIcon");
     view->_MessageInput = Field(layout, "SupportMessage", kMessageLimit);
     view->_SendMsgButton = layout.Get<ui::Button>("SupportSend");
-    return view;
+    return Wake(view);
 }
 
 std::span<const UiRow> FeedbackRows() {
