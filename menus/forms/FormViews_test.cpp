@@ -21,6 +21,7 @@
 #include "framework/services/VNDataBase.h"
 #include "framework/sound/testing/SoundProbe.h"
 #include "framework/widgets/ScreenTheme.h"
+#include "menus/MenuController.h"
 #include "menus/account/testing/ScriptedAuth.h"
 #include "menus/forms/FormScreens.h"
 #include "menus/forms/FormTexts.h"
@@ -180,6 +181,21 @@ TEST(RateGameView, DueInTheChainAtAWakeWithPointsUntilItOpened) {
     f.rate->OnMenuWake(5);
     EXPECT_FALSE(f.rate->callRateGame) << "once a run";
     EXPECT_EQ(f.world.prefs().GetInt(RateGameView::kLaunchKey), 1);
+}
+
+TEST(RateGameView, TheMenuWakeMakesItDueBeforeTheChainRuns) {
+    for (int pending : {0, 5}) {
+        SCOPED_TRACE(pending);
+        Forms f;
+        f.records.pending = pending;
+        f.chain->runOnStart = true;
+        auto* menu = f.world.CreateGameObject("Menu")->AddComponent<MenuController>();
+        menu->rateGameView = f.rate;
+        menu->Take(*f.chain);
+        f.world.RunFrames(2);
+        EXPECT_EQ(f.rate->shown(), pending > 0);
+        EXPECT_EQ(f.chain->Running(), pending > 0);
+    }
 }
 
 TEST(RateGameView, RateOpensTheStorePageAndCloses) {
