@@ -5,6 +5,7 @@
 #include "framework/panels/VNBackButton.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
+#include "menus/forms/FormViews.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "playerdata/catalogue/VNDefinitions.h"
@@ -33,6 +34,7 @@ void MenuController::Start() {
     clock.setTimeScale(clock.normalTimeScale());
     if (auto* sound = VNTools::Sound()) sound->PlayMusic(Music::Menu);
     pointsToReceiveAux = records ? records->TrophyPointsToReceive() : 0;
+    if (auto* rate = rateGameView.Get()) rate->OnMenuWake(pointsToReceiveAux);
     if (runChain_) CheckPoints();
     // A castle match is over once its player is back in the menu.
     if (auto* game = VNTools::GameController()) game->castleEvent = false;

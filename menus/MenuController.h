@@ -6,6 +6,7 @@
 #include "progression/menu/IMenuController.h"
 
 class MenuChain;
+class RateGameView;
 class TrophyHeaderView;
 
 // The menu's wake and its popup chain. At the menu's first frame it blocks the back key, shows the
@@ -15,6 +16,8 @@ class TrophyHeaderView;
 class MenuController : public platform::engine::Component, public IMenuController {
   public:
     platform::engine::Ref<TrophyHeaderView> trophyHeaderView;
+    // Told at the wake whether trophy points are pending, which makes it due in this chain.
+    platform::engine::Ref<RateGameView> rateGameView;
     // The trophy points pending when the menu woke; cleared once the chain has nothing more due.
     std::int32_t pointsToReceiveAux = 0;
 

@@ -30,6 +30,8 @@
 #include "framework/time/VNOnlineTime.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/UiParts.h"
+#include "menus/forms/FormScreens.h"
+#include "menus/forms/FormViews.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Log.h"
@@ -51,7 +53,6 @@
 #include "playerdata/signin/VNUsers.h"
 #include "progression/rewards/VNRewards.h"
 #include "scenes/HubTexts.h"
-#include "scenes/ReportPlaceholderView.h"
 
 using namespace platform;
 using engine::GameObject;
@@ -61,8 +62,8 @@ using A = UiRow::Anchor;
 
 namespace {
 
-// In drawing order: later rows draw over earlier ones.
-const UiRow kHubLayout[] = {
+// In drawing order: later rows draw over earlier ones; the support form goes between the two tables.
+const UiRow kSplashLayout[] = {
     {"SplashView", K::Image, "", A::Stretch, 0, 0, 0, 0, "splash.back"},
     {"Logo", K::Image, "SplashView", A::Center, 0, -320, 760, 300, "splash.logo"},
     {"LogoTitle", K::Label, "Logo", A::Stretch, 0, 0, 0, 0, "title", HubTexts::kSplashTitle},
@@ -70,14 +71,10 @@ const UiRow kHubLayout[] = {
     {"Status", K::Label, "SplashView", A::Bottom, 0, 400, 960, 80, "text", SceneFlowTexts::kConnecting},
     {"ReportButton", K::Button, "SplashView", A::Bottom, -230, 120, 400, 120, "button", HubTexts::kReport},
     {"ReloadButton", K::Button, "SplashView", A::Bottom, 230, 120, 400, 120, "button", HubTexts::kReload},
+};
 
-    {"Report", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"ReportShade", K::Image, "Report", A::Stretch, 0, 0, 0, 0, "shade"},
-    {"ReportPanel", K::Image, "Report", A::Center, 0, 0, 900, 620, "panel.light"},
-    {"ReportTitle", K::Label, "ReportPanel", A::Top, 0, 40, 820, 110, "title.dark", HubTexts::kReportTitle},
-    {"ReportBody", K::Label, "ReportPanel", A::Center, 0, 0, 820, 200, "text.dark", HubTexts::kReportBody},
-    {"ReportClose", K::Button, "ReportPanel", A::Bottom, 0, 40, 400, 120, "button", HubTexts::kClose},
-
+// Over the splash and the support form, under everything else.
+const UiRow kHubLayout[] = {
     {"Message", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
     {"MessageShade", K::Image, "Message", A::Stretch, 0, 0, 0, 0, "shade"},
     {"MessagePanel", K::Image, "Message", A::Center, 0, 0, 900, 720, "panel.light"},
@@ -135,7 +132,7 @@ std::shared_ptr<render::Sprite> ChristmasSplash() {
     return render::Sprite::Create(texture);
 }
 
-void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& report) {
+void BuildSplash(const UiLayout& ui, VNScenes& scenes, SupportView& support) {
     auto* object = ui.Find("SplashView");
     auto* view = object->AddComponent<SplashSeasonView>();
     view->_canvas = object->AddComponent<ui::CanvasGroup>();
@@ -149,16 +146,8 @@ void BuildSplash(const UiLayout& ui, VNScenes& scenes, ReportPlaceholderView& re
     view->_ReloadButton = ui.Get<ui::Button>("ReloadButton");
     ui.Find("ReportButton")->SetActive(false);
     ui.Find("ReloadButton")->SetActive(false);
-    view->supportView = &report;
+    view->supportView = &support;
     scenes.splashSeasonView = view;
-}
-
-ReportPlaceholderView& BuildReport(const UiLayout& ui) {
-    auto* object = ui.Find("Report");
-    UiLayout::HiddenGroup(*object);
-    auto* view = object->AddComponent<ReportPlaceholderView>();
-    view->_CloseButtons = {ui.Get<ui::Button>("ReportClose")};
-    return *view;
 }
 
 void BuildMessages(const UiLayout& ui, VNMessages& messages) {
@@ -269,9 +258,10 @@ VNTools& HubBuilder::Build(engine::World& world) {
 
     auto* canvasObject = world.CreateGameObject(kCanvasName, hub);
     canvasObject->AddComponent<ui::Canvas>();
+    auto splash = UiLayout::Build(world, *canvasObject, kSplashLayout, ScreenTheme());
+    auto* support = FormScreens::BuildSupport(world, *canvasObject);
     auto ui = UiLayout::Build(world, *canvasObject, kHubLayout, ScreenTheme());
-    auto& report = BuildReport(ui);
-    BuildSplash(ui, *scenes, report);
+    BuildSplash(splash, *scenes, *support);
     BuildMessages(ui, *messages);
     BuildFades(ui, *scenes);
     BuildPopup(ui, *popup);

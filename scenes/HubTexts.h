@@ -7,8 +7,6 @@ namespace HubTexts {
 inline constexpr std::string_view kSplashTitle = "TRUCO";
 inline constexpr std::string_view kReport = "Reportar";
 inline constexpr std::string_view kReload = "Recarregar";
-inline constexpr std::string_view kReportTitle = "Reportar um problema";
-inline constexpr std::string_view kReportBody = "O formulário de suporte chega em breve.";
 inline constexpr std::string_view kClose = "Fechar";
 inline constexpr std::string_view kOk = "OK";
 inline constexpr std::string_view kCancel = "Cancelar";

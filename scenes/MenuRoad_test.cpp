@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "framework/hub/VNTools.h"
+#include "framework/services/VNDataBase.h"
 #include "match/engine/MatchManager.h"
 #include "match/engine/MatchRandom.h"
 #include "match/engine/PlayerManager.h"
@@ -39,6 +40,7 @@
 #include "scenes/LobbyServer.h"
 #include "scenes/MatchScene.h"
 #include "scenes/testing/AppTestWorld.h"
+#include "scenes/testing/ChainTesting.h"
 #include "scenes/testing/RoadTesting.h"
 #include "table/controls/UIPlayerController.h"
 #include "table/presentation/TableScene.h"
@@ -89,8 +91,8 @@ TEST(MenuRoad, ANewPlayerWalksFromTheStoryThroughAQuickMatchToHisTrophies) {
     ASSERT_TRUE(spinner && world.RunUntil([&] { return spinner->stoppedOn() >= 0; }, 30));
     world.RunFor(1);
     world.TapOn("BonusCollect");
-    auto* chain = world.FindObjectOfType<MenuChain>();
-    ASSERT_TRUE(chain && world.RunUntil([&] { return !chain->Running(); }, 30)) << "the chain ends";
+    ASSERT_TRUE(scenes::testing::EndMenuChain(world, 30)) << "the chain ends";
+    EXPECT_TRUE(VNTools::Db()->hasRated) << "the trophies pending at the wake brought the rate prompt";
     auto* header = world.FindObjectOfType<TrophyHeaderView>();
     ASSERT_TRUE(header);
     const std::string shown = header->pointsText->text();

@@ -16,6 +16,7 @@
 #include "menus/MainCharacterView.h"
 #include "menus/MainTopView.h"
 #include "menus/MenuController.h"
+#include "menus/forms/FormViews.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
@@ -31,6 +32,7 @@
 #include "scenes/MenuCastle.h"
 #include "scenes/MenuCharacters.h"
 #include "scenes/MenuDecks.h"
+#include "scenes/MenuForms.h"
 #include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
 #include "scenes/MenuProfile.h"
@@ -260,8 +262,11 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuVoices(world, content);
     BuildMenuAccount(world, content);
     BuildMenuSettings(world, content);
+    // The chain's last step, over every panel.
+    auto* rate = BuildMenuForms(world, content, *chain);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;
+    menu->rateGameView = rate;
     menu->Take(*chain);
 }

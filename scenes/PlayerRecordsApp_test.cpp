@@ -39,6 +39,7 @@
 #include "scenes/MenuWorldMap.h"
 #include "scenes/QuickMatch.h"
 #include "scenes/testing/AppTestWorld.h"
+#include "scenes/testing/ChainTesting.h"
 #include "table/presentation/TableScene.h"
 #include "table/results/EndGameView.h"
 #include "table/results/ResultsCatalogue.h"
@@ -368,8 +369,7 @@ TEST(PlayerRecordsApp, AWonMatchsTrophiesGoThroughTheBonusWheelIntoTheRoadAndSta
         auto* header = world->FindObjectOfType<TrophyHeaderView>();
         ASSERT_TRUE(header && header->moveTowardsTrophy.Get());
         EXPECT_TRUE(header->moveTowardsTrophy->runing) << "the fly-in";
-        auto* chain = world->FindObjectOfType<MenuChain>();
-        ASSERT_TRUE(world->RunUntil([&] { return !chain->Running(); }, 30)) << "the chain ends";
+        ASSERT_TRUE(scenes::testing::EndMenuChain(*world, 30)) << "the chain ends";
         EXPECT_EQ(header->pointsText->text(), std::to_string(total));
         world->TapOn("TrophyOpenRoad");
         ASSERT_TRUE(world->RunUntil([&] { return world->FindObjectOfType<TrophyRoadView>()->shown(); }, 5));
@@ -419,8 +419,7 @@ TEST(PlayerRecordsApp, AWonMatchsTokensReachTheSeasonButtonAndStay) {
         auto world = Start(dir);
         ASSERT_TRUE(world->ReachScene(TrucoScene::MENU));
         ASSERT_GE(SpinTheBonusWheel(*world), 0);
-        auto* chain = world->FindObjectOfType<MenuChain>();
-        ASSERT_TRUE(world->RunUntil([&] { return !chain->Running(); }, 60)) << "the chain ends";
+        ASSERT_TRUE(scenes::testing::EndMenuChain(*world, 60)) << "the chain ends";
         auto& s = *SeasonActions::Current(*VNTools::Profile());
         EXPECT_EQ(s.TokensToReceive, 0);
         EXPECT_EQ(s.Tier, expected.tiersGained);
@@ -501,8 +500,7 @@ TEST(PlayerRecordsApp, AWonMapMatchCompletesItsLevelAndOpensTheNextOnes) {
                   LevelStatus::canUnlock);
         world->RunFor(1);
         world->TapOn("ObjectiveContinue");
-        auto* chain = world->FindObjectOfType<MenuChain>();
-        ASSERT_TRUE(world->RunUntil([&] { return !chain->Running(); }, 60)) << "the chain ends";
+        ASSERT_TRUE(scenes::testing::EndMenuChain(*world, 60)) << "the chain ends";
     }
     const auto stored = Stored(dir, "Players/" + uid);
     const auto statusOf = [&](LevelSelected level) {

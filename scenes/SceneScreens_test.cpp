@@ -71,7 +71,7 @@ TEST_F(ScreensTest, Splash) {
     EXPECT_EQ(world.FindAny("ReportButton"), nullptr) << "not before 22 s";
 }
 
-TEST_F(ScreensTest, SplashAfter22sWithReportAndReloadAndTheReportForm) {
+TEST_F(ScreensTest, SplashAfter22sWithReportAndReloadAndTheSupportForm) {
     // A start that never ends: the start-up chain stops at its probe.
     world.RunFrames(1);
     VNTools::Get<VNBackend>()->StopAllRoutines();
@@ -85,10 +85,10 @@ TEST_F(ScreensTest, SplashAfter22sWithReportAndReloadAndTheReportForm) {
     world.FindAny("ReportButton")->GetComponent<ui::Button>()->Press();
     world.RunFor(0.2f);  // the buttons' tint settles
     world.Render();
-    world.SaveArtifact("report_placeholder.png");
-    EXPECT_GT(Face(world, "ReportPanel", kCream), 0.9);
-    EXPECT_TRUE(world.HasText("ReportTitle"));
-    EXPECT_GT(Face(world, "ReportClose", kGold), 0.9);
+    world.SaveArtifact("support_splash.png");
+    EXPECT_GT(Face(world, "SupportTitle", kCream), 0.9);
+    EXPECT_TRUE(world.HasText("SupportTitle"));
+    EXPECT_GT(Face(world, "SupportSend", kGold), 0.9);
     EXPECT_EQ(VNTools::BackButton()->TotalOpened(), 1);
 }
 
