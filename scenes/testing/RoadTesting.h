@@ -4,6 +4,7 @@
 // match against bots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,10 +72,15 @@ class RoomHost {
 
 // The app started with `--server` naming the host (see apps/truco/main.cpp), drawing seldom: the
 // road reads its texts, not its pixels.
-inline std::unique_ptr<AppTestWorld> StartApp(const RoomHost& host, std::uint64_t seed) {
+// `dataDir` keeps the data folder across a restart; `setup` adds to the services before the start.
+inline std::unique_ptr<AppTestWorld> StartApp(const RoomHost& host, std::uint64_t seed,
+                                              const std::filesystem::path& dataDir = {},
+                                              const std::function<void(AppTestWorld&)>& setup = {}) {
     AppTestWorld::Settings settings;
     settings.frameDelta = 0.1f;
+    settings.dataDir = dataDir;
     return std::make_unique<AppTestWorld>(settings, [&](AppTestWorld& w) {
+        if (setup) setup(w);
         w.Service<platform::render::Renderer>().SetDrawInterval(10);
         // As `--seed`: the deals and the bots' draws.
         w.Service<G::MatchRandom>().Seed(seed);
