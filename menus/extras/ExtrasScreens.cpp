@@ -29,13 +29,13 @@ namespace {
 // Under the home's bottom row, above the banner: seen before any mode is chosen.
 const UiRow kEventRows[] = {
     {"EventBox", K::Image, "", A::TopLeft, 140, 1664, 800, 84, "panel"},
-    {"EventTitle", K::Label, "EventBox", A::TopLeft, 12, 0, 190, 84, "title", T::kEvent},
-    {"EventMode", K::Image, "EventBox", A::TopLeft, 206, 10, 190, 64, "bar.back"},
+    {"EventTitle", K::Label, "EventBox", A::TopLeft, 10, 0, 170, 84, "title", T::kEvent},
+    {"EventMode", K::Image, "EventBox", A::TopLeft, 186, 10, 190, 64, "bar.back"},
     {"EventModeText", K::Label, "EventMode", A::Stretch, 0, 0, 0, 0, "text.small", T::kEventMode},
     {"EventLock", K::Image, "EventMode", A::Stretch, 0, 0, 0, 0, "button.red"},
     {"EventLockText", K::Label, "EventLock", A::Stretch, 0, 0, 0, 0, "text.small", T::kLocked},
-    {"EventLabel", K::Label, "EventBox", A::TopLeft, 404, 0, 180, 84, "text.small"},
-    {"EventTime", K::Label, "EventBox", A::TopLeft, 584, 0, 206, 84, "text"},
+    {"EventLabel", K::Label, "EventBox", A::TopLeft, 384, 0, 170, 84, "text.small"},
+    {"EventTime", K::Label, "EventBox", A::TopLeft, 556, 0, 236, 84, "text"},
 };
 
 // A garland over the character's panel.
@@ -79,6 +79,8 @@ const UiRow kPerfilMoreRows[] = {
 
 // Small boxes: captions a size under the theme's, to stay on one line.
 constexpr int kSmallCaption = 26;
+constexpr int kEventTitle = 36;
+constexpr int kEventTime = 32;
 
 void SmallCaptions(GameObject& root) {
     for (auto* label : root.GetComponentsInChildren<ui::Label>(true)) label->setFontSize(kSmallCaption);
@@ -113,6 +115,8 @@ EventsController* BuildEventWindow(World& world, GameObject& parent) {
     events->_timeLeft = layout.Get<ui::Label>("EventTime");
     for (const char* id : {"EventModeText", "EventLockText", "EventLabel"})
         layout.Get<ui::Label>(id)->setFontSize(kSmallCaption);
+    layout.Get<ui::Label>("EventTitle")->setFontSize(kEventTitle);
+    layout.Get<ui::Label>("EventTime")->setFontSize(kEventTime);
     return events;
 }
 
