@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/hub/IOnlineTime.h"
 #include "framework/panels/ToastView.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "menus/LobbyScreens.h"
 #include "menus/LobbyViews.h"
+#include "menus/extras/EventsController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
@@ -205,6 +207,49 @@ TEST(SetupSelectors, TheBlackoutModeIsLockedWhileThePlayersEventsAreClosed) {
         EXPECT_EQ(MatchSetup::Toast(create), c.toast);
         EXPECT_EQ(create.gameModeSelected == GameMode::BLACKOUT, c.chosen);
         EXPECT_EQ(blackout->_focus->activeSelf(), c.chosen);
+    }
+}
+
+// The server-based clock the menu's event window reads.
+struct ServerNow : IOnlineTime {
+    DateTime now;
+    DateTime GetTime() const override { return now; }
+};
+
+TEST(SetupSelectors, TheMenusEventWindowReachesTheBlackoutSelector) {
+    struct Case {
+        const char* why;
+        DateTime now;
+        bool windowGone;
+        std::string_view toast;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"Monday: closed", DateTime(2026, 12, 28, 10), false, "Evento não está ativo no momento.", false},
+        {"Saturday: open", DateTime(2026, 12, 26, 10), false, "", true},
+        {"a closed window gone with its menu", DateTime(2026, 12, 28, 10), true, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        MatchSetup f;
+        ServerNow clock;
+        clock.now = c.now;
+        VNTools::Register<IOnlineTime>(&clock);
+        f.SetFlag(GameUtilsBool::EventModes, true);
+        auto& create = *f.lobby.create;
+        auto* events = f.world().CreateGameObject("Events", f.canvas)->AddComponent<EventsController>();
+        for (auto& selector : create.selectGameModeButton) events->Inform(*selector);
+        f.Run();
+        if (c.windowGone) f.world().DestroyImmediate(&events->gameObject());
+        create.OpenPanel(GameMode::TROFEU);
+        f.Run();
+        MatchSetup::ClearToast(create);
+        create.selectGameModeButton[1]->_ClickButton->Press();
+        EXPECT_EQ(MatchSetup::Toast(create), c.toast);
+        EXPECT_EQ(create.gameModeSelected == GameMode::BLACKOUT, c.chosen);
+        create.selectGameModeButton[0]->_ClickButton->Press();
+        EXPECT_EQ(create.gameModeSelected, GameMode::TROFEU) << "the trophy mode never asks the window";
+        VNTools::Unregister<IOnlineTime>(&clock);
     }
 }
 

@@ -32,6 +32,7 @@
 #include "scenes/MenuCastle.h"
 #include "scenes/MenuCharacters.h"
 #include "scenes/MenuDecks.h"
+#include "scenes/MenuExtras.h"
 #include "scenes/MenuForms.h"
 #include "scenes/MenuLobby.h"
 #include "scenes/MenuNickName.h"
@@ -264,6 +265,7 @@ void BuildMenuScene(World& world, GameObject& root, GameObject& content) {
     BuildMenuSettings(world, content);
     // The chain's last step, over every panel.
     auto* rate = BuildMenuForms(world, content, *chain);
+    BuildMenuExtras(world, content);
     // Last: the wake comes before the chain's first run, which the name prompt may have cancelled.
     auto* menu = root.AddComponent<MenuController>();
     menu->trophyHeaderView = trophies.header;

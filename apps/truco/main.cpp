@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
             continue;
         }
         world.Frame(std::min(dt, 1.0f / 3.0f));
-        if (renderer.quitRequested()) break;
+        if (renderer.quitRequested() || world.quitRequested()) break;
         // The command line's match takes the menus' place once the start-up chain has handed over
         // to the menu (signing in as a guest on a first start): begun earlier, the chain's own
         // hand-over would take the player out of the match.

@@ -24,13 +24,18 @@ void VNBackButton::RemoveEvent(const BackEvent& event) {
     if (!backEvents.empty() && backEvents.back() == event) backEvents.pop_back();
 }
 
+void VNBackButton::ClearBottomEvent(const BackEvent& event) {
+    if (bottomEvent_ == event) bottomEvent_.reset();
+}
+
 void VNBackButton::ClearList() {
     backEvents.clear();
+    bottomEvent_.reset();
     buttonBlocked = false;
 }
 
 bool VNBackButton::CanReturn() const {
-    return timeToClose > kRepeatDelay && !backEvents.empty() && !buttonBlocked;
+    return timeToClose > kRepeatDelay && (!backEvents.empty() || bottomEvent_) && !buttonBlocked;
 }
 
 void VNBackButton::Update() {
@@ -45,7 +50,11 @@ void VNBackButton::ClickReturn() {
 }
 
 void VNBackButton::RunTop() {
-    if (backEvents.empty()) return;
+    if (backEvents.empty()) {
+        // Kept: the bottom action stays for the scene's life.
+        if (auto bottom = bottomEvent_) bottom->Invoke();
+        return;
+    }
     auto size = backEvents.size();
     if (auto top = backEvents.back()) top->Invoke();
     if (backEvents.size() == size) backEvents.pop_back();

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -21,6 +22,11 @@ class VNBackButton : public platform::engine::Component {
     void AddEvent(BackEvent event);
     // Pops the event only when it is the top one.
     void RemoveEvent(const BackEvent& event);
+    // The action under every panel (the home's own): run when no panel is open, never popped, and
+    // left alone by ReturnHome. ClearList drops it; Clear drops it only while it is still `event`.
+    void SetBottomEvent(BackEvent event) { bottomEvent_ = std::move(event); }
+    void ClearBottomEvent(const BackEvent& event);
+    const BackEvent& bottomEvent() const { return bottomEvent_; }
     int TotalOpened() const { return static_cast<int>(backEvents.size()); }
     void ClickReturn();
     // Closes every open panel, one per 0.1 s, the first with its click and the rest silently.
@@ -39,4 +45,5 @@ class VNBackButton : public platform::engine::Component {
     // Runs the top action; pops it when it is empty or popped nothing itself, so the stack never stalls.
     void RunTop();
     platform::engine::Routine ReturnHomeRoutine();
+    BackEvent bottomEvent_;
 };

@@ -233,6 +233,41 @@ TEST_F(PanelsTest, TheStackNeverStalls) {
     EXPECT_FALSE(back->buttonBlocked);
 }
 
+TEST_F(PanelsTest, TheBottomActionRunsOnlyWithNoPanelOpenAndStays) {
+    auto bottom = std::make_shared<engine::Event<>>();
+    int runs = 0;
+    bottom->Add([&] { ++runs; });
+    back->SetBottomEvent(bottom);
+    EXPECT_EQ(back->TotalOpened(), 0) << "not a panel of the stack";
+
+    panels[0]->Show();
+    world.RunFor(0.5f);
+    back->ClickReturn();
+    EXPECT_EQ(panels[0]->closed, 1);
+    EXPECT_EQ(runs, 0) << "the panel goes first";
+    world.RunFor(0.5f);
+    back->ClickReturn();
+    world.RunFor(0.5f);
+    back->ClickReturn();
+    EXPECT_EQ(runs, 2) << "never popped";
+    back->ClickReturn();
+    EXPECT_EQ(runs, 2) << "the repeat delay holds for it too";
+
+    ShowAll();
+    back->ReturnHome();
+    world.RunFor(0.5f);
+    EXPECT_EQ(runs, 2) << "closing every panel stops above it";
+    EXPECT_EQ(back->TotalOpened(), 0);
+
+    back->ClearBottomEvent(std::make_shared<engine::Event<>>());
+    EXPECT_EQ(back->bottomEvent(), bottom) << "only its own owner clears it";
+    back->ClearList();
+    EXPECT_FALSE(back->bottomEvent()) << "a scene change drops it";
+    world.RunFor(0.5f);
+    back->ClickReturn();
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(PanelsTest, TheMessageTurnsItsSpinnerIntoButtonsWithOneOpenClick) {
     auto* object = world.CreateGameObject("Message");
     object->SetActive(false);  // wired before it wakes, as a scene build does

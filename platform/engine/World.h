@@ -95,6 +95,9 @@ class World {
     void SetApplicationPaused(bool paused);
     void SetApplicationFocus(bool focused);
     bool applicationPaused() const { return paused_; }
+    // Asks the app's frame loop to end after the current frame, as a player's quit does.
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     using HookId = std::uint64_t;
     HookId AddFrameHook(FramePhase phase, std::function<void()> hook);
@@ -186,6 +189,7 @@ class World {
     HookId nextHook_ = 0;
     int deferring_ = 0;
     bool paused_ = false;
+    bool quitRequested_ = false;
     bool shutDown_ = false;
 };
 
