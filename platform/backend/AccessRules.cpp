@@ -43,7 +43,8 @@ std::optional<std::string> CheckRankingEntry(const std::string& uid, const Json&
         !IsText(e["Nickname"], PlayerNodeRules::kMaxNickName))
         return "a ranking entry's texts are malformed";
     for (const char* key : {"AvatarID", "NickColorID", "Subscriber", "Score"})
-        if (!has(key) || !IsInt64(e[key])) return std::string("a ranking entry's ") + key + " is not an integer";
+        if (!has(key) || !IsInt64(e[key]))
+            return std::string("a ranking entry's ") + key + " is not an integer";
     return std::nullopt;
 }
 

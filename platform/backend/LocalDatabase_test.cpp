@@ -327,7 +327,7 @@ TEST_F(DatabaseTest, ARankingEntryIsTheGamesSevenValuesUnderItsOwnAccount) {
     // The ranking reader files entries under their "AccountUid", so an entry claiming another
     // account would stand in for that player's row; any other content would be unbounded.
     auto entry = [](const char* account, Json score) {
-        return Json{{"AccountUid", account}, {"FacebookID", ""}, {"AvatarID", 3},    {"Nickname", "Ana"},
+        return Json{{"AccountUid", account}, {"FacebookID", ""}, {"AvatarID", 3}, {"Nickname", "Ana"},
                     {"NickColorID", 0},      {"Subscriber", 0},  {"Score", score}};
     };
     auto with = [&](const char* key, Json value) {
@@ -347,7 +347,9 @@ TEST_F(DatabaseTest, ARankingEntryIsTheGamesSevenValuesUnderItsOwnAccount) {
         {"a value too few", {{"Ranking/Monthly/u1", Json{{"AccountUid", "u1"}, {"Score", 5}}}}, false},
         {"an extra value", {{"Ranking/Monthly/u1", with("Extra", 1)}}, false},
         {"a score that is text", {{"Ranking/Monthly/u1", with("Score", "900")}}, false},
-        {"a score past 64 bits", {{"Ranking/Monthly/u1", with("Score", Json(18446744073709551615ull))}}, false},
+        {"a score past 64 bits",
+         {{"Ranking/Monthly/u1", with("Score", Json(18446744073709551615ull))}},
+         false},
         {"a nickname too long", {{"Ranking/Monthly/u1", with("Nickname", std::string(200, 'a'))}}, false},
         {"a node inside", {{"Ranking/Monthly/u1/Score/x", 1}}, false},
         {"own entry", {{"Ranking/Monthly/u1", entry("u1", 10)}}, true},
@@ -355,7 +357,9 @@ TEST_F(DatabaseTest, ARankingEntryIsTheGamesSevenValuesUnderItsOwnAccount) {
         {"renamed later", {{"Ranking/Monthly/u1/AccountUid", "u2"}}, false},
         {"a value removed", {{"Ranking/Monthly/u1/Nickname", nullptr}}, false},
         {"an extra value later", {{"Ranking/Monthly/u1/More", 1}}, false},
-        {"every period", {{"Ranking/Daily/u1", entry("u1", 1)}, {"Ranking/ClubMonthly/u1", entry("u1", 2)}}, true},
+        {"every period",
+         {{"Ranking/Daily/u1", entry("u1", 1)}, {"Ranking/ClubMonthly/u1", entry("u1", 2)}},
+         true},
         {"removal", {{"Ranking/Daily/u1", nullptr}}, true},
     };
     for (auto& c : cases) {
