@@ -102,10 +102,17 @@ struct Player {
     std::unique_ptr<BackendWireClient> client;
     std::string uid;
 };
+// The server limits account creation per address, so the players come from many loopback
+// addresses, a few from each, as real ones come from many.
+std::string NextPlayerAddress() {
+    static int created = 0;
+    int i = created++ / 8;
+    return "127.2." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
+}
 std::optional<Player> NewPlayer() {
     auto& server = Server::Get();
     if (server.port() == 0) return std::nullopt;
-    Player p{std::make_unique<BackendWireClient>(server.port()), ""};
+    Player p{std::make_unique<BackendWireClient>(server.port(), NextPlayerAddress()), ""};
     if (!p.client->Hello(60)) return std::nullopt;
     p.uid = p.client->SignInAnonymously(60).uid;
     if (p.uid.empty()) return std::nullopt;

@@ -109,6 +109,22 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--backend-max-listeners", bc.maxListeners,
                    "Most database listeners per backend connection")
         ->capture_default_str();
+    auto& al = bc.authLimits;
+    double accountsPerMinute = al.accountCreations.perSecond * 60;
+    double resetsPerHour = al.passwordResets.perSecond * 3600;
+    double checksPerMinute = al.passwordChecks.perSecond * 60;
+    cli.add_option("--backend-accounts-per-minute", accountsPerMinute,
+                   "New anonymous accounts per minute and address (twice as many at once)")
+        ->capture_default_str();
+    cli.add_option("--backend-resets-per-hour", resetsPerHour,
+                   "Password resets per hour and address, and reset mails per hour to one e-mail address")
+        ->capture_default_str();
+    cli.add_option("--backend-password-checks-per-minute", checksPerMinute,
+                   "Password sign-ins per minute and address (a third of it at once)")
+        ->capture_default_str();
+    cli.add_option("--backend-hash-threads", bc.hashThreads,
+                   "Threads that hash passwords; 0: half the cores, at most two")
+        ->capture_default_str();
     auto* httpPort =
         cli.add_option("--http-port", o.httpPort,
                        "Port of the time page (GET /time answers 200 with a Date header) on --bind, "
@@ -173,6 +189,17 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
         bc.opsBurst = std::max(bc.opsBurst, bc.opsPerSecond);
+        if (!(accountsPerMinute > 0) || !(resetsPerHour > 0) || !(checksPerMinute > 0)) {
+            exitCode = 2;
+            output =
+                "--backend-accounts-per-minute, --backend-resets-per-hour and "
+                "--backend-password-checks-per-minute must be positive\n";
+            return std::nullopt;
+        }
+        al.accountCreations = {accountsPerMinute / 60, std::max(1.0, 2 * accountsPerMinute)};
+        al.passwordResets = {resetsPerHour / 3600, std::max(1.0, resetsPerHour)};
+        al.resetMails = al.passwordResets;
+        al.passwordChecks = {checksPerMinute / 60, std::max(1.0, checksPerMinute / 3)};
     }
     o.timePage = httpPort->count() > 0;
     c.strict = !permissive;

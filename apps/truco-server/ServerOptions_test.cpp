@@ -167,6 +167,16 @@ TEST(ServerOptions, TheBackendStartsOnlyWithAPortAndADataFolderOnLoopback) {
          2,
          false,
          ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
+          "--backend-accounts-per-minute", "0"},
+         2,
+         false,
+         ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
+          "--backend-password-checks-per-minute", "-3"},
+         2,
+         false,
+         ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -183,6 +193,34 @@ TEST(ServerOptions, TheBackendStartsOnlyWithAPortAndADataFolderOnLoopback) {
             EXPECT_EQ(o->backendCore.dataDir, "/tmp/d");
         }
     }
+}
+
+TEST(ServerOptions, TheBackendsAccountLimitsAreSettingsWithTheirDefaults) {
+    int code = -1;
+    std::string out;
+    const std::vector<std::string> base = {"--bind", "127.0.0.1",      "--backend-port",
+                                           "0",      "--backend-data", "/tmp/d"};
+    auto defaults = ParseServerOptions(base, code, out);
+    ASSERT_TRUE(defaults) << out;
+    auto& d = defaults->backendCore.authLimits;
+    EXPECT_DOUBLE_EQ(d.accountCreations.perSecond * 60, 5);
+    EXPECT_DOUBLE_EQ(d.accountCreations.burst, 10);
+    EXPECT_DOUBLE_EQ(d.passwordResets.perSecond * 3600, 3);
+    EXPECT_DOUBLE_EQ(d.passwordResets.burst, 3);
+    EXPECT_DOUBLE_EQ(d.passwordChecks.burst, 10);
+    EXPECT_EQ(defaults->backendCore.hashThreads, 0u);
+    auto args = base;
+    for (const char* a : {"--backend-accounts-per-minute", "60", "--backend-resets-per-hour", "6",
+                          "--backend-password-checks-per-minute", "90", "--backend-hash-threads", "3"})
+        args.push_back(a);
+    auto set = ParseServerOptions(args, code, out);
+    ASSERT_TRUE(set) << out;
+    auto& s = set->backendCore.authLimits;
+    EXPECT_DOUBLE_EQ(s.accountCreations.perSecond, 1);
+    EXPECT_DOUBLE_EQ(s.accountCreations.burst, 120);
+    EXPECT_DOUBLE_EQ(s.resetMails.perSecond * 3600, 6);
+    EXPECT_DOUBLE_EQ(s.passwordChecks.burst, 30);
+    EXPECT_EQ(set->backendCore.hashThreads, 3u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/backend/JsonTree.h"
@@ -65,7 +66,11 @@ auto Guarded(const char* what, AuthError& error, Body body) -> decltype(body()) 
 }  // namespace
 
 AuthCore::AuthCore(AuthCoreOptions options)
-    : options_(std::move(options)), idTokens_(std::make_shared<IdTokenRegistry>(options_.nowSeconds)) {
+    : options_(std::move(options)),
+      failures_(RateLimit{static_cast<double>(std::max(1, options_.maxFailedAttempts)) /
+                              static_cast<double>(std::max<std::int64_t>(1, options_.failureWindowSeconds)),
+                          static_cast<double>(std::max(1, options_.maxFailedAttempts))}),
+      idTokens_(std::make_shared<IdTokenRegistry>(options_.nowSeconds)) {
     if (!options_.hasher) options_.hasher = std::make_shared<PasswordHasher>();
     Open();
 }
@@ -144,53 +149,33 @@ AuthCore::Outcome AuthCore::CreateAnonymous() {
 
 // --- wrong-password limit ------------------------------------------------------------------------
 
-bool AuthCore::IsRateLimited(const std::string& email, const std::optional<AccountRecord>& record) {
-    Failures f;
-    if (record) {
-        f = {record->failedCount, record->failedSince};
-    } else if (auto it = unknownAddressFailures_.find(email); it != unknownAddressFailures_.end()) {
-        f = it->second;
-    }
-    std::int32_t count = Now() - f.since < options_.failureWindowSeconds ? f.count : 0;
-    // Checks still under way may all be wrong guesses.
-    if (auto it = pendingChecks_.find(email); it != pendingChecks_.end()) count += it->second;
-    return count >= options_.maxFailedAttempts;
+std::string AuthCore::FailureKey(const PasswordCheck& check) {
+    return check.client + '\n' + check.email;
 }
 
-void AuthCore::RecordFailure(const std::string& email, std::optional<AccountRecord>& record) {
+bool AuthCore::RecordFailure(std::optional<AccountRecord>& record) {
+    if (!record) return false;
     std::int64_t now = Now();
-    auto bump = [&](std::int32_t& count, std::int64_t& since) {
-        if (count == 0 || now - since >= options_.failureWindowSeconds) {
-            count = 1;
-            since = now;
-        } else {
-            ++count;
-        }
-    };
-    if (record) {
-        bump(record->failedCount, record->failedSince);
-        store_->Save(*record);
+    if (record->failedCount == 0 || now - record->failedSince >= options_.failureWindowSeconds) {
+        record->failedCount = 1;
+        record->failedSince = now;
     } else {
-        auto& f = unknownAddressFailures_[email];
-        bump(f.count, f.since);
+        ++record->failedCount;
     }
+    store_->Save(*record);
+    return record->failedCount > options_.accountBackoffFailures;
 }
 
-void AuthCore::ClearFailures(const std::string& email, AccountRecord& record) {
+void AuthCore::ClearFailures(const PasswordCheck& check, AccountRecord& record) {
     record.failedCount = 0;
     record.failedSince = 0;
-    unknownAddressFailures_.erase(email);
-}
-
-void AuthCore::EndCheck(const std::string& email) {
-    if (auto it = pendingChecks_.find(email); it != pendingChecks_.end() && --it->second <= 0)
-        pendingChecks_.erase(it);
+    failures_.Reset(FailureKey(check));
 }
 
 // --- password checks -----------------------------------------------------------------------------
 
 AuthError AuthCore::BeginPasswordCheck(const std::string& emailIn, const std::string& password,
-                                       PasswordCheck& out) {
+                                       PasswordCheck& out, const std::string& client) {
     std::string email = NormalizeEmail(emailIn);
     if (auto e = CheckEmail(email)) return *e;
     if (password.empty()) return AuthError::MissingPassword;
@@ -198,10 +183,10 @@ AuthError AuthCore::BeginPasswordCheck(const std::string& emailIn, const std::st
     AuthError error = AuthError::None;
     auto record = Guarded("sign-in lookup", error, [&] { return store_->FindByEmail(email); });
     if (error != AuthError::None) return error;
-    if (IsRateLimited(email, record)) return AuthError::TooManyRequests;
-    ++pendingChecks_[email];
-    out.email = email;
-    out.hash = record ? record->passwordHash : "";
+    PasswordCheck check{email, record ? record->passwordHash : "", client};
+    // Taken now, so that checks still under way count as the wrong guesses they may be.
+    if (!failures_.Take(FailureKey(check), static_cast<double>(Now()))) return AuthError::TooManyRequests;
+    out = std::move(check);
     return AuthError::None;
 }
 
@@ -220,18 +205,16 @@ std::string AuthCore::HashPassword(std::string password) const {
 }
 
 AuthCore::Outcome AuthCore::FinishSignIn(const PasswordCheck& check, bool verified) {
-    EndCheck(check.email);
     Outcome out;
     out.error = AuthError::None;
     Guarded("sign-in", out.error, [&] {
         auto record = store_->FindByEmail(check.email);
         if (!record) {
-            RecordFailure(check.email, record);
             out.error = AuthError::UserNotFound;
             return 0;
         }
         if (!verified || record->passwordHash != check.hash) {
-            RecordFailure(check.email, record);
+            out.accountUnderAttack = RecordFailure(record);
             out.error = AuthError::WrongPassword;
             return 0;
         }
@@ -239,7 +222,7 @@ AuthCore::Outcome AuthCore::FinishSignIn(const PasswordCheck& check, bool verifi
             out.error = AuthError::UserDisabled;
             return 0;
         }
-        ClearFailures(check.email, *record);
+        ClearFailures(check, *record);
         record->lastAuthAt = Now();
         store_->Save(*record);
         out.record = std::move(record);
@@ -251,22 +234,18 @@ AuthCore::Outcome AuthCore::FinishSignIn(const PasswordCheck& check, bool verifi
 
 AuthError AuthCore::FinishReauthenticate(const PasswordCheck& check, bool verified, const std::string& uid,
                                          bool stillSignedIn) {
-    EndCheck(check.email);
     AuthError error = AuthError::None;
     AuthError result = Guarded("re-authentication", error, [&] {
         auto record = store_->FindByEmail(check.email);
-        if (!record) {
-            RecordFailure(check.email, record);
-            return AuthError::UserNotFound;
-        }
+        if (!record) return AuthError::UserNotFound;
         if (!verified || record->passwordHash != check.hash) {
-            RecordFailure(check.email, record);
+            RecordFailure(record);
             return AuthError::WrongPassword;
         }
         if (record->uid != uid) return AuthError::UserMismatch;
         if (!stillSignedIn) return AuthError::NoSignedInUser;
         if (record->disabled) return AuthError::UserDisabled;
-        ClearFailures(check.email, *record);
+        ClearFailures(check, *record);
         record->lastAuthAt = Now();
         store_->Save(*record);
         return AuthError::None;
@@ -468,6 +447,11 @@ void AuthCore::EndSession(const std::string& tokenHash) {
     } catch (const std::exception& e) {
         Log::Error("backend: session removal failed: {}", e.what());
     }
+}
+
+void AuthCore::SignOut(const std::string& uid, const std::string& tokenHash) {
+    EndSession(tokenHash);
+    idTokens_->RevokeAccount(uid);
 }
 
 std::optional<AccountRecord> AuthCore::ResumeSession(const std::string& token, const std::string* expectedUid,

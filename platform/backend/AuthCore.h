@@ -10,6 +10,7 @@
 
 #include "platform/backend/AccountStore.h"
 #include "platform/backend/Auth.h"
+#include "platform/backend/AuthLimits.h"
 #include "platform/backend/IdTokenRegistry.h"
 #include "platform/backend/Secrets.h"
 #include "platform/backend/StoreFile.h"
@@ -22,8 +23,11 @@ struct AuthCoreOptions {
     std::function<std::int64_t()> nowSeconds;  // unix seconds; empty: the system clock
     std::shared_ptr<PasswordHasher> hasher;    // empty: argon2id at interactive strength
     std::int64_t recentLoginSeconds = 300;     // password, e-mail and deletion need a sign-in this recent
-    int maxFailedAttempts = 5;                 // wrong passwords per address within the window
+    // Wrong passwords from one client address for one e-mail address within the window; the
+    // owner's tries from elsewhere are not counted with a stranger's.
+    int maxFailedAttempts = 5;
     std::int64_t failureWindowSeconds = 900;
+    int accountBackoffFailures = 20;  // see AuthLimitSettings
     std::int64_t idTokenLifetimeSeconds = 3600;
 };
 
@@ -51,18 +55,23 @@ class AuthCore {
     struct Outcome {
         AuthError error = AuthError::None;
         std::optional<AccountRecord> record;
+        // A wrong password for an account that many wrong guesses have reached lately.
+        bool accountUnderAttack = false;
         bool ok() const { return error == AuthError::None; }
     };
 
     Outcome CreateAnonymous();
 
-    // A password check under way: the address and the hash it is checked against ("" when the
-    // address has no account). Until finished it counts against the address's limit.
+    // A password check under way: the e-mail address, the hash it is checked against ("" when the
+    // address has no account) and the client address that asks ("" on the device). Until it
+    // succeeds it counts as a wrong password of that client address for that e-mail address.
     struct PasswordCheck {
         std::string email;
         std::string hash;
+        std::string client;
     };
-    AuthError BeginPasswordCheck(const std::string& email, const std::string& password, PasswordCheck& out);
+    AuthError BeginPasswordCheck(const std::string& email, const std::string& password, PasswordCheck& out,
+                                 const std::string& client = {});
     // Any thread. An address without an account costs one verification too.
     bool VerifyPassword(const PasswordCheck& check, std::string password) const;
     // Any thread; "" when hashing failed.
@@ -97,6 +106,8 @@ class AuthCore {
     };
     Session StartSession(const std::string& uid, const std::string& replacedHash);
     void EndSession(const std::string& tokenHash);
+    // Ends the session and every ID token of the account, so its room connections close too.
+    void SignOut(const std::string& uid, const std::string& tokenHash);
     // The enabled account of a session token (and, when given, only if it is `expectedUid`'s).
     std::optional<AccountRecord> ResumeSession(const std::string& token, const std::string* expectedUid,
                                                std::string* tokenHash);
@@ -115,14 +126,11 @@ class AuthCore {
     AccountStore* store() { return store_.get(); }
 
   private:
-    struct Failures {
-        std::int32_t count = 0;
-        std::int64_t since = 0;
-    };
-    void EndCheck(const std::string& email);
-    bool IsRateLimited(const std::string& email, const std::optional<AccountRecord>& record);
-    void RecordFailure(const std::string& email, std::optional<AccountRecord>& record);
-    void ClearFailures(const std::string& email, AccountRecord& record);
+    static std::string FailureKey(const PasswordCheck& check);
+    // Counts a wrong password against the account, if there is one; true when the account has had
+    // more than the back-off's number of them within the window.
+    bool RecordFailure(std::optional<AccountRecord>& record);
+    void ClearFailures(const PasswordCheck& check, AccountRecord& record);
     bool WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
                    const std::string& body);
     AuthError CheckRecentPasswordAccount(const std::string& uid);
@@ -131,8 +139,7 @@ class AuthCore {
     std::unique_ptr<AccountStore> store_;
     std::string storeError_;
     StoreFault storeFault_ = StoreFault::None;
-    std::map<std::string, Failures> unknownAddressFailures_;
-    std::map<std::string, std::int32_t> pendingChecks_;  // password checks under way, by address
+    KeyedLimiter failures_;  // by client address and e-mail address
     std::shared_ptr<IdTokenRegistry> idTokens_;
     mutable std::once_flag dummyOnce_;
     mutable std::string dummyHash_;

@@ -100,6 +100,30 @@ TEST_F(AuthCoreTest, DisablingAnAccountRevokesItsIdTokens) {
     EXPECT_EQ(core.IdTokenUid(tb), b.uid);
 }
 
+TEST_F(AuthCoreTest, SignOutDisablingAndDeletionAreToldToTheRoomsOnce) {
+    auto a = Anonymous();
+    auto b = Anonymous();
+    auto c = Anonymous();
+    ASSERT_TRUE(core.FinishLink(c.uid, "c@example.com", core.HashPassword("segredo1")).ok());
+    auto shared = core.idTokens();
+    std::uint64_t cursor = 0;
+    EXPECT_TRUE(shared->RevokedSince(cursor).empty());
+    auto ta = core.IssueIdToken(a.uid);
+    auto tb = core.IssueIdToken(b.uid);
+    auto session = core.StartSession(a.uid, "");
+    core.RevokeIdToken(tb);  // one token's end (a refresh, a closed link) is not the account's
+    core.SignOut(a.uid, session.tokenHash);
+    EXPECT_EQ(core.IdTokenUid(ta), std::nullopt);
+    EXPECT_FALSE(core.ResumeSession(session.token, nullptr, nullptr));
+    EXPECT_EQ(shared->RevokedSince(cursor), std::vector<std::string>{a.uid});
+    EXPECT_TRUE(shared->RevokedSince(cursor).empty());
+    ASSERT_TRUE(core.SetDisabled("c@example.com", true));
+    core.Delete(b.uid);
+    std::uint64_t late = 0;  // a reader that starts now hears everything kept
+    EXPECT_EQ(shared->RevokedSince(cursor), (std::vector<std::string>{c.uid, b.uid}));
+    EXPECT_EQ(shared->RevokedSince(late), (std::vector<std::string>{a.uid, c.uid, b.uid}));
+}
+
 TEST_F(AuthCoreTest, WrongPasswordsAreLimitedPerAddressCountingChecksUnderWay) {
     auto a = Anonymous();
     ASSERT_EQ(core.CheckLink(a.uid, {"ana@example.com", "segredo1"}), AuthError::None);
@@ -120,6 +144,54 @@ TEST_F(AuthCoreTest, WrongPasswordsAreLimitedPerAddressCountingChecksUnderWay) {
     auto signedIn = core.FinishSignIn(more, core.VerifyPassword(more, "segredo1"));
     ASSERT_TRUE(signedIn.ok());
     EXPECT_EQ(signedIn.record->uid, a.uid);
+}
+
+TEST_F(AuthCoreTest, WrongPasswordsFromOneAddressDoNotLockTheOwnerOutElsewhere) {
+    auto a = Anonymous();
+    ASSERT_TRUE(core.FinishLink(a.uid, "ana@example.com", core.HashPassword("segredo1")).ok());
+    auto attempt = [&](const std::string& client, const std::string& password) {
+        AuthCore::PasswordCheck check;
+        if (auto e = core.BeginPasswordCheck("ana@example.com", password, check, client);
+            e != AuthError::None)
+            return AuthCore::Outcome{e, {}};
+        return core.FinishSignIn(check, core.VerifyPassword(check, password));
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("203.0.113.7", "errada").error, AuthError::WrongPassword);
+    EXPECT_EQ(attempt("203.0.113.7", "segredo1").error, AuthError::TooManyRequests);
+    // The stranger's guesses are his own: the owner's address still signs in.
+    EXPECT_TRUE(attempt("198.51.100.2", "segredo1").ok());
+    // An address without an account is counted the same way, per asking address.
+    AuthCore::PasswordCheck check;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(core.BeginPasswordCheck("nobody@example.com", "x", check, "203.0.113.7"), AuthError::None);
+        EXPECT_EQ(core.FinishSignIn(check, core.VerifyPassword(check, "x")).error, AuthError::UserNotFound);
+    }
+    EXPECT_EQ(core.BeginPasswordCheck("nobody@example.com", "x", check, "203.0.113.7"),
+              AuthError::TooManyRequests);
+}
+
+TEST_F(AuthCoreTest, ManyAddressesGuessingOneAccountNeverRefuseItsRightPassword) {
+    auto a = Anonymous();
+    ASSERT_TRUE(core.FinishLink(a.uid, "ana@example.com", core.HashPassword("segredo1")).ok());
+    const int backoff = core.options().accountBackoffFailures;
+    bool underAttack = false;
+    for (int i = 0; i <= backoff; ++i) {
+        AuthCore::PasswordCheck check;
+        ASSERT_EQ(core.BeginPasswordCheck("ana@example.com", "errada", check, "10.0.0." + std::to_string(i)),
+                  AuthError::None);
+        auto outcome = core.FinishSignIn(check, core.VerifyPassword(check, "errada"));
+        EXPECT_EQ(outcome.error, AuthError::WrongPassword);
+        // Past the back-off's count the server makes further wrong guesses cost their address more.
+        EXPECT_EQ(outcome.accountUnderAttack, i == backoff) << i;
+        underAttack = outcome.accountUnderAttack;
+    }
+    EXPECT_TRUE(underAttack);
+    AuthCore::PasswordCheck check;
+    ASSERT_EQ(core.BeginPasswordCheck("ana@example.com", "segredo1", check, "192.0.2.1"), AuthError::None);
+    auto owner = core.FinishSignIn(check, core.VerifyPassword(check, "segredo1"));
+    ASSERT_TRUE(owner.ok());
+    EXPECT_FALSE(owner.accountUnderAttack);
+    EXPECT_EQ(owner.record->failedCount, 0);
 }
 
 }  // namespace

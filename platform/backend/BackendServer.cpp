@@ -1,7 +1,9 @@
 #include "platform/backend/BackendServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
@@ -51,12 +53,19 @@ std::optional<std::pair<std::string, std::int64_t>> BackendServer::JournalWriter
 }
 
 BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
-    : settings_(std::move(settings)), outlet_(std::move(outlet)) {
+    : settings_(std::move(settings)),
+      outlet_(std::move(outlet)),
+      creations_(settings_.authLimits.accountCreations),
+      resets_(settings_.authLimits.passwordResets),
+      resetMails_(settings_.authLimits.resetMails),
+      checks_(settings_.authLimits.passwordChecks) {
     if (!settings_.clock)
         settings_.clock = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
-    worker_ = std::make_unique<BackgroundWorker>();
+    std::size_t threads = settings_.hashThreads;
+    if (threads == 0) threads = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 2);
+    worker_ = std::make_unique<BackgroundWorker>(threads);
 }
 
 BackendServer::~BackendServer() {
@@ -85,6 +94,7 @@ bool BackendServer::Open(std::string* error) {
     options.outboxDir = settings_.dataDir / "outbox";
     options.nowSeconds = settings_.nowSeconds;
     options.hasher = settings_.hasher;
+    options.accountBackoffFailures = settings_.authLimits.accountBackoffFailures;
     auth_ = std::make_unique<AuthCore>(std::move(options));
     return auth_->available(error);
 }
@@ -415,6 +425,8 @@ void BackendServer::HandleAuth(const ConnPtr& c, std::uint64_t id, const std::st
             if (current.ok() && current.record->anonymous)
                 return SendOk(*c, id, UserReply(*c, *current.record, ""));
         }
+        if (!creations_.Take(c->address, settings_.clock()))
+            return SendAuthFail(*c, id, AuthError::TooManyRequests);
         auto created = auth_->CreateAnonymous();
         if (!created.ok()) return SendAuthFail(*c, id, created.error);
         return SignedIn(c, id, *created.record);
@@ -433,20 +445,34 @@ void BackendServer::HandleAuth(const ConnPtr& c, std::uint64_t id, const std::st
         std::string password = request.at("password").get<std::string>();
         bool reauth = op == "Reauthenticate";
         if (reauth && c->uid.empty()) return SendAuthFail(*c, id, AuthError::NoSignedInUser);
+        // Refused before the costly hash; an address without an account costs the same.
+        auto& inFlight = checksInFlight_[c->address];
+        if (inFlight >= settings_.authLimits.checksInFlight || !checks_.Take(c->address, settings_.clock())) {
+            if (inFlight == 0) checksInFlight_.erase(c->address);
+            return SendAuthFail(*c, id, AuthError::TooManyRequests);
+        }
         AuthCore::PasswordCheck check;
-        if (auto e = auth_->BeginPasswordCheck(email, password, check); e != AuthError::None)
+        if (auto e = auth_->BeginPasswordCheck(email, password, check, c->address); e != AuthError::None) {
+            if (inFlight == 0) checksInFlight_.erase(c->address);
             return SendAuthFail(*c, id, e);
+        }
+        ++inFlight;
         std::string uid = c->uid;
         auto job = [core = auth_.get(), check, password]() mutable {
             return Json(core->VerifyPassword(check, std::move(password)));
         };
         auto then = [this, id, check, reauth, uid](const ConnPtr& conn, Json verified) {
+            if (auto it = checksInFlight_.find(check.client);
+                it != checksInFlight_.end() && --it->second <= 0)
+                checksInFlight_.erase(it);
             if (reauth) {
                 auto e = auth_->FinishReauthenticate(check, verified.get<bool>(), uid, conn->uid == uid);
                 if (e != AuthError::None) return SendAuthFail(*conn, id, e);
                 return SendOk(*conn, id);
             }
             auto outcome = auth_->FinishSignIn(check, verified.get<bool>());
+            if (outcome.accountUnderAttack)
+                checks_.Charge(check.client, settings_.clock(), settings_.authLimits.backoffChecks);
             if (conn->closed) return;
             if (!outcome.ok()) return SendAuthFail(*conn, id, outcome.error);
             SignedIn(conn, id, *outcome.record);
@@ -456,13 +482,17 @@ void BackendServer::HandleAuth(const ConnPtr& c, std::uint64_t id, const std::st
     if (op == "SendPasswordReset") {
         std::string email = request.at("email").get<std::string>();
         if (auto e = auth_->CheckPasswordReset(email); e != AuthError::None) return SendAuthFail(*c, id, e);
-        auth_->SendPasswordReset(email);
+        double now = settings_.clock();
+        if (!resets_.Take(c->address, now)) return SendAuthFail(*c, id, AuthError::TooManyRequests);
+        // Past its mails an e-mail address gets no more, with the same answer, so the answer tells
+        // nothing of the address nor of who else asked.
+        if (resetMails_.Take(AuthCore::NormalizeEmail(email), now)) auth_->SendPasswordReset(email);
         return SendOk(*c, id);
     }
     if (c->uid.empty()) return SendAuthFail(*c, id, AuthError::NoSignedInUser);
     std::string uid = c->uid;
     if (op == "SignOut") {
-        auth_->EndSession(c->sessionHash);
+        auth_->SignOut(uid, c->sessionHash);
         c->sessionHash.clear();
         SetIdentity(c, "");
         return SendOk(*c, id);

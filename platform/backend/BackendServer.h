@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/backend/AuthCore.h"
+#include "platform/backend/AuthLimits.h"
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/DatabaseCore.h"
@@ -29,13 +30,18 @@ struct BackendServerSettings {
     std::size_t maxUpdateBytes = 64 * 1024;  // of the values of one write, as JSON text
     std::size_t maxPlayerLeaves = 50000;     // under one player's node (a quota)
     std::size_t maxQueuedRequests = 256;     // waiting behind a password check
+    AuthLimitSettings authLimits;
+    // Threads that hash passwords; 0: half the cores, at most two, as each argon2id hash holds
+    // 64 MiB while it runs.
+    std::size_t hashThreads = 0;
 };
 
 // The backend's network service without a transport: one Hello, then requests answered once each
 // under the connection's own identity, and listener events pushed to it. A connection is nobody
 // until it signs in or presents a session token this server issued; no request names its uid and
 // none is ever an operator. Every call runs on one thread (the store thread); password hashing
-// runs on a worker whose results come back through `post`.
+// runs on a small pool whose results come back through `post`. Account creation, password checks
+// and reset mails are limited per client address (AuthLimitSettings).
 class BackendServer {
   public:
     using ConnectionId = std::uint64_t;
@@ -102,7 +108,9 @@ class BackendServer {
     std::unique_ptr<AuthCore> auth_;
     std::map<ConnectionId, ConnPtr> connections_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
+    KeyedLimiter creations_, resets_, resetMails_, checks_;
+    std::map<std::string, int> checksInFlight_;  // by client address
+    std::unique_ptr<BackgroundWorker> worker_;   // last: joined before the rest goes away
 };
 
 }  // namespace platform::backend

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "platform/engine/testing/TestWorld.h"
@@ -67,8 +69,8 @@ struct ServerTest : ::testing::Test {
         server->Received(id, opcode,
                          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     }
-    Id Connect(Id id) {
-        server->Connected(id, "127.0.0.1");
+    Id Connect(Id id, const std::string& address = "127.0.0.1") {
+        server->Connected(id, address);
         Raw(id, wire::kHello, R"({"protocol":1,"appId":"truco","appVersion":"1.0"})");
         EXPECT_EQ(Take(id).first, wire::kWelcome);
         return id;
@@ -96,6 +98,18 @@ struct ServerTest : ::testing::Test {
             if (closed.count(id)) return {0, Json()};
             std::unique_lock lock(mutex);
             if (!posted.wait_until(lock, deadline, [this] { return !jobs.empty(); })) return {0, Json()};
+            auto job = std::move(jobs.front());
+            jobs.pop_front();
+            lock.unlock();
+            job();
+        }
+    }
+    // Runs posted jobs until `done` holds (or half a minute passed).
+    void RunJobsUntil(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            std::unique_lock lock(mutex);
+            if (!posted.wait_until(lock, deadline, [this] { return !jobs.empty(); })) return;
             auto job = std::move(jobs.front());
             jobs.pop_front();
             lock.unlock();
@@ -329,6 +343,142 @@ TEST_F(ServerTest, APlayersNodeHoldsNoMoreLeavesThanItsQuota) {
     EXPECT_EQ(read.second["value"]["value"], Json::parse(R"({"Level":5,"Experience":2,"NickColorID":4})"));
     // The operators' tools are not held to it.
     EXPECT_EQ(server->OperatorUpdate({{me + "/User/AvatarID", 9}}), std::nullopt);
+}
+
+TEST_F(ServerTest, AccountOperationsAreLimitedPerAddressWhateverTheConnection) {
+    const auto limited = static_cast<int>(AuthError::TooManyRequests);
+    struct Case {
+        const char* name;
+        std::function<Json(Id)> request;
+        int allowed;    // at once from one address
+        double refill;  // seconds until one more
+    };
+    const Case cases[] = {
+        {"anonymous accounts",
+         [](Id) {
+             return Json{{"op", "SignInAnonymously"}};
+         },
+         10, 12},
+        {"password resets",
+         [](Id) {
+             return Json{{"op", "SendPasswordReset"}, {"email", "x@example.com"}};
+         },
+         3, 1200},
+        // Each to an address of its own, so that only the address's checks limit them.
+        {"password checks",
+         [](Id i) {
+             return Json{
+                 {"op", "SignInWithEmail"}, {"email", std::to_string(i) + "@example.com"}, {"password", "e"}};
+         },
+         10, 2},
+    };
+    Id next = 100;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string address = std::string("203.0.113.") + std::to_string(next % 200);
+        int answered = 0;
+        // A new connection per request: the limit is the address's, not the connection's.
+        for (int i = 0; i < c.allowed + 3; ++i) {
+            ++next;
+            auto answer = Ask(Connect(next, address), c.request(next));
+            if (CodeOf(answer) == limited) break;
+            ++answered;
+        }
+        EXPECT_EQ(answered, c.allowed);
+        ++next;
+        EXPECT_NE(CodeOf(Ask(Connect(next, "198.51.100.9"), c.request(next))), limited);
+        clock += c.refill;
+        ++next;
+        EXPECT_NE(CodeOf(Ask(Connect(next, address), c.request(next))), limited);
+        ++next;
+        EXPECT_EQ(CodeOf(Ask(Connect(next, address), c.request(next))), limited);
+        clock += 100000;
+    }
+}
+
+TEST_F(ServerTest, PasswordChecksOverTheLimitAreRefusedBeforeHashing) {
+    Id a = Connect(1, "203.0.113.5");
+    for (int i = 0; i < 10; ++i)
+        Ask(a, {{"op", "SignInWithEmail"},
+                {"email", "z" + std::to_string(i) + "@example.com"},
+                {"password", "x"}});
+    Raw(a, wire::kRequest, R"({"id":77,"op":"SignInWithEmail","email":"q@example.com","password":"x"})");
+    // Answered at once, with no job for the hashing pool.
+    ASSERT_FALSE(inbox[a].empty());
+    EXPECT_EQ(CodeOf(Take(a)), static_cast<int>(AuthError::TooManyRequests));
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(jobs.empty());
+}
+
+TEST_F(ServerTest, OneAddressHasAtMostTwoPasswordChecksBeforeThePoolAtOnce) {
+    const std::string check = R"({"id":5,"op":"SignInWithEmail","email":"q@example.com","password":"x"})";
+    for (Id id : {1, 2, 3}) Raw(Connect(id, "203.0.113.5"), wire::kRequest, check);
+    // The third is answered at once; the first two wait for their hashes.
+    EXPECT_TRUE(inbox[1].empty());
+    EXPECT_TRUE(inbox[2].empty());
+    ASSERT_FALSE(inbox[3].empty());
+    EXPECT_EQ(CodeOf(Take(3)), static_cast<int>(AuthError::TooManyRequests));
+    Raw(Connect(4, "198.51.100.1"), wire::kRequest, check);  // another address is not held up
+    EXPECT_TRUE(inbox[4].empty());
+    // Once the checks are answered the address may check again.
+    RunJobsUntil([&] { return !inbox[1].empty() && !inbox[2].empty(); });
+    EXPECT_EQ(CodeOf(Take(1)), static_cast<int>(AuthError::UserNotFound));
+    auto again = Ask(Connect(5, "203.0.113.5"),
+                     {{"op", "SignInWithEmail"}, {"email", "r@example.com"}, {"password", "x"}});
+    EXPECT_EQ(CodeOf(again), static_cast<int>(AuthError::UserNotFound));
+}
+
+TEST_F(ServerTest, ResetMailsToOneAddressAreLimitedWithTheSameAnswerForAnyAddress) {
+    Id owner = Connect(1);
+    SignIn(owner);
+    ASSERT_EQ(Ask(owner, {{"op", "Link"}, {"email", "ana@example.com"}, {"password", "segredo1"}}).first,
+              wire::kOk);
+    auto outbox = [&] {
+        size_t n = 0;
+        std::error_code ec;
+        for (auto& f : std::filesystem::directory_iterator(server->dataDir() / "outbox", ec))
+            n += f.path().filename().string().find("password_reset") != std::string::npos;
+        return n;
+    };
+    // Many addresses asking for one victim's reset: the victim gets three mails, every asker an Ok.
+    for (int i = 0; i < 20; ++i) {
+        auto answer = Ask(Connect(10 + i, "10.1.0." + std::to_string(i)),
+                          {{"op", "SendPasswordReset"}, {"email", "Ana@example.com"}});
+        EXPECT_EQ(answer.first, wire::kOk) << i;
+        auto unknown = Ask(Connect(100 + i, "10.2.0." + std::to_string(i)),
+                           {{"op", "SendPasswordReset"}, {"email", "nobody@example.com"}});
+        EXPECT_EQ(unknown.first, answer.first);
+        EXPECT_EQ(unknown.second["value"], answer.second["value"]);
+    }
+    EXPECT_EQ(outbox(), 3u);
+}
+
+TEST_F(ServerTest, GuessesAtAnAccountFromManyAddressesSlowDownButTheOwnerSignsIn) {
+    Id owner = Connect(1, "192.0.2.1");
+    std::string uid = SignIn(owner);
+    ASSERT_EQ(Ask(owner, {{"op", "Link"}, {"email", "ana@example.com"}, {"password", "segredo1"}}).first,
+              wire::kOk);
+    const Json wrong = {{"op", "SignInWithEmail"}, {"email", "ana@example.com"}, {"password", "errada1"}};
+    // Five wrong from one address lock that address out of the account, and only it.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(CodeOf(Ask(Connect(10 + i, "203.0.113.1"), wrong)),
+                  static_cast<int>(AuthError::WrongPassword));
+    EXPECT_EQ(CodeOf(Ask(Connect(20, "203.0.113.1"), wrong)), static_cast<int>(AuthError::TooManyRequests));
+    const Json right = {{"op", "SignInWithEmail"}, {"email", "ana@example.com"}, {"password", "segredo1"}};
+    auto signedIn = Ask(Connect(21, "192.0.2.1"), right);
+    ASSERT_EQ(signedIn.first, wire::kOk) << signedIn.second.dump();
+    EXPECT_EQ(signedIn.second["value"]["user"]["uid"], uid);
+    // Past the account-wide count each wrong guess costs its address several checks.
+    Id next = 30;
+    for (int i = 0; i < 25; ++i) Ask(Connect(++next, "198.51.100." + std::to_string(i)), wrong);
+    int answered = 0;
+    for (int i = 0; i < 10; ++i)
+        if (CodeOf(Ask(Connect(++next, "198.51.100.24"), wrong)) !=
+            static_cast<int>(AuthError::TooManyRequests))
+            ++answered;
+    EXPECT_LE(answered, 2);  // the address's own five wrong passwords would allow four
+    auto again = Ask(Connect(++next, "192.0.2.1"), right);
+    EXPECT_EQ(again.first, wire::kOk) << again.second.dump();
 }
 
 TEST_F(ServerTest, ADeletedAccountIsNobodyOnEveryConnection) {

@@ -1,8 +1,13 @@
 #include "platform/backend/BackgroundWorker.h"
 
+#include <algorithm>
+
 namespace platform::backend {
 
-BackgroundWorker::BackgroundWorker() : thread_([this] { Loop(); }) {}
+BackgroundWorker::BackgroundWorker(std::size_t threads) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, threads); ++i)
+        threads_.emplace_back([this] { Loop(); });
+}
 
 BackgroundWorker::~BackgroundWorker() {
     {
@@ -10,7 +15,7 @@ BackgroundWorker::~BackgroundWorker() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    for (auto& t : threads_) t.join();
 }
 
 void BackgroundWorker::Run(std::function<void()> job) {

@@ -4,14 +4,16 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::backend {
 
-// One thread that runs jobs in the order given (slow work such as password hashing, kept off the
-// frame). The destructor finishes the queued jobs and joins.
+// Threads that run jobs in the order given (slow work such as password hashing, kept off the
+// frame); with one thread each job also ends before the next starts. The destructor finishes the
+// queued jobs and joins.
 class BackgroundWorker {
   public:
-    BackgroundWorker();
+    explicit BackgroundWorker(std::size_t threads = 1);
     ~BackgroundWorker();
     BackgroundWorker(const BackgroundWorker&) = delete;
     BackgroundWorker& operator=(const BackgroundWorker&) = delete;
@@ -24,7 +26,7 @@ class BackgroundWorker {
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace platform::backend

@@ -147,17 +147,17 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
     std::optional<std::string> failure;
     try {
         auto guarded = AccessRules::GuardedNodes(who, writes);
-        size_t ruled = guarded.size();
+        std::set<DbPath> ruled(guarded.begin(), guarded.end());
+        // One quota over every node the account may write, so no node of its own is unbounded.
+        std::set<DbPath> quotaNodes;
         if (playerLeafQuota_ > 0 && !who.operatorAccess)
-            for (auto& w : writes) {
-                auto& s = w.path.Segments();
-                if (s.size() < 2 || s[0] != "Players") continue;
-                auto node = DbPath::Parse(s[0] + "/" + s[1]);
-                if (node && std::find(guarded.begin() + static_cast<std::ptrdiff_t>(ruled), guarded.end(),
-                                      *node) == guarded.end())
-                    guarded.push_back(std::move(*node));
+            for (auto& node : AccessRules::AccountNodes(who.uid)) {
+                if (!ruled.count(node)) guarded.push_back(node);
+                quotaNodes.insert(std::move(node));
             }
-        std::set<DbPath> quotaNodes(guarded.begin() + static_cast<std::ptrdiff_t>(ruled), guarded.end());
+        std::set<DbPath> counted;
+        size_t accountLeaves = 0;
+        AccessRules::GuardContext context;
         // The balances the audit watches, where the update may change them.
         std::set<DbPath> audited;
         if (auditClock_)
@@ -173,20 +173,23 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
             }
         failure = store_->Apply(
             writes, guarded,
-            [&](const DbPath& node, const Json& before, const Json& after) {
+            [&](const DbPath& node, const Json& before, const Json& after) -> std::optional<std::string> {
                 if (audited.count(node)) {
                     // An absent balance counts as zero.
                     const Json old = before.is_null() ? Json(0) : before;
                     if (old.is_number() && after.is_number() && json_tree::CompareValues(after, old) > 0)
                         store_->AppendAudit(who.operatorAccess ? "(operator)" : who.uid, node, before, after,
                                             auditClock_());
-                    if (!quotaNodes.count(node)) return std::optional<std::string>();
                 }
-                if (!quotaNodes.count(node)) return AccessRules::CheckGuarded(who, node, before, after);
-                if (CountLeaves(after) <= playerLeafQuota_) return std::optional<std::string>();
-                return std::optional<std::string>("quota exceeded: at most " +
-                                                  std::to_string(playerLeafQuota_) + " values under " +
-                                                  node.ToString());
+                if (ruled.count(node))
+                    if (auto why = AccessRules::CheckGuarded(who, node, before, after, context)) return why;
+                if (quotaNodes.count(node) && counted.insert(node).second) {
+                    accountLeaves += CountLeaves(after);
+                    if (counted.size() == quotaNodes.size() && accountLeaves > playerLeafQuota_)
+                        return "quota exceeded: at most " + std::to_string(playerLeafQuota_) +
+                               " values for one account";
+                }
+                return std::nullopt;
             },
             mark);
     } catch (const std::exception& e) {

@@ -32,8 +32,9 @@ class DatabaseCore {
     DatabaseCore(const DatabaseCore&) = delete;
     DatabaseCore& operator=(const DatabaseCore&) = delete;
 
-    // At most this many leaves under one player's node Players/{uid} (0: no limit), checked inside
-    // each write's transaction; operators are not limited.
+    // At most this many leaves in all the nodes one account may write (its player node and its
+    // ranking entries; 0: no limit), checked inside each write's transaction; operators are not
+    // limited.
     void SetPlayerLeafQuota(std::size_t leaves) { playerLeafQuota_ = leaves; }
 
     // Records every increase of a player's Coins, Beans or TokensDouble (writer, leaf, old and new

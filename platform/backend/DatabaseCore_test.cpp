@@ -41,6 +41,32 @@ TEST_F(DatabaseCoreTest, EachRequestRunsUnderTheIdentityItNames) {
     EXPECT_FALSE(core.Get(Identity::Nobody(), At("Players/a"), &error));
 }
 
+TEST_F(DatabaseCoreTest, OneQuotaCountsEveryLeafAnAccountWrites) {
+    core.SetPlayerLeafQuota(12);
+    auto a = Identity::Account("a");
+    auto entry = [](int score) {
+        return Json{{"AccountUid", "a"}, {"FacebookID", ""}, {"AvatarID", 1}, {"Nickname", "Ana"},
+                    {"NickColorID", 0},  {"Subscriber", 0},  {"Score", score}};
+    };
+    EXPECT_EQ(Update(a, {{"Players/a/Currencies/Coins", 1}, {"Players/a/Currencies/Beans", 2}}),
+              std::nullopt);
+    EXPECT_EQ(Update(a, {{"Ranking/Daily/a", entry(1)}}), std::nullopt);  // 9 leaves
+    // Another entry would make 16: the ranking entries count with the player's node.
+    auto over = Update(a, {{"Ranking/Monthly/a", entry(2)}});
+    ASSERT_TRUE(over);
+    EXPECT_NE(over->find("quota exceeded"), std::string::npos) << *over;
+    auto overByNode = Update(a, {{"Players/a/User/Level", 1},
+                                 {"Players/a/User/Experience", 2},
+                                 {"Players/a/User/AvatarID", 3},
+                                 {"Players/a/User/NickColorID", 4}});
+    ASSERT_TRUE(overByNode);
+    EXPECT_NE(overByNode->find("quota exceeded"), std::string::npos) << *overByNode;
+    // Rewriting what is there adds nothing, and another account has a quota of its own.
+    EXPECT_EQ(Update(a, {{"Ranking/Daily/a/Score", 5}}), std::nullopt);
+    EXPECT_EQ(Update(Identity::Account("b"), {{"Players/b/Currencies/Coins", 1}}), std::nullopt);
+    EXPECT_EQ(Update(Identity::Operator(), {{"Ranking/Monthly/a", entry(2)}}), std::nullopt);
+}
+
 TEST_F(DatabaseCoreTest, ARecheckAfterAnIdentityChangeCancelsWhatCanNoLongerBeRead) {
     Identity conn1 = Identity::Account("a");
     std::vector<DbEvent> seen1, seen2;

@@ -46,8 +46,21 @@ void IdTokenRegistry::Revoke(const std::string& token) {
 }
 
 void IdTokenRegistry::RevokeAccount(const std::string& uid) {
+    constexpr std::size_t kKeptRevocations = 4096;
     std::lock_guard lock(mutex_);
     std::erase_if(entries_, [&](const auto& entry) { return entry.second.uid == uid; });
+    revoked_.emplace_back(++revokedSeq_, uid);
+    if (revoked_.size() > kKeptRevocations) revoked_.pop_front();
+}
+
+std::vector<std::string> IdTokenRegistry::RevokedSince(std::uint64_t& cursor) const {
+    std::vector<std::string> out;
+    std::lock_guard lock(mutex_);
+    if (cursor >= revokedSeq_) return out;
+    for (auto& [seq, uid] : revoked_)
+        if (seq > cursor) out.push_back(uid);
+    cursor = revokedSeq_;
+    return out;
 }
 
 }  // namespace platform::backend

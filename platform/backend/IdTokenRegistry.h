@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::backend {
 
@@ -21,8 +23,13 @@ class IdTokenRegistry {
     // The account of a token while it is valid.
     std::optional<std::string> UidOf(const std::string& token) const;
     void Revoke(const std::string& token);
-    // Every token of the account (it is gone).
+    // Every token of the account (it signed out, was disabled or is gone); the room server hears
+    // of it through RevokedSince.
     void RevokeAccount(const std::string& uid);
+    // The accounts revoked after `cursor` (0 at first), which moves past them. Only the latest
+    // revocations are kept: a reader far behind misses the oldest, whose tokens no longer prove
+    // anything anyway.
+    std::vector<std::string> RevokedSince(std::uint64_t& cursor) const;
 
   private:
     struct Entry {
@@ -34,6 +41,8 @@ class IdTokenRegistry {
     std::function<std::int64_t()> nowSeconds_;
     mutable std::mutex mutex_;
     std::map<std::string, Entry> entries_;
+    std::deque<std::pair<std::uint64_t, std::string>> revoked_;  // by sequence
+    std::uint64_t revokedSeq_ = 0;
 };
 
 }  // namespace platform::backend

@@ -66,6 +66,7 @@ TEST_F(DatabaseTest, MultiPathUpdateReplacesEachSubtreeAndKeepsSiblings) {
 
 TEST_F(DatabaseTest, AFailureAnywhereInAnUpdateChangesNothing) {
     Write({{"Players/u1/User/Level", 1},
+           {"Players/u1/User/NumberID", "12345678"},
            {"PlayersID/12345678/NumberID", "12345678"},
            {"PlayersID/12345678/AccountUid", "u1"}});
     auto before = Read(db->Root().Child("Players/u1")).Value();
@@ -173,6 +174,7 @@ TEST_F(DatabaseTest, OrderedQueriesWithLimitAndStartAt) {
 }
 
 TEST_F(DatabaseTest, ChildAddedFiresOnceForEachExistingChildThenForNewOnes) {
+    asOperator = true;  // the listeners' mechanics, with entries the ranking rules would refuse
     auto ranking = db->Root().Child("Ranking/Daily");
     uid = "a";
     Write({{"Ranking/Daily/a/Score", 5}});
@@ -262,27 +264,41 @@ TEST_F(DatabaseTest, PlayerNumberEntryIsCreatedOnceAndOnlyInShape) {
         UpdateMap update;
         bool ok;
     };
+    auto claim = [](const char* number, const char* account, const char* named) {
+        return UpdateMap{{std::string("PlayersID/") + number + "/NumberID", number},
+                         {std::string("PlayersID/") + number + "/AccountUid", account},
+                         {"Players/u1/User/NumberID", named}};
+    };
     std::vector<Case> cases = {
-        {"someone else's uid",
-         {{"PlayersID/22222222/NumberID", "22222222"}, {"PlayersID/22222222/AccountUid", "u9"}},
-         false},
+        {"someone else's uid", claim("22222222", "u9", "22222222"), false},
         {"wrong number text",
-         {{"PlayersID/33333333/NumberID", "1"}, {"PlayersID/33333333/AccountUid", "u1"}},
+         {{"PlayersID/33333333/NumberID", "1"},
+          {"PlayersID/33333333/AccountUid", "u1"},
+          {"Players/u1/User/NumberID", "33333333"}},
          false},
         {"extra leaf",
          {{"PlayersID/44444444/NumberID", "44444444"},
           {"PlayersID/44444444/AccountUid", "u1"},
-          {"PlayersID/44444444/More", 1}},
+          {"PlayersID/44444444/More", 1},
+          {"Players/u1/User/NumberID", "44444444"}},
          false},
-        {"not eight digits",
-         {{"PlayersID/1234/NumberID", "1234"}, {"PlayersID/1234/AccountUid", "u1"}},
+        {"not eight digits", claim("1234", "u1", "1234"), false},
+        {"the record names no number",
+         {{"PlayersID/66666666/NumberID", "66666666"}, {"PlayersID/66666666/AccountUid", "u1"}},
          false},
-        {"new entry",
-         {{"PlayersID/55555555/NumberID", "55555555"}, {"PlayersID/55555555/AccountUid", "u1"}},
+        {"the record names another number", claim("66666666", "u1", "77777777"), false},
+        {"new entry", claim("55555555", "u1", "55555555"), true},
+        {"again", claim("55555555", "u1", "55555555"), false},
+        // One account holds one number: neither a second claim nor a changed record gets another.
+        {"a second number", claim("88888888", "u1", "88888888"), false},
+        {"a second number, the record kept",
+         {{"PlayersID/88888888/NumberID", "88888888"}, {"PlayersID/88888888/AccountUid", "u1"}},
+         false},
+        {"the record's number removed", {{"Players/u1/User/NumberID", nullptr}}, false},
+        {"the record's user node removed", {{"Players/u1/User", nullptr}}, false},
+        {"the record rewritten with its number",
+         {{"Players/u1/User", Json{{"NumberID", "55555555"}, {"Level", 2}}}},
          true},
-        {"again",
-         {{"PlayersID/55555555/NumberID", "55555555"}, {"PlayersID/55555555/AccountUid", "u1"}},
-         false},
         {"removal", {{"PlayersID/55555555", nullptr}}, false},
     };
     for (auto& c : cases) {
@@ -291,13 +307,33 @@ TEST_F(DatabaseTest, PlayerNumberEntryIsCreatedOnceAndOnlyInShape) {
     }
     EXPECT_EQ(Read(db->Root().Child("PlayersID/55555555")).Value(),
               Json::parse(R"({"AccountUid":"u1","NumberID":"55555555"})"));
+    EXPECT_FALSE(Read(db->Root().Child("PlayersID/88888888")).Exists());
 }
 
-TEST_F(DatabaseTest, ARankingEntryNamesOnlyItsOwnAccount) {
+TEST_F(DatabaseTest, ATakenNumberIsRefusedToAnAccountWithoutOne) {
+    uid = "u2";
+    Write({{"PlayersID/12345678/NumberID", "12345678"},
+           {"PlayersID/12345678/AccountUid", "u2"},
+           {"Players/u2/User/NumberID", "12345678"}});
+    uid = "u1";
+    EXPECT_TRUE(Run(db->Root().Update(UpdateMap{{"PlayersID/12345678/NumberID", "12345678"},
+                                                {"PlayersID/12345678/AccountUid", "u1"},
+                                                {"Players/u1/User/NumberID", "12345678"}}))
+                    .IsFailed());
+    EXPECT_FALSE(Read(db->Root().Child("Players/u1/User/NumberID")).Exists());
+}
+
+TEST_F(DatabaseTest, ARankingEntryIsTheGamesSevenValuesUnderItsOwnAccount) {
     // The ranking reader files entries under their "AccountUid", so an entry claiming another
-    // account would stand in for that player's row.
-    auto entry = [](const char* account, int score) {
-        return Json{{"AccountUid", account}, {"Nickname", "Ana"}, {"Score", score}};
+    // account would stand in for that player's row; any other content would be unbounded.
+    auto entry = [](const char* account, Json score) {
+        return Json{{"AccountUid", account}, {"FacebookID", ""}, {"AvatarID", 3}, {"Nickname", "Ana"},
+                    {"NickColorID", 0},      {"Subscriber", 0},  {"Score", score}};
+    };
+    auto with = [&](const char* key, Json value) {
+        Json e = entry("u1", 10);
+        e[key] = std::move(value);
+        return e;
     };
     struct Case {
         const char* name;
@@ -306,13 +342,24 @@ TEST_F(DatabaseTest, ARankingEntryNamesOnlyItsOwnAccount) {
     };
     std::vector<Case> cases = {
         {"another account", {{"Ranking/Monthly/u1", entry("u2", 900)}}, false},
-        {"another account, field by field",
-         {{"Ranking/Monthly/u1/Score", 900}, {"Ranking/Monthly/u1/AccountUid", "u2"}},
+        {"another account's key", {{"Ranking/Monthly/u2", entry("u2", 900)}}, false},
+        {"a period the game has not", {{"Ranking/Weekly/u1", entry("u1", 900)}}, false},
+        {"a value too few", {{"Ranking/Monthly/u1", Json{{"AccountUid", "u1"}, {"Score", 5}}}}, false},
+        {"an extra value", {{"Ranking/Monthly/u1", with("Extra", 1)}}, false},
+        {"a score that is text", {{"Ranking/Monthly/u1", with("Score", "900")}}, false},
+        {"a score past 64 bits",
+         {{"Ranking/Monthly/u1", with("Score", Json(18446744073709551615ull))}},
          false},
-        {"not a text", {{"Ranking/Monthly/u1/AccountUid", 7}}, false},
+        {"a nickname too long", {{"Ranking/Monthly/u1", with("Nickname", std::string(200, 'a'))}}, false},
+        {"a node inside", {{"Ranking/Monthly/u1/Score/x", 1}}, false},
         {"own entry", {{"Ranking/Monthly/u1", entry("u1", 10)}}, true},
         {"own score", {{"Ranking/Monthly/u1/Score", 20}}, true},
         {"renamed later", {{"Ranking/Monthly/u1/AccountUid", "u2"}}, false},
+        {"a value removed", {{"Ranking/Monthly/u1/Nickname", nullptr}}, false},
+        {"an extra value later", {{"Ranking/Monthly/u1/More", 1}}, false},
+        {"every period",
+         {{"Ranking/Daily/u1", entry("u1", 1)}, {"Ranking/ClubMonthly/u1", entry("u1", 2)}},
+         true},
         {"removal", {{"Ranking/Daily/u1", nullptr}}, true},
     };
     for (auto& c : cases) {
@@ -336,7 +383,7 @@ TEST_F(DatabaseTest, AccessRulesDenyByDefault) {
         {"Players/u2/User", true, false},
         {"Players/u2/Currencies", false, false},
         {"Players", false, false},
-        {"Ranking/Monthly/u1/Score", true, true},
+        {"Ranking/Monthly/u1/Score", true, false},  // a lone value is no ranking entry
         {"Ranking/Monthly/u2/Score", true, false},
         {"Ranking/Monthly", true, false},
         {"PlayersID/12345678", true, false},

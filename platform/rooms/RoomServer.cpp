@@ -45,6 +45,9 @@ struct RoomServer::Conn {
 
 namespace {
 
+// The player property that names a proven player's account.
+constexpr const char* kAccountUidKey = "AccountUid";
+
 // Applies `changes` to `props` (null deletes when asked) and returns the new encoded size.
 std::size_t SizeAfter(const Table& props, std::size_t bytes, const Table& changes, bool deleteNull) {
     for (auto& [k, v] : changes) {
@@ -494,10 +497,25 @@ void RoomServer::FlushLobby() {
 
 void RoomServer::Advance(double now) {
     now_ = now;
+    if (settings_.proveIdentity && settings_.revokedAccounts)
+        CloseRevoked(settings_.revokedAccounts(revokedCursor_));
     if (now_ - lastLobbyFlush_ >= settings_.lobbyInterval) {
         lastLobbyFlush_ = now_;
         FlushLobby();
     }
+}
+
+void RoomServer::CloseRevoked(const std::vector<std::string>& accounts) {
+    if (accounts.empty()) return;
+    std::set<std::string, std::less<>> revoked(accounts.begin(), accounts.end());
+    std::vector<ConnectionId> closing;
+    for (auto& [id, c] : conns_)
+        if (c->hello && revoked.count(c->userId)) closing.push_back(id);
+    for (auto id : closing)
+        if (auto it = conns_.find(id); it != conns_.end())
+            Refuse(*it->second, DisconnectCause::InvalidAuthentication,
+                   "Não foi possível confirmar a sua conta. Entre novamente e tente outra vez.");
+    PublishChanges();
 }
 
 void RoomServer::SendSnapshot(Conn& c, const Room& room) {
@@ -526,6 +544,12 @@ void RoomServer::AddMember(Conn& c, Room& room, Table props, std::size_t propsBy
     m.userId = c.userId;
     m.props = std::move(props);
     m.propsBytes = propsBytes;
+    if (settings_.proveIdentity) {
+        // The proven account, never the client's word for it.
+        const Table stamp{{kAccountUidKey, Value(c.userId)}};
+        m.propsBytes = SizeAfter(m.props, m.propsBytes, stamp, true);
+        Apply(m.props, stamp, true);
+    }
     c.room = &room;
     c.actor = m.actor;
     if (c.inLobby) {
@@ -708,15 +732,19 @@ void RoomServer::OnSetRoomProps(Conn& c, proto::SetRoomProps& m, std::size_t rec
 void RoomServer::OnSetPlayerProps(Conn& c, proto::SetPlayerProps& m, std::size_t received) {
     if (!c.room || !Charge(c, received, c.room->members.size() - 1)) return;
     auto& member = c.room->members.at(c.actor);
-    auto bytes = SizeAfter(member.props, member.propsBytes, m.props, true);
-    if (bytes > settings_.maxPlayerPropsBytes) {
-        auto e = ErrorOf(ErrorCode::PropertiesTooLarge, "player properties too large", Op::SetPlayerProps);
+    auto refuse = [&](ErrorCode code, const char* message) {
+        auto e = ErrorOf(code, message, Op::SetPlayerProps);
         for (auto& [k, v] : m.props) {
             auto it = member.props.find(k);
             e.restore.emplace(k, it == member.props.end() ? Value() : it->second);
         }
-        return Send(c.id, proto::MakeMessage(Op::Error, e));
-    }
+        Send(c.id, proto::MakeMessage(Op::Error, e));
+    };
+    if (settings_.proveIdentity && m.props.count(kAccountUidKey))
+        return refuse(ErrorCode::NotAllowed, "the account id is the server's to write");
+    auto bytes = SizeAfter(member.props, member.propsBytes, m.props, true);
+    if (bytes > settings_.maxPlayerPropsBytes)
+        return refuse(ErrorCode::PropertiesTooLarge, "player properties too large");
     Apply(member.props, m.props, true);
     member.propsBytes = bytes;
     Broadcast(*c.room,

@@ -67,6 +67,10 @@ struct ServerSettings {
     // claiming another user id is refused). Called on the server's own threads, so it must not block.
     // Empty: the user id is the client's own word (offline rooms, local development).
     std::function<std::optional<std::string>(const std::string& idToken)> proveIdentity;
+    // With proveIdentity: the accounts whose tokens the backend revoked (sign-out, disabling,
+    // deletion) after `cursor`, which it moves on. Their connections close at the next Advance
+    // with InvalidAuthentication. Called on the server's own threads, so it must not block.
+    std::function<std::vector<std::string>(std::uint64_t& cursor)> revokedAccounts;
 
     AddressLimitSettings addressLimits() const;
 };
@@ -165,6 +169,7 @@ class RoomServer {
     bool RpcAllowed(const Room& room, std::int32_t actor, std::int32_t viewId,
                     const std::string& method) const;
     void AddMember(Conn& c, Room& room, Table props, std::size_t propsBytes);
+    void CloseRevoked(const std::vector<std::string>& accounts);
     void RemoveMember(Conn& c);
     void SendSnapshot(Conn& c, const Room& room);
     void Refuse(Conn& c, DisconnectCause cause, const std::string& message);
@@ -204,6 +209,7 @@ class RoomServer {
     std::set<std::pair<std::int32_t, std::string>> openViewMethods_;
     double now_ = 0;
     double lastLobbyFlush_ = -1e9;
+    std::uint64_t revokedCursor_ = 0;
 };
 
 }  // namespace platform::rooms

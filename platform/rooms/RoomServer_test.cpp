@@ -279,6 +279,68 @@ TEST_F(ServerFixture, WithAnIdentityCheckTheHelloTakesTheProvenAccount) {
     }
 }
 
+TEST_F(ServerFixture, WithAnIdentityCheckTheServerWritesTheAccountIdAndClosesRevokedAccounts) {
+    settings.proveIdentity = [](const std::string& token) -> std::optional<std::string> {
+        if (token.rfind("token-of-", 0) == 0) return token.substr(9);
+        return std::nullopt;
+    };
+    std::vector<std::string> revoked;
+    settings.revokedAccounts = [&](std::uint64_t& cursor) {
+        std::vector<std::string> out(revoked.begin() + static_cast<std::ptrdiff_t>(cursor), revoked.end());
+        cursor = revoked.size();
+        return out;
+    };
+    auto hello = [&](const std::string& account) {
+        auto id = ++nextId;
+        EXPECT_TRUE(server().OnConnected(id, "10.0.0." + std::to_string(id)));
+        Post(id, Op::Hello,
+             proto::HelloWithToken{{proto::kProtocolVersion, "app", "4.0", "sa", ""}, "token-of-" + account});
+        EXPECT_EQ(Take(id).op, Op::Welcome);
+        return id;
+    };
+    RoomOptions options;
+    options.maxPlayers = 4;
+    auto ana = hello("ana");
+    // A forged id among the creator's first properties is written over with the proven one.
+    Post(ana, Op::CreateRoom,
+         proto::CreateRoom{"proven", options, {{"AccountUid", Value("bia")}, {"Seat", Value(1)}}});
+    ASSERT_EQ(Take(ana).op, Op::RoomCreated);
+    auto created = TakeAs<proto::RoomJoined>(ana, Op::RoomJoined);
+    ASSERT_EQ(created.players.size(), 1u);
+    EXPECT_EQ(created.players[0].props.at("AccountUid"), Value("ana"));
+    EXPECT_EQ(created.players[0].props.at("Seat"), Value(1));
+
+    auto bia = hello("bia");
+    Post(bia, Op::JoinRoom, proto::JoinRoom{"proven", "", {{"AccountUid", Value("ana")}}});
+    auto joined = TakeAs<proto::RoomJoined>(bia, Op::RoomJoined);
+    for (auto& p : joined.players)
+        EXPECT_EQ(p.props.at("AccountUid"), Value(p.actor == joined.localActor ? "bia" : "ana"));
+    EXPECT_EQ(TakeAs<proto::PlayerRecord>(ana, Op::PlayerJoined).props.at("AccountUid"), Value("bia"));
+
+    // A later write of the key is refused whole and told to put back what was there.
+    Post(bia, Op::SetPlayerProps, proto::SetPlayerProps{{{"AccountUid", Value("ana")}, {"Seat", Value(2)}}});
+    auto refused = TakeAs<proto::Error>(bia, Op::Error);
+    EXPECT_EQ(refused.code, static_cast<std::int16_t>(ErrorCode::NotAllowed));
+    EXPECT_EQ(refused.restore.at("AccountUid"), Value("bia"));
+    EXPECT_TRUE(inbox[ana].empty());
+    Post(bia, Op::SetPlayerProps, proto::SetPlayerProps{{{"Seat", Value(2)}}});
+    EXPECT_EQ(Take(ana).op, Op::PlayerProps);
+
+    // The backend revokes ana's tokens: her connection closes at the next step, bia's stays.
+    server().Advance(1);
+    EXPECT_FALSE(closed.count(ana));
+    revoked.push_back("ana");
+    server().Advance(2);
+    auto refusal = TakeAs<proto::Refuse>(ana, Op::Refuse);
+    EXPECT_EQ(refusal.cause, static_cast<std::int32_t>(DisconnectCause::InvalidAuthentication));
+    EXPECT_TRUE(closed.count(ana));
+    EXPECT_FALSE(closed.count(bia));
+    EXPECT_TRUE(
+        std::any_of(inbox[bia].begin(), inbox[bia].end(), [](auto& r) { return r.op == Op::PlayerLeft; }));
+    server().Advance(3);  // told once
+    EXPECT_EQ(server().connectionCount(), 1u);
+}
+
 TEST_F(ServerFixture, MalformedFramesCloseTheConnection) {
     std::vector<std::pair<std::uint8_t, Bytes>> frames = {
         {200, {}},                                             // unknown opcode
