@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
+#include "platform/rooms/PeerText.h"
 
 namespace platform::backend {
 namespace {
@@ -29,8 +30,6 @@ struct BackendServer::Connection {
     std::string uid;  // "" for nobody
     std::string sessionHash;
     std::string idToken;
-    double tokens = 0;
-    double refilledAt = 0;
     bool busy = false;  // a password check is under way
     std::deque<Json> queued;
     std::set<ListenerHandle> listeners;
@@ -56,6 +55,13 @@ BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
         settings_.clock = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
+    if (!settings_.addressLimits) {
+        rooms::AddressLimitSettings limits;
+        limits.opsPerSecond = settings_.opsPerSecond;
+        limits.opsBurst = settings_.opsBurst;
+        limits.maxConnections = SIZE_MAX;
+        settings_.addressLimits = std::make_shared<rooms::AddressLimits>(limits);
+    }
     worker_ = std::make_unique<BackgroundWorker>();
 }
 
@@ -95,8 +101,6 @@ void BackendServer::Connected(ConnectionId id, std::string address) {
     auto c = std::make_shared<Connection>();
     c->id = id;
     c->address = std::move(address);
-    c->tokens = settings_.opsBurst;
-    c->refilledAt = settings_.clock();
     connections_[id] = std::move(c);
 }
 
@@ -156,12 +160,9 @@ void BackendServer::Drain(const ConnPtr& c) {
 }
 
 bool BackendServer::TakeToken(Connection& c) {
-    double now = settings_.clock();
-    c.tokens = std::min(settings_.opsBurst, c.tokens + (now - c.refilledAt) * settings_.opsPerSecond);
-    c.refilledAt = now;
-    if (c.tokens < 1) return false;
-    c.tokens -= 1;
-    return true;
+    // Per address: a new connection must not start with a fresh burst. An address still paying for
+    // its large answers waits too.
+    return settings_.addressLimits->Take(c.address, settings_.clock(), 1, 0);
 }
 
 // --- replies -------------------------------------------------------------------------------------
@@ -211,7 +212,9 @@ void BackendServer::Handle(const ConnPtr& c, const Json& request) {
             HandleAuth(c, id, op, request);
     } catch (const std::exception& e) {
         // A request whose fields have the wrong types.
-        Log::Warning("backend server: a malformed request closed its connection");
+        if (settings_.addressLimits->MayWarn(c->address, settings_.clock(), "backend server"))
+            Log::Warning("backend server: a malformed request closed connection {} ({})", c->id,
+                         rooms::PeerText(c->address));
         Drop(*c);
     }
 }
