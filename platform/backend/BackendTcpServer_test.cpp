@@ -398,5 +398,25 @@ TEST_F(TcpTest, AnswersAreChargedToTheAddressByTheirBytes) {
     EXPECT_NE(FailureCode(*answer), kTooManyRequests);
 }
 
+// One warning per malformed connection let one address write the log as fast as it connected.
+TEST_F(TcpTest, WarningsAboutOneAddressAreHeldBackPastAFewAMinute) {
+    engine::LogCapture log;
+    for (int i = 0; i < 30; ++i) {
+        Socket s(server->port(), "127.0.0.5");
+        ASSERT_TRUE(s.Write(Header(0, wire::kRequest)));
+        EXPECT_TRUE(s.ClosedWithin(30));
+    }
+    auto other = Greeted("127.0.0.6");
+    ASSERT_TRUE(other->Write(Header(0, wire::kRequest)));
+    EXPECT_TRUE(other->ClosedWithin(30));
+    int aboutFirst = 0, aboutSecond = 0;
+    for (auto& [level, line] : log.Lines()) {
+        aboutFirst += line.find("(127.0.0.5)") != std::string::npos;
+        aboutSecond += line.find("(127.0.0.6)") != std::string::npos;
+    }
+    EXPECT_EQ(aboutFirst, 10);
+    EXPECT_EQ(aboutSecond, 1) << "another address has its own";
+}
+
 }  // namespace
 }  // namespace platform::backend
