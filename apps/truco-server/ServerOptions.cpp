@@ -1,9 +1,9 @@
 #include "ServerOptions.h"
 
 #include <fmt/format.h>
-#include <CLI/CLI.hpp>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,8 +120,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--backend-max-pending-bytes-per-ip", b.maxPendingBytesPerAddress,
                    "The same over all backend connections of one address")
         ->capture_default_str();
-    cli.add_option("--backend-frame-timeout", b.frameTimeout,
-                   "Seconds a begun backend frame has to be whole, plus its bytes at --backend-min-frame-rate")
+    cli.add_option(
+           "--backend-frame-timeout", b.frameTimeout,
+           "Seconds a begun backend frame has to be whole, plus its bytes at --backend-min-frame-rate")
         ->capture_default_str();
     cli.add_option("--backend-min-frame-rate", b.minFrameRate,
                    "Bytes per second a slow backend frame must arrive at")
@@ -129,11 +130,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--backend-max-partial-bytes-per-ip", b.maxPartialBytesPerAddress,
                    "Bytes of unfinished backend frames one address may hold; past it a connection is closed")
         ->capture_default_str();
-    cli.add_option("--backend-answer-bytes-per-second", b.answerBytesPerSecond,
-                   "Bytes per second and client address the backend sends (answers and events); past the "
-                   "burst its connections wait and its requests are refused")
+    cli.add_option("--backend-bytes-per-second", b.bytesPerSecond,
+                   "Bytes per second and client address of its backend requests and of what the backend "
+                   "sends it (answers and events); past the burst its connections wait and its requests "
+                   "are refused")
         ->capture_default_str();
-    cli.add_option("--backend-answer-bytes-burst", b.answerBytesBurst,
+    cli.add_option("--backend-bytes-burst", b.bytesBurst,
                    "Bytes an address may be sent at once above that rate")
         ->capture_default_str();
     cli.add_option("--backend-max-listeners", bc.maxListeners,
@@ -203,11 +205,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
         if (b.maxPendingBytes == 0 || b.maxPendingBytesPerAddress == 0 || b.frameTimeout <= 0 ||
-            b.minFrameRate <= 0 || b.maxPartialBytesPerAddress == 0 || b.answerBytesPerSecond <= 0 ||
-            b.answerBytesBurst <= 0) {
+            b.minFrameRate <= 0 || b.maxPartialBytesPerAddress == 0 || b.bytesPerSecond <= 0 ||
+            b.bytesBurst <= 0) {
             exitCode = 2;
-            output = "the backend's byte limits, --backend-frame-timeout and --backend-min-frame-rate must be "
-                     "positive\n";
+            output =
+                "the backend's byte limits, --backend-frame-timeout and --backend-min-frame-rate must be "
+                "positive\n";
             return std::nullopt;
         }
         bc.opsBurst = std::max(bc.opsBurst, bc.opsPerSecond);
@@ -239,13 +242,14 @@ std::optional<std::string> FitToFileLimit(ServerOptions& options, std::uint64_t 
 std::optional<std::string> FitToMemory(ServerOptions& options, std::uint64_t memoryBytes) {
     if (!options.backend) return std::nullopt;
     // The connections' worst case (each holding an unfinished frame of the largest size) may take
-    // half the memory; the rest is the stores' and the rooms'.
+    // three quarters of the memory; the rest is the stores' and the rooms'.
     auto each = static_cast<std::uint64_t>(platform::backend::BackendConnectionMemory());
     auto& max = options.backendTcp.maxConnections;
-    auto fits = memoryBytes / 2 / each;
+    auto fits = memoryBytes / 4 * 3 / each;
     if (fits >= max) return std::nullopt;
-    auto message = fmt::format("--backend-max-connections lowered from {} to {}: {} MB of memory allow no more",
-                               max, fits, memoryBytes / (1024 * 1024));
+    auto message =
+        fmt::format("--backend-max-connections lowered from {} to {}: {} MB of memory allow no more", max,
+                    fits, memoryBytes / (1024 * 1024));
     max = static_cast<std::size_t>(fits);
     return message;
 }

@@ -167,8 +167,8 @@ TEST(ServerOptions, TheBackendStartsOnlyWithAPortAndADataFolderOnLoopback) {
          2,
          false,
          ""},
-        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
-          "--backend-frame-timeout", "0"},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d", "--backend-frame-timeout",
+          "0"},
          2,
          false,
          ""},
@@ -198,11 +198,25 @@ TEST(ServerOptions, TheBackendStartsOnlyWithAPortAndADataFolderOnLoopback) {
 TEST(ServerOptions, TheBackendsByteAndFrameLimitsAreSet) {
     int code = -1;
     std::string out;
-    auto o = ParseServerOptions({"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
-                                 "--backend-max-pending-bytes", "1000", "--backend-max-pending-bytes-per-ip",
-                                 "2000", "--backend-frame-timeout", "2.5", "--backend-min-frame-rate", "512",
-                                 "--backend-max-partial-bytes-per-ip", "3000",
-                                 "--backend-answer-bytes-per-second", "4000", "--backend-answer-bytes-burst",
+    auto o = ParseServerOptions({"--bind",
+                                 "127.0.0.1",
+                                 "--backend-port",
+                                 "0",
+                                 "--backend-data",
+                                 "/tmp/d",
+                                 "--backend-max-pending-bytes",
+                                 "1000",
+                                 "--backend-max-pending-bytes-per-ip",
+                                 "2000",
+                                 "--backend-frame-timeout",
+                                 "2.5",
+                                 "--backend-min-frame-rate",
+                                 "512",
+                                 "--backend-max-partial-bytes-per-ip",
+                                 "3000",
+                                 "--backend-bytes-per-second",
+                                 "4000",
+                                 "--backend-bytes-burst",
                                  "5000"},
                                 code, out);
     ASSERT_TRUE(o) << out;
@@ -212,8 +226,8 @@ TEST(ServerOptions, TheBackendsByteAndFrameLimitsAreSet) {
     EXPECT_EQ(b.frameTimeout, 2.5);
     EXPECT_EQ(b.minFrameRate, 512);
     EXPECT_EQ(b.maxPartialBytesPerAddress, 3000u);
-    EXPECT_EQ(b.answerBytesPerSecond, 4000);
-    EXPECT_EQ(b.answerBytesBurst, 5000);
+    EXPECT_EQ(b.bytesPerSecond, 4000);
+    EXPECT_EQ(b.bytesBurst, 5000);
 }
 
 // The connection cap allowed each connection an unfinished frame of a megabyte, far past the memory.
@@ -228,7 +242,7 @@ TEST(ServerOptions, TheBackendsConnectionCapIsFittedToTheMemory) {
     };
     const Case cases[] = {
         {"fits", true, 100, 200 * each, 100},
-        {"half the memory for connections", true, 10000, 2000 * each, 1000},
+        {"three quarters of the memory for connections", true, 10000, 2000 * each, 1500},
         {"no memory to speak of", true, 10, each, 0},
         {"no backend", false, 10000, each, 10000},
     };

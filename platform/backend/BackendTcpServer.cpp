@@ -83,8 +83,8 @@ struct BackendTcpServer::Impl {
             l.maxConnections = cfg.maxConnectionsPerAddress;
             l.opsPerSecond = c.opsPerSecond;
             l.opsBurst = c.opsBurst;
-            l.bytesPerSecond = cfg.answerBytesPerSecond;
-            l.bytesBurst = cfg.answerBytesBurst;
+            l.bytesPerSecond = cfg.bytesPerSecond;
+            l.bytesBurst = cfg.bytesBurst;
             c.addressLimits = std::make_shared<AddressLimits>(l);
         }
         limits = c.addressLimits;
@@ -170,8 +170,10 @@ struct BackendTcpServer::Impl {
             s->queuedBytes -= std::min(s->queuedBytes, n);
             if (s->dead) return;
             if (ec) return Kill(s);
-            if (!s->queued.empty()) Write(s);
-            else if (s->closing) return Kill(s);
+            if (!s->queued.empty())
+                Write(s);
+            else if (s->closing)
+                return Kill(s);
             Resume(s);
         });
     }
@@ -212,8 +214,8 @@ struct BackendTcpServer::Impl {
                 socket.close(e);
                 return Accept();
             }
-            auto s = std::make_shared<Session>(std::move(socket), ++nextId, cfg.pingInterval,
-                                               cfg.silenceTimeout);
+            auto s =
+                std::make_shared<Session>(std::move(socket), ++nextId, cfg.pingInterval, cfg.silenceTimeout);
             s->socket.set_option(tcp::no_delay(true), e);
             s->socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
             s->address = address;
@@ -318,11 +320,14 @@ struct BackendTcpServer::Impl {
                     if (s->dead) return;
                 } else if (f->opcode != wire::kPong) {
                     if (f->opcode == wire::kRequest) {
+                        // What the store thread must parse and keep: the address pays by the byte.
+                        limits->Charge(s->address, clock(), static_cast<double>(size));
                         s->pending.push_back(size);
                         s->pendingBytes += size;
                         limits->Hold(s->address, Held::Requests, size, clock());
                     }
-                    store->Run([this, id = s->id, f = std::move(*f)] { core->Received(id, f.opcode, f.body); });
+                    store->Run(
+                        [this, id = s->id, f = std::move(*f)] { core->Received(id, f.opcode, f.body); });
                 }
             }
             // Only whole frames are a sign of life: a trickle of bytes does not hold a connection.
@@ -354,9 +359,10 @@ struct BackendTcpServer::Impl {
             s->frameStarted = now;
         if (total > cfg.maxPartialBytesPerAddress) {
             if (MayWarn(s->address))
-                Log::Warning("backend server closes connection {} ({}): its address holds too many "
-                             "unfinished frames",
-                             s->id, PeerText(s->address));
+                Log::Warning(
+                    "backend server closes connection {} ({}): its address holds too many "
+                    "unfinished frames",
+                    s->id, PeerText(s->address));
             Kill(s);
             return false;
         }
@@ -441,7 +447,8 @@ struct BackendTcpServer::Impl {
         // one that stopped reading its own answers is.
         bool heldByServer = s->paused && s->queuedBytes < cfg.sendPauseBytes;
         if (!heldByServer && s->frameStarted >= 0 &&
-            now > s->frameStarted + cfg.frameTimeout + static_cast<double>(s->partialBytes) / cfg.minFrameRate) {
+            now > s->frameStarted + cfg.frameTimeout +
+                      static_cast<double>(s->partialBytes) / cfg.minFrameRate) {
             if (MayWarn(s->address))
                 Log::Warning("backend server closes connection {} ({}): a frame not finished in time", s->id,
                              PeerText(s->address));
@@ -469,7 +476,7 @@ struct BackendTcpServer::Impl {
     std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions;
     std::unordered_map<std::string, std::set<ConnectionId>> paused;  // by address
     std::set<std::string> inDebt;  // addresses with paused connections waiting for their bucket
-    std::mutex addressMutex;  // addressOf is read on the store thread
+    std::mutex addressMutex;       // addressOf is read on the store thread
     std::unordered_map<ConnectionId, std::string> addressOf;
     ConnectionId nextId = 0;
     std::optional<asio::local::stream_protocol::acceptor> admin;

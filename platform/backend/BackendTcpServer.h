@@ -31,10 +31,11 @@ struct BackendTcpSettings {
     double frameTimeout = 5;
     double minFrameRate = 32 * 1024;
     std::size_t maxPartialBytesPerAddress = 4 * 1024 * 1024;
-    // What the server sends an address (answers and events), charged to its byte bucket: while the
-    // bucket is in debt, its connections are not read and its requests are refused.
-    double answerBytesPerSecond = 1024 * 1024;
-    double answerBytesBurst = 4 * 1024 * 1024;
+    // What an address's requests and the server's answers and events to it weigh, charged to the
+    // address's byte bucket: while it is in debt, its connections are not read and its requests
+    // are refused.
+    double bytesPerSecond = 1024 * 1024;
+    double bytesBurst = 4 * 1024 * 1024;
 };
 
 // The memory one backend connection may hold at worst (its unfinished frame, its buffers), for

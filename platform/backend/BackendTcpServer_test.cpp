@@ -354,9 +354,8 @@ TEST_F(TcpTest, AFrameNotFinishedInTimeClosesItsConnection) {
 
 // Every connection of one address could hold a frame of a megabyte begun and not finished.
 TEST_F(TcpTest, UnfinishedFramesOfOneAddressAreCappedTogether) {
-    StartWith([](BackendTcpSettings& tcp, BackendServerSettings&) {
-        tcp.maxPartialBytesPerAddress = 200 * 1024;
-    });
+    StartWith(
+        [](BackendTcpSettings& tcp, BackendServerSettings&) { tcp.maxPartialBytesPerAddress = 200 * 1024; });
     rooms::Bytes part = Header(static_cast<std::uint32_t>(wire::kMaxFrame), wire::kRequest);
     part.resize(60 * 1024, '{');
     std::vector<std::unique_ptr<Socket>> held;
@@ -377,8 +376,8 @@ TEST_F(TcpTest, UnfinishedFramesOfOneAddressAreCappedTogether) {
 // Reads were charged by count only: an address could have any amount sent to it at the rate.
 TEST_F(TcpTest, AnswersAreChargedToTheAddressByTheirBytes) {
     StartWith([](BackendTcpSettings& tcp, BackendServerSettings&) {
-        tcp.answerBytesPerSecond = 1000;
-        tcp.answerBytesBurst = 3000;
+        tcp.bytesPerSecond = 1000;
+        tcp.bytesBurst = 3000;
     });
     auto s = Greeted();
     constexpr int kGets = 100;
