@@ -160,8 +160,7 @@ void BackendServer::Drain(const ConnPtr& c) {
 }
 
 bool BackendServer::TakeToken(Connection& c) {
-    // Per address: a new connection must not start with a fresh burst. An address still paying for
-    // its large answers waits too.
+    // Per address: a new connection must not start with a fresh burst.
     return settings_.addressLimits->Take(c.address, settings_.clock(), 1, 0);
 }
 

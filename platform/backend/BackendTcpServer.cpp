@@ -230,11 +230,13 @@ struct BackendTcpServer::Impl {
         });
     }
 
-    // Whether the connection may be read now: its answers are leaving, its and its address's
-    // unanswered requests are under their caps, and its address is not in debt for its answers.
+    // Whether the connection may be read (and its frames handed on) now: its answers are leaving,
+    // its and its address's unanswered requests are under their caps, and its address is not in
+    // debt for its bytes.
     bool MayRead(const Session& s, bool* inDebt) {
         *inDebt = false;
-        if (s.queuedBytes >= cfg.sendPauseBytes || s.pendingBytes >= cfg.maxPendingBytes ||
+        if (s.queuedBytes >= cfg.sendPauseBytes || s.pending.size() >= cfg.maxPendingRequests ||
+            s.pendingBytes >= cfg.maxPendingBytes ||
             limits->Holding(s.address, Held::Requests) >= cfg.maxPendingBytesPerAddress)
             return false;
         *inDebt = limits->DebtSeconds(s.address, clock()) > 0;
@@ -272,7 +274,7 @@ struct BackendTcpServer::Impl {
         double now = SteadyNow();
         s->keepAlive.Heard(now);
         if (s->frameStarted >= 0) s->frameStarted = now;
-        Read(s);
+        Consume(s, now);
     }
 
     void WakeAddress(const std::string& address) {
@@ -310,38 +312,45 @@ struct BackendTcpServer::Impl {
                                  PeerText(s->address));
                 return Kill(s);
             }
-            bool whole = false, large = false;
-            while (auto f = s->decoder.Next()) {
-                whole = true;
-                std::size_t size = f->body.size() + rooms::kFrameHeaderSize;
-                large = large || size > kSmallFrame;
-                if (f->opcode == wire::kPing) {
-                    Enqueue(s, wire::MakeFrame(wire::kPong, Json::object()));
-                    if (s->dead) return;
-                } else if (f->opcode != wire::kPong) {
-                    if (f->opcode == wire::kRequest) {
-                        // What the store thread must parse and keep: the address pays by the byte.
-                        limits->Charge(s->address, clock(), static_cast<double>(size));
-                        s->pending.push_back(size);
-                        s->pendingBytes += size;
-                        limits->Hold(s->address, Held::Requests, size, clock());
-                    }
-                    store->Run(
-                        [this, id = s->id, f = std::move(*f)] { core->Received(id, f.opcode, f.body); });
-                }
-            }
-            // Only whole frames are a sign of life: a trickle of bytes does not hold a connection.
-            if (whole) s->keepAlive.Heard(now);
-            if (s->decoder.failed()) {
-                if (MayWarn(s->address))
-                    Log::Warning("backend server closes connection {} ({}): oversized frame", s->id,
-                                 PeerText(s->address));
-                return Kill(s);
-            }
-            if (large && s->decoder.buffered() == 0) s->decoder = rooms::FrameDecoder(wire::kMaxFrame);
-            if (!CountPartial(s, now, whole)) return;
-            ReadOrPause(s);
+            Consume(s, now);
         });
+    }
+
+    // Hands the whole frames received to the store thread while the connection may go on (a frame
+    // that must wait stays in the decoder), then reads on or waits.
+    void Consume(const std::shared_ptr<Session>& s, double now) {
+        bool whole = false, large = false, inDebt = false;
+        while (!s->dead && !s->closing && MayRead(*s, &inDebt)) {
+            auto f = s->decoder.Next();
+            if (!f) break;
+            whole = true;
+            std::size_t size = f->body.size() + rooms::kFrameHeaderSize;
+            large = large || size > kSmallFrame;
+            if (f->opcode == wire::kPing) {
+                Enqueue(s, wire::MakeFrame(wire::kPong, Json::object()));
+            } else if (f->opcode != wire::kPong) {
+                if (f->opcode == wire::kRequest) {
+                    // What the store thread must parse and keep: the address pays by the byte.
+                    limits->Charge(s->address, clock(), static_cast<double>(size));
+                    s->pending.push_back(size);
+                    s->pendingBytes += size;
+                    limits->Hold(s->address, Held::Requests, size, clock());
+                }
+                store->Run([this, id = s->id, f = std::move(*f)] { core->Received(id, f.opcode, f.body); });
+            }
+        }
+        if (s->dead || s->closing) return;
+        // Only whole frames are a sign of life: a trickle of bytes does not hold a connection.
+        if (whole) s->keepAlive.Heard(now);
+        if (s->decoder.failed()) {
+            if (MayWarn(s->address))
+                Log::Warning("backend server closes connection {} ({}): oversized frame", s->id,
+                             PeerText(s->address));
+            return Kill(s);
+        }
+        if (large && s->decoder.buffered() == 0) s->decoder = rooms::FrameDecoder(wire::kMaxFrame);
+        if (!CountPartial(s, now, whole)) return;
+        ReadOrPause(s);
     }
 
     // Counts the unfinished frame on the address; false (the connection closed) past its cap.
@@ -446,7 +455,7 @@ struct BackendTcpServer::Impl {
         // A connection the server stopped reading for its address's sake is not silent by choice;
         // one that stopped reading its own answers is.
         bool heldByServer = s->paused && s->queuedBytes < cfg.sendPauseBytes;
-        if (!heldByServer && s->frameStarted >= 0 &&
+        if (!s->paused && s->frameStarted >= 0 &&
             now > s->frameStarted + cfg.frameTimeout +
                       static_cast<double>(s->partialBytes) / cfg.minFrameRate) {
             if (MayWarn(s->address))

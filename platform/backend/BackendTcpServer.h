@@ -21,9 +21,12 @@ struct BackendTcpSettings {
     // answer goes out in pieces as the client takes them, before the next request is read.
     std::size_t sendPauseBytes = 256 * 1024;
     // Bytes of requests read and not yet answered, per connection and over all of an address's
-    // connections: reading waits while either is full (a request queued behind a password check
-    // holds its memory until answered).
+    // connections: reading (and handing on what was read) waits while either is full (a request queued behind
+    // a password check holds its memory until answered).
     std::size_t maxPendingBytes = 1024 * 1024;
+    // Requests read and not yet answered per connection: with the pause above, what many large
+    // answers to small requests may queue.
+    std::size_t maxPendingRequests = 32;
     std::size_t maxPendingBytesPerAddress = 1024 * 1024;
     // A frame begun must be whole within `frameTimeout` seconds plus its bytes so far at
     // `minFrameRate` bytes a second; an address's unfinished frames hold at most

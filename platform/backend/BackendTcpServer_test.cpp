@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "platform/backend/AuthError.h"
 
@@ -27,8 +28,11 @@ namespace {
 class Socket {
   public:
     // From `from` (an address of 127.0.0.0/8), so that tests can play several clients' addresses.
-    explicit Socket(std::uint16_t port, const char* from = "127.0.0.1") {
+    // `receiveBuffer` (bytes, 0: the system's) set small makes a reader the server cannot fill.
+    explicit Socket(std::uint16_t port, const char* from = "127.0.0.1", int receiveBuffer = 0) {
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ >= 0 && receiveBuffer > 0)
+            setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in own{};
         own.sin_family = AF_INET;
         inet_pton(AF_INET, from, &own.sin_addr);
@@ -196,8 +200,8 @@ struct TcpTest : ::testing::Test {
         server = std::make_unique<BackendTcpServer>(tcp, core);
         server->Start();
     }
-    std::unique_ptr<Socket> Greeted(const char* from = "127.0.0.1") {
-        auto s = std::make_unique<Socket>(server->port(), from);
+    std::unique_ptr<Socket> Greeted(const char* from = "127.0.0.1", int receiveBuffer = 0) {
+        auto s = std::make_unique<Socket>(server->port(), from, receiveBuffer);
         EXPECT_TRUE(s->Send(wire::kHello,
                             {{"protocol", wire::kProtocolVersion}, {"appId", "t"}, {"appVersion", "1"}}));
         auto welcome = s->Next();
@@ -276,6 +280,10 @@ TEST_F(TcpTest, TheRequestRateIsCountedPerAddressOverItsConnectionsAndReconnects
 // Requests queued behind a password check were all read and kept: one connection could make the
 // server hold hundreds of megabytes.
 TEST_F(TcpTest, RequestsWaitingForAnswersStopTheReadingOnceTheirBytesAreFull) {
+    StartWith([](BackendTcpSettings& tcp, BackendServerSettings&) {
+        tcp.bytesPerSecond = 1e12;  // the bytes the requests weigh are another test's
+        tcp.bytesBurst = 1e12;
+    });
     auto s = Greeted(), sameAddress = Greeted();
     gate->Shut();
     ASSERT_TRUE(s->Send(wire::kRequest, {{"id", 1},
@@ -295,11 +303,8 @@ TEST_F(TcpTest, RequestsWaitingForAnswersStopTheReadingOnceTheirBytesAreFull) {
     auto taken = s->WriteWhileTaken(flood, 1.0);
     // The server reads about one megabyte; the rest that went is in the sockets' buffers.
     EXPECT_LT(taken, flood.size() / 2) << "the server read every request queued behind the check";
-    // The other connections of the address wait too, from the end of the read under way.
-    auto first = Ask(*sameAddress, 1, {{"op", "SignInAnonymously"}});
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->opcode, wire::kOk);
-    ASSERT_TRUE(sameAddress->Send(wire::kRequest, {{"id", 2}, {"op", "GetIdToken"}}));
+    // The other connections of the address wait too.
+    ASSERT_TRUE(sameAddress->Send(wire::kRequest, {{"id", 1}, {"op", "SignInAnonymously"}}));
     EXPECT_EQ(sameAddress->NextWithin(0.5), std::nullopt);
     // Once the check is done, every request is read and answered in turn.
     gate->Open();
@@ -374,27 +379,57 @@ TEST_F(TcpTest, UnfinishedFramesOfOneAddressAreCappedTogether) {
 }
 
 // Reads were charged by count only: an address could have any amount sent to it at the rate.
-TEST_F(TcpTest, AnswersAreChargedToTheAddressByTheirBytes) {
+// Its requests now wait while it is in debt for what it was sent.
+TEST_F(TcpTest, AnAddressIsPacedByTheBytesOfItsRequestsAndAnswers) {
     StartWith([](BackendTcpSettings& tcp, BackendServerSettings&) {
-        tcp.bytesPerSecond = 1000;
-        tcp.bytesBurst = 3000;
+        tcp.bytesPerSecond = 2000;
+        tcp.bytesBurst = 2000;
     });
     auto s = Greeted();
-    constexpr int kGets = 100;
+    constexpr int kGets = 40;  // some seven kilobytes asked and answered, far past the burst
+    auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= kGets; ++i)
         ASSERT_TRUE(s->Send(wire::kRequest, {{"id", i}, {"op", "Get"}, {"query", {{"path", "Config"}}}}));
-    int refused = 0;
     for (int i = 1; i <= kGets; ++i) {
         auto answer = s->Next();
         ASSERT_TRUE(answer) << i;
-        if (FailureCode(*answer) == kTooManyRequests) ++refused;
+        EXPECT_NE(FailureCode(*answer), kTooManyRequests) << "paced, not refused";
     }
-    EXPECT_GT(refused, kGets / 2);
-    // Another address is served at once.
+    EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    // Another address is not held to this one's bytes.
     auto elsewhere = Greeted("127.0.0.4");
     auto answer = Ask(*elsewhere, 1, {{"op", "Get"}, {"query", {{"path", "Config"}}}});
     ASSERT_TRUE(answer);
     EXPECT_NE(FailureCode(*answer), kTooManyRequests);
+}
+
+// A client that asked for many large answers at once and read them slowly had them all made and
+// queued, and was dropped once they passed the queue's cap: its requests are now read as its
+// answers leave.
+TEST_F(TcpTest, LargeAnswersAreMadeAsTheClientReadsThem) {
+    StartWith([](BackendTcpSettings& tcp, BackendServerSettings&) {
+        tcp.maxQueuedBytes = 4 * 1024 * 1024;
+        tcp.bytesPerSecond = 1e12;
+        tcp.bytesBurst = 1e12;
+    });
+    auto dataDir = world.persistentDataPath() / "server";
+    ASSERT_EQ(BackendTcpServer::SendAdminUpdate(dataDir, {{"Ranking/Big/x", std::string(100000, 'r')}}),
+              std::nullopt);
+    auto s = Greeted("127.0.0.1", 4096);
+    auto signedIn = Ask(*s, 1, {{"op", "SignInAnonymously"}});
+    ASSERT_TRUE(signedIn);
+    ASSERT_EQ(signedIn->opcode, wire::kOk);
+    constexpr int kGets = 100;  // ten megabytes of answers, more than twice the queue's cap
+    for (int i = 0; i < kGets; ++i)
+        ASSERT_TRUE(
+            s->Send(wire::kRequest, {{"id", 10 + i}, {"op", "Get"}, {"query", {{"path", "Ranking/Big"}}}}));
+    // Time for the server to make what it would; the client reads nothing meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int i = 0; i < kGets; ++i) {
+        auto answer = s->Next();
+        ASSERT_TRUE(answer) << "dropped after " << i << " answers";
+        EXPECT_EQ(answer->opcode, wire::kOk);
+    }
 }
 
 // One warning per malformed connection let one address write the log as fast as it connected.

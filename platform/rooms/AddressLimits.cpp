@@ -78,7 +78,7 @@ bool AddressLimits::Take(const std::string& address, double now, double ops, dou
     std::lock_guard lock(mutex_);
     auto& e = At(address, now);
     Refill(e, now);
-    if (e.ops < ops || e.bytes < bytes || e.bytes < 0) return false;
+    if (e.ops < ops || (bytes > 0 && e.bytes < bytes)) return false;
     e.ops -= ops;
     e.bytes -= bytes;
     return true;

@@ -44,7 +44,7 @@ class AddressLimits {
     std::size_t Connections(const std::string& address) const;
 
     // Takes `ops` operations and `bytes` bytes from the address's buckets; false (and nothing taken)
-    // when either is short, or when the byte bucket is in debt.
+    // when either is short (no bytes asked: a byte bucket in debt does not stop the operations).
     bool Take(const std::string& address, double now, double ops, double bytes);
     // Takes `bytes` from the byte bucket even when it is short: a cost known only once it is paid
     // (the size of an answer). The debt goes no deeper than one burst.

@@ -58,7 +58,8 @@ TEST(AddressLimits, ACostPaidAfterwardsPutsTheBucketInDebtUntilItRefills) {
     AddressLimits limits(Small());
     limits.Charge("a", 0, 1600);  // 600 past what the bucket held
     EXPECT_DOUBLE_EQ(limits.DebtSeconds("a", 0), 6);
-    EXPECT_FALSE(limits.Take("a", 0, 1, 0)) << "in debt, not even a free operation";
+    EXPECT_FALSE(limits.Take("a", 0, 1, 1));
+    EXPECT_TRUE(limits.Take("a", 0, 1, 0)) << "operations that cost no bytes go on";
     EXPECT_DOUBLE_EQ(limits.DebtSeconds("a", 3), 3);
     EXPECT_TRUE(limits.Take("a", 6, 1, 0));
     limits.Charge("a", 6, 1e9);  // no deeper than one burst
