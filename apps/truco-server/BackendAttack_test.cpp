@@ -319,8 +319,8 @@ void ReconnectingForAFreshBurst(const BackendAttackTarget& t) {
 }
 
 // Requests of a megabyte each, queued behind password checks on four connections of one address:
-// the server reads about a megabyte of them a connection while the check runs, and the address's
-// bytes then pace the rest. The server's peak memory is checked after the row.
+// the server takes about a megabyte of them while the checks run, and the address's bytes then
+// pace the rest. The server's peak memory is checked after the row.
 void RequestsBehindPasswordChecks(const BackendAttackTarget& t) {
     auto from = AttackAddress(t.seed, 0);
     std::string get =
@@ -369,8 +369,9 @@ void UnfinishedFrames(const BackendAttackTarget& t) {
     EXPECT_EQ(stillOpen, 0);
 }
 
-// Whole-node reads and listeners as fast as one address may ask, over eight connections of one
-// account's sessions: the address is slowed by its answers' bytes, and the careful client is not.
+// Whole-node reads and listeners as fast as one address may ask, pipelined on one connection:
+// the address's rate and its unanswered requests bound what it costs the store, and the careful
+// client is not held behind it.
 void LargeReads(const BackendAttackTarget& t) {
     auto from = AttackAddress(t.seed, 0);
     auto owner = NewPlayer(t.backendPort, from, std::to_string(20000000 + t.seed % 1000000));
