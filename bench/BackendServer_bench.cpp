@@ -45,8 +45,9 @@ void Report(benchmark::State& state, const std::vector<double>& ms, double targe
     state.counters["target_ms"] = target;
 }
 
-// One server for the whole run, on a fresh data folder, with the request rate lifted so that the
-// benchmark measures the service and not the per-connection limit.
+// One server for the whole run, on a fresh data folder, with the request rate and bytes lifted so
+// that the benchmark measures the service and not the per-address limits (every player is on
+// 127.0.0.1).
 class Server {
   public:
     static Server& Get() {
@@ -81,7 +82,8 @@ class Server {
         process_ = std::make_unique<ServerProcess>(std::vector<std::string>{
             "--bind", "127.0.0.1", "--port", "0", "--backend-port", "0", "--backend-data", dir_.string(),
             "--backend-ops-per-second", "100000", "--backend-max-connections", "6000",
-            "--backend-max-connections-per-ip", "6000"});
+            "--backend-max-connections-per-ip", "6000", "--backend-bytes-per-second", "1e12",
+            "--backend-bytes-burst", "1e12", "--backend-max-pending-bytes-per-ip", "1000000000"});
         if (process_->WaitForPort() <= 0) return;
         const std::string marker = "backend listening on 127.0.0.1:";
         for (int i = 0; i < 1500 && port_ == 0; ++i) {

@@ -1,8 +1,13 @@
 #include "ServerOptions.h"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -104,7 +109,34 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--backend-max-connections-per-ip", b.maxConnectionsPerAddress,
                    "Most backend connections from one address")
         ->capture_default_str();
-    cli.add_option("--backend-ops-per-second", bc.opsPerSecond, "Backend requests per second and connection")
+    cli.add_option("--backend-ops-per-second", bc.opsPerSecond,
+                   "Backend requests per second and client address, over all its connections and kept "
+                   "across reconnects")
+        ->capture_default_str();
+    cli.add_option("--backend-max-pending-bytes", b.maxPendingBytes,
+                   "Bytes of backend requests read and not yet answered per connection; reading waits while "
+                   "it is full")
+        ->capture_default_str();
+    cli.add_option("--backend-max-pending-bytes-per-ip", b.maxPendingBytesPerAddress,
+                   "The same over all backend connections of one address")
+        ->capture_default_str();
+    cli.add_option(
+           "--backend-frame-timeout", b.frameTimeout,
+           "Seconds a begun backend frame has to be whole, plus its bytes at --backend-min-frame-rate")
+        ->capture_default_str();
+    cli.add_option("--backend-min-frame-rate", b.minFrameRate,
+                   "Bytes per second a slow backend frame must arrive at")
+        ->capture_default_str();
+    cli.add_option("--backend-max-partial-bytes-per-ip", b.maxPartialBytesPerAddress,
+                   "Bytes of unfinished backend frames one address may hold; past it a connection is closed")
+        ->capture_default_str();
+    cli.add_option("--backend-bytes-per-second", b.bytesPerSecond,
+                   "Bytes per second and client address of its backend requests and of what the backend "
+                   "sends it (answers and events); past the burst its connections wait and its requests "
+                   "are refused")
+        ->capture_default_str();
+    cli.add_option("--backend-bytes-burst", b.bytesBurst,
+                   "Bytes an address may be sent at once above that rate")
         ->capture_default_str();
     cli.add_option("--backend-max-listeners", bc.maxListeners,
                    "Most database listeners per backend connection")
@@ -188,6 +220,15 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             output = "--backend-ops-per-second and --backend-max-listeners must be positive\n";
             return std::nullopt;
         }
+        if (b.maxPendingBytes == 0 || b.maxPendingBytesPerAddress == 0 || b.frameTimeout <= 0 ||
+            b.minFrameRate <= 0 || b.maxPartialBytesPerAddress == 0 || b.bytesPerSecond <= 0 ||
+            b.bytesBurst <= 0) {
+            exitCode = 2;
+            output =
+                "the backend's byte limits, --backend-frame-timeout and --backend-min-frame-rate must be "
+                "positive\n";
+            return std::nullopt;
+        }
         bc.opsBurst = std::max(bc.opsBurst, bc.opsPerSecond);
         if (!(accountsPerMinute > 0) || !(resetsPerHour > 0) || !(checksPerMinute > 0)) {
             exitCode = 2;
@@ -223,4 +264,33 @@ std::optional<std::string> FitToFileLimit(ServerOptions& options, std::uint64_t 
                                lowered, fileLimit);
     max = lowered;
     return message;
+}
+
+std::optional<std::string> FitToMemory(ServerOptions& options, std::uint64_t memoryBytes) {
+    if (!options.backend) return std::nullopt;
+    // The connections' worst case (each holding an unfinished frame of the largest size) may take
+    // three quarters of the memory; the rest is the stores' and the rooms'.
+    auto each = static_cast<std::uint64_t>(platform::backend::BackendConnectionMemory());
+    auto& max = options.backendTcp.maxConnections;
+    auto fits = memoryBytes / 4 * 3 / each;
+    if (fits >= max) return std::nullopt;
+    auto message =
+        fmt::format("--backend-max-connections lowered from {} to {}: {} MB of memory allow no more", max,
+                    fits, memoryBytes / (1024 * 1024));
+    max = static_cast<std::size_t>(fits);
+    return message;
+}
+
+std::uint64_t UsableMemory() {
+    std::uint64_t memory = UINT64_MAX;
+    long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && size > 0) memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size);
+    // A container's own limit, when it has one.
+    std::ifstream cgroup("/sys/fs/cgroup/memory.max");
+    std::uint64_t limit = 0;
+    if (cgroup >> limit && limit > 0) memory = std::min(memory, limit);
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        memory = std::min<std::uint64_t>(memory, space.rlim_cur);
+    return memory;
 }

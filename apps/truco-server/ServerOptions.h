@@ -30,3 +30,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
 // Lowers --max-connections to what `fileLimit` open descriptors allow, and says why; nothing when
 // it fits. A limit that leaves nothing for connections sets it to 0.
 std::optional<std::string> FitToFileLimit(ServerOptions& options, std::uint64_t fileLimit);
+
+// Lowers --backend-max-connections to what `memoryBytes` allow at the worst a connection may hold,
+// and says why; nothing when it fits or without a backend.
+std::optional<std::string> FitToMemory(ServerOptions& options, std::uint64_t memoryBytes);
+// The memory this process may use: the machine's, or less under a container's or its own limit.
+std::uint64_t UsableMemory();

@@ -172,8 +172,18 @@ TEST(ServerOptions, TheBackendStartsOnlyWithAPortAndADataFolderOnLoopback) {
          2,
          false,
          ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d", "--backend-frame-timeout",
+          "0"},
+         2,
+         false,
+         ""},
         {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
           "--backend-password-checks-per-minute", "-3"},
+         2,
+         false,
+         ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
+          "--backend-max-pending-bytes", "0"},
          2,
          false,
          ""},
@@ -221,6 +231,72 @@ TEST(ServerOptions, TheBackendsAccountLimitsAreSettingsWithTheirDefaults) {
     EXPECT_DOUBLE_EQ(s.resetMails.perSecond * 3600, 6);
     EXPECT_DOUBLE_EQ(s.passwordChecks.burst, 30);
     EXPECT_EQ(set->backendCore.hashThreads, 3u);
+}
+
+TEST(ServerOptions, TheBackendsByteAndFrameLimitsAreSet) {
+    int code = -1;
+    std::string out;
+    auto o = ParseServerOptions({"--bind",
+                                 "127.0.0.1",
+                                 "--backend-port",
+                                 "0",
+                                 "--backend-data",
+                                 "/tmp/d",
+                                 "--backend-max-pending-bytes",
+                                 "1000",
+                                 "--backend-max-pending-bytes-per-ip",
+                                 "2000",
+                                 "--backend-frame-timeout",
+                                 "2.5",
+                                 "--backend-min-frame-rate",
+                                 "512",
+                                 "--backend-max-partial-bytes-per-ip",
+                                 "3000",
+                                 "--backend-bytes-per-second",
+                                 "4000",
+                                 "--backend-bytes-burst",
+                                 "5000"},
+                                code, out);
+    ASSERT_TRUE(o) << out;
+    auto& b = o->backendTcp;
+    EXPECT_EQ(b.maxPendingBytes, 1000u);
+    EXPECT_EQ(b.maxPendingBytesPerAddress, 2000u);
+    EXPECT_EQ(b.frameTimeout, 2.5);
+    EXPECT_EQ(b.minFrameRate, 512);
+    EXPECT_EQ(b.maxPartialBytesPerAddress, 3000u);
+    EXPECT_EQ(b.bytesPerSecond, 4000);
+    EXPECT_EQ(b.bytesBurst, 5000);
+}
+
+// The connection cap allowed each connection an unfinished frame of a megabyte, far past the memory.
+TEST(ServerOptions, TheBackendsConnectionCapIsFittedToTheMemory) {
+    const std::uint64_t each = platform::backend::BackendConnectionMemory();
+    struct Case {
+        const char* name;
+        bool backend;
+        std::size_t maxConnections;
+        std::uint64_t memory;
+        std::size_t fitted;
+    };
+    const Case cases[] = {
+        {"fits", true, 100, 200 * each, 100},
+        {"three quarters of the memory for connections", true, 10000, 2000 * each, 1500},
+        {"no memory to speak of", true, 10, each, 0},
+        {"no backend", false, 10000, each, 10000},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerOptions o;
+        o.backend = c.backend;
+        o.backendTcp.maxConnections = c.maxConnections;
+        auto message = FitToMemory(o, c.memory);
+        EXPECT_EQ(o.backendTcp.maxConnections, c.fitted);
+        EXPECT_EQ(message.has_value(), c.fitted != c.maxConnections);
+        if (message) {
+            EXPECT_NE(message->find("--backend-max-connections lowered"), std::string::npos);
+        }
+    }
+    EXPECT_GT(UsableMemory(), 0u);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (auto message = FitToMemory(*options, UsableMemory()))
+        platform::engine::Log::Warning("truco-server: {}", *message);
     try {
         // The backend starts first: with it, the rooms prove who each player is by its ID tokens.
         std::unique_ptr<platform::backend::BackendTcpServer> backend;

@@ -7,6 +7,7 @@
 #include "platform/backend/AuthError.h"
 #include "platform/backend/BackendProtocol.h"
 #include "platform/engine/Log.h"
+#include "platform/rooms/PeerText.h"
 
 namespace platform::backend {
 
@@ -135,7 +136,7 @@ void BackendConnection::OnFrame(std::uint8_t opcode, const rooms::Bytes& body) {
     if (opcode == wire::kRefuse) {
         std::string text =
             message->value("message", Json("")).is_string() ? message->value("message", "") : "";
-        Log::Warning("backend client: the server refused the connection: {}", text);
+        Log::Warning("backend client: the server refused the connection: {}", rooms::PeerText(text));
         if (refused) refused(text);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
+#include "platform/rooms/PeerText.h"
 
 namespace platform::backend {
 namespace {
@@ -31,8 +32,6 @@ struct BackendServer::Connection {
     std::string uid;  // "" for nobody
     std::string sessionHash;
     std::string idToken;
-    double tokens = 0;
-    double refilledAt = 0;
     bool busy = false;  // a password check is under way
     std::deque<Json> queued;
     std::set<ListenerHandle> listeners;
@@ -63,6 +62,13 @@ BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
         settings_.clock = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
+    if (!settings_.addressLimits) {
+        rooms::AddressLimitSettings limits;
+        limits.opsPerSecond = settings_.opsPerSecond;
+        limits.opsBurst = settings_.opsBurst;
+        limits.maxConnections = SIZE_MAX;
+        settings_.addressLimits = std::make_shared<rooms::AddressLimits>(limits);
+    }
     std::size_t threads = settings_.hashThreads;
     if (threads == 0) threads = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 2);
     worker_ = std::make_unique<BackgroundWorker>(threads);
@@ -105,8 +111,6 @@ void BackendServer::Connected(ConnectionId id, std::string address) {
     auto c = std::make_shared<Connection>();
     c->id = id;
     c->address = std::move(address);
-    c->tokens = settings_.opsBurst;
-    c->refilledAt = settings_.clock();
     connections_[id] = std::move(c);
 }
 
@@ -166,12 +170,8 @@ void BackendServer::Drain(const ConnPtr& c) {
 }
 
 bool BackendServer::TakeToken(Connection& c) {
-    double now = settings_.clock();
-    c.tokens = std::min(settings_.opsBurst, c.tokens + (now - c.refilledAt) * settings_.opsPerSecond);
-    c.refilledAt = now;
-    if (c.tokens < 1) return false;
-    c.tokens -= 1;
-    return true;
+    // Per address: a new connection must not start with a fresh burst.
+    return settings_.addressLimits->Take(c.address, settings_.clock(), 1, 0);
 }
 
 // --- replies -------------------------------------------------------------------------------------
@@ -221,7 +221,9 @@ void BackendServer::Handle(const ConnPtr& c, const Json& request) {
             HandleAuth(c, id, op, request);
     } catch (const std::exception& e) {
         // A request whose fields have the wrong types.
-        Log::Warning("backend server: a malformed request closed its connection");
+        if (settings_.addressLimits->MayWarn(c->address, settings_.clock(), "backend server"))
+            Log::Warning("backend server: a malformed request closed connection {} ({})", c->id,
+                         rooms::PeerText(c->address));
         Drop(*c);
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/DatabaseCore.h"
+#include "platform/rooms/AddressLimits.h"
 
 namespace platform::backend {
 
@@ -23,8 +24,13 @@ struct BackendServerSettings {
     std::function<double()> clock;             // seconds on any steady clock; empty: steady_clock
     std::function<std::int64_t()> nowSeconds;  // unix seconds; empty: the system clock
     std::shared_ptr<PasswordHasher> hasher;    // empty: argon2id at interactive strength
-    double opsPerSecond = 50;                  // requests per connection, refilled continuously
-    double opsBurst = 100;
+    // Requests per client address over all its connections, refilled continuously and kept across
+    // reconnects: room for a few apps behind one address, each pacing itself at 40 a second.
+    double opsPerSecond = 100;
+    double opsBurst = 200;
+    // The per-address buckets, shared with the transport (which counts the bytes of the answers on
+    // it, on the same clock); empty: the server's own, with the request rate above.
+    std::shared_ptr<rooms::AddressLimits> addressLimits;
     std::size_t maxListeners = 64;  // per connection
     std::size_t maxUpdatePaths = 512;
     std::size_t maxUpdateBytes = 64 * 1024;  // of the values of one write, as JSON text

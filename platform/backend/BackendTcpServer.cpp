@@ -8,6 +8,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -15,43 +16,84 @@
 #include "platform/engine/ExitSignals.h"
 #include "platform/engine/Log.h"
 #include "platform/rooms/KeepAlive.h"
+#include "platform/rooms/PeerText.h"
 
 namespace platform::backend {
 namespace {
 using asio::ip::tcp;
 using engine::Log;
+using rooms::AddressLimits;
+using rooms::PeerText;
 using ConnectionId = BackendServer::ConnectionId;
-constexpr std::size_t kMaxUnhandledBytes = 4 * 1024 * 1024;
+using Held = AddressLimits::Held;
+// A gather write carries at most this much, so a large answer leaves in pieces as the client reads.
+constexpr std::size_t kMaxGatherBytes = 256 * 1024;
+// The kernel's send buffer per connection (it doubles what is asked): left to grow, it takes
+// megabytes that a peer that never reads keeps full.
+constexpr int kSocketSendBuffer = 64 * 1024;
+constexpr std::size_t kReadBuffer = 16384;
+// A decoder that has held a frame larger than this gives its memory back once it is empty.
+constexpr std::size_t kSmallFrame = 64 * 1024;
 
-double Now() {
+double SteadyNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 struct Session {
     Session(tcp::socket s, ConnectionId i, double interval, double timeout)
-        : socket(std::move(s)), id(i), decoder(wire::kMaxFrame), keepAlive(interval, timeout, Now()) {}
+        : socket(std::move(s)), id(i), decoder(wire::kMaxFrame), keepAlive(interval, timeout, SteadyNow()) {}
     tcp::socket socket;
     ConnectionId id;
     std::string address;
     rooms::FrameDecoder decoder;
     rooms::KeepAlive keepAlive;
-    std::array<std::uint8_t, 16384> buffer{};
+    std::array<std::uint8_t, kReadBuffer> buffer{};
     std::deque<rooms::SharedFrame> queued;
     std::vector<rooms::SharedFrame> inFlight;
+    std::vector<asio::const_buffer> buffers;  // of inFlight
     std::size_t queuedBytes = 0;
     bool writing = false;
-    std::size_t unhandledBytes = 0;  // handed to the store thread and not yet taken
-    bool paused = false;             // reading waits until the store thread catches up
+    std::deque<std::size_t> pending;  // sizes of the requests read and not yet answered, in order
+    std::size_t pendingBytes = 0;
+    std::size_t partialBytes = 0;  // of the unfinished frame, counted on the address
+    double frameStarted = -1;      // when the unfinished frame began (or reading resumed); -1: none
+    bool paused = false;           // reading waits (see MayRead)
     bool closing = false;
     bool dead = false;
 };
+
+std::uint8_t OpcodeOf(const rooms::SharedFrame& frame) {
+    return frame->size() >= rooms::kFrameHeaderSize ? (*frame)[4] : 0;
+}
 }  // namespace
 
+std::size_t BackendConnectionMemory() {
+    // The largest unfinished frame (the decoder's buffer may hold twice its bytes while it grows),
+    // the read buffer, and what the kernel keeps for the socket.
+    return 2 * wire::kMaxFrame + kReadBuffer + 4 * static_cast<std::size_t>(kSocketSendBuffer);
+}
+
 struct BackendTcpServer::Impl {
-    Impl(BackendTcpSettings t, BackendServerSettings c) : acceptor(io), timer(io), cfg(std::move(t)) {
+    Impl(BackendTcpSettings t, BackendServerSettings c)
+        : acceptor(io), timer(io), throttleTimer(io), cfg(std::move(t)) {
+        // The buckets are kept on the core's clock, which the core charges requests on.
+        clock = c.clock ? c.clock : SteadyNow;
+        if (!c.addressLimits) {
+            rooms::AddressLimitSettings l;
+            l.maxConnections = cfg.maxConnectionsPerAddress;
+            l.opsPerSecond = c.opsPerSecond;
+            l.opsBurst = c.opsBurst;
+            l.bytesPerSecond = cfg.bytesPerSecond;
+            l.bytesBurst = cfg.bytesBurst;
+            c.addressLimits = std::make_shared<AddressLimits>(l);
+        }
+        limits = c.addressLimits;
         BackendServer::Outlet outlet;
         // Called on the store thread; the sockets belong to the I/O thread.
         outlet.send = [this](ConnectionId id, rooms::SharedFrame frame) {
+            // Charged here, as the answer is made: the requests behind it meet the debt at once.
+            if (auto address = AddressOf(id))
+                limits->Charge(*address, clock(), static_cast<double>(frame->size()));
             asio::post(io, [this, id, frame = std::move(frame)] { Send(id, frame); });
         };
         outlet.close = [this](ConnectionId id) { asio::post(io, [this, id] { Close(id); }); };
@@ -63,9 +105,31 @@ struct BackendTcpServer::Impl {
         core = std::make_unique<BackendServer>(std::move(c), std::move(outlet));
     }
 
+    std::optional<std::string> AddressOf(ConnectionId id) {
+        std::lock_guard lock(addressMutex);
+        auto it = addressOf.find(id);
+        if (it == addressOf.end()) return std::nullopt;
+        return it->second;
+    }
+
+    bool MayWarn(const std::string& address) { return limits->MayWarn(address, clock(), "backend server"); }
+
     void Send(ConnectionId id, const rooms::SharedFrame& frame) {
         auto it = sessions.find(id);
-        if (it != sessions.end()) Enqueue(it->second, frame);
+        if (it == sessions.end()) return;
+        auto s = it->second;
+        if (s->dead) return;
+        auto op = OpcodeOf(frame);
+        if ((op == wire::kOk || op == wire::kFail) && !s->pending.empty()) {
+            // Answered: the request's bytes are free again, for this connection and its address.
+            auto size = s->pending.front();
+            s->pending.pop_front();
+            s->pendingBytes -= std::min(s->pendingBytes, size);
+            limits->Release(s->address, Held::Requests, size);
+            Enqueue(s, frame);
+            return WakeAddress(s->address);
+        }
+        Enqueue(s, frame);
     }
 
     void Close(ConnectionId id) {
@@ -79,8 +143,9 @@ struct BackendTcpServer::Impl {
         if (s->dead) return;
         s->queuedBytes += frame->size();
         if (s->queuedBytes > cfg.maxQueuedBytes) {
-            Log::Warning("backend server drops connection {} ({}): it does not read its messages", s->id,
-                         s->address);
+            if (MayWarn(s->address))
+                Log::Warning("backend server drops connection {} ({}): it does not read its messages", s->id,
+                             PeerText(s->address));
             return Kill(s);
         }
         s->queued.push_back(frame);
@@ -89,20 +154,27 @@ struct BackendTcpServer::Impl {
 
     void Write(const std::shared_ptr<Session>& s) {
         s->writing = true;
-        std::vector<asio::const_buffer> buffers;
-        while (!s->queued.empty() && s->inFlight.size() < 64) {
+        s->buffers.clear();
+        std::size_t bytes = 0;
+        while (!s->queued.empty() && s->inFlight.size() < 64 &&
+               (bytes == 0 || bytes + s->queued.front()->size() <= kMaxGatherBytes)) {
+            bytes += s->queued.front()->size();
             s->inFlight.push_back(std::move(s->queued.front()));
             s->queued.pop_front();
-            buffers.emplace_back(asio::buffer(*s->inFlight.back()));
+            s->buffers.emplace_back(asio::buffer(*s->inFlight.back()));
         }
-        asio::async_write(s->socket, buffers, [this, s](std::error_code ec, std::size_t n) {
+        std::span<const asio::const_buffer> view(s->buffers);
+        asio::async_write(s->socket, view, [this, s](std::error_code ec, std::size_t n) {
             s->writing = false;
             s->inFlight.clear();
             s->queuedBytes -= std::min(s->queuedBytes, n);
             if (s->dead) return;
             if (ec) return Kill(s);
-            if (!s->queued.empty()) return Write(s);
-            if (s->closing) Kill(s);
+            if (!s->queued.empty())
+                Write(s);
+            else if (s->closing)
+                return Kill(s);
+            Resume(s);
         });
     }
 
@@ -114,8 +186,19 @@ struct BackendTcpServer::Impl {
         std::error_code ec;
         s->socket.shutdown(tcp::socket::shutdown_both, ec);
         s->socket.close(ec);
-        if (--perAddress[s->address] == 0) perAddress.erase(s->address);
+        limits->RemoveConnection(s->address);
+        {
+            std::lock_guard lock(addressMutex);
+            addressOf.erase(id);
+        }
+        limits->Release(s->address, Held::Requests, s->pendingBytes);
+        limits->Release(s->address, Held::PartialFrames, s->partialBytes);
+        bool held = s->pendingBytes > 0;
+        s->pending.clear();
+        s->pendingBytes = s->partialBytes = 0;
+        Unpause(*s);
         sessions.erase(id);
+        if (held) WakeAddress(s->address);
     }
 
     void Accept() {
@@ -127,21 +210,94 @@ struct BackendTcpServer::Impl {
             std::error_code e;
             auto endpoint = socket.remote_endpoint(e);
             std::string address = e ? std::string("?") : endpoint.address().to_string();
-            if (sessions.size() >= cfg.maxConnections ||
-                perAddress[address] >= cfg.maxConnectionsPerAddress) {
-                if (perAddress[address] == 0) perAddress.erase(address);
+            if (sessions.size() >= cfg.maxConnections || !limits->AddConnection(address, clock())) {
                 socket.close(e);
                 return Accept();
             }
             auto s =
                 std::make_shared<Session>(std::move(socket), ++nextId, cfg.pingInterval, cfg.silenceTimeout);
             s->socket.set_option(tcp::no_delay(true), e);
+            s->socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
             s->address = address;
-            ++perAddress[address];
             sessions[s->id] = s;
+            {
+                std::lock_guard lock(addressMutex);
+                addressOf[s->id] = address;
+            }
             store->Run([this, id = s->id, address] { core->Connected(id, address); });
-            Read(s);
+            ReadOrPause(s);
             Accept();
+        });
+    }
+
+    // Whether the connection may be read (and its frames handed on) now: its answers are leaving,
+    // its and its address's unanswered requests are under their caps, and its address is not in
+    // debt for its bytes.
+    bool MayRead(const Session& s, bool* inDebt) {
+        *inDebt = false;
+        if (s.queuedBytes >= cfg.sendPauseBytes || s.pending.size() >= cfg.maxPendingRequests ||
+            s.pendingBytes >= cfg.maxPendingBytes ||
+            limits->Holding(s.address, Held::Requests) >= cfg.maxPendingBytesPerAddress)
+            return false;
+        *inDebt = limits->DebtSeconds(s.address, clock()) > 0;
+        return !*inDebt;
+    }
+
+    void ReadOrPause(const std::shared_ptr<Session>& s) {
+        bool inDebt = false;
+        if (MayRead(*s, &inDebt)) return Read(s);
+        if (!s->paused) {
+            s->paused = true;
+            paused[s->address].insert(s->id);
+        }
+        if (inDebt) Throttle(s->address);
+    }
+
+    void Unpause(Session& s) {
+        if (!s.paused) return;
+        s.paused = false;
+        auto it = paused.find(s.address);
+        if (it == paused.end()) return;
+        it->second.erase(s.id);
+        if (it->second.empty()) paused.erase(it);
+    }
+
+    void Resume(const std::shared_ptr<Session>& s) {
+        if (!s->paused || s->dead || s->closing) return;
+        bool inDebt = false;
+        if (!MayRead(*s, &inDebt)) {
+            if (inDebt) Throttle(s->address);
+            return;
+        }
+        Unpause(*s);
+        // The time it waited was the server's: the client could not finish its frame or be heard.
+        double now = SteadyNow();
+        s->keepAlive.Heard(now);
+        if (s->frameStarted >= 0) s->frameStarted = now;
+        Consume(s, now);
+    }
+
+    void WakeAddress(const std::string& address) {
+        auto it = paused.find(address);
+        if (it == paused.end()) return;
+        std::vector<ConnectionId> ids(it->second.begin(), it->second.end());
+        for (auto id : ids)
+            if (auto found = sessions.find(id); found != sessions.end()) Resume(found->second);
+    }
+
+    // An address in debt is read again once its bucket has refilled.
+    void Throttle(const std::string& address) {
+        inDebt.insert(address);
+        if (throttleArmed) return;
+        throttleArmed = true;
+        double wait = std::clamp(limits->DebtSeconds(address, clock()), 0.005, 0.25);
+        throttleTimer.expires_after(std::chrono::microseconds(static_cast<std::int64_t>(wait * 1e6)));
+        throttleTimer.async_wait([this](std::error_code ec) {
+            throttleArmed = false;
+            if (ec) return;
+            auto addresses = std::move(inDebt);
+            inDebt.clear();
+            for (auto& address : addresses) WakeAddress(address);
         });
     }
 
@@ -149,36 +305,77 @@ struct BackendTcpServer::Impl {
         s->socket.async_read_some(asio::buffer(s->buffer), [this, s](std::error_code ec, std::size_t n) {
             if (s->dead || s->closing) return;
             if (ec) return Kill(s);
-            s->keepAlive.Heard(Now());
+            double now = SteadyNow();
             if (!s->decoder.Feed(std::span(s->buffer.data(), n))) {
-                Log::Warning("backend server closes connection {} ({}): malformed frame", s->id, s->address);
+                if (MayWarn(s->address))
+                    Log::Warning("backend server closes connection {} ({}): malformed frame", s->id,
+                                 PeerText(s->address));
                 return Kill(s);
             }
-            while (auto f = s->decoder.Next()) {
-                if (f->opcode == wire::kPing) {
-                    Enqueue(s, wire::MakeFrame(wire::kPong, Json::object()));
-                    if (s->dead) return;
-                } else if (f->opcode != wire::kPong) {
-                    std::size_t size = f->body.size() + rooms::kFrameHeaderSize;
-                    s->unhandledBytes += size;
-                    store->Run([this, id = s->id, size, f = std::move(*f)] {
-                        core->Received(id, f.opcode, f.body);
-                        asio::post(io, [this, id, size] { Handled(id, size); });
-                    });
-                }
-            }
-            if (s->decoder.failed()) {
-                Log::Warning("backend server closes connection {} ({}): oversized frame", s->id, s->address);
-                return Kill(s);
-            }
-            // A client that sends faster than the store thread serves it waits, instead of piling
-            // up its requests in memory.
-            if (s->unhandledBytes > kMaxUnhandledBytes) {
-                s->paused = true;
-                return;
-            }
-            Read(s);
+            Consume(s, now);
         });
+    }
+
+    // Hands the whole frames received to the store thread while the connection may go on (a frame
+    // that must wait stays in the decoder), then reads on or waits.
+    void Consume(const std::shared_ptr<Session>& s, double now) {
+        bool whole = false, large = false, inDebt = false;
+        while (!s->dead && !s->closing && MayRead(*s, &inDebt)) {
+            auto f = s->decoder.Next();
+            if (!f) break;
+            whole = true;
+            std::size_t size = f->body.size() + rooms::kFrameHeaderSize;
+            large = large || size > kSmallFrame;
+            if (f->opcode == wire::kPing) {
+                Enqueue(s, wire::MakeFrame(wire::kPong, Json::object()));
+            } else if (f->opcode != wire::kPong) {
+                if (f->opcode == wire::kRequest) {
+                    // What the store thread must parse and keep: the address pays by the byte.
+                    limits->Charge(s->address, clock(), static_cast<double>(size));
+                    s->pending.push_back(size);
+                    s->pendingBytes += size;
+                    limits->Hold(s->address, Held::Requests, size, clock());
+                }
+                store->Run([this, id = s->id, f = std::move(*f)] { core->Received(id, f.opcode, f.body); });
+            }
+        }
+        if (s->dead || s->closing) return;
+        // Only whole frames are a sign of life: a trickle of bytes does not hold a connection.
+        if (whole) s->keepAlive.Heard(now);
+        if (s->decoder.failed()) {
+            if (MayWarn(s->address))
+                Log::Warning("backend server closes connection {} ({}): oversized frame", s->id,
+                             PeerText(s->address));
+            return Kill(s);
+        }
+        if (large && s->decoder.buffered() == 0) s->decoder = rooms::FrameDecoder(wire::kMaxFrame);
+        if (!CountPartial(s, now, whole)) return;
+        ReadOrPause(s);
+    }
+
+    // Counts the unfinished frame on the address; false (the connection closed) past its cap.
+    bool CountPartial(const std::shared_ptr<Session>& s, double now, bool whole) {
+        std::size_t partial = s->decoder.buffered();
+        std::size_t total = 0;
+        if (partial > s->partialBytes)
+            total = limits->Hold(s->address, Held::PartialFrames, partial - s->partialBytes, clock());
+        else
+            limits->Release(s->address, Held::PartialFrames, s->partialBytes - partial);
+        s->partialBytes = partial;
+        if (partial == 0)
+            s->frameStarted = -1;
+        else if (whole || s->frameStarted < 0)
+            s->frameStarted = now;
+        if (total > cfg.maxPartialBytesPerAddress) {
+            if (MayWarn(s->address))
+                Log::Warning(
+                    "backend server closes connection {} ({}): its address holds too many "
+                    "unfinished frames",
+                    s->id, PeerText(s->address));
+            Kill(s);
+            return false;
+        }
+        return true;
     }
 
     // One request per admin connection, answered, then closed. Only the server's own user may
@@ -239,43 +436,57 @@ struct BackendTcpServer::Impl {
         });
     }
 
-    void Handled(ConnectionId id, std::size_t size) {
-        auto it = sessions.find(id);
-        if (it == sessions.end()) return;
-        auto s = it->second;
-        s->unhandledBytes -= std::min(s->unhandledBytes, size);
-        if (s->paused && !s->dead && !s->closing && s->unhandledBytes <= kMaxUnhandledBytes) {
-            s->paused = false;
-            Read(s);
-        }
-    }
-
     void Tick() {
-        timer.expires_after(std::chrono::milliseconds(static_cast<int>(cfg.pingInterval * 250)));
+        double period = std::min(cfg.pingInterval, cfg.frameTimeout) / 4;
+        timer.expires_after(std::chrono::milliseconds(static_cast<int>(std::max(period, 0.01) * 1000)));
         timer.async_wait([this](std::error_code ec) {
             if (ec) return;
-            double now = Now();
+            double now = SteadyNow();
             std::vector<std::shared_ptr<Session>> all;
+            all.reserve(sessions.size());
             for (auto& [id, s] : sessions) all.push_back(s);
-            for (auto& s : all) {
-                auto action = s->keepAlive.Poll(now);
-                if (action == rooms::KeepAlive::Action::TimedOut)
-                    Kill(s);
-                else if (action == rooms::KeepAlive::Action::Ping && !s->closing)
-                    Enqueue(s, wire::MakeFrame(wire::kPing, Json::object()));
-            }
+            for (auto& s : all) Check(s, now);
             Tick();
         });
+    }
+
+    void Check(const std::shared_ptr<Session>& s, double now) {
+        if (s->dead) return;
+        // A connection the server stopped reading for its address's sake is not silent by choice;
+        // one that stopped reading its own answers is.
+        bool heldByServer = s->paused && s->queuedBytes < cfg.sendPauseBytes;
+        if (!s->paused && s->frameStarted >= 0 &&
+            now > s->frameStarted + cfg.frameTimeout +
+                      static_cast<double>(s->partialBytes) / cfg.minFrameRate) {
+            if (MayWarn(s->address))
+                Log::Warning("backend server closes connection {} ({}): a frame not finished in time", s->id,
+                             PeerText(s->address));
+            return Kill(s);
+        }
+        auto action = s->keepAlive.Poll(now);
+        if (action == rooms::KeepAlive::Action::TimedOut) {
+            if (heldByServer) return s->keepAlive.Heard(now);
+            return Kill(s);
+        }
+        if (action == rooms::KeepAlive::Action::Ping && !s->closing)
+            Enqueue(s, wire::MakeFrame(wire::kPing, Json::object()));
     }
 
     asio::io_context io{1};
     tcp::acceptor acceptor;
     asio::steady_timer timer;
+    asio::steady_timer throttleTimer;
+    bool throttleArmed = false;
     BackendTcpSettings cfg;
+    std::function<double()> clock;
+    std::shared_ptr<AddressLimits> limits;
     std::unique_ptr<BackendServer> core;
     std::shared_ptr<const IdTokenRegistry> idTokens;
     std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions;
-    std::unordered_map<std::string, std::size_t> perAddress;
+    std::unordered_map<std::string, std::set<ConnectionId>> paused;  // by address
+    std::set<std::string> inDebt;  // addresses with paused connections waiting for their bucket
+    std::mutex addressMutex;       // addressOf is read on the store thread
+    std::unordered_map<ConnectionId, std::string> addressOf;
     ConnectionId nextId = 0;
     std::optional<asio::local::stream_protocol::acceptor> admin;
     std::filesystem::path adminPath;

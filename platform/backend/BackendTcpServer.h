@@ -17,7 +17,33 @@ struct BackendTcpSettings {
     std::size_t maxConnections = 10000;
     std::size_t maxConnectionsPerAddress = 64;
     std::size_t maxQueuedBytes = 8 * 1024 * 1024;  // a client that reads slower than this is dropped
+    // Reading from a connection waits while this much of its answers is still unsent, so a large
+    // answer goes out in pieces as the client takes them, before the next request is read.
+    std::size_t sendPauseBytes = 256 * 1024;
+    // Bytes of requests read and not yet answered, per connection and over all of an address's
+    // connections: reading (and handing on what was read) waits while either is full (a request queued behind
+    // a password check holds its memory until answered).
+    std::size_t maxPendingBytes = 1024 * 1024;
+    // Requests read and not yet answered per connection: with the pause above, what many large
+    // answers to small requests may queue.
+    std::size_t maxPendingRequests = 32;
+    std::size_t maxPendingBytesPerAddress = 1024 * 1024;
+    // A frame begun must be whole within `frameTimeout` seconds plus its bytes so far at
+    // `minFrameRate` bytes a second; an address's unfinished frames hold at most
+    // `maxPartialBytesPerAddress` (the connection that passes it is closed).
+    double frameTimeout = 5;
+    double minFrameRate = 32 * 1024;
+    std::size_t maxPartialBytesPerAddress = 4 * 1024 * 1024;
+    // What an address's requests and the server's answers and events to it weigh, charged to the
+    // address's byte bucket: while it is in debt, its connections are not read and its requests
+    // are refused.
+    double bytesPerSecond = 1024 * 1024;
+    double bytesBurst = 4 * 1024 * 1024;
 };
+
+// The memory one backend connection may hold at worst (its unfinished frame, its buffers), for
+// fitting the connection cap to the machine.
+std::size_t BackendConnectionMemory();
 
 // The backend on TCP: its own I/O thread cuts frames, answers and sends keep-alive and writes
 // replies; one store thread runs every request in arrival order. Plain TCP only: a bind address

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Log.h"
+#include "platform/rooms/PeerText.h"
+
 namespace platform::rooms {
 
 namespace {
@@ -43,6 +46,8 @@ bool AddressLimits::Idle(Entry& e, double now) const {
                                                                         : std::next(it);
     }
     Refill(e, now);
+    for (auto held : e.held)
+        if (held > 0) return false;
     return e.connections == 0 && e.passwords.empty() && e.ops >= settings_.opsBurst &&
            e.bytes >= settings_.bytesBurst && now - e.warnWindow >= 2 * kWarnWindow;
 }
@@ -73,10 +78,47 @@ bool AddressLimits::Take(const std::string& address, double now, double ops, dou
     std::lock_guard lock(mutex_);
     auto& e = At(address, now);
     Refill(e, now);
-    if (e.ops < ops || e.bytes < bytes) return false;
+    if (e.ops < ops || (bytes > 0 && e.bytes < bytes)) return false;
     e.ops -= ops;
     e.bytes -= bytes;
     return true;
+}
+
+void AddressLimits::Charge(const std::string& address, double now, double bytes) {
+    std::lock_guard lock(mutex_);
+    auto& e = At(address, now);
+    Refill(e, now);
+    e.bytes = std::max(-settings_.bytesBurst, e.bytes - bytes);
+}
+
+double AddressLimits::DebtSeconds(const std::string& address, double now) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(address);
+    if (it == entries_.end()) return 0;
+    Refill(it->second, now);
+    if (it->second.bytes >= 0) return 0;
+    return settings_.bytesPerSecond > 0 ? -it->second.bytes / settings_.bytesPerSecond : 1e9;
+}
+
+std::size_t AddressLimits::Hold(const std::string& address, Held kind, std::size_t bytes, double now) {
+    std::lock_guard lock(mutex_);
+    auto& held = At(address, now).held[static_cast<std::size_t>(kind)];
+    held += bytes;
+    return held;
+}
+
+void AddressLimits::Release(const std::string& address, Held kind, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(address);
+    if (it == entries_.end()) return;
+    auto& held = it->second.held[static_cast<std::size_t>(kind)];
+    held -= std::min(held, bytes);
+}
+
+std::size_t AddressLimits::Holding(const std::string& address, Held kind) const {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(address);
+    return it == entries_.end() ? 0 : it->second.held[static_cast<std::size_t>(kind)];
 }
 
 AddressLimits::PasswordGate AddressLimits::CheckPassword(const std::string& address, const std::string& room,
@@ -121,6 +163,14 @@ AddressLimits::Warning AddressLimits::Warn(const std::string& address, double no
     }
     w.write = ++e.warnings <= settings_.warningsPerMinute;
     return w;
+}
+
+bool AddressLimits::MayWarn(const std::string& address, double now, std::string_view server) {
+    auto w = Warn(address, now);
+    if (w.heldBack)
+        engine::Log::Warning("{} held back {} warnings about {} in the last minute", server, w.heldBack,
+                             PeerText(address));
+    return w.write;
 }
 
 void AddressLimits::Prune(double now) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,8 +44,21 @@ class AddressLimits {
     std::size_t Connections(const std::string& address) const;
 
     // Takes `ops` operations and `bytes` bytes from the address's buckets; false (and nothing taken)
-    // when either is short.
+    // when either is short (no bytes asked: a byte bucket in debt does not stop the operations).
     bool Take(const std::string& address, double now, double ops, double bytes);
+    // Takes `bytes` from the byte bucket even when it is short: a cost known only once it is paid
+    // (the size of an answer). The debt goes no deeper than one burst.
+    void Charge(const std::string& address, double now, double bytes);
+    // Seconds until the byte bucket is out of debt; 0 when it is.
+    double DebtSeconds(const std::string& address, double now);
+
+    // Bytes the server holds for an address, of each kind, over all its connections: the caller
+    // compares them with its caps. The entry stays while it holds any.
+    enum class Held { Requests, PartialFrames, Count };
+    // Adds `bytes`; the address's new total.
+    std::size_t Hold(const std::string& address, Held kind, std::size_t bytes, double now);
+    void Release(const std::string& address, Held kind, std::size_t bytes);
+    std::size_t Holding(const std::string& address, Held kind) const;
 
     enum class PasswordGate { Open, Wait, Refused };
     // Whether a password may be checked now for `room` (any key naming one room of one server).
@@ -58,6 +72,8 @@ class AddressLimits {
     };
     // Whether a warning about the address may be written now.
     Warning Warn(const std::string& address, double now);
+    // The same, writing the count held back (as "`server` held back N warnings about ADDRESS").
+    bool MayWarn(const std::string& address, double now, std::string_view server);
 
     // Forgets what no longer limits anyone: addresses without connections whose buckets are full
     // again, and password records older than the window.
@@ -76,6 +92,7 @@ class AddressLimits {
         double ops = 0, bytes = 0, refilled = 0;
         double warnWindow = -1e18;
         std::size_t warnings = 0;
+        std::size_t held[static_cast<std::size_t>(Held::Count)] = {};
         std::map<std::string, Attempts, std::less<>> passwords;
     };
 

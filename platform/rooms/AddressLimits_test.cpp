@@ -54,6 +54,36 @@ TEST(AddressLimits, BucketsCountOperationsAndBytesAndOutliveConnections) {
     EXPECT_EQ(limits.trackedAddresses(), 0u);
 }
 
+TEST(AddressLimits, ACostPaidAfterwardsPutsTheBucketInDebtUntilItRefills) {
+    AddressLimits limits(Small());
+    limits.Charge("a", 0, 1600);  // 600 past what the bucket held
+    EXPECT_DOUBLE_EQ(limits.DebtSeconds("a", 0), 6);
+    EXPECT_FALSE(limits.Take("a", 0, 1, 1));
+    EXPECT_TRUE(limits.Take("a", 0, 1, 0)) << "operations that cost no bytes go on";
+    EXPECT_DOUBLE_EQ(limits.DebtSeconds("a", 3), 3);
+    EXPECT_TRUE(limits.Take("a", 6, 1, 0));
+    limits.Charge("a", 6, 1e9);  // no deeper than one burst
+    EXPECT_DOUBLE_EQ(limits.DebtSeconds("a", 6), 10);
+    EXPECT_EQ(limits.DebtSeconds("b", 6), 0);
+    EXPECT_TRUE(limits.Take("b", 6, 1, 0));
+}
+
+TEST(AddressLimits, HeldBytesAreCountedPerAddressAndKeepItsEntry) {
+    AddressLimits limits(Small());
+    using Held = AddressLimits::Held;
+    EXPECT_EQ(limits.Hold("a", Held::Requests, 100, 0), 100u);
+    EXPECT_EQ(limits.Hold("a", Held::Requests, 50, 0), 150u);
+    EXPECT_EQ(limits.Hold("a", Held::PartialFrames, 7, 0), 7u);
+    EXPECT_EQ(limits.Holding("b", Held::Requests), 0u);
+    limits.Prune(100);
+    EXPECT_EQ(limits.Holding("a", Held::Requests), 150u) << "forgotten while it holds bytes";
+    limits.Release("a", Held::Requests, 1000);  // never below nothing
+    limits.Release("a", Held::PartialFrames, 7);
+    EXPECT_EQ(limits.Holding("a", Held::Requests), 0u);
+    limits.Prune(200);
+    EXPECT_EQ(limits.trackedAddresses(), 0u);
+}
+
 TEST(AddressLimits, PasswordTriesArePerAddressAndRoom) {
     auto s = Small();
     s.passwordTries = 3;

@@ -684,11 +684,7 @@ bool RoomServer::Charge(Conn& c, std::size_t bytes, std::size_t recipients) {
 }
 
 bool RoomServer::MayWarn(const std::string& address) {
-    auto w = limits_.Warn(address, now_);
-    if (w.heldBack)
-        Log::Warning("Room server held back {} warnings about {} in the last minute", w.heldBack,
-                     PeerText(address));
-    return w.write;
+    return limits_.MayWarn(address, now_, "Room server");
 }
 
 void RoomServer::Broadcast(const Room& room, const SharedFrame& frame, std::int32_t exceptActor) {
