@@ -23,6 +23,7 @@
 #include "platform/backend/BackendProtocol.h"
 #include "platform/engine/Log.h"
 #include "playerdata/signin/NewPlayerTree.h"
+#include "testing/BackendAccountAttacks.h"
 #include "testing/BackendAttackRow.h"
 #include "testing/BackendWireClient.h"
 #include "testing/ServerProcess.h"
@@ -32,6 +33,8 @@ namespace {
 using platform::backend::Json;
 using truco_server_testing::AttackAddress;
 using truco_server_testing::BackendAttackRow;
+using truco_server_testing::BackendTarget;
+namespace attacks = truco_server_testing::backend_attacks;
 using truco_server_testing::BackendAttackTarget;
 using truco_server_testing::BackendWireClient;
 using truco_server_testing::ServerProcess;
@@ -413,6 +416,14 @@ void LogFlood(const BackendAttackTarget& t) {
     EXPECT_LE(lines, 10u);
 }
 
+// A row of the account attacks, which answer "" when the server held, else what broke.
+BackendAttackRow Account(const char* name, std::string (*run)(const BackendTarget&, std::uint32_t)) {
+    return {name, [run](const BackendAttackTarget& t) {
+                BackendTarget target{t.roomsPort, t.backendPort, t.dataDir};
+                EXPECT_EQ(run(target, t.seed), "");
+            }};
+}
+
 const std::vector<BackendAttackRow>& Rows() {
     static const std::vector<BackendAttackRow> all = {
         {"malformed frames", MalformedFrames},
@@ -421,6 +432,14 @@ const std::vector<BackendAttackRow>& Rows() {
         {"unfinished frames", UnfinishedFrames},
         {"large reads", LargeReads},
         {"log flood", LogFlood},
+        Account("account creation flood", attacks::AccountCreationFlood),
+        Account("password-reset mail bomb", attacks::PasswordResetMailBomb),
+        Account("owner lock-out", attacks::OwnerLockout),
+        Account("password-check flood", attacks::PasswordCheckFlood),
+        Account("ranking outside the quota", attacks::RankingOutsideTheQuota),
+        Account("player-number squatting", attacks::PlayerNumberSquatting),
+        Account("sign-out and room connections", attacks::SignOutKeepsARoomConnection),
+        Account("forged AccountUid", attacks::ForgedAccountUidProperty),
     };
     return all;
 }
@@ -471,7 +490,7 @@ TEST(OutsideAttack, TheBackendKeepsServingACarefulClientThroughEveryAttack) {
         std::printf("row: %s\n", row.name);
         std::fflush(stdout);
         auto started = Clock::now();
-        BackendAttackTarget target{roomsPort, backendPort, seed++, [&server] { return server.Output(); }};
+        BackendAttackTarget target{roomsPort, backendPort, seed++, [&server] { return server.Output(); }, dir};
         row.run(target);
         ASSERT_TRUE(server.Alive()) << "the server died";
         ASSERT_FALSE(prober.failed()) << "the careful client lost its sign-in or its read";

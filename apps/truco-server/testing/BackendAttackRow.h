@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@ struct BackendAttackTarget {
     int backendPort = 0;
     std::uint32_t seed = 0;
     std::function<std::string()> output;
+    std::filesystem::path dataDir;  // --backend-data: the outbox of the mails it sends
 };
 
 // One attack on the backend: it runs against the server and checks what it expects with gtest; the
