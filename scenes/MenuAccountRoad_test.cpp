@@ -62,7 +62,6 @@ struct Road {
           }) {
         EXPECT_TRUE(w.SignInAsGuest());
         w.RunFor(4);
-        if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     }
     std::string Toast() {
         auto* toastView = VNTools::Messages()->toast.Get();

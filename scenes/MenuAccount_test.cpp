@@ -44,7 +44,6 @@ struct Menu {
           }) {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
-        if (world.FindAny("DevToggle")) world.TapOn("DevToggle");
     }
     AccountView* Panel() { return world.FindObjectOfType<AccountView>(true); }
     std::string Toast() {

@@ -37,7 +37,6 @@ struct Menu {
     Menu() {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
-        if (world.FindAny("DevToggle")) world.TapOn("DevToggle");
     }
     AvatarView* Profile() { return world.FindObjectOfType<AvatarView>(true); }
     std::string Title() {

@@ -43,7 +43,6 @@ struct Menu {
     Menu() {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
-        if (world.FindAny("DevToggle")) world.TapOn("DevToggle");
     }
     void Shot(const char* name) {
         world.RunFor(0.5f);
@@ -103,7 +102,6 @@ TEST(MenuSettingsTest, TheLoginScenesPanel) {
     w.prefs().SetString(LoginAccountView::kRememberLogin, "ana@example.com");
     ASSERT_TRUE(w.ReachScene(TrucoScene::LOGIN));
     w.RunFor(1);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     ASSERT_NE(w.FindAny("LoginSettingsOpen"), nullptr);
     w.Render();
     w.SaveArtifact("menus/login_settings_button.png");
