@@ -55,8 +55,8 @@ const UiRow kPanelLayout[] = {
     {"VoiceLabel", K::Label, "", A::Top, -340, 1500, 280, 70, "text", T::kVoice},
     {"VoiceVolume", K::Slider, "", A::Top, 150, 1500, 640, 70, "bar.fill"},
     // The lowest row keeps to the bottom, so it rises above a bottom banner; the corners stay clear.
-    {"NextMusic", K::Button, "", A::Bottom, -260, 30, 480, 100, "button", T::kNextMusic, "NextMusic"},
-    {"PushPromptButton", K::Button, "", A::Bottom, 260, 30, 480, 100, "button", T::kPushPrompt,
+    {"NextMusic", K::Button, "", A::Bottom, -240, 30, 420, 100, "button", T::kNextMusic, "NextMusic"},
+    {"PushPromptButton", K::Button, "", A::Bottom, 240, 30, 420, 100, "button", T::kPushPrompt,
      "ShowPushPrompt"},
 };
 

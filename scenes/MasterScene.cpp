@@ -7,8 +7,8 @@
 #include "scenes/ShellScene.h"
 
 void BuildMasterScene(platform::engine::World& world, platform::engine::GameObject& content) {
-    ShellScene::BuildPushPrompt(world, content);
     DeveloperPanel::Build(world, content);
-    // Built last: the hub's panels open over the tools.
+    // The hub's panels open over the tools, and the prompt over both.
     MasterScreens::BuildMaster(world, content);
+    ShellScene::BuildPushPrompt(world, content);
 }

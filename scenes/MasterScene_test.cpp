@@ -32,10 +32,10 @@ struct Master {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);  // the themed loading fades out
     }
-    // A button's face: its left band, away from the caption.
+    // A button's face: a band above the caption, clear of the rounded corners.
     double Face(const std::string& name, Color color) {
         auto r = world.PixelRect(name);
-        return world.Share({r.x + 4, r.y + 4, r.width * 0.08f, r.height - 8}, AppTestWorld::Near(color), 1);
+        return world.Share({r.x + r.width * 0.3f, r.y + 3, r.width * 0.4f, 4}, AppTestWorld::Near(color), 0);
     }
     std::string Field(const char* name) {
         return world.FindAny(name)->GetComponent<platform::ui::InputField>()->text();
@@ -90,7 +90,7 @@ TEST(MasterScene, TheHubAndTheCharactersPanelDrawnThenARecordChangedByTaps) {
     EXPECT_GT(w.Share({panel.x + 10, panel.yMax() - 40, 40, 30}, AppTestWorld::Near(kCream)), 0.9)
         << "the panel covers the tools";
     EXPECT_TRUE(w.HasText("PlayersIdText"));
-    EXPECT_TRUE(w.HasText("PlayersLevelText"));
+    EXPECT_TRUE(w.HasText("Popup_PlayersTitle"));
     EXPECT_NE(w.FindAny("PlayersPicture")->GetComponent<platform::ui::Image>()->sprite, nullptr);
     EXPECT_EQ(m.Field("PlayersLevel"), std::to_string(VNTools::Profile()->GetTruqueiro(RadivuririEnum::player110).Level));
 

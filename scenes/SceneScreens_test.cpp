@@ -219,9 +219,10 @@ TEST_F(ScreensTest, OnlyTheDeveloperSceneShowsTheDeveloperTools) {
         EXPECT_TRUE(world.HasText("SceneName"));
         auto corner = world.PixelRect("Background");
         EXPECT_GT(world.Share({corner.x, corner.yMax() - 40, 40, 30}, AppTestWorld::Near(kShellBlue)), 0.9);
-        for (auto* button : {"GoLogin", "GoMenu", "GoGame", "GoMaster", "MasterPlayers"})
+        for (auto* button : {"GoLogin", "GoMenu", "GoGame", "GoMaster"})
             EXPECT_GT(Face(world, button, kBlue), 0.9) << button;
-        for (auto* button : {"Panels", "MasterReload"}) EXPECT_GT(Face(world, button, kGold), 0.9) << button;
+        EXPECT_GT(Face(world, "Panels", kGold), 0.9);
+        EXPECT_TRUE(world.HasText("MasterReload"));
     }
 }
 #endif

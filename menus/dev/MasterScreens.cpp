@@ -141,6 +141,8 @@ constexpr int kNumberLimit = 11;
 // The last collect's line: its caption and the tier.
 constexpr int kLineLimit = 64;
 constexpr int kSmallCaption = 26;
+// The panels' buttons: their captions stay on one line.
+constexpr int kPanelCaption = 30;
 
 ui::InputField* Field(const UiLayout& layout, const std::string& id, int limit = kNumberLimit) {
     auto* field = layout.At(id).AddComponent<ui::InputField>();
@@ -152,8 +154,8 @@ ui::InputField* Field(const UiLayout& layout, const std::string& id, int limit =
     return field;
 }
 
-void SmallCaption(GameObject& button) {
-    if (auto* caption = button.GetComponentInChildren<ui::Label>()) caption->setFontSize(kSmallCaption);
+void SmallCaption(GameObject& button, int size = kSmallCaption) {
+    if (auto* caption = button.GetComponentInChildren<ui::Label>()) caption->setFontSize(size);
 }
 
 }  // namespace
@@ -178,6 +180,9 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
         auto layout = UiLayout::Build(world, parent, panels[i], ScreenTheme());
         auto& panel = layout.At(name);
         hub->objPanels.emplace_back(&panel);
+        for (const auto& row : panels[i])
+            if (row.kind == K::Button && std::string(row.id) != name + "Close")
+                SmallCaption(layout.At(row.id), kPanelCaption);
         layout.Get<ui::Button>(name + "Close")->onClick.Add(
             [hub = platform::engine::Ref<GameMasterView>(hub)] {
                 if (auto* h = hub.Get()) h->HidePanels();
@@ -196,6 +201,7 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
             view->_UnlockVoicesButton = layout.Get<ui::Button>("PlayersUnlockVoices");
             view->_BetaButton = layout.Get<ui::Button>("PlayersBeta");
             view->_PlayerImage = layout.Get<ui::Image>("PlayersPicture");
+            view->_PlayerImage->color = platform::engine::Color::Clear();
             view->_BetaText = layout.Get<ui::Label>("PlayersBetaText");
         } else if (name == "Popup_Trophy") {
             auto* view = panel.AddComponent<TrophyMasterView>();
@@ -204,6 +210,8 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
             view->_UpdateButton = layout.Get<ui::Button>("TrophyUpdate");
             view->_ResetButton = layout.Get<ui::Button>("TrophyReset");
             view->_LastItemImage = layout.Get<ui::Image>("TrophyPicture");
+            // No picture until a collect names one.
+            view->_LastItemImage->color = platform::engine::Color::Clear();
         } else if (name == "Popup_Ads") {
             auto* view = panel.AddComponent<MasterAdsView>();
             view->_BannerButton = layout.Get<ui::Button>("AdsBanner");

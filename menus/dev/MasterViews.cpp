@@ -12,6 +12,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/VNDataBase.h"
+#include "menus/characters/PlayersView.h"
 #include "menus/dev/MasterRules.h"
 #include "menus/dev/MasterTexts.h"
 #include "platform/engine/Format.h"
@@ -112,8 +113,8 @@ void PlayersMasterView::Load() {
     if (auto* f = _PointsInput.Get()) f->SetTextWithoutNotify(std::to_string(record.Experience));
     if (auto* f = _LevelInput.Get()) f->SetTextWithoutNotify(std::to_string(record.Level));
     if (auto* catalogue = DefinitionsController::Instance()) {
-        const auto& sprites = catalogue->players.GetValue(*id).Sprite;
-        TrophyRoadView::SetPicture(_PlayerImage.Get(), sprites.empty() ? std::string() : sprites.front());
+        platform::assets::SpriteLoader sprites;
+        CharacterPicture(_PlayerImage.Get(), catalogue->players.GetValue(*id), 0, world(), sprites);
     }
 }
 
