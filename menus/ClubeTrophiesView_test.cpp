@@ -64,12 +64,12 @@ TEST_F(Picker, ArrowsStepAcrossTheBandsAndWrapAtBothEnds) {
         const char* shown;
     };
     const Case cases[] = {
-        {15, true, "3500"},   // 3000 → 3500
-        {29, true, "11000"},  // 10000 → 11000
-        {34, true, "0"},      // 15000 wraps to 0
-        {0, false, "15000"},  // 0 wraps to 15000
-        {16, false, "3000"},
-        {30, false, "10000"},
+        {15, true, "3500"},    // 3000 → 3500
+        {29, true, "11000"},   // 10000 → 11000
+        {34, true, "0"},       // 15000 wraps to 0
+        {0, false, "15000"},   // 0 wraps to 15000
+        {16, false, "3000"},   // 3500 → 3000
+        {30, false, "10000"},  // 11000 → 10000
     };
     for (const auto& c : cases) {
         StepTo(c.from);

@@ -24,9 +24,9 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RecyclableScrollRect.h"
-#include "table/waiting/PlayersSlotManager.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
+#include "table/waiting/PlayersSlotManager.h"
 
 using platform::engine::GameObject;
 using platform::engine::World;

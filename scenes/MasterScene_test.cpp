@@ -92,14 +92,16 @@ TEST(MasterScene, TheHubAndTheCharactersPanelDrawnThenARecordChangedByTaps) {
     EXPECT_TRUE(w.HasText("PlayersIdText"));
     EXPECT_TRUE(w.HasText("Popup_PlayersTitle"));
     EXPECT_NE(w.FindAny("PlayersPicture")->GetComponent<platform::ui::Image>()->sprite, nullptr);
-    EXPECT_EQ(m.Field("PlayersLevel"), std::to_string(VNTools::Profile()->GetTruqueiro(RadivuririEnum::player110).Level));
+    EXPECT_EQ(m.Field("PlayersLevel"),
+              std::to_string(VNTools::Profile()->GetTruqueiro(RadivuririEnum::player110).Level));
 
     road_testing::Type(w, "PlayersLevel", "7");
     w.TapOn("PlayersSave");
     EXPECT_EQ(VNTools::Profile()->GetTruqueiro(RadivuririEnum::player110).Level, 7);
     road_testing::Type(w, "PlayersLevel", "sete");
     w.TapOn("PlayersSave");
-    EXPECT_EQ(VNTools::Profile()->GetTruqueiro(RadivuririEnum::player110).Level, 7) << "a bad number changes nothing";
+    EXPECT_EQ(VNTools::Profile()->GetTruqueiro(RadivuririEnum::player110).Level, 7)
+        << "a bad number changes nothing";
 
     w.TapOn("MasterTrophy");
     EXPECT_FALSE(w.FindAny("Popup_Players"));

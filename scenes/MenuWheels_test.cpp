@@ -1,5 +1,6 @@
-// The fortune wheels in the menu the player reaches: the wheel button, the daily wheel it opens, and the trophy-bonus wheel as the chain's first step; each drawn headless and
-// checked by its pixels, before and after a spin.
+// The fortune wheels in the menu the player reaches: the wheel button, the daily wheel it opens, and the
+// trophy-bonus wheel as the chain's first step; each drawn headless and checked by its pixels, before and
+// after a spin.
 #include <gtest/gtest.h>
 
 #include "framework/hub/VNTools.h"

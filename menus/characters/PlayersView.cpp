@@ -90,7 +90,6 @@ void Unbind(Clicks& clicks) {
     clicks.clear();
 }
 
-
 void SetBar(ui::Slider* slider, float value, float max) {
     if (!slider) return;
     slider->setMaxValue(max > 0 ? max : 1);
@@ -405,8 +404,7 @@ void CharacterPicture(ui::Image* image, const PlayerData& data, int index, platf
     const auto i = static_cast<std::size_t>(index);
     TrophyRoadView::SetPicture(image, i < data.Sprite.size() ? data.Sprite[i] : "", "", &sprites);
     if (image->sprite) return;
-    image->sprite =
-        Varnel::Games::SeatCatalogue::Of(world).CharacterPicture(static_cast<int>(data.Player), index,
-                                                                 Varnel::Games::CharacterPictures::Match);
+    image->sprite = Varnel::Games::SeatCatalogue::Of(world).CharacterPicture(
+        static_cast<int>(data.Player), index, Varnel::Games::CharacterPictures::Match);
     image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
 }

@@ -19,7 +19,7 @@ std::string_view Trim(std::string_view text) {
 
 std::string Entry(const std::vector<std::string>& list, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
-                                                                        : std::string();
+                                                                       : std::string();
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ namespace MasterRules {
 
 // The hub's twelve panels, in the order of its buttons.
 inline constexpr std::array<std::string_view, 12> kPanelNames = {
-    "Popup_Players",  "Popup_Trophy",        "Popup_Mission",
-    "Popup_Season",   "Popup_MailBox",       "Popup_Creators",
-    "Popup_Decks",    "Popup_ValuablePlayer", "Popup_SearchContentCreator",
-    "Popup_Ads",      "Popup_Notifications", "Popup_PlayerReports"};
+    "Popup_Players", "Popup_Trophy",         "Popup_Mission",
+    "Popup_Season",  "Popup_MailBox",        "Popup_Creators",
+    "Popup_Decks",   "Popup_ValuablePlayer", "Popup_SearchContentCreator",
+    "Popup_Ads",     "Popup_Notifications",  "Popup_PlayerReports"};
 
 // A whole decimal number in the 32-bit range (an optional sign, blanks around it); nothing for
 // anything else.

@@ -35,12 +35,15 @@ const UiRow kHubRows[] = {
     {"MasterMailBox", K::Button, "MasterHub", A::TopLeft, 285, 320, 250, 80, "button.blue", T::kMailBox},
     {"MasterCreators", K::Button, "MasterHub", A::TopLeft, 545, 320, 250, 80, "button.blue", T::kCreators},
     {"MasterDecks", K::Button, "MasterHub", A::TopLeft, 805, 320, 250, 80, "button.blue", T::kDecks},
-    {"MasterValuablePlayer", K::Button, "MasterHub", A::TopLeft, 25, 410, 250, 80, "button.blue", T::kValuablePlayer},
+    {"MasterValuablePlayer", K::Button, "MasterHub", A::TopLeft, 25, 410, 250, 80, "button.blue",
+     T::kValuablePlayer},
     {"MasterSearchContentCreator", K::Button, "MasterHub", A::TopLeft, 285, 410, 250, 80, "button.blue",
      T::kSearchCreator},
     {"MasterAds", K::Button, "MasterHub", A::TopLeft, 545, 410, 250, 80, "button.blue", T::kAds},
-    {"MasterNotifications", K::Button, "MasterHub", A::TopLeft, 805, 410, 250, 80, "button.blue", T::kNotifications},
-    {"MasterPlayerReports", K::Button, "MasterHub", A::TopLeft, 25, 500, 250, 80, "button.blue", T::kPlayerReports},
+    {"MasterNotifications", K::Button, "MasterHub", A::TopLeft, 805, 410, 250, 80, "button.blue",
+     T::kNotifications},
+    {"MasterPlayerReports", K::Button, "MasterHub", A::TopLeft, 25, 500, 250, 80, "button.blue",
+     T::kPlayerReports},
 };
 
 // The hub's buttons in the order of MasterRules::kPanelNames.
@@ -50,21 +53,24 @@ constexpr const char* kPanelButtons[] = {
     "MasterDecks",   "MasterValuablePlayer", "MasterSearchContentCreator",
     "MasterAds",     "MasterNotifications",  "MasterPlayerReports"};
 
+// clang-format off
 // A panel's frame, under the hub: the developer tools lie under it while it is shut.
-#define MASTER_FRAME(id, title)                                                                \
-    {id, K::Image, "", A::Top, 0, 600, 1040, 1300, "panel.light"},                            \
-        {id "Title", K::Label, id, A::Top, 0, 20, 820, 100, "title.dark", title},               \
-        {id "Close", K::Button, id, A::TopLeft, 930, 20, 90, 90, "button.red", T::kClose}
+#define MASTER_FRAME(id, title)                                                   \
+    {id, K::Image, "", A::Top, 0, 600, 1040, 1300, "panel.light"},                \
+    {id "Title", K::Label, id, A::Top, 0, 20, 820, 100, "title.dark", title},     \
+    {id "Close", K::Button, id, A::TopLeft, 930, 20, 90, 90, "button.red", T::kClose}
 
 // A number input: its box, the typed text and the hint.
-#define MASTER_FIELD(id, parent, x, y, w)                                                    \
-    {id, K::Image, parent, A::TopLeft, x, y, w, 90, "panel"},                                  \
-        {id "Text", K::Label, id, A::Stretch, 24, 8, 0, 0, "text"},                            \
-        {id "Hint", K::Label, id, A::Stretch, 24, 8, 0, 0, "text.small", T::kNumberHint}
+#define MASTER_FIELD(id, parent, x, y, w)                                         \
+    {id, K::Image, parent, A::TopLeft, x, y, w, 90, "panel"},                     \
+    {id "Text", K::Label, id, A::Stretch, 24, 8, 0, 0, "text"},                   \
+    {id "Hint", K::Label, id, A::Stretch, 24, 8, 0, 0, "text.small", T::kNumberHint}
+// clang-format on
 
 const UiRow kPlayersRows[] = {
     MASTER_FRAME("Popup_Players", T::kPlayers),
-    {"PlayersIdCaption", K::Label, "Popup_Players", A::TopLeft, 40, 140, 420, 90, "text.dark", T::kCharacterId},
+    {"PlayersIdCaption", K::Label, "Popup_Players", A::TopLeft, 40, 140, 420, 90, "text.dark",
+     T::kCharacterId},
     MASTER_FIELD("PlayersId", "Popup_Players", 480, 140, 520),
     {"PlayersPointsCaption", K::Label, "Popup_Players", A::TopLeft, 40, 250, 420, 90, "text.dark",
      T::kExperience},
@@ -96,7 +102,8 @@ const UiRow kAdsRows[] = {
     MASTER_FRAME("Popup_Ads", T::kAds),
     {"AdsBanner", K::Button, "Popup_Ads", A::TopLeft, 40, 140, 460, 100, "button.blue", T::kBanner},
     {"AdsStopBanner", K::Button, "Popup_Ads", A::TopLeft, 540, 140, 460, 100, "button.blue", T::kStopBanner},
-    {"AdsInterstitial", K::Button, "Popup_Ads", A::TopLeft, 40, 260, 460, 100, "button.blue", T::kInterstitial},
+    {"AdsInterstitial", K::Button, "Popup_Ads", A::TopLeft, 40, 260, 460, 100, "button.blue",
+     T::kInterstitial},
     {"AdsLoadInterstitial", K::Button, "Popup_Ads", A::TopLeft, 540, 260, 460, 100, "button.blue",
      T::kLoadInterstitial},
     {"AdsRewarded", K::Button, "Popup_Ads", A::TopLeft, 40, 380, 460, 100, "button.blue", T::kRewarded},
@@ -107,23 +114,29 @@ const UiRow kAdsRows[] = {
 const UiRow kMissionRows[] = {
     MASTER_FRAME("Popup_Mission", T::kMission),
     MASTER_FIELD("MissionNumber", "Popup_Mission", 40, 140, 960),
-    {"MissionUpdateData", K::Button, "Popup_Mission", A::TopLeft, 40, 260, 460, 100, "button", T::kUpdateData},
+    {"MissionUpdateData", K::Button, "Popup_Mission", A::TopLeft, 40, 260, 460, 100, "button",
+     T::kUpdateData},
     {"MissionReset", K::Button, "Popup_Mission", A::TopLeft, 540, 260, 460, 100, "button.red", T::kReset},
     {"MissionReloadScene", K::Button, "Popup_Mission", A::TopLeft, 40, 380, 460, 100, "button.blue",
      T::kReloadScene},
-    {"MissionDayTime", K::Button, "Popup_Mission", A::TopLeft, 540, 380, 460, 100, "button.blue", T::kDayTime},
+    {"MissionDayTime", K::Button, "Popup_Mission", A::TopLeft, 540, 380, 460, 100, "button.blue",
+     T::kDayTime},
     {"MissionDefaultPopup", K::Button, "Popup_Mission", A::TopLeft, 40, 500, 460, 100, "button.blue",
      T::kDefaultPopup},
 };
 
 const UiRow kNotificationsRows[] = {
     MASTER_FRAME("Popup_Notifications", T::kNotifications),
-    {"NotificationsSend", K::Button, "Popup_Notifications", A::TopLeft, 290, 140, 460, 100, "button", T::kSend},
+    {"NotificationsSend", K::Button, "Popup_Notifications", A::TopLeft, 290, 140, 460, 100, "button",
+     T::kSend},
 };
 
 // The panels without tools of their own.
+// clang-format off
 #define MASTER_EMPTY(id, title) \
-    MASTER_FRAME(id, title), {id "Body", K::Label, id, A::Top, 0, 200, 900, 120, "text.dark", T::kNothingHere}
+    MASTER_FRAME(id, title),    \
+    {id "Body", K::Label, id, A::Top, 0, 200, 900, 120, "text.dark", T::kNothingHere}
+// clang-format on
 
 const UiRow kSeasonRows[] = {MASTER_EMPTY("Popup_Season", T::kSeason)};
 const UiRow kMailBoxRows[] = {MASTER_EMPTY("Popup_MailBox", T::kMailBox)};
@@ -172,8 +185,8 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
     }
     SmallCaption(hubLayout.At("MasterReload"));
 
-    const std::span<const UiRow> panels[] = {kPlayersRows, kTrophyRows,   kMissionRows,  kSeasonRows,
-                                             kMailBoxRows, kCreatorsRows, kDecksRows,    kValuableRows,
+    const std::span<const UiRow> panels[] = {kPlayersRows, kTrophyRows,   kMissionRows,       kSeasonRows,
+                                             kMailBoxRows, kCreatorsRows, kDecksRows,         kValuableRows,
                                              kSearchRows,  kAdsRows,      kNotificationsRows, kReportsRows};
     for (std::size_t i = 0; i < std::size(panels); ++i) {
         const std::string name(MasterRules::kPanelNames[i]);
@@ -183,8 +196,8 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
         for (const auto& row : panels[i])
             if (row.kind == K::Button && std::string(row.id) != name + "Close")
                 SmallCaption(layout.At(row.id), kPanelCaption);
-        layout.Get<ui::Button>(name + "Close")->onClick.Add(
-            [hub = platform::engine::Ref<GameMasterView>(hub)] {
+        layout.Get<ui::Button>(name + "Close")
+            ->onClick.Add([hub = platform::engine::Ref<GameMasterView>(hub)] {
                 if (auto* h = hub.Get()) h->HidePanels();
             });
         // Built shut: each panel's component wakes when the hub first shows it.
@@ -237,9 +250,9 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
 }
 
 std::vector<std::span<const UiRow>> Layouts() {
-    return {kHubRows,      kPlayersRows,  kTrophyRows, kAdsRows,      kMissionRows,
-            kNotificationsRows, kSeasonRows, kMailBoxRows, kCreatorsRows, kDecksRows,
-            kValuableRows, kSearchRows,   kReportsRows};
+    return {kHubRows,           kPlayersRows, kTrophyRows,  kAdsRows,      kMissionRows,
+            kNotificationsRows, kSeasonRows,  kMailBoxRows, kCreatorsRows, kDecksRows,
+            kValuableRows,      kSearchRows,  kReportsRows};
 }
 
 }  // namespace MasterScreens

@@ -75,7 +75,8 @@ void GameMasterView::HidePanels() {
 }
 
 void GameMasterView::ReloadMenu() {
-    if (auto* scenes = VNTools::Scene()) scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none);
+    if (auto* scenes = VNTools::Scene())
+        scenes->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none);
 }
 
 // --- PlayersMasterView ---

@@ -33,7 +33,8 @@ class MasterPanel : public platform::engine::Component {
     static std::optional<std::int32_t> Number(platform::ui::InputField* field);
 
   private:
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>> clicks_;
+    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>
+        clicks_;
 };
 
 // The developer scene's hub: each panel button shows the panel of its name and hides the others;

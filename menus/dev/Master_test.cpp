@@ -35,10 +35,21 @@ TEST(MasterRules, NumbersAreWholeDecimalsInTheThirtyTwoBitRange) {
         std::optional<std::int32_t> value;
     };
     const Case cases[] = {
-        {"0", 0},           {"120", 120},        {" 42 ", 42},       {"+7", 7},
-        {"-15", -15},       {"2147483647", 2147483647},              {"2147483648", std::nullopt},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"12a", std::nullopt}, {"a12", std::nullopt},
-        {"1.5", std::nullopt}, {"1 2", std::nullopt}, {"+", std::nullopt}, {"--1", std::nullopt},
+        {"0", 0},
+        {"120", 120},
+        {" 42 ", 42},
+        {"+7", 7},
+        {"-15", -15},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"12a", std::nullopt},
+        {"a12", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"+", std::nullopt},
+        {"--1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(MasterRules::ParseNumber(c.text), c.value) << "'" << c.text << "'";
 }
@@ -49,8 +60,12 @@ TEST(MasterRules, ACharacterIdIsOneOfTheEnumsNumbers) {
         std::optional<RadivuririEnum> id;
     };
     const Case cases[] = {
-        {"110", RadivuririEnum::player110}, {"210", RadivuririEnum::player210}, {"1000", RadivuririEnum::Boss01},
-        {"111", std::nullopt},              {"0", std::nullopt},                {"player110", std::nullopt},
+        {"110", RadivuririEnum::player110},
+        {"210", RadivuririEnum::player210},
+        {"1000", RadivuririEnum::Boss01},
+        {"111", std::nullopt},
+        {"0", std::nullopt},
+        {"player110", std::nullopt},
         {"-110", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(MasterRules::ParseCharacter(c.text), c.id) << c.text;
@@ -113,9 +128,7 @@ struct Master : trophy_testing::MenuFixture {
         view = &MasterScreens::BuildMaster(world(), *canvas);
         Run();
     }
-    ~Master() {
-        platform::engine::Log::SetConsoleLevel(LogLevel::Info);
-    }
+    ~Master() { platform::engine::Log::SetConsoleLevel(LogLevel::Info); }
     platform::engine::testing::TestWorld& world() { return backend.world; }
     void Run() { world().RunFrames(2); }
     void Press(const char* button) {
@@ -128,7 +141,9 @@ struct Master : trophy_testing::MenuFixture {
     void Type(const char* field, const std::string& text) {
         world().Find(field)->GetComponent<ui::InputField>()->setText(text);
     }
-    std::string Field(const char* field) { return world().Find(field)->GetComponent<ui::InputField>()->text(); }
+    std::string Field(const char* field) {
+        return world().Find(field)->GetComponent<ui::InputField>()->text();
+    }
     bool Shown(std::string_view panel) {
         for (auto& ref : view->objPanels)
             if (auto* object = ref.Get(); object && object->name() == panel) return object->activeSelf();
@@ -160,15 +175,15 @@ TEST(MasterScreens, EveryLayoutBuilds) {
 TEST(GameMasterView, EachPanelButtonShowsItsPanelAloneAndCloseHidesIt) {
     Master f;
     for (auto name : MasterRules::kPanelNames) EXPECT_FALSE(f.Shown(name)) << name << " starts shut";
-    const char* buttons[] = {"MasterPlayers",  "MasterTrophy",         "MasterMission",
-                             "MasterSeason",   "MasterMailBox",        "MasterCreators",
-                             "MasterDecks",    "MasterValuablePlayer", "MasterSearchContentCreator",
-                             "MasterAds",      "MasterNotifications",  "MasterPlayerReports"};
+    const char* buttons[] = {"MasterPlayers", "MasterTrophy",         "MasterMission",
+                             "MasterSeason",  "MasterMailBox",        "MasterCreators",
+                             "MasterDecks",   "MasterValuablePlayer", "MasterSearchContentCreator",
+                             "MasterAds",     "MasterNotifications",  "MasterPlayerReports"};
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
         f.Press(buttons[i]);
         for (std::size_t j = 0; j < MasterRules::kPanelNames.size(); ++j)
-            EXPECT_EQ(f.Shown(MasterRules::kPanelNames[j]), i == j) << buttons[i] << " / "
-                                                                   << MasterRules::kPanelNames[j];
+            EXPECT_EQ(f.Shown(MasterRules::kPanelNames[j]), i == j)
+                << buttons[i] << " / " << MasterRules::kPanelNames[j];
     }
     f.Press("Popup_PlayerReportsClose");
     for (auto name : MasterRules::kPanelNames) EXPECT_FALSE(f.Shown(name)) << name;
@@ -209,7 +224,7 @@ TEST(PlayersMasterView, ABadNumberChangesNothing) {
         const char* level;
     };
     const Case cases[] = {
-        {"abc", "10", "2"}, {"121", "10", "2"}, {"", "10", "2"},    {"130", "x", "2"},
+        {"abc", "10", "2"},   {"121", "10", "2"}, {"", "10", "2"},    {"130", "x", "2"},
         {"130", "10", "2.5"}, {"130", "-1", "2"}, {"130", "10", "0"}, {"130", "99999999999", "2"},
     };
     for (const auto& c : cases) {
