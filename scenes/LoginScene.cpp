@@ -36,7 +36,7 @@ namespace ui = platform::ui;
 
 void BuildLoginScene(World& world, GameObject& root, GameObject& content) {
     // Drawn in this order: the login screen, its e-mail panel, the story over both, the sign-in
-    // choice; the developer layer goes over everything.
+    // choice.
     auto screen = LoginScreens::BuildLoginScreen(world, content);
     auto* logins = root.AddComponent<LoginsController>();
     logins->_NewGameButton = screen.newGame;

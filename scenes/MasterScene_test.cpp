@@ -71,7 +71,13 @@ TEST(MasterScene, TheMissionPanelsReloadGoesBackToTheMenuToo) {
 TEST(MasterScene, TheHubAndTheCharactersPanelDrawnThenARecordChangedByTaps) {
     Master m(true);
     auto& w = m.world;
-    ASSERT_TRUE(w.OpenDeveloperScene());
+    w.TapOn("SettingsOpen");
+    w.RunFor(0.5f);
+    w.Render();
+    EXPECT_GT(m.Face("SettingsMaster", kGold), 0.9) << "the settings screen's developer entry";
+    w.TapOn("SettingsMaster");
+    ASSERT_TRUE(w.ReachScene(TrucoScene::MASTER));
+    w.RunFor(0.5f);
     w.Render();
     w.SaveArtifact("menus/master.png");
     EXPECT_GT(m.Face("MasterReload", kGold), 0.9);

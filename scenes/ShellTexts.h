@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-// The texts of the scene shells and their developer panel.
+// The texts of the scene shells and the developer scene's tools.
 namespace ShellTexts {
 
 inline constexpr std::string_view kDeveloperPanel = "Painel do desenvolvedor";
