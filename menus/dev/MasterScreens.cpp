@@ -44,6 +44,8 @@ const UiRow kHubRows[] = {
      T::kNotifications},
     {"MasterPlayerReports", K::Button, "MasterHub", A::TopLeft, 25, 500, 250, 80, "button.blue",
      T::kPlayerReports},
+    // Beside the last row: the frame rate.
+    {"MasterFps", K::Label, "MasterHub", A::TopLeft, 805, 500, 250, 80, "text"},
 };
 
 // The hub's buttons in the order of MasterRules::kPanelNames.
@@ -184,6 +186,7 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
         SmallCaption(hubLayout.At(kPanelButtons[i]));
     }
     SmallCaption(hubLayout.At("MasterReload"));
+    hubLayout.At("MasterFps").AddComponent<VNProfiler>()->_fpsText = hubLayout.Get<ui::Label>("MasterFps");
 
     const std::span<const UiRow> panels[] = {kPlayersRows, kTrophyRows,   kMissionRows,       kSeasonRows,
                                              kMailBoxRows, kCreatorsRows, kDecksRows,         kValuableRows,

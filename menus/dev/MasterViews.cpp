@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "framework/hub/IBannerAds.h"
 #include "framework/hub/VNTools.h"
 #include "framework/monetisation/InterstitialController.h"
@@ -268,4 +270,18 @@ void NotificationsMasterView::Start() {
 
 void NotificationsMasterView::Send() {
     Log::Error("Caiu aqui");
+}
+
+// --- VNProfiler ---
+
+void VNProfiler::Start() {
+    startFrame_ = world().clock().frameCount();
+    startTime_ = world().clock().realtimeSinceStartupAsDouble();
+}
+
+void VNProfiler::Update() {
+    const double seconds = world().clock().realtimeSinceStartupAsDouble() - startTime_;
+    const auto frames = world().clock().frameCount() - startFrame_;
+    avgFrameRate = seconds > 0 ? static_cast<float>(static_cast<double>(frames) / seconds) : 0;
+    if (auto* text = _fpsText.Get()) text->setText(fmt::format("{:.0f} FPS", avgFrameRate));
 }

@@ -129,3 +129,17 @@ class NotificationsMasterView : public MasterPanel {
     void Send();
     void Start() override;
 };
+
+// The frame-rate counter: the frames since it started over the seconds since then, every frame.
+class VNProfiler : public platform::engine::Component {
+  public:
+    platform::engine::Ref<platform::ui::Label> _fpsText;
+    float avgFrameRate = 0;
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    std::int64_t startFrame_ = 0;
+    double startTime_ = 0;
+};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <string>
 
@@ -305,6 +307,22 @@ TEST(MissionAndNotifications, TheirButtonsOnlyCheckAndLog) {
     LogCapture log;
     f.Press("NotificationsSend");
     EXPECT_TRUE(log.Contains("Caiu aqui"));
+}
+
+TEST(VNProfiler, TheAverageFrameRateSinceItStarted) {
+    Master f;
+    auto* profiler = f.world().Find("MasterFps")->GetComponent<VNProfiler>();
+    ASSERT_NE(profiler, nullptr);
+    auto& clock = f.world().clock();
+    const auto frames = clock.frameCount();
+    const double time = clock.realtimeSinceStartupAsDouble();
+    f.world().RunFrames(30);
+    const double rate = static_cast<double>(clock.frameCount() - frames) /
+                        (clock.realtimeSinceStartupAsDouble() - time);
+    // Started a few frames earlier: the average is close to the rate of these 30.
+    EXPECT_NEAR(profiler->avgFrameRate, rate, rate * 0.05);
+    EXPECT_EQ(f.world().Find("MasterFps")->GetComponent<ui::Label>()->text(),
+              fmt::format("{:.0f} FPS", profiler->avgFrameRate));
 }
 
 }  // namespace
