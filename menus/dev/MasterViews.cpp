@@ -94,6 +94,10 @@ void PlayersMasterView::Start() {
 std::optional<RadivuririEnum> PlayersMasterView::Character() {
     auto* field = _IdInput.Get();
     auto id = field ? MasterRules::ParseCharacter(field->text()) : std::nullopt;
+    // Only a character the catalogue knows gets a record.
+    PlayerData known;
+    if (auto* catalogue = DefinitionsController::Instance(); id && catalogue && !catalogue->players.TryGet(*id, known))
+        id.reset();
     if (!id) {
         Log::Error("master: '{}' is no character id", field ? field->text() : std::string());
         Toast(T::kBadNumber);

@@ -226,8 +226,9 @@ TEST(PlayersMasterView, ABadNumberChangesNothing) {
         const char* level;
     };
     const Case cases[] = {
-        {"abc", "10", "2"},   {"121", "10", "2"}, {"", "10", "2"},    {"130", "x", "2"},
-        {"130", "10", "2.5"}, {"130", "-1", "2"}, {"130", "10", "0"}, {"130", "99999999999", "2"},
+        {"abc", "10", "2"},   {"121", "10", "2"}, {"", "10", "2"},    {"1001", "10", "2"},
+        {"130", "x", "2"},    {"130", "10", "2.5"}, {"130", "-1", "2"}, {"130", "10", "0"},
+        {"130", "99999999999", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " " + c.points + " " + c.level);
@@ -241,10 +242,11 @@ TEST(PlayersMasterView, ABadNumberChangesNothing) {
         EXPECT_TRUE(f.Stored("Radivuriri/player130").is_null()) << "nothing written";
         EXPECT_EQ(f.Toast(), T::kBadNumber);
         if (std::string(c.id) != "130") {
+            const auto before = f.Stored("Radivuriri");
             f.Press("PlayersUnlock");
             f.Press("PlayersReset");
             f.Drain();
-            EXPECT_TRUE(f.Stored("Radivuriri").is_null() || f.Stored("Radivuriri").size() <= 1u);
+            EXPECT_EQ(f.Stored("Radivuriri"), before) << "no character record changed";
             EXPECT_EQ(f.Toast(), T::kBadNumber);
         }
     }
