@@ -4,6 +4,7 @@
 #include "framework/panels/ToastView.h"
 #include "framework/widgets/ScreenTheme.h"
 #include "match/net/NetMatchMaker.h"
+#include "menus/ClubeTrophiesView.h"
 #include "menus/LobbyManager.h"
 #include "menus/LobbyTexts.h"
 #include "menus/LobbyViews.h"
@@ -23,9 +24,9 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RecyclableScrollRect.h"
-#include "table/waiting/PlayersSlotManager.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
+#include "table/waiting/PlayersSlotManager.h"
 
 using platform::engine::GameObject;
 using platform::engine::World;
@@ -129,6 +130,12 @@ const UiRow kCreateRoomRows[] = {
     {"CreatePassHint", K::Label, "CreatePassField", A::Stretch, 24, 8, 0, 0, "text.small", T::kPasswordHint},
     {"CreateTablesTitle", K::Label, "CreateContent", A::Top, 0, 750, 900, 50, "text.dark", T::kTables},
     {"CreateTables", K::Image, "CreateContent", A::Top, 0, 805, 940, 330, "bar.back"},
+    // Only for the club mode: the club's minimum trophies, between the tables and the create button.
+    {"CreateClub", K::Group, "CreateContent", A::Top, 0, 1142, 940, 90, "group"},
+    {"CreateClubTitle", K::Label, "CreateClub", A::TopLeft, 0, 0, 420, 90, "text.dark", T::kClubTrophies},
+    {"CreateClubLeft", K::Button, "CreateClub", A::TopLeft, 440, 0, 110, 90, "button.blue", "<"},
+    {"CreateClubValue", K::Label, "CreateClub", A::TopLeft, 560, 0, 250, 90, "text.dark"},
+    {"CreateClubRight", K::Button, "CreateClub", A::TopLeft, 820, 0, 110, 90, "button.blue", ">"},
     {"CreateGo", K::Button, "CreateContent", A::Bottom, 0, 150, 420, 110, "button", T::kCreate},
     {"CreateNotice", K::Group, "CreateBox", A::Stretch, 0, 0, 0, 0, "group"},
     {"CreateNoticeText", K::Label, "CreateNotice", A::Center, 0, -100, 860, 200, "text.dark",
@@ -417,6 +424,11 @@ Lobby BuildLobby(World& world, GameObject& parent, LobbyManager* manager) {
         view->_passwordInput =
             AddField(layout, "CreatePassField", "CreatePassText", "CreatePassHint", LobbyRules::kFieldLimit);
         view->_createButton = layout.Get<ui::Button>("CreateGo");
+        auto* club = layout.At("CreateClub").AddComponent<ClubeTrophiesView>();
+        club->_LeftButton = layout.Get<ui::Button>("CreateClubLeft");
+        club->_RightButton = layout.Get<ui::Button>("CreateClubRight");
+        club->_DescText = layout.Get<ui::Label>("CreateClubValue");
+        view->ClubOjbs = {&layout.At("CreateClub")};
         lobby.create = view;
     }
     {

@@ -48,6 +48,7 @@ inline constexpr std::string_view kTrophyModeShort = "TROFÉU";
 inline constexpr std::string_view kBlackoutShort = "APAGÃO";
 inline constexpr std::string_view kBlackoutLocked = "APAGÃO\nBLOQUEADO";
 inline constexpr std::string_view kTables = "MESAS";
+inline constexpr std::string_view kClubTrophies = "Troféus mínimos";
 inline constexpr std::string_view kUnlock = "LIBERAR";
 inline constexpr std::string_view kEmptyList = "Nenhuma sala aberta no momento.";
 

@@ -456,6 +456,8 @@ void CreateRoomView::CheckGameModeButtons() {
     if (lockedChoice) gameModeSelected = GameMode::TROFEU;
     for (auto& ref : selectGameModeButton)
         if (auto* b = ref.Get()) b->SetFocus(b->_GameMode == gameModeSelected);
+    for (auto& ref : ClubOjbs)
+        if (auto* go = ref.Get()) go->SetActive(gameModeSelected == GameMode::CLUBGAME);
 }
 
 void CreateRoomView::ChangeTrucoMode(TrucoMode mode) {

@@ -163,6 +163,8 @@ class CreateRoomView : public LobbyPanel {
     platform::engine::Ref<platform::engine::GameObject> _passwordBox;
     platform::engine::Ref<platform::ui::InputField> _passwordInput;
     platform::engine::Ref<platform::ui::Button> _createButton;
+    // Shown only for the club mode (the club's trophy picker among them).
+    std::vector<platform::engine::Ref<platform::engine::GameObject>> ClubOjbs;
 
     // The table cells: made by `levelCell` under the panel, shown under `content`, pooled between
     // openings.

@@ -109,8 +109,7 @@ const UiRow kRenameRows[] = {
     {"NameToastText", K::Label, "RenameToast", A::Stretch, 20, 10, 0, 0, "text"},
 };
 
-// Right of the developer panel's screen-switch title, below the trophy road's entry: nothing else
-// sits there.
+// Right of the home's settings button, below the trophy road's entry: nothing else sits there.
 const UiRow kPerfilHeaderRows[] = {
     {"PerfilHeader", K::Image, "", A::TopLeft, 700, 305, 370, 90, "panel"},
     {"PerfilAvatar", K::Image, "PerfilHeader", A::TopLeft, 8, 8, 74, 74, "icon"},

@@ -469,3 +469,24 @@ TEST(SetupSelectors, TheWorldMapsLevelPanelForwardsThroughTheSelectorsOnce) {
 }
 
 }  // namespace
+
+TEST(SetupSelectors, TheClubTrophyPickerShowsOnlyForTheClubModeAndStepsThere) {
+    MatchSetup f;
+    auto& create = *f.lobby.create;
+    create.OpenPanel(GameMode::TROFEU);
+    f.Run();
+    ASSERT_EQ(create.ClubOjbs.size(), 1u);
+    auto* club = create.ClubOjbs[0].Get();
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(club->name(), "CreateClub");
+    EXPECT_FALSE(club->activeInHierarchy());
+    create.ChangeGameMode(GameMode::CLUBGAME);
+    f.Run();
+    ASSERT_TRUE(club->activeInHierarchy());
+    auto* value = f.world().Find("CreateClubValue")->GetComponent<platform::ui::Label>();
+    EXPECT_EQ(value->text(), "0");
+    f.world().Find("CreateClubLeft")->GetComponent<platform::ui::Button>()->Press();
+    EXPECT_EQ(value->text(), "15000");
+    create.ChangeGameMode(GameMode::TROFEU);
+    EXPECT_FALSE(club->activeInHierarchy());
+}

@@ -19,6 +19,9 @@
 #include "platform/engine/Format.h"
 #include "platform/notify/LocalNotifications.h"
 #include "platform/ui/Label.h"
+#if TRUCO_DEV_TOOLS
+#include "menus/dev/MasterTexts.h"
+#endif
 #include "scenes/ShellScene.h"
 #include "scenes/ShellTexts.h"
 #include "scenes/testing/AppTestWorld.h"
@@ -104,9 +107,11 @@ TEST_F(AdsScreensTest, AnInterstitialShowsDuringAGatedLoad) {
 }
 
 #if TRUCO_DEV_TOOLS
-TEST_F(AdsScreensTest, ARewardedVideoFromTheDeveloperPanelNamesItsRewardInAToast) {
+TEST_F(AdsScreensTest, ARewardedVideoFromTheDeveloperScenesAdsPanelNamesItsRewardInAToast) {
+    ASSERT_TRUE(world.OpenDeveloperScene());
     ASSERT_TRUE(world.RunUntil([] { return VNAds::Reward()->Available(); }, 5));
-    world.TapOn("Rewarded");
+    world.TapOn("MasterAds");
+    world.TapOn("AdsRewarded");
     world.RunFrames(1);
     world.Render();
     world.SaveArtifact("rewarded_video.png");
@@ -115,7 +120,7 @@ TEST_F(AdsScreensTest, ARewardedVideoFromTheDeveloperPanelNamesItsRewardInAToast
     EXPECT_GT(world.Share(PixelsOf(video->rect), AppTestWorld::Near(kRewardedColor), 0), 0.5);
     ASSERT_TRUE(world.RunUntil([&] { return !Panel(ads::AdPanelKind::Rewarded); }, 10));
     world.RunFor(0.5f);
-    EXPECT_EQ(ToastText(), engine::Format(ShellTexts::kRewardEarned, "None"));
+    EXPECT_EQ(ToastText(), engine::Format(MasterTexts::kRewardEarned, "None"));
     world.Render();
     EXPECT_TRUE(world.HasText("ToastText"));
 }
@@ -123,9 +128,7 @@ TEST_F(AdsScreensTest, ARewardedVideoFromTheDeveloperPanelNamesItsRewardInAToast
 
 #if TRUCO_DEV_TOOLS
 TEST_F(AdsScreensTest, ThePushPromptSwitchesRemindersOn) {
-    VNTools::Scene()->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none);
-    ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
-    world.RunFor(0.5f);
+    ASSERT_TRUE(world.OpenDeveloperScene());
     auto* prompt = world.FindObjectOfType<ScheduleNotifyView>(true);
     ASSERT_NE(prompt, nullptr);
     EXPECT_FALSE(prompt->shown()) << "hidden until opened";

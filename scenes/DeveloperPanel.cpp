@@ -3,10 +3,6 @@
 #include <algorithm>
 
 #include "framework/hub/VNTools.h"
-#include "framework/monetisation/InterstitialController.h"
-#include "framework/monetisation/RewardID.h"
-#include "framework/monetisation/RewardVideoController.h"
-#include "framework/monetisation/VNAds.h"
 #include "framework/panels/MessageView.h"
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNBackButton.h"
@@ -24,15 +20,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
-#include "progression/castle/CastleEventView.h"
-#include "progression/rewards/IRewardsPanel.h"
-#include "progression/rewards/RewardService.h"
-#include "progression/rewards/VNRewards.h"
-#include "progression/trophyroad/TrophyRoadView.h"
-#include "progression/wheels/DailyFortuneWheelView.h"
 #include "scenes/DeveloperServices.h"
 #include "scenes/DeveloperStackPanel.h"
-#include "scenes/MenuRewards.h"
 #include "scenes/ShellTexts.h"
 
 using namespace platform;
@@ -42,81 +31,32 @@ namespace T = ShellTexts;
 
 namespace {
 
-// LOGIN: left of the panel's top rows. MENU: between the map button and the shell row, clear of
-// the menu's buttons.
-const UiRow kLoginLayerRows[] = {
-    {"DevLayer", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"DevToggle", K::Button, "", A::TopLeft, 10, 10, 150, 80, "button", "DEV"},
-};
-const UiRow kMenuLayerRows[] = {
-    {"DevLayer", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"DevToggle", K::Button, "", A::TopLeft, 244, 322, 140, 66, "button", "DEV"},
-};
-
-void ShowLayer(ui::CanvasGroup* group, bool shown) {
-    if (!group) return;
-    group->alpha = shown ? 1.0f : 0.0f;
-    group->interactable = shown;
-    group->blocksRaycasts = shown;
-}
-
-}  // namespace
-
-DeveloperPanel::Layer DeveloperPanel::BuildLayer(engine::World& world, engine::GameObject& content,
-                                                 TrucoScene scene) {
-    auto layer = UiLayout::Build(world, content,
-                                 scene == TrucoScene::MENU ? std::span<const UiRow>(kMenuLayerRows)
-                                                           : std::span<const UiRow>(kLoginLayerRows),
-                                 ScreenTheme());
-    auto* group = layer.At("DevLayer").AddComponent<ui::CanvasGroup>();
-    layer.Get<ui::Button>("DevToggle")->onClick.Add([group = engine::Ref<ui::CanvasGroup>(group)] {
-        auto* g = group.Get();
-        if (!g) return;
-        if (auto* sound = VNTools::Sound()) sound->Play(Sound::Button_click_in);
-        ShowLayer(g, g->alpha < 0.5f);
-    });
-    return {layer.Find("DevLayer"), layer.Find("DevToggle")};
-}
-
-namespace {
-
+// Under the hub's buttons; the hub's panels open over it.
 const UiRow kPanelLayout[] = {
-    {"DevTitle", K::Label, "", A::Top, 0, 230, 960, 70, "text.small", T::kDeveloperPanel},
-    {"OpenTrophyRoad", K::Button, "", A::Top, 410, 230, 240, 70, "button.blue", T::kTrophyRoad,
-     "OpenTrophyRoad"},
-    // Beside the title, left of it: the trophy road's entry holds the right.
-    {"DevBox", K::Button, "", A::Top, -390, 225, 280, 80, "button", MenuRewards::kDevGrantBox, "GrantBox"},
-    // Under the menu's achievements button, above the box entry.
-    {"ChangeLabel", K::Label, "", A::Top, 0, 320, 960, 60, "text", T::kChangeScreen},
-    {"GoLogin", K::Button, "", A::Top, -375, 400, 230, 110, "button.blue", "LOGIN", "GoLogin"},
-    {"GoMenu", K::Button, "", A::Top, -125, 400, 230, 110, "button.blue", "MENU", "GoMenu"},
-    {"GoGame", K::Button, "", A::Top, 125, 400, 230, 110, "button.blue", "GAME", "GoGame"},
-    {"GoMaster", K::Button, "", A::Top, 375, 400, 230, 110, "button.blue", "MASTER", "GoMaster"},
-    {"Fade", K::Button, "", A::Top, -260, 560, 480, 120, "button", T::kFadeBlack, "ToggleFade"},
-    {"Offline", K::Button, "", A::Top, 260, 560, 480, 120, "button", T::kOfflineRoom, "JoinOffline"},
-    {"Panels", K::Button, "", A::Top, -260, 720, 480, 120, "button", T::kThreePanels, "OpenPanels"},
-    {"Leave", K::Button, "", A::Top, 260, 720, 480, 120, "button.red", T::kLeaveMatch, "LeaveMatch"},
-    {"SignOut", K::Button, "", A::Top, 260, 720, 480, 120, "button.red", T::kSignOut, "SignOut"},
-    {"Message", K::Button, "", A::Top, -260, 880, 480, 120, "button", T::kMessage, "ShowMessage"},
-    {"Waiting", K::Button, "", A::Top, 260, 880, 480, 120, "button", T::kWaiting, "ShowWaiting"},
-    {"Toast", K::Button, "", A::Top, -260, 1040, 480, 120, "button", T::kToast, "ShowToast"},
-    {"Achievements", K::Button, "", A::Top, 260, 1040, 480, 120, "button", T::kAchievements,
+    {"DevTitle", K::Label, "", A::Top, 0, 595, 960, 50, "text.small", T::kDeveloperPanel},
+    {"ChangeLabel", K::Label, "", A::Top, 0, 645, 960, 50, "text", T::kChangeScreen},
+    {"GoLogin", K::Button, "", A::Top, -375, 705, 230, 100, "button.blue", "LOGIN", "GoLogin"},
+    {"GoMenu", K::Button, "", A::Top, -125, 705, 230, 100, "button.blue", "MENU", "GoMenu"},
+    {"GoGame", K::Button, "", A::Top, 125, 705, 230, 100, "button.blue", "GAME", "GoGame"},
+    {"GoMaster", K::Button, "", A::Top, 375, 705, 230, 100, "button.blue", "MASTER", "GoMaster"},
+    {"Fade", K::Button, "", A::Top, -260, 830, 480, 100, "button", T::kFadeBlack, "ToggleFade"},
+    {"Offline", K::Button, "", A::Top, 260, 830, 480, 100, "button", T::kOfflineRoom, "JoinOffline"},
+    {"Panels", K::Button, "", A::Top, -260, 950, 480, 100, "button", T::kThreePanels, "OpenPanels"},
+    {"SignOut", K::Button, "", A::Top, 260, 950, 480, 100, "button.red", T::kSignOut, "SignOut"},
+    {"Message", K::Button, "", A::Top, -260, 1070, 480, 100, "button", T::kMessage, "ShowMessage"},
+    {"Waiting", K::Button, "", A::Top, 260, 1070, 480, 100, "button", T::kWaiting, "ShowWaiting"},
+    {"Toast", K::Button, "", A::Top, -260, 1190, 480, 100, "button", T::kToast, "ShowToast"},
+    {"Achievements", K::Button, "", A::Top, 260, 1190, 480, 100, "button", T::kAchievements,
      "ShowAchievements"},
-    {"MusicLabel", K::Label, "", A::Top, -340, 1210, 280, 80, "text", T::kMusic},
-    {"MusicVolume", K::Slider, "", A::Top, 150, 1210, 640, 80, "bar.fill"},
-    {"EffectsLabel", K::Label, "", A::Top, -340, 1320, 280, 80, "text", T::kEffects},
-    {"EffectsVolume", K::Slider, "", A::Top, 150, 1320, 640, 80, "bar.fill"},
-    {"VoiceLabel", K::Label, "", A::Top, -340, 1430, 280, 80, "text", T::kVoice},
-    {"VoiceVolume", K::Slider, "", A::Top, 150, 1430, 640, 80, "bar.fill"},
-    {"DevDailyWheel", K::Button, "", A::Top, -400, 1540, 240, 110, "button", T::kDailyWheel,
-     "OpenDailyWheel"},
-    {"DevCastle", K::Button, "", A::Top, 420, 1540, 240, 110, "button", T::kCastle, "OpenCastle"},
-    // The two lowest rows keep to the bottom, so they rise above a bottom banner; the corners stay clear.
-    {"NextMusic", K::Button, "", A::Bottom, 0, 140, 600, 100, "button", T::kNextMusic, "NextMusic"},
-    {"Interstitial", K::Button, "", A::Bottom, -310, 20, 290, 100, "button", T::kInterstitial,
-     "ShowInterstitial"},
-    {"Rewarded", K::Button, "", A::Bottom, 0, 20, 290, 100, "button", T::kRewarded, "ShowRewardedVideo"},
-    {"PushPromptButton", K::Button, "", A::Bottom, 310, 20, 290, 100, "button", T::kPushPrompt,
+    {"MusicLabel", K::Label, "", A::Top, -340, 1320, 280, 70, "text", T::kMusic},
+    {"MusicVolume", K::Slider, "", A::Top, 150, 1320, 640, 70, "bar.fill"},
+    {"EffectsLabel", K::Label, "", A::Top, -340, 1410, 280, 70, "text", T::kEffects},
+    {"EffectsVolume", K::Slider, "", A::Top, 150, 1410, 640, 70, "bar.fill"},
+    {"VoiceLabel", K::Label, "", A::Top, -340, 1500, 280, 70, "text", T::kVoice},
+    {"VoiceVolume", K::Slider, "", A::Top, 150, 1500, 640, 70, "bar.fill"},
+    // The lowest row keeps to the bottom, so it rises above a bottom banner; the corners stay clear.
+    {"NextMusic", K::Button, "", A::Bottom, -240, 30, 420, 100, "button", T::kNextMusic, "NextMusic"},
+    {"PushPromptButton", K::Button, "", A::Bottom, 240, 30, 420, 100, "button", T::kPushPrompt,
      "ShowPushPrompt"},
 };
 
@@ -147,22 +87,12 @@ std::vector<UiRow> Rows() {
 
 }  // namespace
 
-DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& root, TrucoScene scene) {
+DeveloperPanel& DeveloperPanel::Build(engine::World& world, engine::GameObject& root) {
     auto* object = world.CreateGameObject("DeveloperPanel", &root);
     object->AddComponent<ui::RectTransform>()->Configure({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
     auto* panel = object->AddComponent<DeveloperPanel>();
-    panel->scene = scene;
     auto rows = Rows();
     panel->layout = UiLayout::Build(world, *object, rows, ScreenTheme());
-    // Only the match shell has a match to leave.
-    panel->layout.Find("Leave")->SetActive(scene == TrucoScene::GAME);
-    // Signing out belongs to the menu, where a signed-in player lands.
-    panel->layout.Find("SignOut")->SetActive(scene == TrucoScene::MENU);
-    panel->layout.Find("DevDailyWheel")->SetActive(scene == TrucoScene::MENU);
-    panel->layout.Find("DevCastle")->SetActive(scene == TrucoScene::MENU);
-    panel->layout.Find("OpenTrophyRoad")->SetActive(scene == TrucoScene::MENU);
-    // The reward panel is the menu's.
-    panel->layout.Find("DevBox")->SetActive(scene == TrucoScene::MENU);
     for (int i = 0; i < 3; ++i) {
         std::string id = "Panel" + std::to_string(i + 1);
         auto* go = panel->layout.Find(id);
@@ -202,21 +132,14 @@ void DeveloperPanel::Start() {
     static constexpr std::pair<const char*, void (DeveloperPanel::*)()> kBindings[] = {
         {"ToggleFade", &DeveloperPanel::ToggleFade},
         {"JoinOffline", &DeveloperPanel::JoinOffline},
-        {"LeaveMatch", &DeveloperPanel::LeaveMatch},
         {"OpenPanels", &DeveloperPanel::OpenPanels},
         {"ShowMessage", &DeveloperPanel::ShowMessage},
         {"ShowWaiting", &DeveloperPanel::ShowWaiting},
         {"ShowToast", &DeveloperPanel::ShowToast},
         {"ShowAchievements", &DeveloperPanel::ShowAchievements},
         {"NextMusic", &DeveloperPanel::NextMusic},
-        {"ShowInterstitial", &DeveloperPanel::ShowInterstitial},
-        {"ShowRewardedVideo", &DeveloperPanel::ShowRewardedVideo},
         {"ShowPushPrompt", &DeveloperPanel::ShowPushPrompt},
         {"SignOut", &DeveloperPanel::SignOut},
-        {"OpenDailyWheel", &DeveloperPanel::OpenDailyWheel},
-        {"OpenCastle", &DeveloperPanel::OpenCastle},
-        {"OpenTrophyRoad", &DeveloperPanel::OpenTrophyRoad},
-        {"GrantBox", &DeveloperPanel::GrantBox},
     };
     for (auto& [action, method] : kBindings) Bind(action, method);
     static constexpr std::pair<const char*, TrucoScene> kTargets[] = {
@@ -254,8 +177,6 @@ void DeveloperPanel::OnDestroy() {
         if (auto* slider = ref.Get()) slider->onValueChanged.Remove(token);
     clicks_.clear();
     slides_.clear();
-    if (auto* rewarded = rewarded_.Get()) rewarded->OnComplete.Remove(rewardToken_);
-    rewarded_ = {};
 }
 
 void DeveloperPanel::GoTo(TrucoScene target) {
@@ -277,11 +198,6 @@ void DeveloperPanel::JoinOffline() {
             "Offline", TrucoRoom::CreateOptions(TrucoMode::PAULISTA_SUJO, GameMode::TUTORIAL, TeamMode::X2,
                                                 GameLevel::BAR, false, 0, 0, true, ""));
     });
-}
-
-void DeveloperPanel::LeaveMatch() {
-    if (matchMaker_ && matchMaker_->InRoom()) matchMaker_->LeaveRoom();
-    GoTo(TrucoScene::MENU);
 }
 
 void DeveloperPanel::OpenPanels() {
@@ -326,37 +242,6 @@ void DeveloperPanel::NextMusic() {
     DeveloperServices::PlayNextMusic();
 }
 
-void DeveloperPanel::Toast(std::string_view text) {
-    if (auto* messages = VNTools::Messages())
-        if (auto* toast = messages->toast.Get()) toast->ShowMessage(std::string(text));
-}
-
-void DeveloperPanel::ShowInterstitial() {
-    auto* interstitial = VNAds::Interstitial();
-    if (!interstitial || !interstitial->Available()) {
-        Toast(T::kNoAdReady);
-        return;
-    }
-    interstitial->Show();
-}
-
-void DeveloperPanel::ShowRewardedVideo() {
-    auto* rewarded = VNAds::Reward();
-    if (!rewarded || !rewarded->Available()) {
-        Toast(T::kNoAdReady);
-        return;
-    }
-    if (rewarded_.Get() != rewarded) {
-        if (auto* old = rewarded_.Get()) old->OnComplete.Remove(rewardToken_);
-        rewarded_ = rewarded;
-        rewardToken_ = rewarded->OnComplete.Add([this](std::int32_t id) {
-            if (id == static_cast<std::int32_t>(RewardID::None))
-                Toast(engine::Format(T::kRewardEarned, engine::EnumName(static_cast<RewardID>(id))));
-        });
-    }
-    rewarded->Show(static_cast<std::int32_t>(RewardID::None));
-}
-
 // The account's state change then takes the player back to LOGIN.
 void DeveloperPanel::SignOut() {
     auto* auth = VNTools::Get<VNAuth>();
@@ -365,31 +250,6 @@ void DeveloperPanel::SignOut() {
     auth->SignOut();
 }
 
-void DeveloperPanel::OpenTrophyRoad() {
-    if (auto* road = world().FindObjectOfType<TrophyRoadView>(true)) road->Show();
-}
-
 void DeveloperPanel::ShowPushPrompt() {
     if (auto* prompt = world().FindObjectOfType<ScheduleNotifyView>(true)) prompt->Show();
-}
-
-void DeveloperPanel::OpenCastle() {
-    if (auto* castle = world().FindObjectOfType<CastleEventView>(true)) castle->OpenButton();
-}
-
-void DeveloperPanel::OpenDailyWheel() {
-    if (auto* wheel = world().FindObjectOfType<DailyFortuneWheelView>(true)) wheel->Show();
-}
-
-// A normal box through the hub's reward service, then the panel on it.
-void DeveloperPanel::GrantBox() {
-    auto* rewards = VNRewards::Service();
-    auto* panel = VNTools::Get<IRewardsPanel>();
-    if (!rewards || !panel || panel->IsOpen()) return;
-    const auto key = "Dev/Box/" + std::to_string(++devBoxes_);
-    if (!rewards->Collect(RewardSource::Once(key, std::make_shared<bool>(false)),
-                          [rewards] { rewards->AddItem(Itens::boxNormal, 0, 1, 0); }))
-        return;
-    panel->OfferDoubling();
-    panel->OnOpen(MenuRewards::kDevBoxTitle, true, HeaderAlign::Center, false);
 }

@@ -26,7 +26,7 @@ class DeveloperPanelTest : public ::testing::Test {
   protected:
     DeveloperPanelTest() {
         EXPECT_TRUE(world.ReachScene(TrucoScene::LOGIN));
-        world.RunFor(0.5f);  // past the back key's first 0.4 s
+        EXPECT_TRUE(world.OpenDeveloperScene());  // past the back key's first 0.4 s there too
         panel = world.FindObjectOfType<DeveloperPanel>();
     }
     int Open() { return VNTools::BackButton()->TotalOpened(); }
@@ -104,6 +104,7 @@ TEST(DeveloperPanelSound, TheFirstLoadPlaysTheJingleAndEveryLoadStopsTheMusic) {
     EXPECT_EQ(sounds.Played(Sound::Audiobrand_feltro), 1);
     EXPECT_FALSE(sounds.MusicPlaying());
 
+    ASSERT_TRUE(world.OpenDeveloperScene());
     sounds.StartMusic();
     world.TapOn("GoMenu");
     ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
@@ -119,6 +120,7 @@ TEST(DeveloperPanelSound, VolumesSetOnThePanelAreKeptAcrossARestart) {
         AppTestWorld world(AppTestWorld::Settings{.dataDir = dir});
         ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
         world.RunFor(3);  // the story's music has faded in
+        ASSERT_TRUE(world.OpenDeveloperScene());
         for (int i = 0; i < 3; ++i) {
             auto* slider = world.FindAny(sliders[i])->GetComponent<platform::ui::Slider>();
             EXPECT_FLOAT_EQ(slider->value(), VNGameController::kDefaultVolume) << sliders[i];
@@ -133,6 +135,7 @@ TEST(DeveloperPanelSound, VolumesSetOnThePanelAreKeptAcrossARestart) {
         AppTestWorld world(AppTestWorld::Settings{.dataDir = dir});
         ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
         world.RunFor(3);
+        ASSERT_TRUE(world.OpenDeveloperScene());
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(world.FindAny(sliders[i])->GetComponent<platform::ui::Slider>()->value(), set[i])
                 << sliders[i];

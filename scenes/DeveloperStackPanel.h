@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/panels/BaseView.h"
 
-// One of the developer panel's stacked test panels.
+// One of the developer tools' stacked test panels.
 class DeveloperStackPanel : public BaseView {
   public:
     void Awake() override { Init(); }

@@ -21,9 +21,6 @@
 #include "playerdata/hub/HubServices.h"
 #include "playerdata/signin/LoginsController.h"
 #include "playerdata/signin/VNLogin.h"
-#if TRUCO_DEV_TOOLS
-#include "scenes/DeveloperPanel.h"
-#endif
 #include "scenes/MenuSettings.h"
 #include "table/waiting/LoginGameAccountView.h"
 
@@ -37,9 +34,9 @@ using K = UiRow::Kind;
 using A = UiRow::Anchor;
 namespace ui = platform::ui;
 
-GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content) {
+void BuildLoginScene(World& world, GameObject& root, GameObject& content) {
     // Drawn in this order: the login screen, its e-mail panel, the story over both, the sign-in
-    // choice; the developer layer goes over everything.
+    // choice.
     auto screen = LoginScreens::BuildLoginScreen(world, content);
     auto* logins = root.AddComponent<LoginsController>();
     logins->_NewGameButton = screen.newGame;
@@ -77,10 +74,4 @@ GameObject& BuildLoginScene(World& world, GameObject& root, GameObject& content)
             if (auto* l = logins.Get()) l->OnExternalSignInErrors();
             if (auto* c = choice.Get()) c->OnSignInFailed();
         };
-
-#if TRUCO_DEV_TOOLS
-    return *DeveloperPanel::BuildLayer(world, content, TrucoScene::LOGIN).layer;
-#else
-    return content;
-#endif
 }

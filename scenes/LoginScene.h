@@ -6,9 +6,6 @@ class World;
 }  // namespace platform::engine
 
 // The LOGIN scene: the first-run story, or with a remembered address the login screen with its
-// e-mail panel open; the login screen's new-game entry, the sign-in choice. Returns the parent the
-// developer panel goes under: in a developer build a layer over the scene that its corner button
-// hides and shows, else `content`.
-platform::engine::GameObject& BuildLoginScene(platform::engine::World& world,
-                                              platform::engine::GameObject& root,
-                                              platform::engine::GameObject& content);
+// e-mail panel open; the login screen's new-game entry, the sign-in choice.
+void BuildLoginScene(platform::engine::World& world, platform::engine::GameObject& root,
+                     platform::engine::GameObject& content);

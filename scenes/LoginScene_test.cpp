@@ -14,7 +14,6 @@
 #include "menus/LoginTexts.h"
 #include "menus/NickNameView.h"
 #include "platform/engine/Prefs.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "playerdata/records/VNProfileController.h"
@@ -42,17 +41,10 @@ std::string Text(AppTestWorld& world, const char* name) {
     return object ? object->GetComponent<platform::ui::Label>()->text() : std::string();
 }
 
-// On LOGIN with the developer layer put away by its corner switch, as a player looking at the story.
+// On LOGIN, as a player looking at the story.
 void OnStory(AppTestWorld& world) {
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
     world.RunFor(0.5f);
-#if TRUCO_DEV_TOOLS
-    world.TapOn("DevToggle");
-    auto* layer = world.FindAny("DevLayer");
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->GetComponent<platform::ui::CanvasGroup>()->alpha, 0)
-        << "the developer panel is put away";
-#endif
 }
 
 // Taps through the seven pages: a tap while typing completes a page, the next turns it.
@@ -169,9 +161,6 @@ TEST(LoginScene, ARememberedAddressOpensTheLoginPanelInsteadOfTheStory) {
     });
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
     world.RunFor(0.5f);
-#if TRUCO_DEV_TOOLS
-    world.TapOn("DevToggle");
-#endif
     EXPECT_FALSE(world.FindAny("Story"));
     auto* panel = world.FindObjectOfType<LoginAccountView>();
     ASSERT_TRUE(panel && panel->IsOpen());

@@ -49,7 +49,7 @@ Standing Read() {
 }
 
 // The app on a fresh data folder with the on-device backend (passwords hashed at the lightest
-// strength, so the worker answers at once); a guest signed in, the developer panel put away.
+// strength, so the worker answers at once); a guest signed in.
 struct Road {
     Road()
         : w(AppTestWorld::Settings{}, [](AppTestWorld& app) {
@@ -62,7 +62,6 @@ struct Road {
           }) {
         EXPECT_TRUE(w.SignInAsGuest());
         w.RunFor(4);
-        if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     }
     std::string Toast() {
         auto* toastView = VNTools::Messages()->toast.Get();

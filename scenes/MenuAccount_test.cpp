@@ -31,7 +31,7 @@ const Color kRed = Color::FromRgb(0xE8343C);
 const Color kPanel = Color::FromRgb(0x1E2838);
 
 // The menu after a guest's sign-in on the on-device backend (passwords hashed at the lightest
-// strength, so the worker answers at once), the developer panel put away.
+// strength, so the worker answers at once), the menu shown.
 struct Menu {
     explicit Menu(bool draw)
         : world(AppTestWorld::Settings{}, [draw](AppTestWorld& w) {
@@ -44,7 +44,6 @@ struct Menu {
           }) {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
-        if (world.FindAny("DevToggle")) world.TapOn("DevToggle");
     }
     AccountView* Panel() { return world.FindObjectOfType<AccountView>(true); }
     std::string Toast() {

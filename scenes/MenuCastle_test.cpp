@@ -72,12 +72,13 @@ TEST(MenuCastleTest, TheOverlayWithItsPlayAndCollectButtons) {
     EXPECT_EQ(w.prefs().GetInt("CastleCollectedReward"), 1);
 }
 
-#if TRUCO_DEV_TOOLS
 TEST(MenuCastleTest, PlayStartsTheOfflineBossMatch) {
     Menu m(false);
     auto& w = m.world;
     ASSERT_NE(m.castle, nullptr);
-    w.TapOn("DevCastle");
+    w.TapOn("WorldMapOpen");
+    w.RunFor(0.5f);
+    w.TapOn("CastleOpen");
     w.TapOn("CastlePlay");
     auto* rules = VNTools::GameController();
     ASSERT_NE(rules, nullptr);
@@ -87,6 +88,5 @@ TEST(MenuCastleTest, PlayStartsTheOfflineBossMatch) {
     EXPECT_EQ(VNTools::Get<IPlayerRecords>()->LevelSelectedId(), 20000);
     EXPECT_TRUE(w.ReachScene(TrucoScene::GAME));
 }
-#endif
 
 }  // namespace

@@ -84,7 +84,6 @@ TEST(MenuCharactersTest, UnlockEquipClaimAndChooseADrinkReceiverFromTheMenu) {
     quick.options.enabled = true;
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     w.Render();
     w.SaveArtifact("menus/characters_home.png");
     EXPECT_GT(w.Share(w.PixelRect("OpenPlayers"), AppTestWorld::Near(kBlue), 8), 0.5);

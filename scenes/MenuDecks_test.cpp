@@ -31,7 +31,6 @@ TEST(MenuDecksTest, BothTabsDrawnAndAnUnlockedBackEquippedForTheNextMatch) {
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
     // Developer builds open their panel over the home.
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     w.Render();
     w.SaveArtifact("menus/decks_home.png");
     EXPECT_GT(w.Share(w.PixelRect("OpenDecks"), AppTestWorld::Near(kBlue), 8), 0.5);

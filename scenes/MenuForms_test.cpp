@@ -69,7 +69,6 @@ TEST(MenuFormsTest, TheRatePromptLeadsToTheFeedbackFormWhichSendsAndClosesBoth) 
     auto& w = a.world;
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     auto* rate = w.FindObjectOfType<RateGameView>(true);
     ASSERT_TRUE(rate);
     auto* menu = w.FindObjectOfType<MenuController>(true);
@@ -116,7 +115,6 @@ TEST(MenuFormsTest, TheLoginScreensSupportButtonOpensTheSupportForm) {
     auto& w = a.world;
     ASSERT_TRUE(w.ReachScene(TrucoScene::LOGIN));
     w.RunFor(0.5f);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     w.TapOn("EmailClose");
     w.TapOn("LoginSupport");
     auto* support = w.FindObjectOfType<SupportView>(true);

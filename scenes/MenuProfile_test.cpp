@@ -32,12 +32,11 @@ const Color kGold = Color::FromRgb(0xF2B632);
 const Color kBlue = Color::FromRgb(0x4FA3FF);
 const Color kRed = Color::FromRgb(0xE8343C);
 
-// The menu after a guest's sign-in, the developer panel (where built) put away.
+// The menu after a guest's sign-in.
 struct Menu {
     Menu() {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
-        if (world.FindAny("DevToggle")) world.TapOn("DevToggle");
     }
     AvatarView* Profile() { return world.FindObjectOfType<AvatarView>(true); }
     std::string Title() {

@@ -48,7 +48,6 @@ TEST(MenuRankingsTest, TheRankingOpensFromTheHomeWithTheOwnRowPinned) {
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
     // Developer builds open their panel over the home.
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     PutOthers(w);
     w.Render();
     EXPECT_GT(w.Share(w.PixelRect("OpenRanking"), AppTestWorld::Near(kBlue), 8), 0.5);

@@ -15,7 +15,6 @@
 #include "platform/ads/AdsService.h"
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Raycaster.h"
 #include "playerdata/records/User.h"
@@ -39,7 +38,7 @@ const Color kGold = Color::FromRgb(0xF2B632);
 const Color kBlue = Color::FromRgb(0x4FA3FF);
 const Color kPanel = Color::FromRgb(0x1E2838);
 
-// The menu after a guest's sign-in, its loading faded out and the developer panel put away.
+// The menu after a guest's sign-in, its loading faded out.
 struct Home {
     explicit Home(bool draw)
         : world(AppTestWorld::Settings{}, [draw](AppTestWorld& w) {
@@ -47,11 +46,6 @@ struct Home {
           }) {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
-#if TRUCO_DEV_TOOLS
-        world.TapOn("DevToggle");
-        auto* layer = world.FindAny("DevLayer");
-        EXPECT_TRUE(layer && layer->GetComponent<platform::ui::CanvasGroup>()->alpha == 0);
-#endif
     }
     std::string Toast() {
         auto* messages = VNTools::Messages();
@@ -61,7 +55,7 @@ struct Home {
     AppTestWorld world;
 };
 
-TEST(MenuSceneTest, TheHomeDrawnWithTheDeveloperPanelPutAway) {
+TEST(MenuSceneTest, TheHomeDrawn) {
     Home h(true);
     auto& w = h.world;
     w.Render();
@@ -211,7 +205,7 @@ TEST(MenuSceneTest, TheTestAdsButtonOpensTheAdsInspector) {
 #else
 TEST(MenuSceneTest, APlayersBuildHasNoDeveloperTools) {
     Home h(false);
-    for (auto* name : {"DevToggle", "DevLayer", "TestAdsButton", "GoMaster"})
+    for (auto* name : {"DeveloperPanel", "TestAdsButton", "GoMaster", "SettingsMaster"})
         EXPECT_FALSE(h.world.FindAny(name)) << name;
 }
 #endif

@@ -24,12 +24,12 @@ using platform::engine::World;
 
 namespace {
 
-// On the profile header's row, between the developer build's switch and the account button.
+// On the profile header's row, right of the account button.
 const UiRow kMenuButtonRows[] = {
     {"SettingsOpen", K::Button, "", A::TopLeft, 550, 322, 140, 66, "button.blue", SettingsTexts::kOpen},
 };
 
-// Top of the login screen, beside its support button (the developer build's switch takes the corner).
+// Top of the login screen, beside its support button.
 const UiRow kLoginButtonRows[] = {
     {"LoginSettingsOpen", K::Button, "", A::TopLeft, 620, 20, 210, 90, "button.blue", SettingsTexts::kOpen},
 };

@@ -63,7 +63,6 @@ TEST(MenuSettingsRoad, MusicOffSurvivesARestartAndABanComesAndGoes) {
         auto& w = *app;
         ASSERT_TRUE(w.SignInAsGuest());
         w.RunFor(2);
-        if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
         w.TapOn("SettingsOpen");
         ASSERT_NE(w.FindAny("SettingsBox"), nullptr);
         audible = IconColour(w, "MusicIcon");
@@ -77,7 +76,6 @@ TEST(MenuSettingsRoad, MusicOffSurvivesARestartAndABanComesAndGoes) {
     auto& w = *app;
     ASSERT_TRUE(w.ReachScene(TrucoScene::MENU, 60)) << "signed in again from the same folder";
     w.RunFor(2);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     w.TapOn("SettingsOpen");
     ASSERT_NE(w.FindAny("SettingsBox"), nullptr);
     EXPECT_FLOAT_EQ(VNTools::GameController()->GetMusic(), 0.0f);

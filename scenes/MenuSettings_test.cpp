@@ -38,12 +38,11 @@ const Color kBlue = Color::FromRgb(0x4FA3FF);
 const Color kRed = Color::FromRgb(0xE8343C);
 const Color kGold = Color::FromRgb(0xF2B632);
 
-// The menu after a guest's sign-in, the developer panel (where built) put away.
+// The menu after a guest's sign-in.
 struct Menu {
     Menu() {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
-        if (world.FindAny("DevToggle")) world.TapOn("DevToggle");
     }
     void Shot(const char* name) {
         world.RunFor(0.5f);
@@ -103,7 +102,6 @@ TEST(MenuSettingsTest, TheLoginScenesPanel) {
     w.prefs().SetString(LoginAccountView::kRememberLogin, "ana@example.com");
     ASSERT_TRUE(w.ReachScene(TrucoScene::LOGIN));
     w.RunFor(1);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     ASSERT_NE(w.FindAny("LoginSettingsOpen"), nullptr);
     w.Render();
     w.SaveArtifact("menus/login_settings_button.png");

@@ -65,7 +65,6 @@ TEST(MenuShopRoad, ADeckBackBoughtUnlockedAndEquippedIsDealtAtTheNextMatch) {
     auto& world = *app;
     ASSERT_NO_FATAL_FAILURE(WalkTheStory(world));
     ASSERT_NO_FATAL_FAILURE(BecomeANewPlayer(world, "Freguês"));
-    if (world.FindAny("DevToggle")) world.TapOn("DevToggle");
 
     // The outside step: beans and coins credited.
     auto* profile = VNTools::Profile();

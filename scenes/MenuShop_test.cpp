@@ -43,7 +43,6 @@ TEST(MenuShopTest, BothTabsTheBuyPanelAndTheItemPopupDrawnAndABoxBought) {
     AppTestWorld w;
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     auto* profile = VNTools::Profile();
     ASSERT_NE(profile, nullptr);
     profile->Currencies()->SetValue(CurrenciesEnum::Beans, 100, CurrencyAction::add, true);
@@ -108,7 +107,6 @@ TEST(MenuShopTest, TheWheelButtonOpensTheDailyWheelOverTheShop) {
     AppTestWorld w;
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     w.TapOn("MenuWheelButton");
     w.RunFor(1);
     auto* shop = w.FindObjectOfType<ShoppingView>(true);

@@ -105,20 +105,4 @@ TEST(MenuTrophyRoad, TheHeaderChargeButtonRoadAndInfoPanelDraw) {
     EXPECT_FALSE(view->shown());
 }
 
-#if TRUCO_DEV_TOOLS
-TEST(MenuTrophyRoad, TheDeveloperEntryOpensTheRoad) {
-    AppTestWorld world(
-        [] {
-            AppTestWorld::Settings s;
-            return s;
-        }(),
-        [](AppTestWorld& w) { w.Service<platform::render::Renderer>().SetDrawInterval(10); });
-    ASSERT_TRUE(world.SignInAsGuest());
-    world.RunFor(1);
-    world.TapOn("OpenTrophyRoad");
-    world.RunFor(0.5f);
-    EXPECT_TRUE(world.FindObjectOfType<TrophyRoadView>()->shown());
-}
-#endif
-
 }  // namespace

@@ -45,7 +45,6 @@ TEST(MenuVoicesTest, TheListDrawsAndATappedLinePlays) {
     AppTestWorld w;
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     auto* list = VNTools::Get<IVoiceList>();
     ASSERT_NE(list, nullptr);
     Host host;
@@ -107,7 +106,6 @@ TEST(MenuVoicesTest, TheDetailScreensButtonListsItsCharacter) {
     AppTestWorld w;
     ASSERT_TRUE(w.SignInAsGuest());
     w.RunFor(4);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     w.TapOn("OpenPlayers");
     w.RunFor(0.5f);
     w.TapOn("PlayerCell");

@@ -1,6 +1,6 @@
-// The fortune wheels in the menu the player reaches: the wheel button, the daily wheel from the
-// developer entry, and the trophy-bonus wheel as the chain's first step; each drawn headless and
-// checked by its pixels, before and after a spin.
+// The fortune wheels in the menu the player reaches: the wheel button, the daily wheel it opens, and the
+// trophy-bonus wheel as the chain's first step; each drawn headless and checked by its pixels, before and
+// after a spin.
 #include <gtest/gtest.h>
 
 #include "framework/hub/VNTools.h"
@@ -39,7 +39,6 @@ struct Menu {
     AppTestWorld world;
 };
 
-#if TRUCO_DEV_TOOLS
 TEST(MenuWheelsTest, TheMenuButtonAndTheDailyWheelBeforeAndAfterASpin) {
     Menu m;
     auto& w = m.world;
@@ -56,7 +55,7 @@ TEST(MenuWheelsTest, TheMenuButtonAndTheDailyWheelBeforeAndAfterASpin) {
     EXPECT_LT(w.Share(w.PixelRect("MenuWheelPicture"), AppTestWorld::Near(Color::White(), 10)), 0.9)
         << "a picture, not a blank tile";
 
-    w.TapOn("DevDailyWheel");  // the developer entry
+    w.TapOn("MenuWheelButton");  // it opens the daily wheel
     auto* daily = w.FindObjectOfType<DailyFortuneWheelView>();
     ASSERT_NE(daily, nullptr);
     ASSERT_TRUE(daily->shown());
@@ -83,7 +82,6 @@ TEST(MenuWheelsTest, TheMenuButtonAndTheDailyWheelBeforeAndAfterASpin) {
     ASSERT_TRUE(w.RunUntil([&] { return !spinner.spinning(); }, 5));
     EXPECT_FALSE(VNTools::Profile()->GameUtils()->GetUtilsBool(GameUtilsBool::HaveDailyReward).Value);
 }
-#endif
 
 TEST(MenuWheelsTest, TheBonusWheelBeforeAndAfterASpin) {
     Menu m;

@@ -65,6 +65,7 @@ TEST(ConnectionLoss, TheMatchEndsOnTheMenuWithTheNoticeAndNoAd) {
     VNTools::Instance()->gameObject().AddComponent<RemoteValuesStandIn>()->values = {
         {RemoteConfigEnum::Interstitial_BackToMenu, "true"}};
     ASSERT_TRUE(world.RunUntil([] { return VNAds::Interstitial()->Available(); }, 5));
+    ASSERT_TRUE(world.OpenDeveloperScene());
     world.FindObjectOfType<DeveloperPanel>()->JoinOffline();
     ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
 

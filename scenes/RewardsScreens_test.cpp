@@ -57,9 +57,11 @@ class RewardsScreensTest : public ::testing::Test {
     RewardsView* view = nullptr;
 };
 
-#if TRUCO_DEV_TOOLS
 TEST_F(RewardsScreensTest, BoxOpeningThenItsSummary) {
-    world.TapOn("DevBox");
+    ASSERT_TRUE(rewards().Collect(RewardSource::Once("Screens/Normal", nullptr),
+                                  [&] { rewards().AddItem(Itens::boxNormal, 0, 1, 0); }));
+    view->OfferDoubling();
+    view->OnOpen("CAIXA", true, HeaderAlign::Center, false);
     ASSERT_EQ(view->stage(), RewardsView::Stage::BoxOpening);
     world.RunFor(0.2f);
     Shot("rewards_box_opening.png");
@@ -82,7 +84,6 @@ TEST_F(RewardsScreensTest, BoxOpeningThenItsSummary) {
     world.TapOn("CollectButton");
     EXPECT_FALSE(view->IsOpen());
 }
-#endif
 
 TEST_F(RewardsScreensTest, TheFourRevealBoxes) {
     ASSERT_TRUE(rewards().Collect(RewardSource::Once("Screens/1", nullptr), [&] {

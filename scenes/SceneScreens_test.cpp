@@ -51,6 +51,15 @@ MessageView& Message() {
 class ScreensTest : public ::testing::Test {
   protected:
     void OnShell() { ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN)); }
+#if TRUCO_DEV_TOOLS
+    // The developer scene, its fade gone.
+    void OnMaster() {
+        OnShell();
+        VNTools::Scene()->Load(TrucoScene::MASTER, LoadingType::fadeLoading, RemoteConfigEnum::none);
+        ASSERT_TRUE(world.ReachScene(TrucoScene::MASTER));
+        world.RunFor(0.5f);
+    }
+#endif
     // A server whose date is in November: the pictures never depend on the month they are taken in.
     http::testing::LoopbackServer server;
     AppTestWorld world{engine::testing::TestWorldSettings{}, [this](AppTestWorld& w) {
@@ -153,7 +162,7 @@ TEST_F(ScreensTest, Toast) {
 
 #if TRUCO_DEV_TOOLS
 TEST_F(ScreensTest, LoadingOverlay) {
-    OnShell();
+    OnMaster();
     VNTools::Messages()->load->Show();
     world.Render();
     world.SaveArtifact("loading.png");
@@ -191,7 +200,7 @@ TEST_F(ScreensTest, AchievementBannerOverTheShell) {
 #endif
 
 #if TRUCO_DEV_TOOLS
-TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
+TEST_F(ScreensTest, OnlyTheDeveloperSceneShowsTheDeveloperTools) {
     for (auto scene : {TrucoScene::LOGIN, TrucoScene::MENU, TrucoScene::MASTER}) {
         std::string name(engine::EnumName(scene));
         SCOPED_TRACE(name);
@@ -199,20 +208,21 @@ TEST_F(ScreensTest, EachShellShowsItsNameAndTheDeveloperPanel) {
             VNTools::Scene()->Load(scene, LoadingType::fadeLoading, RemoteConfigEnum::none);
         ASSERT_TRUE(world.ReachScene(scene));
         world.RunFor(0.5f);  // the fade goes out
+        EXPECT_EQ(world.FindAny("SceneName")->GetComponent<ui::Label>()->text(), name);
+        if (scene != TrucoScene::MASTER) {
+            EXPECT_FALSE(world.FindAny("DeveloperPanel"));
+            EXPECT_FALSE(world.FindAny("MasterHub"));
+            continue;
+        }
         world.Render();
         world.SaveArtifact("shell_" + name + ".png");
-        EXPECT_EQ(world.FindAny("SceneName")->GetComponent<ui::Label>()->text(), name);
-        // LOGIN's story covers the shell's name and background (its screens have tests of their own).
-        if (scene != TrucoScene::LOGIN) {
-            EXPECT_TRUE(world.HasText("SceneName"));
-            auto corner = world.PixelRect("Background");
-            EXPECT_GT(world.Share({corner.x, corner.yMax() - 40, 40, 30}, AppTestWorld::Near(kShellBlue)),
-                      0.9);
-        }
+        EXPECT_TRUE(world.HasText("SceneName"));
+        auto corner = world.PixelRect("Background");
+        EXPECT_GT(world.Share({corner.x, corner.yMax() - 40, 40, 30}, AppTestWorld::Near(kShellBlue)), 0.9);
         for (auto* button : {"GoLogin", "GoMenu", "GoGame", "GoMaster"})
-            EXPECT_GT(Face(world, button, kBlue), 0.9);
+            EXPECT_GT(Face(world, button, kBlue), 0.9) << button;
         EXPECT_GT(Face(world, "Panels", kGold), 0.9);
-        EXPECT_FALSE(world.FindAny("Leave"));
+        EXPECT_TRUE(world.HasText("MasterReload"));
     }
 }
 #endif

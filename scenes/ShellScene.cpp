@@ -27,10 +27,10 @@
 #include "platform/ui/InputService.h"
 #include "platform/ui/Label.h"
 #include "progression/menu/MenuChain.h"
-#if TRUCO_DEV_TOOLS
-#include "scenes/DeveloperPanel.h"
-#endif
 #include "scenes/LoginScene.h"
+#if TRUCO_DEV_TOOLS
+#include "scenes/MasterScene.h"
+#endif
 #include "scenes/MatchScene.h"
 #include "scenes/MenuAchievements.h"
 #include "scenes/MenuCastle.h"
@@ -80,6 +80,12 @@ void BuildMenuReminders(engine::World& world, engine::GameObject& root, engine::
     push->weekendJerk = ReminderTexts::Saturday();
     push->randomPush = ReminderTexts::Random();
 
+    ShellScene::BuildPushPrompt(world, content);
+}
+
+}  // namespace
+
+void ShellScene::BuildPushPrompt(engine::World& world, engine::GameObject& content) {
     auto layout = UiLayout::Build(world, content, kPushPromptLayout, ScreenTheme());
     auto* object = layout.Find("PushPrompt");
     // Built inactive, so the prompt wakes with its fields set.
@@ -90,8 +96,6 @@ void BuildMenuReminders(engine::World& world, engine::GameObject& root, engine::
     view->_CloseButtons = {layout.Get<ui::Button>("PushLater")};
     object->SetActive(true);
 }
-
-}  // namespace
 
 void ShellScene::Register(engine::World& world, TrucoScene scene) {
     world.scenes().Register(static_cast<int>(scene), std::string(engine::EnumName(scene)),
@@ -115,20 +119,11 @@ ShellScene& ShellScene::Build(engine::World& world, TrucoScene scene) {
     canvasObject->AddComponent<ui::Canvas>();
     auto layout = UiLayout::Build(world, *canvasObject, kShellLayout, ScreenTheme());
     layout.Get<ui::Label>("SceneName")->setText(std::string(engine::EnumName(scene)));
-    auto* developerParent = layout.Find("Content");
-    if (scene == TrucoScene::LOGIN) developerParent = &BuildLoginScene(world, *root, *layout.Find("Content"));
-#if TRUCO_DEV_TOOLS
-    // The menu's home lies under the developer panel, which its corner switch puts away; the
-    // menu's buttons and popups, built later, draw over both.
-    if (scene == TrucoScene::MENU)
-        developerParent = DeveloperPanel::BuildLayer(world, *developerParent, scene).layer;
-#endif
+    if (scene == TrucoScene::LOGIN) BuildLoginScene(world, *root, *layout.Find("Content"));
     root->AddComponent<TimersController>();
     root->AddComponent<VNScreenTime>();
 #if TRUCO_DEV_TOOLS
-    DeveloperPanel::Build(world, *developerParent, scene);
-#else
-    (void)developerParent;
+    if (scene == TrucoScene::MASTER) BuildMasterScene(world, *layout.Find("Content"));
 #endif
     if (scene == TrucoScene::MENU) {
         BuildMenuReminders(world, *root, *layout.Find("Content"));

@@ -5,8 +5,8 @@
 
 class IRemoteValues;
 
-// A scene that shows its name and the developer panel until its real screens are built. The menu
-// shell shows the bottom banner when its gate opens; the match shell has the match's banner switch
+// A scene that shows its name under its screens (the developer scene's tools in developer builds).
+// The menu shell shows the bottom banner when its gate opens; the match shell has the match's banner switch
 // and holds the match's objects (its room manager resumes the room's dispatch).
 class ShellScene : public platform::engine::Component {
   public:
@@ -16,6 +16,8 @@ class ShellScene : public platform::engine::Component {
     // The main menu's banner gate: "Banner_Menu" reads true and the trophy points reach
     // "Banner_MenuControl".
     static bool MenuBannerDue(const IRemoteValues* remote, int trophyPoints);
+    // The push-schedule prompt, hidden until something opens it.
+    static void BuildPushPrompt(platform::engine::World& world, platform::engine::GameObject& content);
 
     TrucoScene scene = TrucoScene::LOGIN;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-// The texts of the scene shells and their developer panel.
+// The texts of the scene shells and the developer scene's tools.
 namespace ShellTexts {
 
 inline constexpr std::string_view kDeveloperPanel = "Painel do desenvolvedor";
@@ -9,7 +9,6 @@ inline constexpr std::string_view kChangeScreen = "Trocar de tela";
 inline constexpr std::string_view kFadeBlack = "Fade: preto";
 inline constexpr std::string_view kFadeThemed = "Fade: temático";
 inline constexpr std::string_view kOfflineRoom = "Sala offline";
-inline constexpr std::string_view kLeaveMatch = "Sair para o MENU";
 inline constexpr std::string_view kSignOut = "Sair da conta";
 inline constexpr std::string_view kThreePanels = "Três painéis";
 inline constexpr std::string_view kMessage = "Mensagem";
@@ -20,12 +19,7 @@ inline constexpr std::string_view kMusic = "Música";
 inline constexpr std::string_view kEffects = "Efeitos";
 inline constexpr std::string_view kVoice = "Voz";
 inline constexpr std::string_view kNextMusic = "Trocar música";
-inline constexpr std::string_view kInterstitial = "Intersticial";
-inline constexpr std::string_view kRewarded = "Vídeo premiado";
 inline constexpr std::string_view kPushPrompt = "Lembretes";
-inline constexpr std::string_view kDailyWheel = "Roleta diária";
-inline constexpr std::string_view kCastle = "Castelo";
-inline constexpr std::string_view kTrophyRoad = "Troféus";
 inline constexpr std::string_view kPanel = "Painel {0}";
 inline constexpr std::string_view kPanelBody = "Feche com Esc, um por vez, ou todos de uma vez.";
 inline constexpr std::string_view kClose = "Fechar";
@@ -44,8 +38,6 @@ inline constexpr std::string_view kPushTitle = "Lembretes";
 inline constexpr std::string_view kPushBody = "Quer receber lembretes para jogar Truco?";
 inline constexpr std::string_view kPushConfirm = "Ativar";
 inline constexpr std::string_view kPushLater = "Agora não";
-inline constexpr std::string_view kNoAdReady = "Nenhum anúncio pronto ainda.";
-inline constexpr std::string_view kRewardEarned = "Recompensa recebida: {0}";
 
 // The menu's offer of a match whose connection was lost.
 inline constexpr std::string_view kRejoinHeader = "Partida em andamento";

@@ -244,13 +244,14 @@ TEST(StartupChain, APersistedSessionGoesToTheRecordLoad) {
 }
 
 #if TRUCO_DEV_TOOLS
-TEST(StartupChain, SigningOutFromTheMenuGoesBackToLoginAndStaysSignedOut) {
+TEST(StartupChain, SigningOutFromTheDeveloperSceneGoesBackToLoginAndStaysSignedOut) {
     auto dir = engine::testing::TestWorld::MakeTempDir();
     {
         Chain first("", {}, dir);
         ASSERT_TRUE(first.RunUntil([&] { return first.InScene(TrucoScene::LOGIN); }, 60));
         first.world->FindAny("GuestButton")->GetComponent<ui::Button>()->Press();
         ASSERT_TRUE(first.world->ReachScene(TrucoScene::MENU, 30));
+        ASSERT_TRUE(first.world->OpenDeveloperScene());
         auto* signOut = first.world->FindAny("SignOut");
         ASSERT_NE(signOut, nullptr);
         signOut->GetComponent<ui::Button>()->Press();

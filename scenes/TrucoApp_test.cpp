@@ -62,6 +62,7 @@ TEST(AppInstaller, BindsTheRoomServicesTheAppRootAndThePatentsLoader) {
 TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     AppTestWorld world;
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    ASSERT_TRUE(world.OpenDeveloperScene());
     auto* banner = VNAds::Banner();
     ASSERT_NE(banner, nullptr);
     int hides = 0;
@@ -87,14 +88,22 @@ TEST(TrucoApp, JoiningTheOfflineRoomLoadsTheMatchShellBehindABlackFade) {
     for (auto& shown : world.Service<platform::ads::AdsService>().Panels())
         EXPECT_FALSE(shown.fullScreen()) << "no interstitial without a gate";
 
-    // The match scene's shell panel stays under the table, out of sight.
-    panel = world.FindObjectOfType<DeveloperPanel>(true);
-    ASSERT_NE(panel, nullptr);
-    panel->LeaveMatch();
-    ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
-    EXPECT_FALSE(client.inRoom());
+    EXPECT_EQ(world.FindObjectOfType<DeveloperPanel>(true), nullptr) << "the tools stay in their scene";
 }
 #endif
+
+// The developer scene is registered only where its tools are built.
+TEST(TrucoApp, TheDeveloperSceneIsRegisteredOnlyInADeveloperBuild) {
+    AppTestWorld world;
+    ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    for (auto scene : {TrucoScene::SPLASH, TrucoScene::LOGIN, TrucoScene::MENU, TrucoScene::GAME})
+        EXPECT_TRUE(world.scenes().IsRegistered(static_cast<int>(scene))) << engine::EnumName(scene);
+#if TRUCO_DEV_TOOLS
+    EXPECT_TRUE(world.scenes().IsRegistered(static_cast<int>(TrucoScene::MASTER)));
+#else
+    EXPECT_FALSE(world.scenes().IsRegistered(static_cast<int>(TrucoScene::MASTER)));
+#endif
+}
 
 TEST(TrucoApp, ReloadingTheSplashRebuildsEveryService) {
     AppTestWorld world;
@@ -153,7 +162,9 @@ TEST(TrucoApp, EveryScenesStartAndEndGoToTheAnalyticsLog) {
 TEST(TrucoApp, ConnectionErrorClosesTheMessageSilently) {
     AppTestWorld world;
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    ASSERT_TRUE(world.OpenDeveloperScene());
     auto* panel = world.FindObjectOfType<DeveloperPanel>();
+    ASSERT_NE(panel, nullptr);
     panel->ShowMessage();
     EXPECT_EQ(VNTools::BackButton()->TotalOpened(), 1);
     world.FindObjectOfType<TrucoApp>()->ShowConnectionErrorMessage();

@@ -9,8 +9,12 @@
 void TrucoScenes::Register(platform::engine::World& world) {
     world.scenes().Register(static_cast<int>(TrucoScene::SPLASH), "SPLASH",
                             [](platform::engine::World& w) { BuildSplash(w); });
-    for (auto scene : {TrucoScene::LOGIN, TrucoScene::MENU, TrucoScene::GAME, TrucoScene::MASTER})
+    for (auto scene : {TrucoScene::LOGIN, TrucoScene::MENU, TrucoScene::GAME})
         ShellScene::Register(world, scene);
+#if TRUCO_DEV_TOOLS
+    // The developer scene exists only in developer builds.
+    ShellScene::Register(world, TrucoScene::MASTER);
+#endif
 }
 
 void TrucoScenes::BuildSplash(platform::engine::World& world) {

@@ -140,10 +140,14 @@ TEST(WaitingRoomScreens, TheSearchSeatsBotsOneByOneAndTheCountdownNumberIsOrange
 TEST(WaitingRoomScreens, TheWaitingRoomGoesWithItsMatchScene) {
     AppTestWorld world;
     ASSERT_TRUE(world.ReachScene(TrucoScene::LOGIN));
+    ASSERT_TRUE(world.OpenDeveloperScene());
     world.FindObjectOfType<DeveloperPanel>()->JoinOffline();
     ASSERT_TRUE(world.ReachScene(TrucoScene::GAME));
     ASSERT_TRUE(world.RunUntil([&] { return world.FindObjectOfType<StartingGameView>() != nullptr; }, 5));
-    world.FindObjectOfType<DeveloperPanel>(true)->LeaveMatch();
+    auto* matchMaker = di::Scopes::Of(world).app().TryResolve<NetMatchMaker>();
+    ASSERT_NE(matchMaker, nullptr);
+    matchMaker->LeaveRoom();
+    VNTools::Scene()->Load(TrucoScene::MENU, LoadingType::fadeLoading, RemoteConfigEnum::none);
     ASSERT_TRUE(world.ReachScene(TrucoScene::MENU));
     world.RunFrames(2);
     EXPECT_EQ(world.FindObjectOfType<StartingGameView>(true), nullptr);

@@ -187,7 +187,9 @@ void VNSound::StopShot() {
     if (soundEffectSource) soundEffectSource->Stop();
 }
 
+// A cross-fade under way ends too: it would start its track again after the stop.
 void VNSound::StopMusic() {
+    StopRoutine(fade_);
     if (musicSource) musicSource->Stop();
 }
 
@@ -196,7 +198,8 @@ bool VNSound::MusicIsPLay() const {
 }
 
 void VNSound::StartMusic(Music track) {
-    StopMusic();
+    // Not StopMusic: this runs inside the cross-fade.
+    if (musicSource) musicSource->Stop();
     if (!platform::engine::EnumIsDefined<Music>(static_cast<int>(track))) return;
     auto clip = MusicClip(track);
     if (!clip) {

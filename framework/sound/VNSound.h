@@ -55,6 +55,7 @@ class VNSound : public platform::engine::Component {
     // One of the character reactions (Rudured_angry .. Rudured_thumbs) on the voice source.
     void PlayRuduredSound(Sound value);
     void StopShot();
+    // Stops the track and any cross-fade under way.
     void StopMusic();
     bool MusicIsPLay() const;
     // Cross-fades to the track: down over 0.4 s, switch, up over 0.8 s to the music volume. A new

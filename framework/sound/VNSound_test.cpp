@@ -266,6 +266,26 @@ TEST(VNSound, AtVolumeZeroTheTrackStillSwitches) {
     EXPECT_FLOAT_EQ(w.sound->GetMusic(), 0);
 }
 
+// A scene load stops the music while a change may be fading the old track down: the new track
+// must not start after the stop.
+TEST(VNSound, StoppingTheMusicEndsTheCrossFadeUnderWay) {
+    for (float at : {0.1f, 0.6f}) {  // fading down; switched and fading up
+        SCOPED_TRACE(at);
+        SoundWorld w;
+        auto menu = Long("menu"), game = Long("game");
+        w.sound->SetMusicClip(Music::Menu, menu);
+        w.sound->SetMusicClip(Music::Game_01, game);
+        w.sound->musicSource->SetClipAndPlay(menu);
+        w.sound->PlayMusic(Music::Game_01);
+        w.world.RunFor(at);
+        w.sound->StopMusic();
+        EXPECT_FALSE(w.sound->fading());
+        w.world.RunFor(2);
+        EXPECT_FALSE(w.sound->MusicIsPLay());
+        EXPECT_EQ(w.Playing(game), 0);
+    }
+}
+
 // A second change during a fade takes over from where the first one got, and still ends at the setting.
 TEST(VNSound, OneCrossFadeAtATime) {
     SoundWorld w;

@@ -90,19 +90,6 @@ void Unbind(Clicks& clicks) {
     clicks.clear();
 }
 
-// The catalogue's picture of skin `index`, else the seats' drawing of the character.
-void CharacterPicture(ui::Image* image, const PlayerData& data, int index, PlayerButtonLayout& cell,
-                      platform::assets::SpriteLoader& sprites) {
-    if (!image) return;
-    const auto i = static_cast<std::size_t>(index);
-    TrophyRoadView::SetPicture(image, i < data.Sprite.size() ? data.Sprite[i] : "", "", &sprites);
-    if (image->sprite) return;
-    image->sprite =
-        Varnel::Games::SeatCatalogue::Of(cell.world())
-            .CharacterPicture(static_cast<int>(data.Player), index, Varnel::Games::CharacterPictures::Match);
-    image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
-}
-
 void SetBar(ui::Slider* slider, float value, float max) {
     if (!slider) return;
     slider->setMaxValue(max > 0 ? max : 1);
@@ -152,12 +139,12 @@ void PlayerButtonLayout::ConstructCell(RadivuririEnum character, PlayersView& ro
         t->setText(cell.name);
         t->gameObject().SetActive(unlocked);
     }
-    CharacterPicture(_PlayerImage.Get(), playerData, 0, *this, sprites);
+    CharacterPicture(_PlayerImage.Get(), playerData, 0, world(), sprites);
     TrophyRoadView::SetPicture(_PuzzleImage.Get(), playerData.PuzzleImage, kPuzzlePicture, &sprites);
     if (auto* skin = _PlayerImageSkin.Get()) {
         skin->gameObject().SetActive(cell.skinShown);
         if (cell.skinShown) {
-            CharacterPicture(skin, playerData, 1, *this, sprites);
+            CharacterPicture(skin, playerData, 1, world(), sprites);
             if (skin->sprite) skin->color = cell.skinOwned ? platform::engine::Color::White() : kSkinNotOwned;
         }
     }
@@ -409,4 +396,15 @@ PlayersView* PlayersView::Build(World& world, GameObject& content, GameObject& b
     view->_alarmView = alarm;
     object->SetActive(true);
     return view;
+}
+
+void CharacterPicture(ui::Image* image, const PlayerData& data, int index, platform::engine::World& world,
+                      platform::assets::SpriteLoader& sprites) {
+    if (!image) return;
+    const auto i = static_cast<std::size_t>(index);
+    TrophyRoadView::SetPicture(image, i < data.Sprite.size() ? data.Sprite[i] : "", "", &sprites);
+    if (image->sprite) return;
+    image->sprite = Varnel::Games::SeatCatalogue::Of(world).CharacterPicture(
+        static_cast<int>(data.Player), index, Varnel::Games::CharacterPictures::Match);
+    image->color = image->sprite ? platform::engine::Color::White() : platform::engine::Color::Clear();
 }

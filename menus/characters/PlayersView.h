@@ -28,6 +28,10 @@ class PlayerDetailView;
 class PlayersView;
 class RewardService;
 
+// The catalogue's picture of a character's skin `index`, else the seats' drawing of the character.
+void CharacterPicture(platform::ui::Image* image, const PlayerData& data, int index,
+                      platform::engine::World& world, platform::assets::SpriteLoader& sprites);
+
 // One character of the roster: level, pieces and state; a tap opens its detail screen (or, in
 // selection mode, hands the character to the caller); complete pieces offer the unlock.
 class PlayerButtonLayout : public platform::engine::Component {

@@ -7,6 +7,7 @@
 #include "framework/panels/OutsidePage.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/TrucoScene.h"
+#include "framework/sceneflow/VNScenes.h"
 #include "framework/sound/VNSound.h"
 #include "menus/settings/SettingsTexts.h"
 #include "platform/engine/Prefs.h"
@@ -106,3 +107,10 @@ void LoginConfigurationView::CheckOpenPanel() {
         if (auto* panel = messages->panel.Get(); panel && panel->active) panel->CloseMessage(false);
     UpdateUI();
 }
+
+#if TRUCO_DEV_TOOLS
+void ConfigurationView::LoadMaster() {
+    if (auto* scenes = VNTools::Scene())
+        scenes->Load(TrucoScene::MASTER, LoadingType::fadeLoading, RemoteConfigEnum::none);
+}
+#endif

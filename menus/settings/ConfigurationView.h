@@ -54,6 +54,10 @@ class SettingsPanelView : public BaseView {
 class ConfigurationView : public SettingsPanelView, public IConfigurationView {
   public:
     void UpdateSliderPush() override { SettingsPanelView::UpdateSliderPush(); }
+#if TRUCO_DEV_TOOLS
+    // The developer scene, behind the usual fade; its control is only in developer builds.
+    static void LoadMaster();
+#endif
 
   protected:
     void CheckOpenPanel() override;

@@ -54,6 +54,13 @@ const UiRow kPanelRows[] = {
     {"DiscordLink", K::Button, "SettingsBox", A::TopLeft, 688, 970, 292, 110, "button.blue", T::kDiscord},
 };
 
+#if TRUCO_DEV_TOOLS
+// Under the links, in developer builds only.
+const UiRow kMasterRows[] = {
+    {"SettingsMaster", K::Button, "", A::TopLeft, 374, 1095, 292, 70, "button", T::kMaster},
+};
+#endif
+
 // In the home's play button's place (see the home's rows).
 const UiRow kBanRows[] = {
     {"BanNotice", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
@@ -105,7 +112,14 @@ View* BuildPanel(World& world, GameObject& parent) {
 namespace SettingsScreens {
 
 ConfigurationView* BuildMenuPanel(World& world, GameObject& parent) {
-    return BuildPanel<ConfigurationView>(world, parent);
+    auto* view = BuildPanel<ConfigurationView>(world, parent);
+#if TRUCO_DEV_TOOLS
+    if (auto* box = view->gameObject().FindChild("SettingsBox")) {
+        auto master = UiLayout::Build(world, *box, kMasterRows, ScreenTheme());
+        master.Get<ui::Button>("SettingsMaster")->onClick.Add([] { ConfigurationView::LoadMaster(); });
+    }
+#endif
+    return view;
 }
 
 LoginConfigurationView* BuildLoginPanel(World& world, GameObject& parent) {

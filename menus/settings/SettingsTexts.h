@@ -15,4 +15,6 @@ inline constexpr std::string_view kInstagram = "INSTAGRAM";
 inline constexpr std::string_view kDiscord = "DISCORD";
 inline constexpr std::string_view kOpen = "AJUSTES";
 inline constexpr std::string_view kClose = "X";
+// The developer scene's entry (developer builds only).
+inline constexpr std::string_view kMaster = "MASTER";
 }  // namespace SettingsTexts

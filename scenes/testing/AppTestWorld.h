@@ -52,6 +52,18 @@ class AppTestWorld : public platform::engine::testing::TestWorld {
             },
             limit);
     }
+#if TRUCO_DEV_TOOLS
+    // Loads the developer scene straight away (the settings screen's entry in the app) and runs
+    // until its fade is gone.
+    bool OpenDeveloperScene() {
+        auto* flow = VNTools::Scene();
+        if (!flow) return false;
+        flow->Load(TrucoScene::MASTER, LoadingType::fadeLoading, RemoteConfigEnum::none);
+        if (!ReachScene(TrucoScene::MASTER)) return false;
+        RunFor(0.5f);
+        return true;
+    }
+#endif
     // Waits for the start-up to end at the sign-in or the menu (signing in as a guest at the
     // former, as the command line's match does), then starts the quick match that QuickMatch's
     // options describe and runs until the GAME scene shows.
