@@ -94,7 +94,6 @@ TEST(AccountRoad, SettingsAccountAndABanAlongAPlayersRoadKeepHisRecords) {
         auto& w = *app;
         ASSERT_NO_FATAL_FAILURE(WalkTheStory(w));
         ASSERT_NO_FATAL_FAILURE(BecomeANewPlayer(w, "Joanas"));
-        if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
         w.TapOn("SettingsOpen");
         ASSERT_NE(w.FindAny("SettingsBox"), nullptr);
         audible = IconColour(w);
@@ -110,7 +109,6 @@ TEST(AccountRoad, SettingsAccountAndABanAlongAPlayersRoadKeepHisRecords) {
     auto& w = *app;
     ASSERT_TRUE(w.ReachScene(TrucoScene::MENU, 60)) << "signed in again from the same folder";
     w.RunFor(4);
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     EXPECT_EQ(Read().nick, "Joanas");
     w.TapOn("SettingsOpen");
     ASSERT_NE(w.FindAny("SettingsBox"), nullptr);
@@ -174,7 +172,6 @@ TEST(AccountRoad, SettingsAccountAndABanAlongAPlayersRoadKeepHisRecords) {
     const Played played = PlayAQuickMatch(w);
     ASSERT_TRUE(played.ended);
     ASSERT_TRUE(scenes::testing::EndMenuChain(w, 30)) << "the chain ends";
-    if (w.FindAny("DevToggle")) w.TapOn("DevToggle");
     const Standing before = Read();
     EXPECT_EQ(before.nick, "Joanas");
 

@@ -32,7 +32,6 @@ struct Menu {
     Menu() {
         EXPECT_TRUE(world.SignInAsGuest());
         world.RunFor(4);
-        if (world.FindAny("DevToggle")) world.TapOn("DevToggle");
     }
     void Shot(const char* name) {
         world.RunFor(0.5f);
