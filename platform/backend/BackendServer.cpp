@@ -61,6 +61,7 @@ BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
 
 BackendServer::~BackendServer() {
     worker_.reset();
+    CommitWaiting();
 }
 
 bool BackendServer::Open(std::string* error) {
@@ -73,6 +74,8 @@ bool BackendServer::Open(std::string* error) {
     }
     database_ = std::make_unique<DatabaseCore>(settings_.dataDir / "database.sqlite", true);
     database_->SetPlayerLeafQuota(settings_.maxPlayerLeaves);
+    database_->SetMaxReadBytes(settings_.maxReadBytes);
+    database_->SetCommitDelay(settings_.commitDelay);
     database_->SetEconomyAudit([this] {
         if (settings_.nowSeconds) return settings_.nowSeconds();
         return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
@@ -289,9 +292,18 @@ void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std
             if (mark->seq == it->second) c->throttled.erase(it);
         }
     }
-    if (auto failure = database_->Apply(who, writes, mark ? &*mark : nullptr))
-        return SendFail(*c, id, *failure);
-    SendOk(*c, id);
+    // Answered once the update's group is on disk (CommitWaiting).
+    std::weak_ptr<Connection> weak = c;
+    database_->Submit(who, writes, mark, [this, weak, id](std::optional<std::string> failure) {
+        auto conn = weak.lock();
+        if (!conn) return;
+        if (failure) return SendFail(*conn, id, *failure);
+        SendOk(*conn, id);
+    });
+}
+
+void BackendServer::CommitWaiting() {
+    if (database_) database_->CommitGroup();
 }
 
 void BackendServer::Listen(const ConnPtr& c, std::uint64_t id, const Json& request) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -29,6 +30,10 @@ struct BackendServerSettings {
     std::size_t maxUpdateBytes = 64 * 1024;  // of the values of one write, as JSON text
     std::size_t maxPlayerLeaves = 50000;     // under one player's node (a quota)
     std::size_t maxQueuedRequests = 256;     // waiting behind a password check
+    // Of one read's keys and values (a Get, a listener's report): many times the fullest player
+    // node, far below what would stall the store for others.
+    std::size_t maxReadBytes = 256 * 1024;
+    std::chrono::microseconds commitDelay{0};  // before each commit: a slow disk, for measurements
 };
 
 // The backend's network service without a transport: one Hello, then requests answered once each
@@ -56,6 +61,9 @@ class BackendServer {
     void Connected(ConnectionId id, std::string address);
     void Received(ConnectionId id, std::uint8_t opcode, std::span<const std::uint8_t> body);
     void Disconnected(ConnectionId id);
+    // Commits the updates received since the last call together (one transaction, one sync) and
+    // only then answers them. The transport calls it whenever no received frame waits to be handled.
+    void CommitWaiting();
 
     // A write of the operators' tools, relative to the root; its listeners hear it like any other.
     std::optional<std::string> OperatorUpdate(const UpdateMap& values);

@@ -27,6 +27,8 @@ struct ServerTest : ::testing::Test {
     std::condition_variable posted;
     std::deque<std::function<void()>> jobs;
     std::uint64_t nextRequest = 1;
+    std::chrono::microseconds commitDelay{0};
+    std::size_t maxReadBytes = 0;
     std::unique_ptr<BackendServer> server = Make();
 
     std::unique_ptr<BackendServer> Make() {
@@ -41,6 +43,8 @@ struct ServerTest : ::testing::Test {
         s.maxUpdatePaths = 4;
         s.maxUpdateBytes = 100;
         s.maxPlayerLeaves = 3;
+        s.commitDelay = commitDelay;
+        if (maxReadBytes) s.maxReadBytes = maxReadBytes;
         BackendServer::Outlet outlet;
         outlet.send = [this](Id id, rooms::SharedFrame frame) {
             rooms::FrameDecoder decoder(wire::kMaxFrame);
@@ -66,6 +70,7 @@ struct ServerTest : ::testing::Test {
     void Raw(Id id, std::uint8_t opcode, const std::string& text) {
         server->Received(id, opcode,
                          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        server->CommitWaiting();
     }
     Id Connect(Id id) {
         server->Connected(id, "127.0.0.1");
@@ -100,6 +105,7 @@ struct ServerTest : ::testing::Test {
             jobs.pop_front();
             lock.unlock();
             job();
+            server->CommitWaiting();
         }
     }
     std::string SignIn(Id id) {
@@ -468,6 +474,114 @@ TEST_F(ServerTest, JournaledWritesTurnedAwayByTheRateLimitAreNotOvertakenByTheir
     auto season =
         Ask(a, {{"op", "Get"}, {"query", {{"path", "Players/" + uid + "/Season"}}}}).second["value"]["value"];
     for (int seq = 1; seq <= 30; ++seq) EXPECT_EQ(season[std::to_string(seq)]["Tokens"], seq) << seq;
+}
+
+}  // namespace
+}  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+// Requests as a transport hands them over while the store is busy: received, not yet committed.
+struct GroupCommitTest : ServerTest {
+    std::uint64_t Send(Id id, Json request) {
+        std::uint64_t rid = nextRequest++;
+        request["id"] = rid;
+        std::string text = request.dump();
+        server->Received(id, wire::kRequest,
+                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return rid;
+    }
+    std::optional<std::pair<std::uint8_t, Json>> AnswerOf(Id id, std::uint64_t rid) {
+        for (auto& [op, body] : inbox[id])
+            if ((op == wire::kOk || op == wire::kFail) && body["id"] == rid) return std::make_pair(op, body);
+        return std::nullopt;
+    }
+    std::uint64_t Commits() { return server->database().store()->commitCount(); }
+};
+
+TEST_F(GroupCommitTest, UpdatesWaitingTogetherCommitInOneTransactionAndAreAnsweredAfterIt) {
+    commitDelay = std::chrono::milliseconds(4);
+    server.reset();
+    server = Make();
+    Id a = Connect(1), b = Connect(2);
+    std::string ua = "Players/" + SignIn(a), ub = "Players/" + SignIn(b);
+    auto set = [](const std::string& path, Json value, Json extra = Json::object()) {
+        Json request = {{"op", "Set"}, {"query", {{"path", path}}}, {"value", std::move(value)}};
+        request.update(extra);
+        return request;
+    };
+    auto journal = [](std::uint64_t seq) { return Json{{"installation", "device-1"}, {"seq", seq}}; };
+    std::uint64_t before = Commits();
+    struct Sent {
+        const char* name;
+        Id id;
+        std::uint64_t rid;
+        bool ok;
+    };
+    std::vector<Sent> sent = {
+        {"a's level", a, Send(a, set(ua + "/User/Level", 2)), true},
+        {"b's level", b, Send(b, set(ub + "/User/Level", 5)), true},
+        // Refused on its own: another player's node, then a node over its quota of 3 leaves.
+        {"a into b's node", a, Send(a, set(ub + "/User/Level", 99)), false},
+        {"b over its quota", b, Send(b, set(ub + "/Much", Json{{"x", 1}, {"y", 2}, {"z", 3}})), false},
+        {"a's coins, journaled", a, Send(a, set(ua + "/Currencies/Coins", 7, journal(1))), true},
+        // The same journaled write again, inside the same group: acknowledged, applied once.
+        {"a's coins again", a, Send(a, set(ua + "/Currencies/Coins", 70, journal(1))), true},
+        {"b's coins", b, Send(b, set(ub + "/Currencies/Coins", 3)), true},
+    };
+    for (auto& s : sent) EXPECT_FALSE(AnswerOf(s.id, s.rid)) << s.name << " answered before its commit";
+    EXPECT_EQ(Commits(), before);
+
+    server->CommitWaiting();
+    EXPECT_EQ(Commits(), before + 1) << "one transaction, one sync for the whole group";
+    for (auto& s : sent) {
+        auto answer = AnswerOf(s.id, s.rid);
+        ASSERT_TRUE(answer) << s.name;
+        EXPECT_EQ(answer->first, s.ok ? wire::kOk : wire::kFail) << s.name << ": " << answer->second.dump();
+    }
+    auto read = [&](Id id, const std::string& path) {
+        return Ask(id, {{"op", "Get"}, {"query", {{"path", path}}}}).second["value"]["value"];
+    };
+    EXPECT_EQ(read(a, ua + "/User/Level"), 2);
+    EXPECT_EQ(read(b, ub + "/User/Level"), 5);
+    EXPECT_EQ(read(b, ub + "/Much"), Json());
+    EXPECT_EQ(read(a, ua + "/Currencies/Coins"), 7);
+    EXPECT_EQ(read(b, ub + "/Currencies/Coins"), 3);
+    EXPECT_EQ(server->database().store()->AppliedSequence("device-1/" + ua.substr(8)), 1);
+}
+
+TEST_F(GroupCommitTest, AReadOfAWaitingWriteCommitsItFirstAndOthersReadWithoutIt) {
+    Id a = Connect(1), b = Connect(2);
+    std::string ua = "Players/" + SignIn(a), ub = "Players/" + SignIn(b);
+    std::uint64_t before = Commits();
+    auto write = Send(a, {{"op", "Set"}, {"query", {{"path", ua + "/User/Level"}}}, {"value", 4}});
+    // Another account's read does not see the group and does not end it.
+    auto other = Send(b, {{"op", "Get"}, {"query", {{"path", ub}}}});
+    ASSERT_TRUE(AnswerOf(b, other));
+    EXPECT_EQ(Commits(), before);
+    EXPECT_FALSE(AnswerOf(a, write));
+    // The writer's own read sees its write, committed and answered first.
+    auto own = Send(a, {{"op", "Get"}, {"query", {{"path", ua + "/User/Level"}}}});
+    EXPECT_EQ(Commits(), before + 1);
+    ASSERT_TRUE(AnswerOf(a, write));
+    auto answer = AnswerOf(a, own);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->second["value"]["value"], 4);
+}
+
+TEST_F(GroupCommitTest, AGroupIsCommittedOnceItHoldsItsMost) {
+    Id a = Connect(1);
+    std::string ua = "Players/" + SignIn(a);
+    std::uint64_t before = Commits();
+    std::uint64_t last = 0;
+    for (std::size_t i = 0; i < DatabaseCore::kMaxGroup; ++i) {
+        clock += 1;  // past the requests' bucket
+        EXPECT_EQ(Commits(), before) << i;
+        last = Send(a, {{"op", "Set"}, {"query", {{"path", ua + "/User/Level"}}}, {"value", i}});
+    }
+    EXPECT_EQ(Commits(), before + 1);
+    EXPECT_TRUE(AnswerOf(a, last));
 }
 
 }  // namespace

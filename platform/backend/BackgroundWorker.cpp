@@ -2,7 +2,8 @@
 
 namespace platform::backend {
 
-BackgroundWorker::BackgroundWorker() : thread_([this] { Loop(); }) {}
+BackgroundWorker::BackgroundWorker(std::function<void()> idle)
+    : idle_(std::move(idle)), thread_([this] { Loop(); }) {}
 
 BackgroundWorker::~BackgroundWorker() {
     {
@@ -32,6 +33,13 @@ void BackgroundWorker::Loop() {
             jobs_.pop_front();
         }
         job();
+        if (!idle_) continue;
+        bool empty = false;
+        {
+            std::lock_guard lock(mutex_);
+            empty = jobs_.empty();
+        }
+        if (empty) idle_();
     }
 }
 

@@ -11,7 +11,8 @@ namespace platform::backend {
 // frame). The destructor finishes the queued jobs and joins.
 class BackgroundWorker {
   public:
-    BackgroundWorker();
+    // `idle`, when given, runs on the thread each time a job leaves the queue empty.
+    explicit BackgroundWorker(std::function<void()> idle = {});
     ~BackgroundWorker();
     BackgroundWorker(const BackgroundWorker&) = delete;
     BackgroundWorker& operator=(const BackgroundWorker&) = delete;
@@ -24,6 +25,7 @@ class BackgroundWorker {
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
+    std::function<void()> idle_;
     std::thread thread_;
 };
 

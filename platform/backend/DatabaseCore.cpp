@@ -1,6 +1,7 @@
 #include "platform/backend/DatabaseCore.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "platform/backend/QueryEval.h"
@@ -36,6 +37,14 @@ DatabaseCore::DatabaseCore(std::filesystem::path file, bool durable)
 
 DatabaseCore::~DatabaseCore() {
     for (auto& [id, l] : listeners_) l->removed = true;
+    // What was submitted is kept; its answers go nowhere.
+    for (auto& staged : group_) staged.done = {};
+    CommitGroup();
+}
+
+void DatabaseCore::SetCommitDelay(std::chrono::microseconds delay) {
+    commitDelay_ = delay;
+    if (store_) store_->SetCommitDelay(delay);
 }
 
 bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
@@ -44,6 +53,7 @@ bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
             engine::Paths::EnsureDirectory(file_.parent_path());
             auto store = std::make_unique<JsonStore>(file_, durable_);
             if (auditClock_) store->EnableAudit();
+            store->SetCommitDelay(commitDelay_);
             store_ = std::move(store);
             openError_.clear();
             openFault_ = StoreFault::None;
@@ -64,7 +74,10 @@ bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
 std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* error) {
     if (!Open(error)) return std::nullopt;
     try {
-        return store_->Read(path);
+        return store_->Read(path, maxReadBytes_);
+    } catch (const ReadTooLarge& e) {
+        *error = e.what();
+        return std::nullopt;
     } catch (const std::exception& e) {
         *error = std::string("database read failed: ") + e.what();
         engine::Log::Error("backend: {}", *error);
@@ -81,6 +94,7 @@ std::optional<Snapshot> DatabaseCore::Get(const Identity& who, const QuerySpec& 
         *error = AccessRules::kDenied;
         return std::nullopt;
     }
+    CommitBeforeReading(query.path);
     auto node = ReadNode(query.path, error);
     if (!node) return std::nullopt;
     return MakeSnapshot(query, *node);
@@ -131,10 +145,62 @@ std::optional<std::string> DatabaseCore::PrepareRemove(const QuerySpec& at, std:
 
 std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::vector<DbWrite>& writes,
                                                const JsonStore::SequenceMark* mark) {
-    if (writes.empty()) return std::nullopt;
+    std::optional<std::string> result;
+    Submit(who, writes, mark ? std::optional(*mark) : std::nullopt,
+           [&result](std::optional<std::string> failure) { result = std::move(failure); });
+    CommitGroup();
+    return result;
+}
+
+void DatabaseCore::Submit(const Identity& who, const std::vector<DbWrite>& writes,
+                          std::optional<JsonStore::SequenceMark> mark, Done done) {
+    Staged staged{{}, std::nullopt, std::move(done)};
+    bool applied = false;
+    if (!writes.empty()) {
+        staged.failure = ApplyOne(who, writes, mark ? &*mark : nullptr, &applied);
+        if (applied) staged.writes = writes;
+    }
+    group_.push_back(std::move(staged));
+    if (group_.size() >= kMaxGroup) CommitGroup();
+}
+
+void DatabaseCore::CommitGroup() {
+    if (group_.empty()) return;
+    std::vector<Staged> staged = std::move(group_);
+    group_.clear();
+    std::optional<std::string> lost;
+    if (store_ && store_->grouping()) {
+        lost = store_->CommitGroup();
+        if (lost) engine::Log::Error("backend: {}", *lost);
+    }
+    if (!lost) {
+        std::vector<DbWrite> written;
+        for (auto& s : staged) std::move(s.writes.begin(), s.writes.end(), std::back_inserter(written));
+        Notify(written);
+    }
+    for (auto& s : staged) {
+        if (!s.done) continue;
+        s.done(s.failure ? s.failure : lost);
+    }
+}
+
+void DatabaseCore::CommitBeforeReading(const DbPath& path) {
+    for (auto& s : group_)
+        for (auto& w : s.writes)
+            if (w.path.Overlaps(path)) return CommitGroup();
+}
+
+std::optional<std::string> DatabaseCore::ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
+                                                  const JsonStore::SequenceMark* mark, bool* applied) {
     std::string error;
+    if (!Open(&error)) return error;
+    try {
+        store_->BeginGroup();
+    } catch (const std::exception& e) {
+        engine::Log::Error("backend: a write could not begin: {}", e.what());
+        return std::string("database write failed: ") + e.what();
+    }
     if (mark) {
-        if (!Open(&error)) return error;
         try {
             if (store_->AppliedSequence(mark->writer) >= mark->seq) return std::nullopt;
         } catch (const std::exception& e) {
@@ -143,7 +209,6 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
         }
     }
     if (auto denied = AccessRules::CheckWritePaths(who, writes)) return denied;
-    if (!Open(&error)) return error;
     std::optional<std::string> failure;
     try {
         auto guarded = AccessRules::GuardedNodes(who, writes);
@@ -193,9 +258,8 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
         failure = std::string("database write failed: ") + e.what();
         engine::Log::Error("backend: {}", *failure);
     }
-    if (failure) return failure;
-    Notify(writes);
-    return std::nullopt;
+    if (!failure) *applied = true;
+    return failure;
 }
 
 ListenerHandle DatabaseCore::Listen(std::uint64_t owner, IdentitySource identity, const QuerySpec& query,
@@ -211,6 +275,7 @@ ListenerHandle DatabaseCore::Listen(std::uint64_t owner, IdentitySource identity
         listener->sink({Snapshot(), query.pathError});
         return listener->id;
     }
+    CommitBeforeReading(query.path);
     listeners_[listener->id] = listener;
     Refresh(listener, true);
     return listener->id;
@@ -225,6 +290,7 @@ bool DatabaseCore::Off(ListenerHandle handle) {
 }
 
 void DatabaseCore::Recheck(std::uint64_t owner) {
+    CommitGroup();
     std::vector<std::shared_ptr<Listener>> mine;
     for (auto& [id, l] : listeners_)
         if (l->owner == owner) mine.push_back(l);

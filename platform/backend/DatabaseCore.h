@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -62,6 +63,27 @@ class DatabaseCore {
     std::optional<std::string> Apply(const Identity& who, const std::vector<DbWrite>& writes,
                                      const JsonStore::SequenceMark* mark = nullptr);
 
+    // Group commit: Submit applies the writes as Apply does, rules, quota and sequence checked for
+    // this update alone (a refused one is undone alone), inside the group's open transaction; `done`
+    // gets Apply's answer once CommitGroup has put the group on disk, so nothing is acknowledged
+    // before its sync. A group commits by itself once it holds kMaxGroup updates, and before a
+    // read or listener that could see what it holds.
+    using Done = std::function<void(std::optional<std::string> failure)>;
+    static constexpr std::size_t kMaxGroup = 128;
+    void Submit(const Identity& who, const std::vector<DbWrite>& writes,
+                std::optional<JsonStore::SequenceMark> mark, Done done);
+    // Commits the open group (if any), reports to the listeners its writes touch, then runs each
+    // update's `done` in the order submitted.
+    void CommitGroup();
+    std::size_t groupSize() const { return group_.size(); }
+
+    // Commits wait this long first: a slow disk, for tests and benchmarks.
+    void SetCommitDelay(std::chrono::microseconds delay);
+
+    // A read (Get or a listener's) of more than this many bytes of keys and values is refused;
+    // 0: no limit.
+    void SetMaxReadBytes(std::size_t bytes) { maxReadBytes_ = bytes; }
+
     // Registers a listener whose reads run as `identity` returns at each check. `owner` groups the
     // listeners of one caller (a connection) for Recheck and RemoveOwner. The first report reaches
     // the sink before this returns. A listener that cannot read gets one error report and is removed.
@@ -81,7 +103,16 @@ class DatabaseCore {
     void Notify(const std::vector<DbWrite>& writes);
     void Refresh(const std::shared_ptr<Listener>& listener, bool initial);
     std::optional<Json> ReadNode(const DbPath& path, std::string* error);
+    std::optional<std::string> ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
+                                        const JsonStore::SequenceMark* mark, bool* applied);
+    // Commits the group first when it holds a write a read of `path` would see.
+    void CommitBeforeReading(const DbPath& path);
 
+    struct Staged {
+        std::vector<DbWrite> writes;  // empty when refused or already applied
+        std::optional<std::string> failure;
+        Done done;
+    };
     std::filesystem::path file_;
     bool durable_;
     std::size_t playerLeafQuota_ = 0;
@@ -90,6 +121,9 @@ class DatabaseCore {
     std::string openError_;
     StoreFault openFault_ = StoreFault::None;
     std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;
+    std::vector<Staged> group_;
+    std::chrono::microseconds commitDelay_{0};
+    std::size_t maxReadBytes_ = 0;
     ListenerHandle nextHandle_ = 1;
 };
 
