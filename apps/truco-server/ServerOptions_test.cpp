@@ -167,6 +167,20 @@ TEST(ServerOptions, TheBackendStartsOnlyWithAPortAndADataFolderOnLoopback) {
          2,
          false,
          ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
+          "--backend-max-read-bytes", "0"},
+         2,
+         false,
+         ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d",
+          "--backend-commit-delay-ms", "-1"},
+         2,
+         false,
+         ""},
+        {{"--bind", "127.0.0.1", "--backend-port", "0", "--backend-data", "/tmp/d", "--backend-readers", "0"},
+         2,
+         false,
+         ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -15,6 +15,7 @@
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/DatabaseCore.h"
+#include "platform/backend/StoreReaders.h"
 
 namespace platform::backend {
 
@@ -34,6 +35,12 @@ struct BackendServerSettings {
     // node, far below what would stall the store for others.
     std::size_t maxReadBytes = 256 * 1024;
     std::chrono::microseconds commitDelay{0};  // before each commit: a slow disk, for measurements
+    // Threads that answer Gets on connections of their own beside the store thread; 0: the store
+    // thread reads too (in-process hosts, whose outlets answer on one thread).
+    std::size_t readerThreads = 0;
+    // A Get of more than this goes to a reader; smaller ones cost the store thread less than
+    // handing them over would.
+    std::size_t readHereBytes = 16 * 1024;
 };
 
 // The backend's network service without a transport: one Hello, then requests answered once each
@@ -85,6 +92,9 @@ class BackendServer {
     void HandleAuth(const ConnPtr& c, std::uint64_t id, const std::string& op, const Json& request);
     void HandleDatabase(const ConnPtr& c, std::uint64_t id, const std::string& op, const Json& request);
     void Listen(const ConnPtr& c, std::uint64_t id, const Json& request);
+    // A Get (its rules checked) answered by a reader thread; the connection's next requests wait
+    // for it.
+    void ReadElsewhere(const ConnPtr& c, std::uint64_t id, const QuerySpec& query);
     void Drain(const ConnPtr& c);
     bool TakeToken(Connection& c);
     static std::optional<std::pair<std::string, std::int64_t>> JournalWriter(const Connection& c,
@@ -110,6 +120,8 @@ class BackendServer {
     std::unique_ptr<AuthCore> auth_;
     std::map<ConnectionId, ConnPtr> connections_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::optional<double> groupSince_;  // when the open group took its first update
+    std::unique_ptr<StoreReaders> readers_;
     std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
 };
 

@@ -29,6 +29,7 @@ struct ServerTest : ::testing::Test {
     std::uint64_t nextRequest = 1;
     std::chrono::microseconds commitDelay{0};
     std::size_t maxReadBytes = 0;
+    std::size_t readerThreads = 0;
     std::unique_ptr<BackendServer> server = Make();
 
     std::unique_ptr<BackendServer> Make() {
@@ -45,6 +46,8 @@ struct ServerTest : ::testing::Test {
         s.maxPlayerLeaves = 3;
         s.commitDelay = commitDelay;
         if (maxReadBytes) s.maxReadBytes = maxReadBytes;
+        s.readerThreads = readerThreads;
+        s.readHereBytes = 16;
         BackendServer::Outlet outlet;
         outlet.send = [this](Id id, rooms::SharedFrame frame) {
             rooms::FrameDecoder decoder(wire::kMaxFrame);
@@ -571,17 +574,137 @@ TEST_F(GroupCommitTest, AReadOfAWaitingWriteCommitsItFirstAndOthersReadWithoutIt
 }
 
 TEST_F(GroupCommitTest, AGroupIsCommittedOnceItHoldsItsMost) {
-    Id a = Connect(1);
-    std::string ua = "Players/" + SignIn(a);
+    // Connections enough that their requests' buckets let every update through at once.
+    std::vector<std::pair<Id, std::string>> players;
+    for (Id id = 1; id <= 8; ++id) {
+        Connect(id);
+        players.emplace_back(id, "Players/" + SignIn(id));
+    }
     std::uint64_t before = Commits();
     std::uint64_t last = 0;
     for (std::size_t i = 0; i < DatabaseCore::kMaxGroup; ++i) {
-        clock += 1;  // past the requests' bucket
         EXPECT_EQ(Commits(), before) << i;
-        last = Send(a, {{"op", "Set"}, {"query", {{"path", ua + "/User/Level"}}}, {"value", i}});
+        auto& [id, node] = players[i % players.size()];
+        last = Send(id, {{"op", "Set"}, {"query", {{"path", node + "/User/Level"}}}, {"value", i}});
     }
     EXPECT_EQ(Commits(), before + 1);
-    EXPECT_TRUE(AnswerOf(a, last));
+    EXPECT_TRUE(AnswerOf(players[(DatabaseCore::kMaxGroup - 1) % players.size()].first, last));
+}
+
+TEST_F(GroupCommitTest, UpdatesWaitNoLongerThanAFewMillisecondsWhileOtherRequestsKeepComing) {
+    Id a = Connect(1), b = Connect(2);
+    std::string ua = "Players/" + SignIn(a), ub = "Players/" + SignIn(b);
+    std::uint64_t before = Commits();
+    auto write = Send(a, {{"op", "Set"}, {"query", {{"path", ua + "/User/Level"}}}, {"value", 4}});
+    clock += 0.001;
+    Send(b, {{"op", "Get"}, {"query", {{"path", ub}}}});
+    EXPECT_FALSE(AnswerOf(a, write));
+    clock += 0.01;
+    Send(b, {{"op", "Get"}, {"query", {{"path", ub}}}});
+    EXPECT_EQ(Commits(), before + 1);
+    EXPECT_TRUE(AnswerOf(a, write));
+}
+
+}  // namespace
+}  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+TEST_F(ServerTest, AReadOrListenerOfANodePastTheReadBoundIsRefusedWithTheReason) {
+    maxReadBytes = 64;
+    server.reset();
+    server = Make();
+    Id a = Connect(1);
+    std::string me = "Players/" + SignIn(a);
+    const std::string refusal = "node too large to read (at most 64 bytes)";
+    auto listen = [&](const std::string& path) {
+        auto answer = Ask(a, {{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", path}}}});
+        EXPECT_EQ(answer.first, wire::kOk);
+        return Take(a);
+    };
+    ASSERT_EQ(Ask(a, {{"op", "Set"}, {"query", {{"path", me + "/User/Level"}}}, {"value", 3}}).first, wire::kOk);
+    // A listener on the node while it is small, which then grows past the bound.
+    auto first = listen(me);
+    ASSERT_EQ(first.first, wire::kEvent);
+    EXPECT_FALSE(first.second.contains("error"));
+    ASSERT_EQ(server->database().ListenerCount(a), 1u);
+    std::string long30(30, 'x');
+    ASSERT_EQ(Ask(a, {{"op", "Update"},
+                      {"query", {{"path", me + "/User"}}},
+                      {"values", {{"NickName", long30}, {"OnlineStats/PlayingRoomID", long30}}}})
+                  .first,
+              wire::kOk);
+    auto grown = Take(a);
+    ASSERT_EQ(grown.first, wire::kEvent);
+    EXPECT_EQ(grown.second.value("error", ""), refusal);
+    EXPECT_EQ(server->database().ListenerCount(a), 0u);
+
+    EXPECT_EQ(MessageOf(Ask(a, {{"op", "Get"}, {"query", {{"path", me}}}})), refusal);
+    auto late = listen(me);
+    ASSERT_EQ(late.first, wire::kEvent);
+    EXPECT_EQ(late.second.value("error", ""), refusal);
+    EXPECT_EQ(server->database().ListenerCount(a), 0u);
+    // A part of it within the bound still reads, and the connection stays.
+    auto part = Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/NickName"}}}});
+    ASSERT_EQ(part.first, wire::kOk);
+    EXPECT_EQ(part.second["value"]["value"], long30);
+    EXPECT_FALSE(closed.count(a));
+}
+
+}  // namespace
+}  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+TEST_F(ServerTest, ReadsOnReaderThreadsAnswerAsTheStoreThreadDoesAndSeeEarlierWrites) {
+    for (std::size_t readers : {0, 2}) {
+        SCOPED_TRACE(readers);
+        server.reset();
+        std::filesystem::remove_all(world.persistentDataPath() / "server");
+        readerThreads = readers;
+        maxReadBytes = 150;
+        server = Make();
+        Id a = Connect(1), b = Connect(2);
+        std::string me = "Players/" + SignIn(a);
+        SignIn(b);
+        auto set = [&](const std::string& leaf, Json value) {
+            return Json{{"op", "Set"}, {"query", {{"path", me + "/User/" + leaf}}}, {"value", std::move(value)}};
+        };
+        ASSERT_EQ(Ask(a, set("Level", 6)).first, wire::kOk);
+        ASSERT_EQ(Ask(a, set("NickName", std::string(30, 'x'))).first, wire::kOk);
+        ASSERT_EQ(Ask(a, set("OnlineStats/PlayingRoomID", std::string(30, 'y'))).first, wire::kOk);
+        // Sent together: the Get (more than is read on the store thread) sees the writes before it
+        // and not the one behind it, which waits for its answer.
+        auto send = [&](Json request) {
+            request["id"] = nextRequest++;
+            Raw(a, wire::kRequest, request.dump());
+            return request["id"];
+        };
+        auto first = send({{"op", "Get"}, {"query", {{"path", me + "/User"}}}});
+        auto behind = send(set("OnlineStats/PlayingRoomID", std::string(30, 'z')));
+        auto read = Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/OnlineStats/PlayingRoomID"}}}});
+        EXPECT_EQ(read.second["value"]["value"], std::string(30, 'z'));
+        std::vector<Json> answers;
+        for (auto& [op, body] : inbox[a]) answers.push_back(body);
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers[0]["id"], first);
+        EXPECT_EQ(answers[0]["value"]["value"],
+                  Json({{"Level", 6},
+                        {"NickName", std::string(30, 'x')},
+                        {"OnlineStats", {{"PlayingRoomID", std::string(30, 'y')}}}}));
+        EXPECT_EQ(answers[1]["id"], behind);
+        inbox[a].clear();
+        EXPECT_EQ(MessageOf(Ask(b, {{"op", "Get"}, {"query", {{"path", me + "/Currencies"}}}})),
+                  AccessRules::kDenied);
+        ASSERT_EQ(Ask(a, set("NickName", std::string(60, 'x'))).first, wire::kOk);
+        ASSERT_EQ(Ask(a, set("OnlineStats/PlayingRoomID", std::string(90, 'y'))).first, wire::kOk);
+        EXPECT_EQ(MessageOf(Ask(a, {{"op", "Get"}, {"query", {{"path", me}}}})),
+                  "node too large to read (at most 150 bytes)");
+        EXPECT_EQ(Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/Level"}}}}).second["value"]["value"], 6);
+        EXPECT_FALSE(closed.count(a));
+    }
 }
 
 }  // namespace

@@ -10,6 +10,15 @@
 
 namespace platform::backend {
 namespace {
+// What a node's rows hold: its keys and scalar values as text.
+size_t LeafBytes(const Json& node) {
+    if (node.is_null()) return 0;
+    if (!node.is_object()) return node.dump().size();
+    size_t n = 0;
+    for (auto& [key, child] : node.items()) n += key.size() + 1 + LeafBytes(child);
+    return n;
+}
+
 size_t CountLeaves(const Json& node) {
     if (node.is_null()) return 0;
     if (!node.is_object()) return 1;
@@ -71,10 +80,10 @@ bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
     return store_ != nullptr;
 }
 
-std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* error) {
+std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* error, std::size_t maxBytes) {
     if (!Open(error)) return std::nullopt;
     try {
-        return store_->Read(path, maxReadBytes_);
+        return store_->Read(path, maxBytes);
     } catch (const ReadTooLarge& e) {
         *error = e.what();
         return std::nullopt;
@@ -85,19 +94,46 @@ std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* erro
     }
 }
 
-std::optional<Snapshot> DatabaseCore::Get(const Identity& who, const QuerySpec& query, std::string* error) {
-    if (!query.pathError.empty()) {
-        *error = query.pathError;
-        return std::nullopt;
-    }
-    if (!AccessRules::CanRead(who, query.path)) {
-        *error = AccessRules::kDenied;
-        return std::nullopt;
-    }
+std::optional<std::string> DatabaseCore::BeginRead(const Identity& who, const QuerySpec& query) {
+    if (!query.pathError.empty()) return query.pathError;
+    if (!AccessRules::CanRead(who, query.path)) return std::string(AccessRules::kDenied);
     CommitBeforeReading(query.path);
-    auto node = ReadNode(query.path, error);
-    if (!node) return std::nullopt;
-    return MakeSnapshot(query, *node);
+    return std::nullopt;
+}
+
+std::optional<Snapshot> DatabaseCore::Get(const Identity& who, const QuerySpec& query, std::string* error,
+                                          std::size_t hereBytes, bool* elsewhere) {
+    if (auto refused = BeginRead(who, query)) {
+        *error = *refused;
+        return std::nullopt;
+    }
+    if (!Open(error)) return std::nullopt;
+    return ReadSnapshot(*store_, query, maxReadBytes_, error, hereBytes, elsewhere);
+}
+
+std::optional<Snapshot> DatabaseCore::ReadSnapshot(JsonStore& store, const QuerySpec& query,
+                                                   std::size_t maxBytes, std::string* error,
+                                                   std::size_t hereBytes, bool* elsewhere) {
+    // A query reads the whole node to order it (a ranking grows with the players), so only what it
+    // returns is bounded.
+    std::size_t rawBytes = query.IsQuery() ? 0 : maxBytes;
+    bool cut = hereBytes > 0 && (rawBytes == 0 || hereBytes < rawBytes);
+    if (cut) rawBytes = hereBytes;
+    try {
+        Json node = store.Read(query.path, rawBytes);
+        Snapshot snapshot = MakeSnapshot(query, node);
+        if (query.IsQuery() && maxBytes > 0 && LeafBytes(snapshot.Value()) > maxBytes)
+            throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
+        return snapshot;
+    } catch (const ReadTooLarge& e) {
+        if (cut && elsewhere) *elsewhere = true;
+        *error = e.what();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        *error = std::string("database read failed: ") + e.what();
+        engine::Log::Error("backend: {}", *error);
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> DatabaseCore::PrepareUpdate(const QuerySpec& base, const UpdateMap& values,
@@ -331,19 +367,23 @@ void DatabaseCore::Notify(const std::vector<DbWrite>& writes) {
 void DatabaseCore::Refresh(const std::shared_ptr<Listener>& l, bool initial) {
     std::string error;
     std::optional<Json> node;
+    // As in ReadSnapshot, a query's node is read whole and what it reports is bounded.
+    const bool query = l->query.IsQuery();
     if (!AccessRules::CanRead(l->identity(), l->query.path))
         error = AccessRules::kDenied;
     else
-        node = ReadNode(l->query.path, &error);
-    if (!node) {
+        node = ReadNode(l->query.path, &error, query ? 0 : maxReadBytes_);
+    auto cancel = [&](const std::string& why) {
         // A listener that cannot read is cancelled after its one error report.
         l->removed = true;
         listeners_.erase(l->id);
-        l->sink({Snapshot(), error});
-        return;
-    }
+        l->sink({Snapshot(), why});
+    };
+    if (!node) return cancel(error);
     if (l->kind == ListenerKind::Value) {
         Snapshot snapshot = MakeSnapshot(l->query, *node);
+        if (query && maxReadBytes_ > 0 && LeafBytes(snapshot.Value()) > maxReadBytes_)
+            return cancel("node too large to read (at most " + std::to_string(maxReadBytes_) + " bytes)");
         if (!initial && snapshot.Value() == l->lastValue) return;
         l->lastValue = snapshot.Value();
         l->sink({std::move(snapshot), {}});

@@ -53,8 +53,21 @@ class DatabaseCore {
                                                  std::vector<DbWrite>& out);
     static std::optional<std::string> PrepareRemove(const QuerySpec& at, std::vector<DbWrite>& out);
 
-    // One read under `who`'s rules: the snapshot, or nullopt with the error text.
-    std::optional<Snapshot> Get(const Identity& who, const QuerySpec& query, std::string* error);
+    // One read under `who`'s rules: the snapshot, or nullopt with the error text. With
+    // `hereBytes`, a read of more is not finished here but `elsewhere` set, for ReadSnapshot on
+    // another connection to the store.
+    std::optional<Snapshot> Get(const Identity& who, const QuerySpec& query, std::string* error,
+                                std::size_t hereBytes = 0, bool* elsewhere = nullptr);
+
+    // A read done elsewhere: BeginRead checks the query and `who`'s rules and commits the group
+    // first when it holds a write the read would see; nullopt when the read may go ahead, else the
+    // refusal. ReadSnapshot then reads on any thread, with its own store, refusing a snapshot past
+    // `maxBytes` (0: no limit); `hereBytes` and `elsewhere` as for Get.
+    std::optional<std::string> BeginRead(const Identity& who, const QuerySpec& query);
+    static std::optional<Snapshot> ReadSnapshot(JsonStore& store, const QuerySpec& query,
+                                                std::size_t maxBytes, std::string* error,
+                                                std::size_t hereBytes = 0, bool* elsewhere = nullptr);
+    std::size_t maxReadBytes() const { return maxReadBytes_; }
 
     // Applies the writes as one transaction under `who`'s rules, then reports to the listeners
     // they touch. nullopt when committed, else the failure text.
@@ -102,7 +115,7 @@ class DatabaseCore {
     struct Listener;
     void Notify(const std::vector<DbWrite>& writes);
     void Refresh(const std::shared_ptr<Listener>& listener, bool initial);
-    std::optional<Json> ReadNode(const DbPath& path, std::string* error);
+    std::optional<Json> ReadNode(const DbPath& path, std::string* error, std::size_t maxBytes = 0);
     std::optional<std::string> ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
                                         const JsonStore::SequenceMark* mark, bool* applied);
     // Commits the group first when it holds a write a read of `path` would see.

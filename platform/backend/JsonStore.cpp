@@ -121,6 +121,25 @@ JsonStore::JsonStore(const std::filesystem::path& file, bool durable) : file_(fi
             "CREATE TABLE IF NOT EXISTS applied (writer TEXT PRIMARY KEY NOT NULL, seq INTEGER NOT NULL) "
             "WITHOUT ROWID");
     });
+    Prepare();
+}
+
+JsonStore::JsonStore(const std::filesystem::path& file, ReaderTag) : file_(file), reader_(true) {
+    try {
+        db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY);
+        db_->setBusyTimeout(5000);
+    } catch (const SQLite::Exception& e) {
+        throw StoreOpenError(StoreFaultOf(e.getErrorCode()), file.string() + ": " + e.what());
+    }
+    Prepare();
+}
+
+std::unique_ptr<JsonStore> JsonStore::OpenReader(const std::filesystem::path& file) {
+    return std::unique_ptr<JsonStore>(new JsonStore(file, ReaderTag{}));
+}
+
+void JsonStore::Prepare() {
+    const auto& file = file_;
     // Prepared once the connection is a member: should one fail, those made are finalized before
     // the connection closes.
     try {
@@ -141,7 +160,17 @@ JsonStore::JsonStore(const std::filesystem::path& file, bool durable) : file_(fi
 JsonStore::~JsonStore() = default;
 
 Json JsonStore::Read(const DbPath& path, std::size_t maxBytes) {
-    return ReadUnlocked(path, maxBytes);
+    if (!reader_) return ReadUnlocked(path, maxBytes);
+    // A read of a leaf or a subtree takes two statements: one transaction keeps them on one commit.
+    db_->exec("BEGIN");
+    try {
+        Json node = ReadUnlocked(path, maxBytes);
+        db_->exec("COMMIT");
+        return node;
+    } catch (...) {
+        if (InTransaction(*db_)) db_->exec("ROLLBACK");
+        throw;
+    }
 }
 
 Json JsonStore::ReadUnlocked(const DbPath& path, std::size_t maxBytes) {

@@ -40,6 +40,9 @@ class JsonStore {
     // Opens or creates the file and checks it; throws StoreOpenError when it cannot be used. `durable`: each
     // commit is on disk before it returns (a server that acknowledges writes).
     explicit JsonStore(const std::filesystem::path& file, bool durable = false);
+    // A second connection to a store another connection writes, for reads only: in WAL mode it
+    // reads the last commit while the writer goes on. Throws StoreOpenError.
+    static std::unique_ptr<JsonStore> OpenReader(const std::filesystem::path& file);
     ~JsonStore();
     JsonStore(const JsonStore&) = delete;
     JsonStore& operator=(const JsonStore&) = delete;
@@ -87,6 +90,9 @@ class JsonStore {
     const std::filesystem::path& file() const { return file_; }
 
   private:
+    struct ReaderTag {};
+    JsonStore(const std::filesystem::path& file, ReaderTag);
+    void Prepare();
     void DeleteSubtree(const DbPath& path);
     void InsertLeaves(const std::string& prefix, const Json& value);
     Json ReadUnlocked(const DbPath& path, std::size_t maxBytes = 0);
@@ -99,6 +105,7 @@ class JsonStore {
     std::unique_ptr<SQLite::Database> db_;
     std::unique_ptr<SQLite::Statement> selectExact_, selectRange_, selectAll_, deleteExact_, deleteRange_,
         insert_;
+    bool reader_ = false;
     bool grouping_ = false;
     bool groupBroken_ = false;  // SQLite ended the group's transaction on an error
     std::uint64_t commits_ = 0;
