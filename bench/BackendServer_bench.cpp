@@ -85,11 +85,11 @@ class Server {
         dir_ = std::filesystem::temp_directory_path() /
                ("truco-bench-backend-" + std::to_string(getpid()) + "-" + std::to_string(commitDelayMs));
         std::filesystem::remove_all(dir_);
-        process_ = std::make_unique<ServerProcess>(std::vector<std::string>{
-            "--bind", "127.0.0.1", "--port", "0", "--backend-port", "0", "--backend-data", dir_.string(),
-            "--backend-ops-per-second", "100000", "--backend-max-connections", "6000",
-            "--backend-max-connections-per-ip", "6000", "--backend-commit-delay-ms",
-            std::to_string(commitDelayMs)});
+        process_ = std::make_unique<ServerProcess>(
+            std::vector<std::string>{"--bind", "127.0.0.1", "--port", "0", "--backend-port", "0",
+                                     "--backend-data", dir_.string(), "--backend-ops-per-second", "100000",
+                                     "--backend-max-connections", "6000", "--backend-max-connections-per-ip",
+                                     "6000", "--backend-commit-delay-ms", std::to_string(commitDelayMs)});
         if (process_->WaitForPort() <= 0) return;
         const std::string marker = "backend listening on 127.0.0.1:";
         for (int i = 0; i < 1500 && port_ == 0; ++i) {

@@ -39,8 +39,16 @@ int BackendPort(ServerProcess& server) {
 }
 
 std::vector<std::string> Args(const std::filesystem::path& dir, int backendPort = 0) {
-    return {"--bind",         "127.0.0.1", "--port", "0", "--backend-port", std::to_string(backendPort),
-            "--backend-data", dir.string(), "--backend-commit-delay-ms", "4"};
+    return {"--bind",
+            "127.0.0.1",
+            "--port",
+            "0",
+            "--backend-port",
+            std::to_string(backendPort),
+            "--backend-data",
+            dir.string(),
+            "--backend-commit-delay-ms",
+            "4"};
 }
 
 bool Ok(const Json& answer) {
@@ -125,7 +133,8 @@ TEST(BackendStoreAttack, AKilledServerKeepsEveryWriteItAnswered) {
         for (auto id : w.client->TakeAnswered()) {
             auto answer = w.client->TakeAnswer(id);
             auto it = w.sent.find(id);
-            if (it != w.sent.end() && answer && Ok(*answer)) w.acknowledged = std::max(w.acknowledged, it->second);
+            if (it != w.sent.end() && answer && Ok(*answer))
+                w.acknowledged = std::max(w.acknowledged, it->second);
         }
     }
     server.reset();
@@ -136,7 +145,8 @@ TEST(BackendStoreAttack, AKilledServerKeepsEveryWriteItAnswered) {
         BackendWireClient again(port);
         ASSERT_TRUE(again.Hello());
         ASSERT_TRUE(Ok(again.Ask({{"op", "Resume"}, {"session", w.account.session}})));
-        auto read = again.Ask({{"op", "Get"}, {"query", {{"path", "Players/" + w.account.uid + "/User/Experience"}}}});
+        auto read = again.Ask(
+            {{"op", "Get"}, {"query", {{"path", "Players/" + w.account.uid + "/User/Experience"}}}});
         ASSERT_TRUE(Ok(read)) << read.dump();
         // The value sent last that was answered, or one sent after it.
         EXPECT_GE(read["value"]["value"].get<int>(), w.acknowledged) << w.account.uid;

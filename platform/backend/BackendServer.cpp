@@ -251,7 +251,8 @@ void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std
         std::string error;
         bool elsewhere = false;
         // A read of a few rows is answered here at once, in turn; a larger one goes to a reader.
-        auto snapshot = database_->Get(who, query, &error, readers_ ? std::max<std::size_t>(settings_.readHereBytes, 1) : 0, &elsewhere);
+        auto snapshot = database_->Get(
+            who, query, &error, readers_ ? std::max<std::size_t>(settings_.readHereBytes, 1) : 0, &elsewhere);
         if (elsewhere) return ReadElsewhere(c, id, query);
         if (!snapshot) return SendFail(*c, id, error);
         return SendOk(*c, id, wire::EncodeSnapshot(*snapshot));
@@ -331,29 +332,29 @@ void BackendServer::ReadElsewhere(const ConnPtr& c, std::uint64_t id, const Quer
     std::weak_ptr<Connection> weak = c;
     auto post = outlet_.post;
     std::size_t maxBytes = database_->maxReadBytes();
-    readers_->Run(key, [this, alive, weak, post, id, query, maxBytes](JsonStore* store,
-                                                                     const std::string& openError) {
-        std::string error = openError;
-        std::optional<Snapshot> snapshot;
-        if (store) snapshot = DatabaseCore::ReadSnapshot(*store, query, maxBytes, &error);
-        // The answer is encoded here, off the store thread.
-        rooms::SharedFrame frame;
-        if (snapshot) {
-            frame = wire::MakeFrame(wire::kOk, {{"id", id}, {"value", wire::EncodeSnapshot(*snapshot)}});
-        } else {
-            Json body = wire::EncodeFailure({error, {{1, error}}});
-            body["id"] = id;
-            frame = wire::MakeFrame(wire::kFail, body);
-        }
-        post([this, alive, weak, frame = std::move(frame)] {
-            if (alive.expired()) return;
-            auto conn = weak.lock();
-            if (!conn) return;
-            if (!conn->closed) outlet_.send(conn->id, frame);
-            conn->busy = false;
-            Drain(conn);
+    readers_->Run(
+        key, [this, alive, weak, post, id, query, maxBytes](JsonStore* store, const std::string& openError) {
+            std::string error = openError;
+            std::optional<Snapshot> snapshot;
+            if (store) snapshot = DatabaseCore::ReadSnapshot(*store, query, maxBytes, &error);
+            // The answer is encoded here, off the store thread.
+            rooms::SharedFrame frame;
+            if (snapshot) {
+                frame = wire::MakeFrame(wire::kOk, {{"id", id}, {"value", wire::EncodeSnapshot(*snapshot)}});
+            } else {
+                Json body = wire::EncodeFailure({error, {{1, error}}});
+                body["id"] = id;
+                frame = wire::MakeFrame(wire::kFail, body);
+            }
+            post([this, alive, weak, frame = std::move(frame)] {
+                if (alive.expired()) return;
+                auto conn = weak.lock();
+                if (!conn) return;
+                if (!conn->closed) outlet_.send(conn->id, frame);
+                conn->busy = false;
+                Drain(conn);
+            });
         });
-    });
 }
 
 void BackendServer::CommitWaiting() {

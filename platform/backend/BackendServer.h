@@ -32,7 +32,7 @@ struct BackendServerSettings {
     std::size_t maxPlayerLeaves = 50000;     // under one player's node (a quota)
     std::size_t maxQueuedRequests = 256;     // waiting behind a password check
     // Of one read's keys and values (a Get, a listener's report): many times the fullest player
-    // node, far below what would stall the store for others.
+    // node, far below what would stall the store for others; 0: no limit.
     std::size_t maxReadBytes = 256 * 1024;
     std::chrono::microseconds commitDelay{0};  // before each commit: a slow disk, for measurements
     // Threads that answer Gets on connections of their own beside the store thread; 0: the store

@@ -623,7 +623,8 @@ TEST_F(ServerTest, AReadOrListenerOfANodePastTheReadBoundIsRefusedWithTheReason)
         EXPECT_EQ(answer.first, wire::kOk);
         return Take(a);
     };
-    ASSERT_EQ(Ask(a, {{"op", "Set"}, {"query", {{"path", me + "/User/Level"}}}, {"value", 3}}).first, wire::kOk);
+    ASSERT_EQ(Ask(a, {{"op", "Set"}, {"query", {{"path", me + "/User/Level"}}}, {"value", 3}}).first,
+              wire::kOk);
     // A listener on the node while it is small, which then grows past the bound.
     auto first = listen(me);
     ASSERT_EQ(first.first, wire::kEvent);
@@ -670,7 +671,8 @@ TEST_F(ServerTest, ReadsOnReaderThreadsAnswerAsTheStoreThreadDoesAndSeeEarlierWr
         std::string me = "Players/" + SignIn(a);
         SignIn(b);
         auto set = [&](const std::string& leaf, Json value) {
-            return Json{{"op", "Set"}, {"query", {{"path", me + "/User/" + leaf}}}, {"value", std::move(value)}};
+            return Json{
+                {"op", "Set"}, {"query", {{"path", me + "/User/" + leaf}}}, {"value", std::move(value)}};
         };
         ASSERT_EQ(Ask(a, set("Level", 6)).first, wire::kOk);
         ASSERT_EQ(Ask(a, set("NickName", std::string(30, 'x'))).first, wire::kOk);
@@ -702,7 +704,8 @@ TEST_F(ServerTest, ReadsOnReaderThreadsAnswerAsTheStoreThreadDoesAndSeeEarlierWr
         ASSERT_EQ(Ask(a, set("OnlineStats/PlayingRoomID", std::string(90, 'y'))).first, wire::kOk);
         EXPECT_EQ(MessageOf(Ask(a, {{"op", "Get"}, {"query", {{"path", me}}}})),
                   "node too large to read (at most 150 bytes)");
-        EXPECT_EQ(Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/Level"}}}}).second["value"]["value"], 6);
+        EXPECT_EQ(Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/Level"}}}}).second["value"]["value"],
+                  6);
         EXPECT_FALSE(closed.count(a));
     }
 }

@@ -110,7 +110,9 @@ TEST(JsonStoreTest, AGroupCommitsItsUpdatesTogetherAndARefusedOneIsUndoneAlone) 
     {
         JsonStore store(dir / "s.sqlite", true);
         auto leaf = [](const char* path) { return *DbPath::Parse(path); };
-        auto refuse = [](const DbPath&, const Json&, const Json&) { return std::optional<std::string>("no"); };
+        auto refuse = [](const DbPath&, const Json&, const Json&) {
+            return std::optional<std::string>("no");
+        };
         std::uint64_t before = store.commitCount();
         store.BeginGroup();
         EXPECT_FALSE(store.Apply({{leaf("a/x"), 1}}));

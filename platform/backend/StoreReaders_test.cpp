@@ -26,7 +26,8 @@ struct Signals {
     }
     bool WaitFor(const std::string& what) {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, 60s, [&] { return std::find(seen.begin(), seen.end(), what) != seen.end(); });
+        return changed.wait_for(lock, 60s,
+                                [&] { return std::find(seen.begin(), seen.end(), what) != seen.end(); });
     }
     void Open() {
         std::lock_guard lock(mutex);

@@ -104,8 +104,8 @@ void LargeReadsOfOneAccount(int backendPort, std::uint32_t seed) {
     EXPECT_LT(samples.back(), 5.0);
     EXPECT_GT(bigAnswers, 0u);
     EXPECT_EQ(bigRead, 0u) << "nobody may read a node past the bound";
-    std::printf("large reads: %zu refused meanwhile; a good read's p99 %.1f ms, longest %.1f ms\n", bigAnswers,
-                p99 * 1000, samples.back() * 1000);
+    std::printf("large reads: %zu refused meanwhile; a good read's p99 %.1f ms, longest %.1f ms\n",
+                bigAnswers, p99 * 1000, samples.back() * 1000);
 }
 
 }  // namespace truco_server_testing
