@@ -88,12 +88,6 @@ TEST(BackendStoreAttack, AKilledServerKeepsEveryWriteItAnswered) {
         int next = 0, acknowledged = 0;
     };
     std::vector<Writer> writers(4);
-    for (auto& w : writers) {
-        w.client = std::make_unique<BackendWireClient>(port);
-        ASSERT_TRUE(w.client->Hello());
-        w.account = w.client->SignInAnonymously();
-        ASSERT_FALSE(w.account.uid.empty());
-    }
     auto write = [](Writer& w) {
         int value = ++w.next;
         auto id = w.client->Send({{"op", "Set"},
@@ -102,55 +96,69 @@ TEST(BackendStoreAttack, AKilledServerKeepsEveryWriteItAnswered) {
         if (id) w.sent[id] = value;
     };
     std::mt19937 rng(20261228);
-    // Killed once the writers have had some answers, somewhere in what follows.
-    const int killAfter = 150 + static_cast<int>(rng() % 150);
-    for (auto& w : writers)
-        for (int k = 0; k < 8; ++k) write(w);
-    int answered = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (answered < killAfter && std::chrono::steady_clock::now() < deadline) {
+    constexpr int kKills = 3;
+    for (int round = 0; round <= kKills; ++round) {
+        SCOPED_TRACE(round);
+        // Each writer on a new connection: a new account first, then its own again after each
+        // restart, whose value must be the last one answered, or one sent after it.
+        for (auto& w : writers) {
+            w.client = std::make_unique<BackendWireClient>(port);
+            ASSERT_TRUE(w.client->Hello());
+            w.sent.clear();
+            if (round == 0) {
+                w.account = w.client->SignInAnonymously();
+                ASSERT_FALSE(w.account.uid.empty());
+                continue;
+            }
+            ASSERT_TRUE(Ok(w.client->Ask({{"op", "Resume"}, {"session", w.account.session}})));
+            auto read = w.client->Ask(
+                {{"op", "Get"}, {"query", {{"path", "Players/" + w.account.uid + "/User/Experience"}}}});
+            ASSERT_TRUE(Ok(read)) << read.dump();
+            int stored = read["value"]["value"].get<int>();
+            EXPECT_GE(stored, w.acknowledged) << w.account.uid;
+            EXPECT_LE(stored, w.next);
+            w.next = stored;
+        }
+        if (round == kKills) break;
+        // Killed once the writers have had some answers, somewhere in what follows.
+        const int killAfter = 100 + static_cast<int>(rng() % 150);
+        for (auto& w : writers)
+            for (int k = 0; k < 8; ++k) write(w);
+        int answered = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (answered < killAfter && std::chrono::steady_clock::now() < deadline) {
+            for (auto& w : writers) {
+                w.client->Poll();
+                for (auto id : w.client->TakeAnswered()) {
+                    auto answer = w.client->TakeAnswer(id);
+                    auto it = w.sent.find(id);
+                    if (it == w.sent.end()) continue;
+                    ASSERT_TRUE(answer && Ok(*answer)) << (answer ? answer->dump() : "none");
+                    w.acknowledged = std::max(w.acknowledged, it->second);
+                    w.sent.erase(it);
+                    ++answered;
+                    write(w);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_GE(answered, killAfter);
+        ::kill(server->pid(), SIGKILL);
+        server->WaitForExit(30);
+        // Answers that were on their way when it died count too.
         for (auto& w : writers) {
             w.client->Poll();
             for (auto id : w.client->TakeAnswered()) {
                 auto answer = w.client->TakeAnswer(id);
                 auto it = w.sent.find(id);
-                if (it == w.sent.end()) continue;
-                ASSERT_TRUE(answer && Ok(*answer)) << (answer ? answer->dump() : "none");
-                w.acknowledged = std::max(w.acknowledged, it->second);
-                w.sent.erase(it);
-                ++answered;
-                write(w);
+                if (it != w.sent.end() && answer && Ok(*answer))
+                    w.acknowledged = std::max(w.acknowledged, it->second);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_GE(answered, killAfter);
-    ::kill(server->pid(), SIGKILL);
-    server->WaitForExit(30);
-    // Answers that were on their way when it died count too.
-    for (auto& w : writers) {
-        w.client->Poll();
-        for (auto id : w.client->TakeAnswered()) {
-            auto answer = w.client->TakeAnswer(id);
-            auto it = w.sent.find(id);
-            if (it != w.sent.end() && answer && Ok(*answer))
-                w.acknowledged = std::max(w.acknowledged, it->second);
-        }
-    }
-    server.reset();
-    server = std::make_unique<ServerProcess>(args(port));
-    ASSERT_GT(server->WaitForPort(), 0) << server->Output();
-    ASSERT_EQ(BackendPort(*server), port);
-    for (auto& w : writers) {
-        BackendWireClient again(port);
-        ASSERT_TRUE(again.Hello());
-        ASSERT_TRUE(Ok(again.Ask({{"op", "Resume"}, {"session", w.account.session}})));
-        auto read = again.Ask(
-            {{"op", "Get"}, {"query", {{"path", "Players/" + w.account.uid + "/User/Experience"}}}});
-        ASSERT_TRUE(Ok(read)) << read.dump();
-        // The value sent last that was answered, or one sent after it.
-        EXPECT_GE(read["value"]["value"].get<int>(), w.acknowledged) << w.account.uid;
-        EXPECT_LE(read["value"]["value"].get<int>(), w.next);
+        server.reset();
+        server = std::make_unique<ServerProcess>(args(port));
+        ASSERT_GT(server->WaitForPort(), 0) << server->Output();
+        ASSERT_EQ(BackendPort(*server), port);
     }
     EXPECT_EQ(server->Stop(), 0);
     std::filesystem::remove_all(dir);
