@@ -1,8 +1,9 @@
 // The backend in truco-server over loopback TCP, the real binary with its durable commits: the
 // sign-in read of a whole player node, the new player's 112-path creation, saving after a match
 // (20 updates sent at once) and 2,000 connected players sending the presence beat with other
-// updates on top. Latencies are reported as counters (milliseconds) beside the targets; nothing
-// here fails a build.
+// updates on top: on the disk as it is, on a slow disk (each commit waits 4 ms more), and there
+// while one address floods password checks. Latencies are reported as counters (milliseconds)
+// beside the targets; nothing here fails a build.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -51,7 +52,12 @@ void Report(benchmark::State& state, const std::vector<double>& ms, double targe
 class Server {
   public:
     static Server& Get() {
-        static Server server;
+        static Server server(0);
+        return server;
+    }
+    // Each commit waits 4 ms first: a loaded machine's disk, where one synced write takes 3-4 ms.
+    static Server& SlowDisk() {
+        static Server server(4);
         return server;
     }
     int port() const { return port_; }
@@ -76,14 +82,16 @@ class Server {
     }
 
   private:
-    Server() {
-        dir_ = std::filesystem::temp_directory_path() / ("truco-bench-backend-" + std::to_string(getpid()));
+    explicit Server(int commitDelayMs) {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("truco-bench-backend-" + std::to_string(getpid()) + "-" + std::to_string(commitDelayMs));
         std::filesystem::remove_all(dir_);
         process_ = std::make_unique<ServerProcess>(std::vector<std::string>{
             "--bind", "127.0.0.1", "--port", "0", "--backend-port", "0", "--backend-data", dir_.string(),
             "--backend-ops-per-second", "100000", "--backend-max-connections", "6000",
             "--backend-max-connections-per-ip", "6000", "--backend-bytes-per-second", "1e12",
-            "--backend-bytes-burst", "1e12", "--backend-max-pending-bytes-per-ip", "1000000000"});
+            "--backend-bytes-burst", "1e12", "--backend-max-pending-bytes-per-ip", "1000000000",
+            "--backend-commit-delay-ms", std::to_string(commitDelayMs)});
         if (process_->WaitForPort() <= 0) return;
         const std::string marker = "backend listening on 127.0.0.1:";
         for (int i = 0; i < 1500 && port_ == 0; ++i) {
@@ -111,8 +119,7 @@ std::string NextPlayerAddress() {
     int i = created++ / 8;
     return "127.2." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
 }
-std::optional<Player> NewPlayer() {
-    auto& server = Server::Get();
+std::optional<Player> NewPlayer(Server& server = Server::Get()) {
     if (server.port() == 0) return std::nullopt;
     Player p{std::make_unique<BackendWireClient>(server.port(), NextPlayerAddress()), ""};
     if (!p.client->Hello(60)) return std::nullopt;
@@ -215,8 +222,9 @@ BENCHMARK(BM_SavingAfterAMatch)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // 2,000 players online: each sends the presence beat (2 leaves) every 30 s, spread evenly, while
 // 500 other updates a second come from among them. One thread drives every connection; a
-// latency is from the request's send to its answer's arrival.
-void BM_PresenceBeatUnderLoad(benchmark::State& state) {
+// latency is from the request's send to its answer's arrival. With `flooders`, that many more
+// connections of one address keep password checks of unknown e-mails under way all along.
+void PresenceBeat(benchmark::State& state, Server& server, int flooders) {
     const int players = static_cast<int>(state.range(0));
     const double seconds = 30, beatEvery = 30, othersPerSecond = 500;
     rlimit files{};
@@ -226,10 +234,27 @@ void BM_PresenceBeatUnderLoad(benchmark::State& state) {
     std::vector<Player> online;
     online.reserve(static_cast<std::size_t>(players));
     for (int i = 0; i < players; ++i) {
-        auto p = NewPlayer();
+        auto p = NewPlayer(server);
         if (!p) return state.SkipWithError("could not connect and sign in every player");
         online.push_back(std::move(*p));
     }
+    // The flood: each connection keeps a few wrong sign-ins waiting, sent again as answered.
+    constexpr int kChecksInFlight = 8;
+    std::vector<std::unique_ptr<BackendWireClient>> flood;
+    for (int i = 0; i < flooders; ++i) {
+        auto c = std::make_unique<BackendWireClient>(server.port(), "127.0.0.9");
+        if (!c->Hello(60)) return state.SkipWithError("the flooding address could not connect");
+        flood.push_back(std::move(c));
+    }
+    std::size_t checksSent = 0, checksAnswered = 0;
+    auto floodOnce = [&](BackendWireClient& c, int count) {
+        for (int k = 0; k < count; ++k)
+            if (c.Send({{"op", "SignInWithEmail"},
+                        {"email", "nobody" + std::to_string(checksSent) + "@example.com"},
+                        {"password", "wrong password"}}) != 0)
+                ++checksSent;
+    };
+    for (auto& c : flood) floodOnce(*c, kChecksInFlight);
     struct Sent {
         Clock::time_point at;
         bool beat;
@@ -237,9 +262,19 @@ void BM_PresenceBeatUnderLoad(benchmark::State& state) {
     std::vector<std::unordered_map<std::uint64_t, Sent>> pending(online.size());
     std::vector<double> beatMs, otherMs;
     int failures = 0;
-    std::vector<pollfd> fds(online.size());
+    std::vector<pollfd> fds(online.size() + flood.size());
     for (std::size_t i = 0; i < online.size(); ++i) fds[i] = {online[i].client->fd(), POLLIN, 0};
+    for (std::size_t i = 0; i < flood.size(); ++i) fds[online.size() + i] = {flood[i]->fd(), POLLIN, 0};
     auto collect = [&](std::size_t i, Clock::time_point now) {
+        if (i >= online.size()) {
+            auto& f = *flood[i - online.size()];
+            f.Poll();
+            auto answered = f.TakeAnswered();
+            for (auto id : answered) f.TakeAnswer(id);
+            checksAnswered += answered.size();
+            floodOnce(f, static_cast<int>(answered.size()));
+            return;
+        }
         auto& c = *online[i].client;
         c.Poll();
         for (auto id : c.TakeAnswered()) {
@@ -252,7 +287,7 @@ void BM_PresenceBeatUnderLoad(benchmark::State& state) {
         }
     };
     for (auto _ : state) {
-        double cpu0 = Server::Get().CpuSeconds();
+        double cpu0 = server.CpuSeconds();
         auto start = Clock::now();
         auto end =
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -296,6 +331,8 @@ void BM_PresenceBeatUnderLoad(benchmark::State& state) {
             for (auto& m : pending) n += m.size();
             return n;
         };
+        // The flood stops with the players' load; its checks still under way are not waited for.
+        for (auto& f : flood) fds[online.size() + static_cast<std::size_t>(&f - flood.data())].fd = -1;
         while (outstanding() > 0 && Clock::now() < drainEnd) {
             if (poll(fds.data(), fds.size(), 10) > 0) {
                 auto at = Clock::now();
@@ -304,7 +341,7 @@ void BM_PresenceBeatUnderLoad(benchmark::State& state) {
             }
         }
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        double cpu = Server::Get().CpuSeconds() - cpu0;
+        double cpu = server.CpuSeconds() - cpu0;
         state.SetIterationTime(wall);
         state.counters["players"] = players;
         state.counters["updates_per_s"] = static_cast<double>(beatsSent + othersSent) / seconds;
@@ -315,9 +352,28 @@ void BM_PresenceBeatUnderLoad(benchmark::State& state) {
         state.counters["server_cpu_pct"] = 100 * cpu / wall;  // of one core
         state.counters["unanswered"] = static_cast<double>(outstanding());
         state.counters["failures"] = failures;
+        if (flooders > 0) state.counters["checks_per_s"] = static_cast<double>(checksAnswered) / seconds;
     }
 }
+
+void BM_PresenceBeatUnderLoad(benchmark::State& state) {
+    PresenceBeat(state, Server::Get(), 0);
+}
 BENCHMARK(BM_PresenceBeatUnderLoad)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_PresenceBeatOnASlowDisk(benchmark::State& state) {
+    PresenceBeat(state, Server::SlowDisk(), 0);
+}
+BENCHMARK(BM_PresenceBeatOnASlowDisk)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_PresenceBeatOnASlowDiskWhileOneAddressFloodsPasswordChecks(benchmark::State& state) {
+    PresenceBeat(state, Server::SlowDisk(), 32);
+}
+BENCHMARK(BM_PresenceBeatOnASlowDiskWhileOneAddressFloodsPasswordChecks)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

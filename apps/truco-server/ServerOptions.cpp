@@ -157,6 +157,20 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     cli.add_option("--backend-hash-threads", bc.hashThreads,
                    "Threads that hash passwords; 0: half the cores, at most two")
         ->capture_default_str();
+    cli.add_option("--backend-max-read-bytes", bc.maxReadBytes,
+                   "Largest node one backend read or listener report may hold, in bytes of its keys and "
+                   "values; a larger one is refused")
+        ->capture_default_str();
+    // Gets are answered beside the store thread; a few suffice, as each account's wait in turn.
+    bc.readerThreads = 4;
+    cli.add_option("--backend-readers", bc.readerThreads,
+                   "Threads that answer backend reads beside the one that writes (1 to 64)")
+        ->capture_default_str();
+    int commitDelayMs = 0;
+    cli.add_option("--backend-commit-delay-ms", commitDelayMs,
+                   "Milliseconds (0 to 1000) each backend commit waits first, to measure the server as on a "
+                   "slow disk")
+        ->capture_default_str();
     auto* httpPort =
         cli.add_option("--http-port", o.httpPort,
                        "Port of the time page (GET /time answers 200 with a Date header) on --bind, "
@@ -215,9 +229,11 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
                      b.bindAddress + " is not one (give --backend-bind 127.0.0.1)\n";
             return std::nullopt;
         }
-        if (bc.opsPerSecond <= 0 || bc.maxListeners == 0) {
+        if (bc.opsPerSecond <= 0 || bc.maxListeners == 0 || bc.maxReadBytes == 0) {
             exitCode = 2;
-            output = "--backend-ops-per-second and --backend-max-listeners must be positive\n";
+            output =
+                "--backend-ops-per-second, --backend-max-listeners and --backend-max-read-bytes must be "
+                "positive\n";
             return std::nullopt;
         }
         if (b.maxPendingBytes == 0 || b.maxPendingBytesPerAddress == 0 || b.frameTimeout <= 0 ||
@@ -241,6 +257,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         al.passwordResets = {resetsPerHour / 3600, std::max(1.0, resetsPerHour)};
         al.resetMails = al.passwordResets;
         al.passwordChecks = {checksPerMinute / 60, std::max(1.0, checksPerMinute / 3)};
+        if (bc.readerThreads < 1 || bc.readerThreads > 64 || commitDelayMs < 0 || commitDelayMs > 1000) {
+            exitCode = 2;
+            output = "--backend-readers must be 1 to 64 and --backend-commit-delay-ms 0 to 1000\n";
+            return std::nullopt;
+        }
+        bc.commitDelay = std::chrono::milliseconds(commitDelayMs);
     }
     o.timePage = httpPort->count() > 0;
     c.strict = !permissive;

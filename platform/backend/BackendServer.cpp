@@ -21,6 +21,9 @@ std::optional<std::string> TextField(const Json& request, const char* name) {
 }
 }  // namespace
 
+// The longest updates wait for their group's commit while requests keep coming (seconds).
+constexpr double kMaxGroupWait = 0.005;
+
 // An app has one writer per account on a link; more is a peer playing games.
 constexpr std::size_t kMaxThrottledWriters = 16;
 
@@ -75,7 +78,9 @@ BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
 }
 
 BackendServer::~BackendServer() {
+    readers_.reset();
     worker_.reset();
+    CommitWaiting();
 }
 
 bool BackendServer::Open(std::string* error) {
@@ -88,6 +93,8 @@ bool BackendServer::Open(std::string* error) {
     }
     database_ = std::make_unique<DatabaseCore>(settings_.dataDir / "database.sqlite", true);
     database_->SetPlayerLeafQuota(settings_.maxPlayerLeaves);
+    database_->SetMaxReadBytes(settings_.maxReadBytes);
+    database_->SetCommitDelay(settings_.commitDelay);
     database_->SetEconomyAudit([this] {
         if (settings_.nowSeconds) return settings_.nowSeconds();
         return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
@@ -95,6 +102,8 @@ bool BackendServer::Open(std::string* error) {
                                              .count());
     });
     if (!database_->Open(error)) return false;
+    if (settings_.readerThreads > 0)
+        readers_ = std::make_unique<StoreReaders>(database_->file(), settings_.readerThreads);
     AuthCoreOptions options;
     options.accountsFile = settings_.dataDir / "accounts.sqlite";
     options.outboxDir = settings_.dataDir / "outbox";
@@ -159,6 +168,17 @@ void BackendServer::Received(ConnectionId id, std::uint8_t opcode, std::span<con
         return;
     }
     Handle(c, *message);
+    // Under a load that never lets the store catch up, the updates waiting still commit soon.
+    if (database_->groupSize() == 0) {
+        groupSince_.reset();
+    } else {
+        double now = settings_.clock();
+        if (!groupSince_) groupSince_ = now;
+        if (now - *groupSince_ >= kMaxGroupWait) {
+            groupSince_.reset();
+            CommitWaiting();
+        }
+    }
 }
 
 void BackendServer::Drain(const ConnPtr& c) {
@@ -240,7 +260,11 @@ void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std
     QuerySpec query = wire::DecodeQuery(request.contains("query") ? request["query"] : request);
     if (op == "Get") {
         std::string error;
-        auto snapshot = database_->Get(who, query, &error);
+        bool elsewhere = false;
+        // A read of a few rows is answered here at once, in turn; a larger one goes to a reader.
+        auto snapshot = database_->Get(
+            who, query, &error, readers_ ? std::max<std::size_t>(settings_.readHereBytes, 1) : 0, &elsewhere);
+        if (elsewhere) return ReadElsewhere(c, id, query);
         if (!snapshot) return SendFail(*c, id, error);
         return SendOk(*c, id, wire::EncodeSnapshot(*snapshot));
     }
@@ -301,9 +325,51 @@ void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std
             if (mark->seq == it->second) c->throttled.erase(it);
         }
     }
-    if (auto failure = database_->Apply(who, writes, mark ? &*mark : nullptr))
-        return SendFail(*c, id, *failure);
-    SendOk(*c, id);
+    // Answered once the update's group is on disk (CommitWaiting).
+    std::weak_ptr<Connection> weak = c;
+    database_->Submit(who, writes, mark, [this, weak, id](std::optional<std::string> failure) {
+        auto conn = weak.lock();
+        if (!conn) return;
+        if (failure) return SendFail(*conn, id, *failure);
+        SendOk(*conn, id);
+    });
+}
+
+void BackendServer::ReadElsewhere(const ConnPtr& c, std::uint64_t id, const QuerySpec& query) {
+    c->busy = true;
+    // Another account's reads take turns with this one's, whoever asks more.
+    std::string key = c->uid.empty() ? "@" + c->address : c->uid;
+    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<Connection> weak = c;
+    auto post = outlet_.post;
+    std::size_t maxBytes = database_->maxReadBytes();
+    readers_->Run(
+        key, [this, alive, weak, post, id, query, maxBytes](JsonStore* store, const std::string& openError) {
+            std::string error = openError;
+            std::optional<Snapshot> snapshot;
+            if (store) snapshot = DatabaseCore::ReadSnapshot(*store, query, maxBytes, &error);
+            // The answer is encoded here, off the store thread.
+            rooms::SharedFrame frame;
+            if (snapshot) {
+                frame = wire::MakeFrame(wire::kOk, {{"id", id}, {"value", wire::EncodeSnapshot(*snapshot)}});
+            } else {
+                Json body = wire::EncodeFailure({error, {{1, error}}});
+                body["id"] = id;
+                frame = wire::MakeFrame(wire::kFail, body);
+            }
+            post([this, alive, weak, frame = std::move(frame)] {
+                if (alive.expired()) return;
+                auto conn = weak.lock();
+                if (!conn) return;
+                if (!conn->closed) outlet_.send(conn->id, frame);
+                conn->busy = false;
+                Drain(conn);
+            });
+        });
+}
+
+void BackendServer::CommitWaiting() {
+    if (database_) database_->CommitGroup();
 }
 
 void BackendServer::Listen(const ConnPtr& c, std::uint64_t id, const Json& request) {

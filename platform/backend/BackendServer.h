@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/DatabaseCore.h"
 #include "platform/rooms/AddressLimits.h"
+#include "platform/backend/StoreReaders.h"
 
 namespace platform::backend {
 
@@ -40,6 +42,16 @@ struct BackendServerSettings {
     // Threads that hash passwords; 0: half the cores, at most two, as each argon2id hash holds
     // 64 MiB while it runs.
     std::size_t hashThreads = 0;
+    // Of one read's keys and values (a Get, a listener's report): many times the fullest player
+    // node, far below what would stall the store for others; 0: no limit.
+    std::size_t maxReadBytes = 256 * 1024;
+    std::chrono::microseconds commitDelay{0};  // before each commit: a slow disk, for measurements
+    // Threads that answer Gets on connections of their own beside the store thread; 0: the store
+    // thread reads too (in-process hosts, whose outlets answer on one thread).
+    std::size_t readerThreads = 0;
+    // A Get of more than this goes to a reader; smaller ones cost the store thread less than
+    // handing them over would.
+    std::size_t readHereBytes = 16 * 1024;
 };
 
 // The backend's network service without a transport: one Hello, then requests answered once each
@@ -68,6 +80,9 @@ class BackendServer {
     void Connected(ConnectionId id, std::string address);
     void Received(ConnectionId id, std::uint8_t opcode, std::span<const std::uint8_t> body);
     void Disconnected(ConnectionId id);
+    // Commits the updates received since the last call together (one transaction, one sync) and
+    // only then answers them. The transport calls it whenever no received frame waits to be handled.
+    void CommitWaiting();
 
     // A write of the operators' tools, relative to the root; its listeners hear it like any other.
     std::optional<std::string> OperatorUpdate(const UpdateMap& values);
@@ -89,6 +104,9 @@ class BackendServer {
     void HandleAuth(const ConnPtr& c, std::uint64_t id, const std::string& op, const Json& request);
     void HandleDatabase(const ConnPtr& c, std::uint64_t id, const std::string& op, const Json& request);
     void Listen(const ConnPtr& c, std::uint64_t id, const Json& request);
+    // A Get (its rules checked) answered by a reader thread; the connection's next requests wait
+    // for it.
+    void ReadElsewhere(const ConnPtr& c, std::uint64_t id, const QuerySpec& query);
     void Drain(const ConnPtr& c);
     bool TakeToken(Connection& c);
     static std::optional<std::pair<std::string, std::int64_t>> JournalWriter(const Connection& c,
@@ -116,7 +134,9 @@ class BackendServer {
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     KeyedLimiter creations_, resets_, resetMails_, checks_;
     std::map<std::string, int> checksInFlight_;  // by client address
-    std::unique_ptr<BackgroundWorker> worker_;   // last: joined before the rest goes away
+    std::optional<double> groupSince_;  // when the open group took its first update
+    std::unique_ptr<StoreReaders> readers_;
+    std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
 };
 
 }  // namespace platform::backend

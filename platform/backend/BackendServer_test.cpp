@@ -29,6 +29,9 @@ struct ServerTest : ::testing::Test {
     std::condition_variable posted;
     std::deque<std::function<void()>> jobs;
     std::uint64_t nextRequest = 1;
+    std::chrono::microseconds commitDelay{0};
+    std::size_t maxReadBytes = 0;
+    std::size_t readerThreads = 0;
     std::unique_ptr<BackendServer> server = Make();
 
     std::unique_ptr<BackendServer> Make() {
@@ -43,6 +46,10 @@ struct ServerTest : ::testing::Test {
         s.maxUpdatePaths = 4;
         s.maxUpdateBytes = 100;
         s.maxPlayerLeaves = 3;
+        s.commitDelay = commitDelay;
+        if (maxReadBytes) s.maxReadBytes = maxReadBytes;
+        s.readerThreads = readerThreads;
+        s.readHereBytes = 16;
         BackendServer::Outlet outlet;
         outlet.send = [this](Id id, rooms::SharedFrame frame) {
             rooms::FrameDecoder decoder(wire::kMaxFrame);
@@ -68,6 +75,7 @@ struct ServerTest : ::testing::Test {
     void Raw(Id id, std::uint8_t opcode, const std::string& text) {
         server->Received(id, opcode,
                          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        server->CommitWaiting();
     }
     Id Connect(Id id, const std::string& address = "127.0.0.1") {
         server->Connected(id, address);
@@ -102,6 +110,7 @@ struct ServerTest : ::testing::Test {
             jobs.pop_front();
             lock.unlock();
             job();
+            server->CommitWaiting();
         }
     }
     // Runs posted jobs until `done` holds (or half a minute passed).
@@ -618,6 +627,237 @@ TEST_F(ServerTest, JournaledWritesTurnedAwayByTheRateLimitAreNotOvertakenByTheir
     auto season =
         Ask(a, {{"op", "Get"}, {"query", {{"path", "Players/" + uid + "/Season"}}}}).second["value"]["value"];
     for (int seq = 1; seq <= 30; ++seq) EXPECT_EQ(season[std::to_string(seq)]["Tokens"], seq) << seq;
+}
+
+}  // namespace
+}  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+// Requests as a transport hands them over while the store is busy: received, not yet committed.
+struct GroupCommitTest : ServerTest {
+    std::uint64_t Send(Id id, Json request) {
+        std::uint64_t rid = nextRequest++;
+        request["id"] = rid;
+        std::string text = request.dump();
+        server->Received(id, wire::kRequest,
+                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return rid;
+    }
+    std::optional<std::pair<std::uint8_t, Json>> AnswerOf(Id id, std::uint64_t rid) {
+        for (auto& [op, body] : inbox[id])
+            if ((op == wire::kOk || op == wire::kFail) && body["id"] == rid) return std::make_pair(op, body);
+        return std::nullopt;
+    }
+    std::uint64_t Commits() { return server->database().store()->commitCount(); }
+};
+
+TEST_F(GroupCommitTest, UpdatesWaitingTogetherCommitInOneTransactionAndAreAnsweredAfterIt) {
+    commitDelay = std::chrono::milliseconds(4);
+    server.reset();
+    server = Make();
+    Id a = Connect(1), b = Connect(2);
+    std::string ua = "Players/" + SignIn(a), ub = "Players/" + SignIn(b);
+    auto set = [](const std::string& path, Json value, Json extra = Json::object()) {
+        Json request = {{"op", "Set"}, {"query", {{"path", path}}}, {"value", std::move(value)}};
+        request.update(extra);
+        return request;
+    };
+    auto journal = [](std::uint64_t seq) { return Json{{"installation", "device-1"}, {"seq", seq}}; };
+    std::uint64_t before = Commits();
+    struct Sent {
+        const char* name;
+        Id id;
+        std::uint64_t rid;
+        bool ok;
+    };
+    std::vector<Sent> sent = {
+        {"a's level", a, Send(a, set(ua + "/User/Level", 2)), true},
+        {"b's level", b, Send(b, set(ub + "/User/Level", 5)), true},
+        // Refused on its own: another player's node, then a node over its quota of 3 leaves.
+        {"a into b's node", a, Send(a, set(ub + "/User/Level", 99)), false},
+        {"b over its quota", b, Send(b, set(ub + "/Much", Json{{"x", 1}, {"y", 2}, {"z", 3}})), false},
+        {"a's coins, journaled", a, Send(a, set(ua + "/Currencies/Coins", 7, journal(1))), true},
+        // The same journaled write again, inside the same group: acknowledged, applied once.
+        {"a's coins again", a, Send(a, set(ua + "/Currencies/Coins", 70, journal(1))), true},
+        {"b's coins", b, Send(b, set(ub + "/Currencies/Coins", 3)), true},
+    };
+    for (auto& s : sent) EXPECT_FALSE(AnswerOf(s.id, s.rid)) << s.name << " answered before its commit";
+    EXPECT_EQ(Commits(), before);
+
+    server->CommitWaiting();
+    EXPECT_EQ(Commits(), before + 1) << "one transaction, one sync for the whole group";
+    for (auto& s : sent) {
+        auto answer = AnswerOf(s.id, s.rid);
+        ASSERT_TRUE(answer) << s.name;
+        EXPECT_EQ(answer->first, s.ok ? wire::kOk : wire::kFail) << s.name << ": " << answer->second.dump();
+    }
+    auto read = [&](Id id, const std::string& path) {
+        return Ask(id, {{"op", "Get"}, {"query", {{"path", path}}}}).second["value"]["value"];
+    };
+    EXPECT_EQ(read(a, ua + "/User/Level"), 2);
+    EXPECT_EQ(read(b, ub + "/User/Level"), 5);
+    EXPECT_EQ(read(b, ub + "/Much"), Json());
+    EXPECT_EQ(read(a, ua + "/Currencies/Coins"), 7);
+    EXPECT_EQ(read(b, ub + "/Currencies/Coins"), 3);
+    EXPECT_EQ(server->database().store()->AppliedSequence("device-1/" + ua.substr(8)), 1);
+}
+
+TEST_F(GroupCommitTest, AReadOfAWaitingWriteCommitsItFirstAndOthersReadWithoutIt) {
+    Id a = Connect(1), b = Connect(2);
+    std::string ua = "Players/" + SignIn(a), ub = "Players/" + SignIn(b);
+    std::uint64_t before = Commits();
+    auto write = Send(a, {{"op", "Set"}, {"query", {{"path", ua + "/User/Level"}}}, {"value", 4}});
+    // Another account's read does not see the group and does not end it.
+    auto other = Send(b, {{"op", "Get"}, {"query", {{"path", ub}}}});
+    ASSERT_TRUE(AnswerOf(b, other));
+    EXPECT_EQ(Commits(), before);
+    EXPECT_FALSE(AnswerOf(a, write));
+    // The writer's own read sees its write, committed and answered first.
+    auto own = Send(a, {{"op", "Get"}, {"query", {{"path", ua + "/User/Level"}}}});
+    EXPECT_EQ(Commits(), before + 1);
+    ASSERT_TRUE(AnswerOf(a, write));
+    auto answer = AnswerOf(a, own);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->second["value"]["value"], 4);
+}
+
+TEST_F(GroupCommitTest, AGroupIsCommittedOnceItHoldsItsMost) {
+    // Connections enough that their requests' buckets let every update through at once.
+    std::vector<std::pair<Id, std::string>> players;
+    for (Id id = 1; id <= 8; ++id) {
+        Connect(id);
+        players.emplace_back(id, "Players/" + SignIn(id));
+    }
+    std::uint64_t before = Commits();
+    std::uint64_t last = 0;
+    for (std::size_t i = 0; i < DatabaseCore::kMaxGroup; ++i) {
+        EXPECT_EQ(Commits(), before) << i;
+        auto& [id, node] = players[i % players.size()];
+        last = Send(id, {{"op", "Set"}, {"query", {{"path", node + "/User/Level"}}}, {"value", i}});
+    }
+    EXPECT_EQ(Commits(), before + 1);
+    EXPECT_TRUE(AnswerOf(players[(DatabaseCore::kMaxGroup - 1) % players.size()].first, last));
+}
+
+TEST_F(GroupCommitTest, UpdatesWaitNoLongerThanAFewMillisecondsWhileOtherRequestsKeepComing) {
+    Id a = Connect(1), b = Connect(2);
+    std::string ua = "Players/" + SignIn(a), ub = "Players/" + SignIn(b);
+    std::uint64_t before = Commits();
+    auto write = Send(a, {{"op", "Set"}, {"query", {{"path", ua + "/User/Level"}}}, {"value", 4}});
+    clock += 0.001;
+    Send(b, {{"op", "Get"}, {"query", {{"path", ub}}}});
+    EXPECT_FALSE(AnswerOf(a, write));
+    clock += 0.01;
+    Send(b, {{"op", "Get"}, {"query", {{"path", ub}}}});
+    EXPECT_EQ(Commits(), before + 1);
+    EXPECT_TRUE(AnswerOf(a, write));
+}
+
+}  // namespace
+}  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+TEST_F(ServerTest, AReadOrListenerOfANodePastTheReadBoundIsRefusedWithTheReason) {
+    maxReadBytes = 64;
+    server.reset();
+    server = Make();
+    Id a = Connect(1);
+    std::string me = "Players/" + SignIn(a);
+    const std::string refusal = "node too large to read (at most 64 bytes)";
+    auto listen = [&](const std::string& path) {
+        auto answer = Ask(a, {{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", path}}}});
+        EXPECT_EQ(answer.first, wire::kOk);
+        return Take(a);
+    };
+    ASSERT_EQ(Ask(a, {{"op", "Set"}, {"query", {{"path", me + "/User/Level"}}}, {"value", 3}}).first,
+              wire::kOk);
+    // A listener on the node while it is small, which then grows past the bound.
+    auto first = listen(me);
+    ASSERT_EQ(first.first, wire::kEvent);
+    EXPECT_FALSE(first.second.contains("error"));
+    ASSERT_EQ(server->database().ListenerCount(a), 1u);
+    std::string long30(30, 'x');
+    ASSERT_EQ(Ask(a, {{"op", "Update"},
+                      {"query", {{"path", me + "/User"}}},
+                      {"values", {{"NickName", long30}, {"OnlineStats/PlayingRoomID", long30}}}})
+                  .first,
+              wire::kOk);
+    auto grown = Take(a);
+    ASSERT_EQ(grown.first, wire::kEvent);
+    EXPECT_EQ(grown.second.value("error", ""), refusal);
+    EXPECT_EQ(server->database().ListenerCount(a), 0u);
+
+    EXPECT_EQ(MessageOf(Ask(a, {{"op", "Get"}, {"query", {{"path", me}}}})), refusal);
+    auto late = listen(me);
+    ASSERT_EQ(late.first, wire::kEvent);
+    EXPECT_EQ(late.second.value("error", ""), refusal);
+    EXPECT_EQ(server->database().ListenerCount(a), 0u);
+    // A part of it within the bound still reads, and the connection stays.
+    auto part = Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/NickName"}}}});
+    ASSERT_EQ(part.first, wire::kOk);
+    EXPECT_EQ(part.second["value"]["value"], long30);
+    EXPECT_FALSE(closed.count(a));
+}
+
+}  // namespace
+}  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+TEST_F(ServerTest, ReadsOnReaderThreadsAnswerAsTheStoreThreadDoesAndSeeEarlierWrites) {
+    for (std::size_t readers : {0, 2}) {
+        SCOPED_TRACE(readers);
+        server.reset();
+        std::filesystem::remove_all(world.persistentDataPath() / "server");
+        readerThreads = readers;
+        maxReadBytes = 150;
+        server = Make();
+        Id a = Connect(1), b = Connect(2);
+        std::string me = "Players/" + SignIn(a);
+        SignIn(b);
+        auto set = [&](const std::string& leaf, Json value) {
+            return Json{
+                {"op", "Set"}, {"query", {{"path", me + "/User/" + leaf}}}, {"value", std::move(value)}};
+        };
+        ASSERT_EQ(Ask(a, set("Level", 6)).first, wire::kOk);
+        ASSERT_EQ(Ask(a, set("NickName", std::string(30, 'x'))).first, wire::kOk);
+        ASSERT_EQ(Ask(a, set("OnlineStats/PlayingRoomID", std::string(30, 'y'))).first, wire::kOk);
+        // Sent together: the Get (more than is read on the store thread) sees the writes before it
+        // and not the one behind it, which waits for its answer.
+        auto send = [&](Json request) {
+            request["id"] = nextRequest++;
+            Raw(a, wire::kRequest, request.dump());
+            return request["id"];
+        };
+        auto first = send({{"op", "Get"}, {"query", {{"path", me + "/User"}}}});
+        auto behind = send(set("OnlineStats/PlayingRoomID", std::string(30, 'z')));
+        auto read = Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/OnlineStats/PlayingRoomID"}}}});
+        EXPECT_EQ(read.second["value"]["value"], std::string(30, 'z'));
+        std::vector<Json> answers;
+        for (auto& [op, body] : inbox[a]) answers.push_back(body);
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers[0]["id"], first);
+        EXPECT_EQ(answers[0]["value"]["value"],
+                  Json({{"Level", 6},
+                        {"NickName", std::string(30, 'x')},
+                        {"OnlineStats", {{"PlayingRoomID", std::string(30, 'y')}}}}));
+        EXPECT_EQ(answers[1]["id"], behind);
+        inbox[a].clear();
+        EXPECT_EQ(MessageOf(Ask(b, {{"op", "Get"}, {"query", {{"path", me + "/Currencies"}}}})),
+                  AccessRules::kDenied);
+        ASSERT_EQ(Ask(a, set("NickName", std::string(60, 'x'))).first, wire::kOk);
+        ASSERT_EQ(Ask(a, set("OnlineStats/PlayingRoomID", std::string(90, 'y'))).first, wire::kOk);
+        EXPECT_EQ(MessageOf(Ask(a, {{"op", "Get"}, {"query", {{"path", me}}}})),
+                  "node too large to read (at most 150 bytes)");
+        EXPECT_EQ(Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/Level"}}}}).second["value"]["value"],
+                  6);
+        EXPECT_FALSE(closed.count(a));
+    }
 }
 
 }  // namespace

@@ -493,7 +493,10 @@ struct BackendTcpServer::Impl {
     std::thread ioThread;
     std::mutex postMutex;
     bool posting = true;
-    std::unique_ptr<BackgroundWorker> store = std::make_unique<BackgroundWorker>();
+    // Whatever updates came in while the store was busy commit together once it has caught up.
+    std::unique_ptr<BackgroundWorker> store = std::make_unique<BackgroundWorker>(1, [this] {
+        if (core) core->CommitWaiting();
+    });
 };
 
 BackendTcpServer::BackendTcpServer(BackendTcpSettings tcp, BackendServerSettings core)

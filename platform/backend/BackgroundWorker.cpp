@@ -4,7 +4,7 @@
 
 namespace platform::backend {
 
-BackgroundWorker::BackgroundWorker(std::size_t threads) {
+BackgroundWorker::BackgroundWorker(std::size_t threads, std::function<void()> idle) : idle_(std::move(idle)) {
     for (std::size_t i = 0; i < std::max<std::size_t>(1, threads); ++i)
         threads_.emplace_back([this] { Loop(); });
 }
@@ -37,6 +37,13 @@ void BackgroundWorker::Loop() {
             jobs_.pop_front();
         }
         job();
+        if (!idle_) continue;
+        bool empty = false;
+        {
+            std::lock_guard lock(mutex_);
+            empty = jobs_.empty();
+        }
+        if (empty) idle_();
     }
 }
 

@@ -13,7 +13,8 @@ namespace platform::backend {
 // queued jobs and joins.
 class BackgroundWorker {
   public:
-    explicit BackgroundWorker(std::size_t threads = 1);
+    // `idle`, when given, runs on the thread each time a job leaves the queue empty (one thread).
+    explicit BackgroundWorker(std::size_t threads = 1, std::function<void()> idle = {});
     ~BackgroundWorker();
     BackgroundWorker(const BackgroundWorker&) = delete;
     BackgroundWorker& operator=(const BackgroundWorker&) = delete;
@@ -26,6 +27,7 @@ class BackgroundWorker {
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
+    std::function<void()> idle_;
     std::vector<std::thread> threads_;
 };
 

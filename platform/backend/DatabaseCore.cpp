@@ -1,6 +1,7 @@
 #include "platform/backend/DatabaseCore.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "platform/backend/QueryEval.h"
@@ -9,6 +10,15 @@
 
 namespace platform::backend {
 namespace {
+// What a node's rows hold: its keys and scalar values as text.
+size_t LeafBytes(const Json& node) {
+    if (node.is_null()) return 0;
+    if (!node.is_object()) return node.dump().size();
+    size_t n = 0;
+    for (auto& [key, child] : node.items()) n += key.size() + 1 + LeafBytes(child);
+    return n;
+}
+
 size_t CountLeaves(const Json& node) {
     if (node.is_null()) return 0;
     if (!node.is_object()) return 1;
@@ -36,6 +46,14 @@ DatabaseCore::DatabaseCore(std::filesystem::path file, bool durable)
 
 DatabaseCore::~DatabaseCore() {
     for (auto& [id, l] : listeners_) l->removed = true;
+    // What was submitted is kept; its answers go nowhere.
+    for (auto& staged : group_) staged.done = {};
+    CommitGroup();
+}
+
+void DatabaseCore::SetCommitDelay(std::chrono::microseconds delay) {
+    commitDelay_ = delay;
+    if (store_) store_->SetCommitDelay(delay);
 }
 
 bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
@@ -44,6 +62,7 @@ bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
             engine::Paths::EnsureDirectory(file_.parent_path());
             auto store = std::make_unique<JsonStore>(file_, durable_);
             if (auditClock_) store->EnableAudit();
+            store->SetCommitDelay(commitDelay_);
             store_ = std::move(store);
             openError_.clear();
             openFault_ = StoreFault::None;
@@ -61,10 +80,13 @@ bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
     return store_ != nullptr;
 }
 
-std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* error) {
+std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* error, std::size_t maxBytes) {
     if (!Open(error)) return std::nullopt;
     try {
-        return store_->Read(path);
+        return store_->Read(path, maxBytes);
+    } catch (const ReadTooLarge& e) {
+        *error = e.what();
+        return std::nullopt;
     } catch (const std::exception& e) {
         *error = std::string("database read failed: ") + e.what();
         engine::Log::Error("backend: {}", *error);
@@ -72,18 +94,46 @@ std::optional<Json> DatabaseCore::ReadNode(const DbPath& path, std::string* erro
     }
 }
 
-std::optional<Snapshot> DatabaseCore::Get(const Identity& who, const QuerySpec& query, std::string* error) {
-    if (!query.pathError.empty()) {
-        *error = query.pathError;
+std::optional<std::string> DatabaseCore::BeginRead(const Identity& who, const QuerySpec& query) {
+    if (!query.pathError.empty()) return query.pathError;
+    if (!AccessRules::CanRead(who, query.path)) return std::string(AccessRules::kDenied);
+    CommitBeforeReading(query.path);
+    return std::nullopt;
+}
+
+std::optional<Snapshot> DatabaseCore::Get(const Identity& who, const QuerySpec& query, std::string* error,
+                                          std::size_t hereBytes, bool* elsewhere) {
+    if (auto refused = BeginRead(who, query)) {
+        *error = *refused;
         return std::nullopt;
     }
-    if (!AccessRules::CanRead(who, query.path)) {
-        *error = AccessRules::kDenied;
+    if (!Open(error)) return std::nullopt;
+    return ReadSnapshot(*store_, query, maxReadBytes_, error, hereBytes, elsewhere);
+}
+
+std::optional<Snapshot> DatabaseCore::ReadSnapshot(JsonStore& store, const QuerySpec& query,
+                                                   std::size_t maxBytes, std::string* error,
+                                                   std::size_t hereBytes, bool* elsewhere) {
+    // A query reads the whole node to order it (a ranking grows with the players), so only what it
+    // returns is bounded.
+    std::size_t rawBytes = query.IsQuery() ? 0 : maxBytes;
+    bool cut = hereBytes > 0 && (rawBytes == 0 || hereBytes < rawBytes);
+    if (cut) rawBytes = hereBytes;
+    try {
+        Json node = store.Read(query.path, rawBytes);
+        Snapshot snapshot = MakeSnapshot(query, node);
+        if (query.IsQuery() && maxBytes > 0 && LeafBytes(snapshot.Value()) > maxBytes)
+            throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
+        return snapshot;
+    } catch (const ReadTooLarge& e) {
+        if (cut && elsewhere) *elsewhere = true;
+        *error = e.what();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        *error = std::string("database read failed: ") + e.what();
+        engine::Log::Error("backend: {}", *error);
         return std::nullopt;
     }
-    auto node = ReadNode(query.path, error);
-    if (!node) return std::nullopt;
-    return MakeSnapshot(query, *node);
 }
 
 std::optional<std::string> DatabaseCore::PrepareUpdate(const QuerySpec& base, const UpdateMap& values,
@@ -131,10 +181,62 @@ std::optional<std::string> DatabaseCore::PrepareRemove(const QuerySpec& at, std:
 
 std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::vector<DbWrite>& writes,
                                                const JsonStore::SequenceMark* mark) {
-    if (writes.empty()) return std::nullopt;
+    std::optional<std::string> result;
+    Submit(who, writes, mark ? std::optional(*mark) : std::nullopt,
+           [&result](std::optional<std::string> failure) { result = std::move(failure); });
+    CommitGroup();
+    return result;
+}
+
+void DatabaseCore::Submit(const Identity& who, const std::vector<DbWrite>& writes,
+                          std::optional<JsonStore::SequenceMark> mark, Done done) {
+    Staged staged{{}, std::nullopt, std::move(done)};
+    bool applied = false;
+    if (!writes.empty()) {
+        staged.failure = ApplyOne(who, writes, mark ? &*mark : nullptr, &applied);
+        if (applied) staged.writes = writes;
+    }
+    group_.push_back(std::move(staged));
+    if (group_.size() >= kMaxGroup) CommitGroup();
+}
+
+void DatabaseCore::CommitGroup() {
+    if (group_.empty()) return;
+    std::vector<Staged> staged = std::move(group_);
+    group_.clear();
+    std::optional<std::string> lost;
+    if (store_ && store_->grouping()) {
+        lost = store_->CommitGroup();
+        if (lost) engine::Log::Error("backend: {}", *lost);
+    }
+    if (!lost) {
+        std::vector<DbWrite> written;
+        for (auto& s : staged) std::move(s.writes.begin(), s.writes.end(), std::back_inserter(written));
+        Notify(written);
+    }
+    for (auto& s : staged) {
+        if (!s.done) continue;
+        s.done(s.failure ? s.failure : lost);
+    }
+}
+
+void DatabaseCore::CommitBeforeReading(const DbPath& path) {
+    for (auto& s : group_)
+        for (auto& w : s.writes)
+            if (w.path.Overlaps(path)) return CommitGroup();
+}
+
+std::optional<std::string> DatabaseCore::ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
+                                                  const JsonStore::SequenceMark* mark, bool* applied) {
     std::string error;
+    if (!Open(&error)) return error;
+    try {
+        store_->BeginGroup();
+    } catch (const std::exception& e) {
+        engine::Log::Error("backend: a write could not begin: {}", e.what());
+        return std::string("database write failed: ") + e.what();
+    }
     if (mark) {
-        if (!Open(&error)) return error;
         try {
             if (store_->AppliedSequence(mark->writer) >= mark->seq) return std::nullopt;
         } catch (const std::exception& e) {
@@ -143,7 +245,6 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
         }
     }
     if (auto denied = AccessRules::CheckWritePaths(who, writes)) return denied;
-    if (!Open(&error)) return error;
     std::optional<std::string> failure;
     try {
         auto guarded = AccessRules::GuardedNodes(who, writes);
@@ -196,9 +297,8 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
         failure = std::string("database write failed: ") + e.what();
         engine::Log::Error("backend: {}", *failure);
     }
-    if (failure) return failure;
-    Notify(writes);
-    return std::nullopt;
+    if (!failure) *applied = true;
+    return failure;
 }
 
 ListenerHandle DatabaseCore::Listen(std::uint64_t owner, IdentitySource identity, const QuerySpec& query,
@@ -214,6 +314,7 @@ ListenerHandle DatabaseCore::Listen(std::uint64_t owner, IdentitySource identity
         listener->sink({Snapshot(), query.pathError});
         return listener->id;
     }
+    CommitBeforeReading(query.path);
     listeners_[listener->id] = listener;
     Refresh(listener, true);
     return listener->id;
@@ -228,6 +329,7 @@ bool DatabaseCore::Off(ListenerHandle handle) {
 }
 
 void DatabaseCore::Recheck(std::uint64_t owner) {
+    CommitGroup();
     std::vector<std::shared_ptr<Listener>> mine;
     for (auto& [id, l] : listeners_)
         if (l->owner == owner) mine.push_back(l);
@@ -268,19 +370,23 @@ void DatabaseCore::Notify(const std::vector<DbWrite>& writes) {
 void DatabaseCore::Refresh(const std::shared_ptr<Listener>& l, bool initial) {
     std::string error;
     std::optional<Json> node;
+    // As in ReadSnapshot, a query's node is read whole and what it reports is bounded.
+    const bool query = l->query.IsQuery();
     if (!AccessRules::CanRead(l->identity(), l->query.path))
         error = AccessRules::kDenied;
     else
-        node = ReadNode(l->query.path, &error);
-    if (!node) {
+        node = ReadNode(l->query.path, &error, query ? 0 : maxReadBytes_);
+    auto cancel = [&](const std::string& why) {
         // A listener that cannot read is cancelled after its one error report.
         l->removed = true;
         listeners_.erase(l->id);
-        l->sink({Snapshot(), error});
-        return;
-    }
+        l->sink({Snapshot(), why});
+    };
+    if (!node) return cancel(error);
     if (l->kind == ListenerKind::Value) {
         Snapshot snapshot = MakeSnapshot(l->query, *node);
+        if (query && maxReadBytes_ > 0 && LeafBytes(snapshot.Value()) > maxReadBytes_)
+            return cancel("node too large to read (at most " + std::to_string(maxReadBytes_) + " bytes)");
         if (!initial && snapshot.Value() == l->lastValue) return;
         l->lastValue = snapshot.Value();
         l->sink({std::move(snapshot), {}});

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -53,8 +54,21 @@ class DatabaseCore {
                                                  std::vector<DbWrite>& out);
     static std::optional<std::string> PrepareRemove(const QuerySpec& at, std::vector<DbWrite>& out);
 
-    // One read under `who`'s rules: the snapshot, or nullopt with the error text.
-    std::optional<Snapshot> Get(const Identity& who, const QuerySpec& query, std::string* error);
+    // One read under `who`'s rules: the snapshot, or nullopt with the error text. With
+    // `hereBytes`, a read of more is not finished here but `elsewhere` set, for ReadSnapshot on
+    // another connection to the store.
+    std::optional<Snapshot> Get(const Identity& who, const QuerySpec& query, std::string* error,
+                                std::size_t hereBytes = 0, bool* elsewhere = nullptr);
+
+    // A read done elsewhere: BeginRead checks the query and `who`'s rules and commits the group
+    // first when it holds a write the read would see; nullopt when the read may go ahead, else the
+    // refusal. ReadSnapshot then reads on any thread, with its own store, refusing a snapshot past
+    // `maxBytes` (0: no limit); `hereBytes` and `elsewhere` as for Get.
+    std::optional<std::string> BeginRead(const Identity& who, const QuerySpec& query);
+    static std::optional<Snapshot> ReadSnapshot(JsonStore& store, const QuerySpec& query,
+                                                std::size_t maxBytes, std::string* error,
+                                                std::size_t hereBytes = 0, bool* elsewhere = nullptr);
+    std::size_t maxReadBytes() const { return maxReadBytes_; }
 
     // Applies the writes as one transaction under `who`'s rules, then reports to the listeners
     // they touch. nullopt when committed, else the failure text.
@@ -62,6 +76,27 @@ class DatabaseCore {
     // again and the write counts as committed.
     std::optional<std::string> Apply(const Identity& who, const std::vector<DbWrite>& writes,
                                      const JsonStore::SequenceMark* mark = nullptr);
+
+    // Group commit: Submit applies the writes as Apply does, rules, quota and sequence checked for
+    // this update alone (a refused one is undone alone), inside the group's open transaction; `done`
+    // gets Apply's answer once CommitGroup has put the group on disk, so nothing is acknowledged
+    // before its sync. A group commits by itself once it holds kMaxGroup updates, and before a
+    // read or listener that could see what it holds.
+    using Done = std::function<void(std::optional<std::string> failure)>;
+    static constexpr std::size_t kMaxGroup = 128;
+    void Submit(const Identity& who, const std::vector<DbWrite>& writes,
+                std::optional<JsonStore::SequenceMark> mark, Done done);
+    // Commits the open group (if any), reports to the listeners its writes touch, then runs each
+    // update's `done` in the order submitted.
+    void CommitGroup();
+    std::size_t groupSize() const { return group_.size(); }
+
+    // Commits wait this long first: a slow disk, for tests and benchmarks.
+    void SetCommitDelay(std::chrono::microseconds delay);
+
+    // A read (Get or a listener's) of more than this many bytes of keys and values is refused;
+    // 0: no limit.
+    void SetMaxReadBytes(std::size_t bytes) { maxReadBytes_ = bytes; }
 
     // Registers a listener whose reads run as `identity` returns at each check. `owner` groups the
     // listeners of one caller (a connection) for Recheck and RemoveOwner. The first report reaches
@@ -81,8 +116,17 @@ class DatabaseCore {
     struct Listener;
     void Notify(const std::vector<DbWrite>& writes);
     void Refresh(const std::shared_ptr<Listener>& listener, bool initial);
-    std::optional<Json> ReadNode(const DbPath& path, std::string* error);
+    std::optional<Json> ReadNode(const DbPath& path, std::string* error, std::size_t maxBytes = 0);
+    std::optional<std::string> ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
+                                        const JsonStore::SequenceMark* mark, bool* applied);
+    // Commits the group first when it holds a write a read of `path` would see.
+    void CommitBeforeReading(const DbPath& path);
 
+    struct Staged {
+        std::vector<DbWrite> writes;  // empty when refused or already applied
+        std::optional<std::string> failure;
+        Done done;
+    };
     std::filesystem::path file_;
     bool durable_;
     std::size_t playerLeafQuota_ = 0;
@@ -91,6 +135,9 @@ class DatabaseCore {
     std::string openError_;
     StoreFault openFault_ = StoreFault::None;
     std::map<ListenerHandle, std::shared_ptr<Listener>> listeners_;
+    std::vector<Staged> group_;
+    std::chrono::microseconds commitDelay_{0};
+    std::size_t maxReadBytes_ = 0;
     ListenerHandle nextHandle_ = 1;
 };
 

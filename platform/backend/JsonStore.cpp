@@ -1,8 +1,12 @@
 #include "platform/backend/JsonStore.h"
 
 #include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "platform/backend/StoreFile.h"
 #include "platform/engine/Log.h"
@@ -60,13 +64,45 @@ class TransactionGuard {
             }
         }
     }
-    void Commit() {
-        db_.exec("COMMIT");
+    void Committed() { open_ = false; }
+
+  private:
+    SQLite::Database& db_;
+    bool open_ = true;
+};
+
+bool InTransaction(SQLite::Database& db) {
+    return sqlite3_get_autocommit(db.getHandle()) == 0;
+}
+
+// One update inside a group's transaction: undone alone unless released.
+class SavepointGuard {
+  public:
+    SavepointGuard(SQLite::Database& db, bool& broken) : db_(db), broken_(broken) {
+        db_.exec("SAVEPOINT one_update");
+    }
+    ~SavepointGuard() {
+        if (!open_) return;
+        try {
+            if (!InTransaction(db_)) {
+                broken_ = true;
+                return;
+            }
+            db_.exec("ROLLBACK TO one_update");
+            db_.exec("RELEASE one_update");
+        } catch (const std::exception& e) {
+            broken_ = true;
+            engine::Log::Error("backend store: rollback of one update failed: {}", e.what());
+        }
+    }
+    void Release() {
+        db_.exec("RELEASE one_update");
         open_ = false;
     }
 
   private:
     SQLite::Database& db_;
+    bool& broken_;
     bool open_ = true;
 };
 
@@ -85,6 +121,25 @@ JsonStore::JsonStore(const std::filesystem::path& file, bool durable) : file_(fi
             "CREATE TABLE IF NOT EXISTS applied (writer TEXT PRIMARY KEY NOT NULL, seq INTEGER NOT NULL) "
             "WITHOUT ROWID");
     });
+    Prepare();
+}
+
+JsonStore::JsonStore(const std::filesystem::path& file, ReaderTag) : file_(file), reader_(true) {
+    try {
+        db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY);
+        db_->setBusyTimeout(5000);
+    } catch (const SQLite::Exception& e) {
+        throw StoreOpenError(StoreFaultOf(e.getErrorCode()), file.string() + ": " + e.what());
+    }
+    Prepare();
+}
+
+std::unique_ptr<JsonStore> JsonStore::OpenReader(const std::filesystem::path& file) {
+    return std::unique_ptr<JsonStore>(new JsonStore(file, ReaderTag{}));
+}
+
+void JsonStore::Prepare() {
+    const auto& file = file_;
     // Prepared once the connection is a member: should one fail, those made are finalized before
     // the connection closes.
     try {
@@ -104,18 +159,37 @@ JsonStore::JsonStore(const std::filesystem::path& file, bool durable) : file_(fi
 
 JsonStore::~JsonStore() = default;
 
-Json JsonStore::Read(const DbPath& path) {
-    return ReadUnlocked(path);
+Json JsonStore::Read(const DbPath& path, std::size_t maxBytes) {
+    if (!reader_) return ReadUnlocked(path, maxBytes);
+    // A read of a leaf or a subtree takes two statements: one transaction keeps them on one commit.
+    db_->exec("BEGIN");
+    try {
+        Json node = ReadUnlocked(path, maxBytes);
+        db_->exec("COMMIT");
+        return node;
+    } catch (...) {
+        if (InTransaction(*db_)) db_->exec("ROLLBACK");
+        throw;
+    }
 }
 
-Json JsonStore::ReadUnlocked(const DbPath& path) {
+Json JsonStore::ReadUnlocked(const DbPath& path, std::size_t maxBytes) {
     Json tree;
+    std::size_t bytes = 0;
+    // Counted as the rows come, so that a node too large is refused before it is built whole.
+    auto charge = [&](SQLite::Statement& s, std::size_t keyBytes, std::size_t valueBytes) {
+        bytes += keyBytes + valueBytes;
+        if (maxBytes == 0 || bytes <= maxBytes) return;
+        Reset(s);
+        throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
+    };
     if (path.IsRoot()) {
         Reset(*selectAll_);
         while (selectAll_->executeStep()) {
             std::string p = selectAll_->getColumn(0).getString();
-            if (auto leaf = ParseLeaf(p, selectAll_->getColumn(1).getString()))
-                Place(tree, p, std::move(*leaf));
+            std::string text = selectAll_->getColumn(1).getString();
+            charge(*selectAll_, p.size(), text.size());
+            if (auto leaf = ParseLeaf(p, text)) Place(tree, p, std::move(*leaf));
         }
         Reset(*selectAll_);
         return tree;
@@ -124,7 +198,9 @@ Json JsonStore::ReadUnlocked(const DbPath& path) {
     Reset(*selectExact_);
     selectExact_->bind(1, p);
     if (selectExact_->executeStep()) {
-        auto leaf = ParseLeaf(p, selectExact_->getColumn(0).getString());
+        std::string text = selectExact_->getColumn(0).getString();
+        charge(*selectExact_, 0, text.size());
+        auto leaf = ParseLeaf(p, text);
         Reset(*selectExact_);
         return leaf ? *leaf : Json();
     }
@@ -135,7 +211,9 @@ Json JsonStore::ReadUnlocked(const DbPath& path) {
     const size_t skip = p.size() + 1;
     while (selectRange_->executeStep()) {
         std::string full = selectRange_->getColumn(0).getString();
-        if (auto leaf = ParseLeaf(full, selectRange_->getColumn(1).getString()))
+        std::string text = selectRange_->getColumn(1).getString();
+        charge(*selectRange_, full.size() - std::min(full.size(), skip), text.size());
+        if (auto leaf = ParseLeaf(full, text))
             Place(tree, std::string_view(full).substr(skip), std::move(*leaf));
     }
     Reset(*selectRange_);
@@ -174,7 +252,61 @@ void JsonStore::InsertLeaves(const std::string& prefix, const Json& value) {
 std::optional<std::string> JsonStore::Apply(const std::vector<DbWrite>& writes,
                                             const std::vector<DbPath>& guarded, const Check& check,
                                             const SequenceMark* mark) {
-    TransactionGuard transaction(*db_);
+    if (!grouping_) {
+        TransactionGuard transaction(*db_);
+        if (auto failure = ApplyWrites(writes, guarded, check, mark)) return failure;
+        Commit("COMMIT");
+        transaction.Committed();
+        return std::nullopt;
+    }
+    // Were the group's transaction gone, this update would commit on its own and before the rest.
+    if (groupBroken_ || !InTransaction(*db_)) {
+        groupBroken_ = true;
+        return std::string("database write failed: the transaction of its group was lost");
+    }
+    SavepointGuard savepoint(*db_, groupBroken_);
+    if (auto failure = ApplyWrites(writes, guarded, check, mark)) return failure;
+    savepoint.Release();
+    return std::nullopt;
+}
+
+void JsonStore::Commit(const char* statement) {
+    if (commitDelay_.count() > 0) std::this_thread::sleep_for(commitDelay_);
+    db_->exec(statement);
+    ++commits_;
+}
+
+void JsonStore::BeginGroup() {
+    if (grouping_) return;
+    db_->exec("BEGIN IMMEDIATE");
+    grouping_ = true;
+    groupBroken_ = false;
+}
+
+std::optional<std::string> JsonStore::CommitGroup() {
+    if (!grouping_) return std::nullopt;
+    grouping_ = false;
+    bool broken = std::exchange(groupBroken_, false);
+    try {
+        if (broken || !InTransaction(*db_)) {
+            if (InTransaction(*db_)) db_->exec("ROLLBACK");
+            return std::string("database write failed: the transaction of its group was lost");
+        }
+        Commit("COMMIT");
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        try {
+            if (InTransaction(*db_)) db_->exec("ROLLBACK");
+        } catch (const std::exception& again) {
+            engine::Log::Error("backend store: rollback failed: {}", again.what());
+        }
+        return std::string("database write failed: ") + e.what();
+    }
+}
+
+std::optional<std::string> JsonStore::ApplyWrites(const std::vector<DbWrite>& writes,
+                                                  const std::vector<DbPath>& guarded, const Check& check,
+                                                  const SequenceMark* mark) {
     std::vector<Json> before;
     before.reserve(guarded.size());
     for (auto& g : guarded) before.push_back(ReadUnlocked(g));
@@ -209,7 +341,6 @@ std::optional<std::string> JsonStore::Apply(const std::vector<DbWrite>& writes,
         record.bind(2, static_cast<std::int64_t>(mark->seq));
         record.exec();
     }
-    transaction.Commit();
     return std::nullopt;
 }
 

@@ -39,7 +39,9 @@ std::int64_t StoredGeneration(JsonStore& store) {
     return count == kLeaves ? gen : -1;
 }
 
-TEST(JsonStoreTest, AKilledWriterLeavesTheOldOrTheNewTreeNeverAMix) {
+// A writer that reports each update once it is committed, killed at random moments, over
+// `perCommit` updates a commit (1: each its own transaction; more: a group).
+void KillWriterRepeatedly(int perCommit) {
     auto dir = engine::testing::TestWorld::MakeTempDir();
     auto file = dir / "store.sqlite";
     std::mt19937 random(20240611);
@@ -53,16 +55,20 @@ TEST(JsonStoreTest, AKilledWriterLeavesTheOldOrTheNewTreeNeverAMix) {
             close(pipeFd[0]);
             try {
                 JsonStore store(file);
-                for (std::int64_t gen = StoredGeneration(store) + 1;; ++gen) {
-                    if (store.Apply(Generation(gen))) _exit(3);
-                    if (write(pipeFd[1], &gen, sizeof gen) != sizeof gen) _exit(4);
+                for (std::int64_t gen = StoredGeneration(store) + 1;; gen += perCommit) {
+                    if (perCommit > 1) store.BeginGroup();
+                    for (int i = 0; i < perCommit; ++i)
+                        if (store.Apply(Generation(gen + i))) _exit(3);
+                    if (perCommit > 1 && store.CommitGroup()) _exit(5);
+                    std::int64_t acknowledged = gen + perCommit - 1;
+                    if (write(pipeFd[1], &acknowledged, sizeof acknowledged) != sizeof acknowledged) _exit(4);
                 }
             } catch (...) {
                 _exit(2);
             }
         }
         close(pipeFd[1]);
-        // Let the writer commit a random number of updates, then kill it somewhere in the next.
+        // Let the writer commit a random number of times, then kill it somewhere in the next.
         int commits = static_cast<int>(random() % 4);
         std::int64_t committed = lastSeen;
         for (int i = 0; i < commits; ++i)
@@ -81,10 +87,70 @@ TEST(JsonStoreTest, AKilledWriterLeavesTheOldOrTheNewTreeNeverAMix) {
         JsonStore store(file);
         std::int64_t stored = StoredGeneration(store);
         ASSERT_NE(stored, -1) << "half-applied update after round " << round;
-        // Every update the writer reported is kept; at most the one in flight may have landed too.
+        // Every update the writer reported is kept; at most the commit in flight may have landed too.
         EXPECT_GE(stored, committed);
-        EXPECT_LE(stored, committed + 1);
+        EXPECT_LE(stored, committed + perCommit);
+        // A group lands whole or not at all.
+        EXPECT_EQ((stored - lastSeen) % perCommit, 0) << "round " << round;
         lastSeen = stored;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(JsonStoreTest, AKilledWriterLeavesTheOldOrTheNewTreeNeverAMix) {
+    KillWriterRepeatedly(1);
+}
+
+TEST(JsonStoreTest, AKilledWriterKeepsEveryCommittedGroupWholeAndNoPartOfTheNext) {
+    KillWriterRepeatedly(5);
+}
+
+TEST(JsonStoreTest, AGroupCommitsItsUpdatesTogetherAndARefusedOneIsUndoneAlone) {
+    auto dir = engine::testing::TestWorld::MakeTempDir();
+    {
+        JsonStore store(dir / "s.sqlite", true);
+        auto leaf = [](const char* path) { return *DbPath::Parse(path); };
+        auto refuse = [](const DbPath&, const Json&, const Json&) {
+            return std::optional<std::string>("no");
+        };
+        std::uint64_t before = store.commitCount();
+        store.BeginGroup();
+        EXPECT_FALSE(store.Apply({{leaf("a/x"), 1}}));
+        EXPECT_EQ(store.Apply({{leaf("a/x"), 2}, {leaf("b/y"), 2}}, {leaf("a")}, refuse), "no");
+        JsonStore::SequenceMark mark{"w", 3};
+        EXPECT_FALSE(store.Apply({{leaf("b/y"), 3}}, {}, {}, &mark));
+        EXPECT_EQ(store.commitCount(), before);
+        EXPECT_EQ(store.CommitGroup(), std::nullopt);
+        EXPECT_EQ(store.commitCount(), before + 1);
+        EXPECT_EQ(store.Read(leaf("a/x")), 1);
+        EXPECT_EQ(store.Read(leaf("b/y")), 3);
+        EXPECT_EQ(store.AppliedSequence("w"), 3);
+        EXPECT_FALSE(store.grouping());
+        // Alone again: one commit each.
+        EXPECT_FALSE(store.Apply({{leaf("a/x"), 4}}));
+        EXPECT_EQ(store.commitCount(), before + 2);
+    }
+    {
+        JsonStore reopened(dir / "s.sqlite");
+        EXPECT_EQ(reopened.Read(*DbPath::Parse("a/x")), 4);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(JsonStoreTest, AReadPastItsBoundIsRefused) {
+    auto dir = engine::testing::TestWorld::MakeTempDir();
+    {
+        JsonStore store(dir / "s.sqlite");
+        ASSERT_FALSE(store.Apply(Generation(12345)));
+        auto node = *DbPath::Parse("Players/u");
+        std::size_t whole = store.Read(node).dump().size();
+        EXPECT_NO_THROW(store.Read(node, whole));
+        EXPECT_THROW(store.Read(node, whole / 2), ReadTooLarge);
+        EXPECT_THROW(store.Read(DbPath(), whole / 2), ReadTooLarge);
+        EXPECT_THROW(store.Read(*DbPath::Parse("Players/u/Gen"), 2), ReadTooLarge);
+        // The store is still good for reads and writes afterwards.
+        EXPECT_FALSE(store.Apply(Generation(2)));
+        EXPECT_EQ(StoredGeneration(store), 2);
     }
     std::filesystem::remove_all(dir);
 }

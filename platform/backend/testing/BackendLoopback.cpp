@@ -26,6 +26,7 @@ struct BackendLoopback::Impl {
             batch.swap(jobs);
         }
         for (auto& job : batch) job();
+        if (server) server->CommitWaiting();
     }
     void Disconnect(BackendServer::ConnectionId id);
 };
@@ -69,6 +70,8 @@ class LoopbackLink : public rooms::ClientTransport {
         if (!hub || !id_ || !frame || frame->size() < rooms::kFrameHeaderSize) return;
         std::uint8_t opcode = (*frame)[4];
         hub->server->Received(id_, opcode, std::span(*frame).subspan(rooms::kFrameHeaderSize));
+        // Nothing else waits here: each request commits as it comes.
+        hub->server->CommitWaiting();
     }
 
     void Close() override {

@@ -51,6 +51,9 @@ struct BackendFixture {
             s.hasher = hasher;
             s.opsPerSecond = 1e6;
             s.opsBurst = 1e6;
+            // The records' handling of whatever node they are given (hostile trees too); the
+            // server's read bound has tests of its own.
+            s.maxReadBytes = 0;
             server = std::make_unique<BackendLoopback>(std::move(s));
             options.server = "loopback:1";
             options.transport = server->Factory();
