@@ -724,10 +724,10 @@ TEST_F(GroupCommitTest, AReadOfAWaitingWriteCommitsItFirstAndOthersReadWithoutIt
 }
 
 TEST_F(GroupCommitTest, AGroupIsCommittedOnceItHoldsItsMost) {
-    // Connections enough that their requests' buckets let every update through at once.
+    // Addresses enough that their requests' buckets let every update through at once.
     std::vector<std::pair<Id, std::string>> players;
     for (Id id = 1; id <= 8; ++id) {
-        Connect(id);
+        Connect(id, "10.0.0." + std::to_string(id));
         players.emplace_back(id, "Players/" + SignIn(id));
     }
     std::uint64_t before = Commits();
