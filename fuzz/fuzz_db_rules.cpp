@@ -1,0 +1,127 @@
+// DbPath and the tree's access and content rules over random updates on a store with players in it:
+// a path that parses prints as one that parses the same, a refused write leaves the store as it was,
+// and no write of a player ever reaches another player's node or an existing player-number entry.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/Quiet.h"
+#include "platform/backend/AccessRules.h"
+#include "platform/backend/DatabaseCore.h"
+#include "platform/backend/DbPath.h"
+
+using namespace platform::backend;
+
+namespace {
+const Json kSeed = Json::parse(R"({
+  "Players": {
+    "alice": {"User": {"AccountUid": "alice", "NickName": "Alice", "Level": 3, "NumberID": "12345678",
+                       "TrophyRoadData": {"Points": 40}},
+              "Currencies": {"Coins": 100}, "Violations": {"Count": 1}},
+    "bob": {"User": {"AccountUid": "bob", "NickName": "Bob", "Level": 9}, "Currencies": {"Coins": 7}}
+  },
+  "PlayersID": {"12345678": {"AccountUid": "alice", "NumberID": 12345678}},
+  "Ranking": {"Weekly": {"bob": {"AccountUid": "bob", "Points": 3}}}
+})");
+
+struct Store {
+    std::filesystem::path dir;
+    std::unique_ptr<DatabaseCore> core;
+    Store() {
+        dir = std::filesystem::temp_directory_path() / ("truco_fuzz_rules_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        core = std::make_unique<DatabaseCore>(dir / "db.sqlite");
+        core->SetPlayerLeafQuota(64);
+        FUZZ_CHECK(core->Open());
+        Reset();
+    }
+    ~Store() {
+        core.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Reset() { FUZZ_CHECK(!core->Apply(Identity::Operator(), {DbWrite{DbPath(), kSeed}})); }
+    Json Tree() {
+        std::string error;
+        auto snapshot = core->Get(Identity::Operator(), QuerySpec{}, &error);
+        FUZZ_CHECK(snapshot);
+        return snapshot->Value();
+    }
+};
+
+void PathRoundTrip(const std::string& text) {
+    auto path = DbPath::Parse(text);
+    if (!path) return;
+    FUZZ_CHECK(path->Depth() <= DbPath::kMaxDepth);
+    for (auto& segment : path->Segments()) FUZZ_CHECK(DbPath::IsValidKey(segment));
+    auto again = DbPath::Parse(path->ToString());
+    FUZZ_CHECK(again && *again == *path);
+    if (!path->IsRoot()) FUZZ_CHECK(path->Parent().IsAncestorOrSelf(*path));
+}
+
+const Json& At(const Json& tree, std::initializer_list<const char*> path) {
+    static const Json null;
+    const Json* node = &tree;
+    for (auto* key : path) {
+        if (!node->is_object() || !node->contains(key)) return null;
+        node = &(*node)[key];
+    }
+    return *node;
+}
+}  // namespace
+
+FUZZ_QUIET_LOG()
+
+// The first byte picks who writes (alice, bob, nobody); the rest is an update's JSON object of
+// paths to values.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static Store store;
+    const Identity who[] = {Identity::Account("alice"), Identity::Account("bob"), Identity::Nobody()};
+    const Identity& writer = who[data[0] % 3];
+    auto update = Json::parse(data + 1, data + size, nullptr, false);
+    if (update.is_discarded() || !update.is_object()) {
+        PathRoundTrip(std::string(data + 1, data + size));
+        return 0;
+    }
+    UpdateMap values;
+    for (auto& [key, value] : update.items()) {
+        PathRoundTrip(key);
+        values.emplace_back(key, value);
+    }
+    std::vector<DbWrite> writes;
+    if (DatabaseCore::PrepareUpdate(QuerySpec{}, values, writes)) return 0;
+
+    bool pathsAllowed = !AccessRules::CheckWritePaths(writer, writes);
+    if (pathsAllowed) {
+        FUZZ_CHECK(!writer.uid.empty());
+        for (auto& w : writes) {
+            auto& s = w.path.Segments();
+            FUZZ_CHECK(!s.empty());
+            if (s[0] == "Players") FUZZ_CHECK(s.size() >= 3 && s[1] == writer.uid && s[2] != "Violations");
+            if (s[0] == "Ranking") FUZZ_CHECK(s.size() >= 3 && s[2] == writer.uid);
+        }
+    }
+
+    auto before = store.Tree();
+    auto refused = store.core->Apply(writer, writes);
+    auto after = store.Tree();
+    if (refused) {
+        FUZZ_CHECK(after == before);
+        return 0;
+    }
+    FUZZ_CHECK(pathsAllowed);
+    // What is not the writer's stays as it was.
+    for (const char* other : {"alice", "bob"})
+        if (writer.uid != other) FUZZ_CHECK(At(after, {"Players", other}) == At(before, {"Players", other}));
+    FUZZ_CHECK(At(after, {"Players", "alice", "Violations"}) ==
+               At(before, {"Players", "alice", "Violations"}));
+    FUZZ_CHECK(At(after, {"PlayersID", "12345678"}) == At(before, {"PlayersID", "12345678"}));
+    FUZZ_CHECK(At(after, {"Ranking", "Weekly", "bob"}) == At(before, {"Ranking", "Weekly", "bob"}) ||
+               writer.uid == "bob");
+    store.Reset();
+    return 0;
+}
