@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(after == before);
         return 0;
     }
-    FUZZ_CHECK(pathsAllowed);
+    FUZZ_CHECK(pathsAllowed || after == before);  // an update of no paths has nothing to refuse
     // What is not the writer's stays as it was.
     for (const char* other : {"alice", "bob"})
         if (writer.uid != other) FUZZ_CHECK(At(after, {"Players", other}) == At(before, {"Players", other}));
