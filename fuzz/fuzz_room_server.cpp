@@ -1,6 +1,7 @@
 // The room server core fed frames per connection state (fresh, welcomed, in the lobby, a member, the
 // master): everything it sends is a well-formed message of its kind, nothing goes to a connection
-// it closed, only the master's writes reach a room's members, and nothing outlives the connections.
+// it closed, only the master's writes and transfers reach a room's members, every sender it stamps
+// is a player of the room, and nothing outlives the connections.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -32,7 +33,8 @@ M Decoded(std::span<const std::uint8_t> body) {
 // What one connection has been told, as a client would keep it.
 struct Peer {
     bool closed = false;
-    std::int32_t master = 0;  // of the room it is in; 0 outside
+    std::int32_t master = 0;        // of the room it is in; 0 outside
+    std::set<std::int32_t> actors;  // the room's players as announced, itself included
 };
 
 struct Sink : ServerSink {
@@ -59,6 +61,7 @@ struct Sink : ServerSink {
             case Op::RoomLeft:
                 FUZZ_CHECK(body.empty());
                 peer.master = 0;
+                peer.actors.clear();
                 return;
             case Op::Welcome:
                 Decoded<proto::Welcome>(body);
@@ -72,34 +75,45 @@ struct Sink : ServerSink {
             case Op::RoomList:
                 Decoded<proto::RoomList>(body);
                 return;
-            case Op::RoomJoined:
-                peer.master = Decoded<proto::RoomJoined>(body).masterActor;
+            case Op::RoomJoined: {
+                auto m = Decoded<proto::RoomJoined>(body);
+                peer.master = m.masterActor;
+                peer.actors = {m.localActor};
+                for (auto& p : m.players) peer.actors.insert(p.actor);
+                FUZZ_CHECK(peer.actors.count(m.masterActor));
                 return;
+            }
             case Op::CreateFailed:
             case Op::JoinFailed:
                 Decoded<proto::Failed>(body);
                 return;
             case Op::PlayerJoined:
-                Decoded<proto::PlayerRecord>(body);
+                FUZZ_CHECK(peer.actors.insert(Decoded<proto::PlayerRecord>(body).actor).second);
                 return;
             case Op::PlayerLeft: {
                 auto m = Decoded<proto::PlayerLeft>(body);
+                FUZZ_CHECK(peer.actors.erase(m.actor));
                 if (m.newMaster != 0) peer.master = m.newMaster;
+                FUZZ_CHECK(peer.actors.count(peer.master));
                 return;
             }
             case Op::RoomProps:
                 // Strict rooms take writes from their master only.
                 FUZZ_CHECK(Decoded<proto::RoomPropsEvent>(body).sender == peer.master);
                 return;
+            // The server stamps who sent what: always a player of the room.
             case Op::PlayerProps:
-                Decoded<proto::PlayerPropsEvent>(body);
+                FUZZ_CHECK(peer.actors.count(Decoded<proto::PlayerPropsEvent>(body).actor));
                 return;
             case Op::RpcEvent:
-                Decoded<proto::RpcEvent>(body);
+                FUZZ_CHECK(peer.actors.count(Decoded<proto::RpcEvent>(body).sender));
                 return;
-            case Op::Ownership:
-                Decoded<proto::OwnershipEvent>(body);
+            case Op::Ownership: {
+                auto m = Decoded<proto::OwnershipEvent>(body);
+                FUZZ_CHECK(m.sender == peer.master);  // only the master transfers views
+                FUZZ_CHECK(m.newOwner == 0 || peer.actors.count(m.newOwner));
                 return;
+            }
             case Op::OwnershipRequested:
                 Decoded<proto::OwnershipRequested>(body);
                 return;
