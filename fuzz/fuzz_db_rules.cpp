@@ -62,30 +62,62 @@ void PathRoundTrip(const std::string& text) {
     if (!path->IsRoot()) FUZZ_CHECK(path->Parent().IsAncestorOrSelf(*path));
 }
 
-const Json& At(const Json& tree, std::initializer_list<const char*> path) {
-    static const Json null;
-    const Json* node = &tree;
-    for (auto* key : path) {
-        if (!node->is_object() || !node->contains(key)) return null;
-        node = &(*node)[key];
+// The store drops empty objects; so does the comparison.
+void Prune(Json& node) {
+    if (!node.is_object()) return;
+    for (auto it = node.begin(); it != node.end();) {
+        Prune(*it);
+        if (it->is_null() || (it->is_object() && it->empty()))
+            it = node.erase(it);
+        else
+            ++it;
     }
-    return *node;
+}
+
+// The tree without what the writer may change: its own node but its violations, its ranking
+// entries and player-number entries not there before.
+Json NotOwned(Json tree, const std::string& uid, const Json& numbersBefore) {
+    if (!tree.is_object()) return tree;
+    if (auto players = tree.find("Players"); players != tree.end() && players->is_object())
+        if (auto own = players->find(uid); own != players->end() && own->is_object()) {
+            Json violations = own->value("Violations", Json());
+            *own = Json::object();
+            if (!violations.is_null()) (*own)["Violations"] = violations;
+        }
+    if (auto ranking = tree.find("Ranking"); ranking != tree.end() && ranking->is_object())
+        for (auto& period : *ranking)
+            if (period.is_object()) period.erase(uid);
+    if (auto numbers = tree.find("PlayersID"); numbers != tree.end() && numbers->is_object())
+        for (auto it = numbers->begin(); it != numbers->end();)
+            it = numbersBefore.is_object() && numbersBefore.contains(it.key()) ? std::next(it)
+                                                                               : numbers->erase(it);
+    Prune(tree);
+    return tree;
 }
 }  // namespace
 
 FUZZ_QUIET_LOG()
 
-// The first byte picks who writes (alice, bob, nobody); the rest is an update's JSON object of
-// paths to values.
+// The first byte picks who writes (alice, bob, nobody) and whether the input brings the store's tree
+// ({"tree": {...}, "update": {...}}) or is the update alone, a JSON object of paths to values.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static Store store;
     const Identity who[] = {Identity::Account("alice"), Identity::Account("bob"), Identity::Nobody()};
     const Identity& writer = who[data[0] % 3];
-    auto update = Json::parse(data + 1, data + size, nullptr, false);
-    if (update.is_discarded() || !update.is_object()) {
+    bool bringsTree = data[0] / 3 % 2 == 1;
+    auto input = Json::parse(data + 1, data + size, nullptr, false);
+    if (input.is_discarded() || !input.is_object()) {
         PathRoundTrip(std::string(data + 1, data + size));
         return 0;
+    }
+    Json update = input;
+    if (bringsTree) {
+        if (!input.contains("update") || !input["update"].is_object()) return 0;
+        update = input["update"];
+        // A tree the store refuses (a float, an array, a bad key) is no tree to start from.
+        if (store.core->Apply(Identity::Operator(), {DbWrite{DbPath(), input.value("tree", Json())}}))
+            return 0;
     }
     UpdateMap values;
     for (auto& [key, value] : update.items()) {
@@ -93,7 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         values.emplace_back(key, value);
     }
     std::vector<DbWrite> writes;
-    if (DatabaseCore::PrepareUpdate(QuerySpec{}, values, writes)) return 0;
+    if (DatabaseCore::PrepareUpdate(QuerySpec{}, values, writes)) {
+        if (bringsTree) store.Reset();
+        return 0;
+    }
 
     bool pathsAllowed = !AccessRules::CheckWritePaths(writer, writes);
     if (pathsAllowed) {
@@ -111,17 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto after = store.Tree();
     if (refused) {
         FUZZ_CHECK(after == before);
-        return 0;
+    } else {
+        FUZZ_CHECK(pathsAllowed || after == before);  // an update of no paths has nothing to refuse
+        // What is not the writer's stays as it was.
+        auto numbers = before.is_object() ? before.value("PlayersID", Json()) : Json();
+        FUZZ_CHECK(NotOwned(after, writer.uid, numbers) == NotOwned(before, writer.uid, numbers));
     }
-    FUZZ_CHECK(pathsAllowed || after == before);  // an update of no paths has nothing to refuse
-    // What is not the writer's stays as it was.
-    for (const char* other : {"alice", "bob"})
-        if (writer.uid != other) FUZZ_CHECK(At(after, {"Players", other}) == At(before, {"Players", other}));
-    FUZZ_CHECK(At(after, {"Players", "alice", "Violations"}) ==
-               At(before, {"Players", "alice", "Violations"}));
-    FUZZ_CHECK(At(after, {"PlayersID", "12345678"}) == At(before, {"PlayersID", "12345678"}));
-    FUZZ_CHECK(At(after, {"Ranking", "Weekly", "bob"}) == At(before, {"Ranking", "Weekly", "bob"}) ||
-               writer.uid == "bob");
-    store.Reset();
+    if (bringsTree || !refused) store.Reset();
     return 0;
 }

@@ -303,6 +303,16 @@ void Rules() {
     std::uint8_t who = 0;
     int i = 0;
     for (auto* u : updates) Put("db_rules", "update" + std::to_string(i++), Selected(who++ % 3, Of(u)));
+    // With a tree of their own (selectors 3 to 5).
+    const char* trees[] = {
+        R"({"tree": {"Players": {"alice": {"User": {"TrophyRoadData": {"Points": 15000, "Season": 2}}},
+                                 "carol": {"Currencies": {"Coins": 1}}},
+                     "PlayersID": {"11111111": {"AccountUid": "carol", "NumberID": 11111111}}},
+            "update": {"Players/alice/User/TrophyRoadData/Points": 15400, "PlayersID/11111111/AccountUid": "alice"}})",
+        R"({"tree": {"Ranking": {"Daily": {"alice": {"AccountUid": "alice", "Points": 9}}}},
+            "update": {"Ranking/Daily/bob": {"AccountUid": "bob", "Points": 1}, "Ranking/Daily/alice": null}})",
+    };
+    for (auto* t : trees) Put("db_rules", "tree" + std::to_string(i++), Selected(3 + who++ % 2, Of(t)));
 }
 
 void Files() {
