@@ -31,7 +31,11 @@ struct Harness {
     std::unique_ptr<BackendServer> server;
 
     Harness() {
-        dir = std::filesystem::temp_directory_path() / ("truco_fuzz_backend_" + std::to_string(getpid()));
+        // Every sign-in commits to disk; in memory, where there is such a folder, runs go many times faster.
+        std::error_code ec;
+        auto base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                  : std::filesystem::temp_directory_path();
+        dir = base / ("truco_fuzz_backend_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         BackendServerSettings s;
         s.dataDir = dir;
