@@ -92,7 +92,7 @@ Json NotOwned(Json tree, const std::string& uid, const Json& numbersBefore) {
             it = numbersBefore.is_object() && numbersBefore.contains(it.key()) ? std::next(it)
                                                                                : numbers->erase(it);
     Prune(tree);
-    return tree;
+    return tree.is_object() && tree.empty() ? Json() : tree;  // an empty tree is no tree
 }
 }  // namespace
 
