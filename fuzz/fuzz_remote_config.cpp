@@ -15,11 +15,23 @@
 
 using namespace platform::backend;
 
+namespace {
+// The file of this process's runs, gone when the process ends.
+struct TempFile {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("truco_fuzz_remote_config_" + std::to_string(getpid()) + ".json");
+    ~TempFile() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+}  // namespace
+
 FUZZ_QUIET_LOG()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto file = std::filesystem::temp_directory_path() /
-                             ("truco_fuzz_remote_config_" + std::to_string(getpid()) + ".json");
+    static const TempFile temp;
+    const auto& file = temp.path;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
