@@ -1,5 +1,8 @@
 #include "platform/backend/BackendProtocol.h"
 
+#include <set>
+#include <string_view>
+
 namespace platform::backend::wire {
 namespace {
 
@@ -92,6 +95,14 @@ std::optional<Snapshot> DecodeSnapshot(const Json& encoded) {
             if (!k.is_string()) return std::nullopt;
             order.push_back(k.get<std::string>());
         }
+    }
+    // The order is the query's: each child of the value once. Any other list would leave children
+    // out of the snapshot's own list or name ones it does not hold.
+    if (!order.empty()) {
+        if (!value->is_object() || order.size() != value->size()) return std::nullopt;
+        std::set<std::string_view> named;
+        for (auto& k : order)
+            if (!value->contains(k) || !named.insert(k).second) return std::nullopt;
     }
     return Snapshot(key->get<std::string>(), *value, std::move(order));
 }

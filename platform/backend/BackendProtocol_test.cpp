@@ -34,3 +34,34 @@ TEST(BackendProtocol, AUserInfoWithoutAnIdIsRefusedAndBadFieldsFallBack) {
     EXPECT_EQ(info->anonymous, UserInfo{}.anonymous);
     EXPECT_EQ(info->providerIds, (std::vector<std::string>{"a", "b"}));
 }
+
+// A query answer lists its children in the query's order; a list that names a child the value does
+// not hold, names one twice or leaves one out would make the snapshot's children disagree with its
+// value, so the answer is not a snapshot.
+TEST(BackendProtocol, ASnapshotsOrderNamesEachChildOfItsValueOnce) {
+    const Json value = {{"a", {{"Points", 6}}}, {"b", {{"Points", 1}}}};
+    struct Case {
+        const char* name;
+        Json encoded;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"the query's order", {{"key", "Weekly"}, {"value", value}, {"order", {"b", "a"}}}, true},
+        {"no order", {{"key", "Weekly"}, {"value", value}}, true},
+        {"a scalar without order", {{"key", "Coins"}, {"value", 5}}, true},
+        {"a child left out", {{"key", "Weekly"}, {"value", value}, {"order", {"b"}}}, false},
+        {"a child the value lacks", {{"key", "Weekly"}, {"value", value}, {"order", {"b", "a", "c"}}}, false},
+        {"none of the children", {{"key", "Weekly"}, {"value", value}, {"order", {"c"}}}, false},
+        {"a child twice", {{"key", "Weekly"}, {"value", value}, {"order", {"b", "a", "a"}}}, false},
+        {"an order of a scalar", {{"key", "Coins"}, {"value", 5}, {"order", {"a"}}}, false},
+    };
+    for (const auto& c : cases) {
+        auto snapshot = wire::DecodeSnapshot(c.encoded);
+        EXPECT_EQ(snapshot.has_value(), c.readable) << c.name;
+        if (!snapshot) continue;
+        EXPECT_EQ(snapshot->Children().size(), snapshot->ChildrenCount()) << c.name;
+        auto again = wire::DecodeSnapshot(wire::EncodeSnapshot(*snapshot));
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_EQ(wire::EncodeSnapshot(*again), wire::EncodeSnapshot(*snapshot)) << c.name;
+    }
+}
