@@ -93,6 +93,7 @@ SDL_Texture* Renderer::ScaledCopy(const Texture& texture, bool grayscale, int x,
         UsedCopy(scaled_, key, frame_, due);
         return nullptr;
     }
+    ++copyAttempts_;
     SDL_Surface* converted = Converted(texture, grayscale);
     SDL_Surface* result = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect source{x, y, sourceWidth, sourceHeight};
@@ -108,6 +109,7 @@ SDL_Texture* Renderer::ScaledCopy(const Texture& texture, bool grayscale, int x,
     }
     if (converted) SDL_FreeSurface(converted);
     if (result) SDL_FreeSurface(result);
+    entry.failed = !entry.texture;
     return entry.texture;
 }
 
@@ -151,9 +153,13 @@ SDL_Texture* Renderer::TurnedCopy(SDL_Texture* source, const Texture& texture, b
         UsedCopy(turned_, key, frame_, due);
         return nullptr;
     }
+    ++copyAttempts_;
     SDL_Texture* copy =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!copy) return nullptr;
+    if (!copy) {
+        entry.failed = true;
+        return nullptr;
+    }
     // The quad's own pixels, written as the renderer would blend them but over nothing: blended
     // later over the screen, the copy gives the same picture.
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
@@ -179,6 +185,7 @@ SDL_Texture* Renderer::TurnedCopy(SDL_Texture* source, const Texture& texture, b
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (!drawn) {
         SDL_DestroyTexture(copy);
+        entry.failed = true;
         return nullptr;
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
