@@ -1,9 +1,8 @@
 // Picking a hand up again at its recover point after a master switch, and catching up a player who joins.
+#include <algorithm>
 
 #include "match/engine/TurnManager.h"
 #include "platform/engine/Log.h"
-
-#include <algorithm>
 
 namespace Varnel::Games {
 

@@ -1,4 +1,3 @@
-
 #include "framework/hub/VNTools.h"
 #include "framework/panels/MessageView.h"
 #include "framework/sceneflow/VNScenes.h"

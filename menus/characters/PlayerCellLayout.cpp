@@ -1,10 +1,10 @@
+#include "menus/characters/PlayerCellLayout.h"
+
+#include <algorithm>
 
 #include "framework/hub/VNTools.h"
 #include "framework/widgets/ScreenTheme.h"
-
-#include <algorithm>
 #include "framework/widgets/SliderVN.h"
-#include "menus/characters/PlayerCellLayout.h"
 #include "menus/characters/PlayerDetailParts.h"
 #include "menus/characters/PlayerDetailView.h"
 #include "platform/ui/Image.h"

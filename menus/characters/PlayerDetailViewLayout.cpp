@@ -1,5 +1,4 @@
 // The character detail screen's layout tables, its level cells and the build that puts them together.
-
 #include "framework/widgets/ScreenTheme.h"
 #include "framework/widgets/SliderVN.h"
 #include "framework/widgets/UiParts.h"

@@ -1,8 +1,7 @@
 // The profile's three pickers: frames (avatars), nick colours and badges, over one pool of cells.
+#include <algorithm>
 
 #include "framework/hub/VNTools.h"
-
-#include <algorithm>
 #include "framework/popup/AlarmView.h"
 #include "framework/widgets/PanelMaterialView.h"
 #include "menus/profile/ProfileParts.h"

@@ -1,5 +1,4 @@
 // The shop's layout tables and the build that turns them, and the page's sales, into the screen.
-
 #include "framework/widgets/ScreenTheme.h"
 #include "menus/shop/ShopParts.h"
 #include "menus/shop/ShoppingView.h"
