@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "framework/hub/IGameEvents.h"
+#include "framework/hub/IGameReset.h"
 #include "framework/hub/VNTools.h"
 #include "framework/panels/BaseView.h"
 #include "framework/sceneflow/SceneFlowTexts.h"
-#include "framework/sceneflow/VNScenes.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -93,5 +93,5 @@ void SplashSeasonView::ReloadButton() {
     if (restarting) return;
     restarting = true;
     timeToReport = 0;
-    if (auto* scenes = VNTools::Scene()) scenes->ResetGame();
+    if (auto* reset = VNTools::Get<IGameReset>()) reset->ResetGame();
 }

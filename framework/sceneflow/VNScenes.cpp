@@ -32,11 +32,13 @@ void HideBanner() {
 
 void VNScenes::Awake() {
     VNTools::Register(this);
+    VNTools::Register<IGameReset>(this);
     if (auto* splash = splashSeasonView.Get()) splash->gameObject().SetActive(true);
 }
 
 void VNScenes::OnDestroy() {
     VNTools::Unregister(this);
+    VNTools::Unregister<IGameReset>(this);
 }
 
 void VNScenes::OnEnable() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/hub/HubSubscription.h"
+#include "framework/hub/IGameReset.h"
 #include "framework/hub/IInterstitialAds.h"
 #include "framework/hub/RemoteConfigEnum.h"
 #include "framework/sceneflow/TrucoScene.h"
@@ -26,7 +27,7 @@ class IRemoteValues;
 
 // The one way the app changes scene: a fade (or the splash screen) hides the screen, an interstitial
 // may show, the back stack is cleared, and the scene loads while the splash bar reports progress.
-class VNScenes : public platform::engine::Component {
+class VNScenes : public platform::engine::Component, public IGameReset {
   public:
     using Callback = std::function<void()>;
 
@@ -53,7 +54,7 @@ class VNScenes : public platform::engine::Component {
     void HideFakeAnim() { AnimFakeDone = true; }
     void ShowFakeFade(Callback onLoad = {});
     void HideFakeFade(Callback onLoad = {});
-    void ResetGame();
+    void ResetGame() override;
     void DisableAnims();
     // One fade's end: the other may be showing for the next load already.
     void DisableAnim(LoadingType type);

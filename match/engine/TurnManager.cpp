@@ -1,7 +1,6 @@
 #include "match/engine/TurnManager.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "match/engine/GameManager.h"
 #include "match/engine/ISeatFigure.h"
@@ -10,18 +9,15 @@
 #include "match/engine/MatchWireTypes.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/rules/GameTeamExtensions.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
 namespace Varnel::Games {
 
-using platform::engine::EnumToString;
 using platform::engine::Log;
 using platform::engine::Routine;
 using platform::engine::WaitForSeconds;
 using platform::engine::WaitUntil;
-using platform::engine::WaitWhile;
 using Varnel::BaseNetworking::NetRoom;
 using Varnel::BaseNetworking::RpcTarget;
 
@@ -268,127 +264,6 @@ void TurnManager::PlayCardEvent(int player, int cardIndex, bool cover) {
         static_cast<std::int32_t>(cardIndex), cover);
 }
 
-// --- truco and the hand at match point ---
-
-void TurnManager::RaiseTrucoEvent(int player) {
-    RPC("RPC_RaiseTrucoEvent", RpcTarget::All, static_cast<std::int32_t>(player), TurnPoints);
-}
-
-void TurnManager::RaiseTurnPoints() {
-    if (TurnPoints >= Stake::MAX) {
-        Log::Error("the stake is already at MAX: not raised");
-        assert(!"stake raised past MAX");
-        return;
-    }
-    TurnPoints = static_cast<Stake>(static_cast<int>(TurnPoints) + 1);
-    SendProps({"TurnPoints"});
-    RPC("RPC_RaiseTurnPointsEvent", RpcTarget::All, TurnPoints);
-}
-
-void TurnManager::RaiseValueRoutine(GameTeam team) {
-    SetRecoverPoint(TurnRecoverPoint::RAISE_VALUE);
-    _logger->TrucoRequested(team, TurnPoints);
-    TurnTrucoTeam = team;
-    SendProps({"TurnTrucoTeam"});
-    std::map<int, std::shared_ptr<TrucoRequest>> requests;
-    const auto other = GameTeamExtensions::GetOpposite(team);
-    for (int i = 0; i < static_cast<int>(_players.size()); ++i) {
-        auto* seat = _players[static_cast<size_t>(i)];
-        if (seat->Team != other) continue;
-        auto info = GetTrucoInfo(i);
-        _logger->TrucoRequestedForPlayer(LogHand(), i, info);
-        auto request = std::make_shared<TrucoRequest>(info);
-        requests[i] = request;
-        seat->TrucoRequested(request);
-    }
-    StartRoutine(WaitTrucoRequests(team, std::move(requests)));
-}
-
-Routine TurnManager::WaitTrucoRequests(GameTeam team, std::map<int, std::shared_ptr<TrucoRequest>> requests) {
-    for (auto& [seat, request] : requests)
-        if (!request->IsAnswered()) StartRoutine(WaitTruco(seat, request));
-    co_await WaitWhile{[&requests] {
-        return std::any_of(requests.begin(), requests.end(), [](auto& r) { return r.second->keepWaiting(); });
-    }};
-    auto answer = TrucoAnswerId::DECLINE;
-    for (auto& [seat, request] : requests)
-        if (request->IsAnswered()) answer = std::max(answer, request->Answer());
-    int answering = -1;
-    for (auto& [seat, request] : requests) {
-        auto a = request->IsAnswered() ? request->Answer() : TrucoAnswerId::DECLINE;
-        if (a == answer) {
-            answering = seat;
-            break;
-        }
-    }
-    co_await WaitForSeconds{1};
-    if (answer != TrucoAnswerId::DECLINE) {
-        RaiseTurnPoints();
-        if (answer == TrucoAnswerId::RAISE_VALUE) RaiseTrucoEvent(answering);
-    }
-    OnTeamRespondTruco.Invoke(Seat(answering), answer);
-    _logger->TrucoResponded(answer);
-    switch (answer) {
-        case TrucoAnswerId::RAISE_VALUE:
-            RaiseValueRoutine(GameTeamExtensions::GetOpposite(team));
-            break;
-        case TrucoAnswerId::ACCEPT:
-            NextMove();
-            break;
-        case TrucoAnswerId::DECLINE:
-            FinishTurn(team);
-            break;
-    }
-}
-
-Routine TurnManager::WaitTruco(int player, std::shared_ptr<TrucoRequest> request) {
-    co_await request;
-    if (!request->IsAnswered()) request->AutoRespond();
-    _logger->TrucoRespondedForPlayer(LogHand(), player, request->Answer());
-    RPC("RPC_TrucoRespondedEvent", RpcTarget::All, static_cast<std::int32_t>(player), request->Answer());
-}
-
-Routine TurnManager::MatchPointRoutine() {
-    co_await WaitForSeconds{_timeBetweenMoves};
-    std::vector<std::pair<int, std::shared_ptr<Varnel::Games::MatchPointRequest>>> requests;
-    for (int i = 0; i < static_cast<int>(_players.size()); ++i) {
-        auto* seat = _players[static_cast<size_t>(i)];
-        if (seat->Team != MatchPointTeam) continue;
-        MatchPointInfo info;
-        info.Timer = _trucoTimer;
-        info.Mode = Mode;
-        info.TurnCard = GetTurnCard();
-        info.Points = Stake::NORMAL;
-        auto request = std::make_shared<Varnel::Games::MatchPointRequest>(info);
-        requests.emplace_back(i, request);
-        seat->MatchPointRequest(request);
-    }
-    bool decision = false;
-    for (auto& [seat, request] : requests) {
-        co_await request;
-        if (!request->IsAnswered()) request->AutoRespond();
-        if (request->Answer()) decision = true;
-        RPC("RPC_MatchPointRespondedEvent", RpcTarget::All, static_cast<std::int32_t>(seat),
-            request->Answer());
-    }
-    int deciding = -1;
-    for (auto& [seat, request] : requests) {
-        if (request->Answer() == decision) {
-            deciding = seat;
-            break;
-        }
-    }
-    OnTeamRespondMatchPoint.Invoke(Seat(deciding), decision);
-    if (!decision) {
-        FinishTurn(GameTeamExtensions::GetOpposite(MatchPointTeam));
-        co_return;
-    }
-    TurnPoints = Stake::TRUCO;
-    SendProps({"TurnPoints"});
-    RPC("RPC_RaiseTurnPointsEvent", RpcTarget::All, TurnPoints);
-    NextRound();
-}
-
 // --- settlement ---
 
 void TurnManager::FinishRound() {
@@ -437,71 +312,6 @@ void TurnManager::FinishTurn(GameTeam team) {
     if (_gameManager && NetRoom::IsMasterClient()) _gameManager->TurnFinished(team, TurnPoints);
 }
 
-// --- recovery ---
-
-void TurnManager::Recover(int turnFirstPlayer) {
-    StopAllRoutines();
-    NormaliseState();
-    // Resuming at FINISH_ROUND announces the settled round again.
-    _roundPending = RecoverPoint == TurnRecoverPoint::FINISH_ROUND;
-    auto info = GetRoundWinningInfo();
-    RPC("RPC_RecoverTurn", RpcTarget::All, RecoverPoint, MatchPointTeam,
-        static_cast<std::int32_t>(info.winningWeight), info.team);
-    NetRoom::Flush();
-    Log::Error("RecoverPoint {}", EnumToString(RecoverPoint));
-    _logger->Log(fmt::format("Recovering at point {0}", EnumToString(RecoverPoint)));
-    StartRoutine(ResumeRoutine(turnFirstPlayer));
-}
-
-Routine TurnManager::ResumeRoutine(int turnFirstPlayer) {
-    co_await WaitForSeconds{2};
-    switch (RecoverPoint) {
-        case TurnRecoverPoint::START_TURN:
-            RoundFirstPlayer = turnFirstPlayer;
-            SendProps({"RoundFirstPlayer"});
-            StartRoutine(StartTurnRoutine());
-            break;
-        case TurnRecoverPoint::NEXT_ROUND:
-            NextRound();
-            break;
-        case TurnRecoverPoint::NEXT_MOVE:
-            NextMove();
-            break;
-        case TurnRecoverPoint::PERFORM_MOVE: {
-            auto answer = LastMoveAnswer;
-            int player = GetCurrentPlayer();
-            if (!IsValidMove(player, answer)) {
-                int first = HandRules::FirstUnplayedCard(View(), player);
-                Log::Warning("the last move answer {} cannot be carried out: playing the default",
-                             answer.ToString());
-                answer = MoveAnswer(MoveAnswerId::PLAY, std::max(first, 0), false);
-                if (first < 0) {
-                    NextMove();
-                    break;
-                }
-            }
-            PerformPlayerMove(player, answer);
-            break;
-        }
-        case TurnRecoverPoint::RAISE_VALUE:
-            if (TurnTrucoTeam == GameTeam::TEAM_1 || TurnTrucoTeam == GameTeam::TEAM_2)
-                RaiseValueRoutine(TurnTrucoTeam);
-            else
-                NextMove();
-            break;
-        case TurnRecoverPoint::FINISH_ROUND: {
-            int round = TurnRound - 1;
-            auto team = HandRules::RoundWinner(View(), round);
-            auto info = HandRules::RoundInfo(View(), round, static_cast<int>(_players.size()));
-            StartRoutine(WaitAndFinishRound(team == GameTeam::NONE ? -1 : info.player, team));
-            break;
-        }
-        case TurnRecoverPoint::GAME_FINISHED:
-            StartRoutine(GameFinishedRoutine(WinnerTeam, nullptr));
-            break;
-    }
-}
-
 void TurnManager::GameFinished(GameTeam winner, std::function<void()> then) {
     StopAllRoutines();
     StartRoutine(GameFinishedRoutine(winner, std::move(then)));
@@ -513,21 +323,6 @@ Routine TurnManager::GameFinishedRoutine(GameTeam winner, std::function<void()> 
     co_await WaitForSeconds{1};
     RPC("RPC_GameFinishedEvent", RpcTarget::All, winner);
     if (then) then();
-}
-
-void TurnManager::PlayerJoined(int actor) {
-    int announced = HandRules::SettledRounds(View());
-    if (_roundPending && announced > 0) --announced;
-    for (int i = 0; i < announced; ++i) {
-        auto team = platform::engine::EnumFromInt<GameTeam>(RoundWinners[static_cast<size_t>(i)])
-                        .value_or(GameTeam::NONE);
-        RPC("RPC_RoundFinishedEvent", actor, team, static_cast<std::int32_t>(i + 1));
-    }
-    RPC("RPC_RaiseTurnPointsEvent", actor, TurnPoints);
-    auto info = GetRoundWinningInfo();
-    RPC("RPC_RecoverTurn", actor, RecoverPoint, MatchPointTeam, static_cast<std::int32_t>(info.winningWeight),
-        info.team);
-    NetRoom::Flush();
 }
 
 // --- handlers (every client) ---

@@ -3,279 +3,48 @@
 #include <algorithm>
 
 #include "framework/hub/VNTools.h"
-#include "framework/monetisation/RewardID.h"
 #include "framework/monetisation/VNAds.h"
-#include "framework/panels/VNMessages.h"
-#include "framework/services/VNAnalytics.h"
 #include "framework/services/VNDataBase.h"
 #include "framework/sound/VNSound.h"
-#include "framework/widgets/ScreenTheme.h"
-#include "framework/widgets/SliderVN.h"
-#include "framework/widgets/UiParts.h"
-#include "framework/widgets/UiSpriteGroup.h"
 #include "menus/MainCharacterView.h"
+#include "menus/characters/PlayerDetailParts.h"
 #include "menus/characters/PlayersView.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/World.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RecyclableScrollRect.h"
 #include "playerdata/catalogue/Catalogue.h"
 #include "playerdata/records/RecordBatch.h"
-#include "playerdata/records/User.h"
-#include "playerdata/records/VNProfileController.h"
 #include "progression/menu/IItemInfo.h"
 #include "progression/menu/IMainTopView.h"
-#include "progression/rewards/IRewardsPanel.h"
 #include "progression/rewards/VNRewards.h"
 #include "progression/trophyroad/TrophyRoadView.h"
 #include "table/seats/PlayerVisuals.h"
 #include "table/voices/VoiceService.h"
 
 using platform::engine::Color;
-using platform::engine::GameObject;
-using platform::engine::Ref;
 using platform::engine::Routine;
-using platform::engine::World;
-using Varnel::Games::PlayerVisuals;
-using Varnel::Games::VoiceService;
-using K = UiRow::Kind;
-using A = UiRow::Anchor;
-namespace T = CharacterTexts;
 namespace ui = platform::ui;
 namespace R = CharacterRules;
+using PlayerDetailParts::Bind;
+using PlayerDetailParts::CurrencyPicture;
+using PlayerDetailParts::CurrentUser;
+using PlayerDetailParts::Definitions;
+using PlayerDetailParts::PlaySound;
+using PlayerDetailParts::ShowButton;
 
 namespace {
 
 constexpr float kBalloonLift = 200;
-
-const UiRow kScreenRows[] = {
-    {"Detail", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"DetailBack", K::Image, "Detail", A::Stretch, 0, 0, 0, 0, "screen.back"},
-    {"DetailTitle", K::Label, "Detail", A::Top, 0, 40, 900, 100, "title", T::kDetailTitle},
-    {"DetailLeft", K::Image, "Detail", A::TopLeft, 40, 160, 1000, 770, "panel"},
-    {"DetailPattern", K::Image, "DetailLeft", A::TopLeft, 600, 0, 400, 560, "icon"},
-    {"DetailName", K::Label, "DetailLeft", A::TopLeft, 20, 20, 560, 70, "title"},
-    {"DetailSubtitle", K::Label, "DetailLeft", A::TopLeft, 20, 95, 560, 50, "text"},
-    {"DetailRarityImage", K::Image, "DetailLeft", A::TopLeft, 20, 155, 56, 56, "icon"},
-    {"DetailRarity", K::Label, "DetailLeft", A::TopLeft, 90, 155, 490, 56, "text.small"},
-    {"DetailDesc", K::Label, "DetailLeft", A::TopLeft, 20, 225, 560, 190, "text.small"},
-    {"DetailToUnlock", K::Label, "DetailLeft", A::TopLeft, 20, 430, 560, 60, "text.small"},
-    {"DetailFigure", K::Group, "DetailLeft", A::TopLeft, 680, 40, 240, 420, "group"},
-    {"DetailLock", K::Image, "DetailLeft", A::TopLeft, 760, 220, 80, 80, "icon"},
-    {"DetailPrevSkin", K::Button, "DetailLeft", A::TopLeft, 610, 470, 70, 80, "button.blue", "<"},
-    {"DetailNextSkin", K::Button, "DetailLeft", A::TopLeft, 920, 470, 70, 80, "button.blue", ">"},
-    {"DetailDots", K::Group, "DetailLeft", A::TopLeft, 690, 495, 220, 30, "group"},
-    {"DetailBalloon", K::Image, "DetailLeft", A::TopLeft, 330, 500, 330, 100, "panel.light"},
-    {"DetailBalloonText", K::Label, "DetailBalloon", A::Stretch, 0, 0, 0, 0, "text.dark"},
-    {"DetailEquip", K::Button, "DetailLeft", A::TopLeft, 20, 630, 300, 110, "button", T::kToEquip},
-    {"DetailGolden", K::Button, "DetailLeft", A::TopLeft, 340, 630, 300, 110, "button.blue", T::kGoldenOff},
-    {"DetailVoices", K::Button, "DetailLeft", A::TopLeft, 660, 630, 320, 110, "button.blue", T::kVoices},
-    {"DetailRoad", K::Group, "Detail", A::TopLeft, 40, 950, 1000, 350, "group"},
-    // The figure and its balloon move here, at the same place, while a screen over this one (the voice
-    // list) shows them in front of it.
-    {"DetailFront", K::Group, "", A::Stretch, 0, 0, 0, 0, "group"},
-    {"DetailFrontLeft", K::Group, "DetailFront", A::TopLeft, 40, 160, 1000, 770, "group"},
-    {"DetailReward", K::Image, "Detail", A::TopLeft, 40, 1320, 1000, 300, "panel"},
-    {"DetailRewardImage", K::Image, "DetailReward", A::TopLeft, 30, 40, 200, 200, "icon"},
-    {"DetailRewardInfo", K::Button, "DetailReward", A::TopLeft, 240, 30, 70, 70, "button.blue", T::kInfo},
-    {"DetailBuy", K::Button, "DetailReward", A::TopLeft, 330, 90, 360, 120, "button"},
-    {"DetailCurrency", K::Image, "DetailBuy", A::TopLeft, 16, 30, 60, 60, "icon"},
-    {"DetailPrice", K::Label, "DetailBuy", A::TopLeft, 80, 0, 270, 120, "text.dark"},
-    {"DetailVideo", K::Button, "DetailReward", A::TopLeft, 710, 90, 260, 120, "button.blue", T::kVideo},
-    {"DetailClose", K::Button, "Detail", A::Bottom, 0, 40, 500, 100, "button.red", T::kClose},
-};
-
-// One level of the road, 180 x 340; the tap area lies over the whole cell.
-const UiRow kCellRows[] = {
-    {"LevelCellBack", K::Image, "", A::Stretch, 0, 0, 0, 0, "panel"},
-    {"LevelCellBadge", K::Image, "LevelCellBack", A::TopLeft, 50, 10, 80, 80, "icon"},
-    {"LevelCellLevel", K::Label, "LevelCellBack", A::TopLeft, 0, 90, 180, 60, "title"},
-    {"LevelCellItem", K::Image, "LevelCellBack", A::TopLeft, 40, 150, 100, 100, "icon"},
-    {"LevelCellCollected", K::Image, "LevelCellBack", A::TopLeft, 110, 140, 50, 50, "bar.fill"},
-    {"LevelCellName", K::Label, "LevelCellBack", A::TopLeft, 0, 250, 180, 40, "text.small"},
-    {"LevelCellBar", K::Image, "LevelCellBack", A::TopLeft, 10, 295, 160, 34, "bar.back"},
-    {"LevelCellFill", K::Image, "LevelCellBar", A::Stretch, 0, 0, 0, 0, "bar.fill"},
-    {"LevelCellPoints", K::Label, "LevelCellBack", A::TopLeft, 0, 295, 180, 34, "text.small"},
-    {"LevelCellButton", K::Button, "", A::Stretch, 0, 0, 0, 0, "group"},
-};
 
 // The figure's world units in canvas units on this screen, and the offset that stands it in the
 // middle of its holder.
 constexpr float kFigureScale = 110;
 constexpr float kFigureX = 1.0f * kFigureScale;
 constexpr float kFigureY = -1.7f * kFigureScale;
-constexpr float kDotSize = 24, kDotStep = 36;
-constexpr int kMaxDots = 6;
-const char* const kLockPicture = "Icons/lock";
-// The cell button's colours: [0] locked and collected, [1] to collect.
-const Color kButtonColours[2] = {Color::FromRgb(0x1E2838), Color::FromRgb(0x2E7D4F)};
 // The skin dots: [0] another skin, [1] the one shown.
 const Color kSkinColours[2] = {Color::FromRgb(0x5A6478), Color::FromRgb(0xFFC83D)};
 
-const Catalogue* Definitions() {
-    return TrophyRoadView::Definitions();
-}
-
-void PlaySound(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
-
-User* CurrentUser() {
-    auto* profile = VNTools::Profile();
-    return profile ? profile->User() : nullptr;
-}
-
-// The currency's picture `index` (its first when out of range).
-std::string CurrencyPicture(const Catalogue& catalogue, CurrenciesEnum currency, int index) {
-    const auto data = catalogue.currencies.GetValue(currency);
-    if (data.Sprite.empty()) return {};
-    if (index < 0 || index >= static_cast<int>(data.Sprite.size())) index = 0;
-    return data.Sprite[static_cast<std::size_t>(index)];
-}
-
-template <class Owner>
-void Bind(std::vector<std::pair<Ref<ui::Button>, platform::engine::Event<>::Token>>& clicks,
-          ui::Button* button, Owner* owner, void (Owner::*method)()) {
-    if (!button) return;
-    clicks.emplace_back(button, button->onClick.Add([owner, method] { (owner->*method)(); }));
-}
-
-void ShowButton(ui::Button* button, bool shown) {
-    if (button) button->gameObject().SetActive(shown);
-}
-
 }  // namespace
-
-std::span<const UiRow> PlayerDetailView::ScreenRows() {
-    return kScreenRows;
-}
-std::span<const UiRow> PlayerDetailView::CellRows() {
-    return kCellRows;
-}
-
-// ---- PlayerCellLayout
-
-void PlayerCellLayout::Awake() {
-    if (auto* b = _ClickButton.Get()) click_ = b->onClick.Add([this] { OnTap(); });
-}
-
-void PlayerCellLayout::OnDestroy() {
-    if (auto* b = _ClickButton.Get()) b->onClick.Remove(click_);
-}
-
-void PlayerCellLayout::ConfigureCell(int index) {
-    for (auto& item : _itemsToRemove)
-        if (auto* o = item.Get()) o->SetActive(true);
-    if (CellIndex == 0 && playerDetailView) playerDetailView->cellLayout = this;
-    CellIndex = index + 1;
-    playerTrophyLevelsDef = R::Row(VNDefinitions::GetCharacterReward(CellIndex));
-    Fill();
-}
-
-void PlayerCellLayout::UpdateCell() {
-    Fill();
-}
-
-void PlayerCellLayout::Fill() {
-    auto* record = playerDetailView ? playerDetailView->Record() : nullptr;
-    if (!record) return;
-    if (CellIndex <= 1) {
-        if (auto* t = _PlayerPointsText.Get()) t->setText("0");
-        if (auto* b = _BadgeImage.Get()) b->gameObject().SetActive(false);
-        if (auto* b = _ClickButton.Get()) b->gameObject().SetActive(false);
-        if (auto* t = _BadgeLevelText.Get()) t->setText(std::to_string(CellIndex));
-        if (auto* t = _ItemNameText.Get()) t->gameObject().SetActive(false);
-        if (auto* i = _ItemImage.Get()) i->gameObject().SetActive(false);
-        if (auto* c = _ColectedObj.Get()) c->SetActive(false);
-        if (auto* image = _ButtonImage.Get()) image->color = kButtonColours[0];
-    } else {
-        if (auto* b = _ClickButton.Get()) b->gameObject().SetActive(true);
-        if (auto* i = _ItemImage.Get()) i->gameObject().SetActive(true);
-        SetInfoItens();
-    }
-    if (CellIndex > PlayerDetailView::kLevels - 1)
-        for (auto& item : _itemsToRemove)
-            if (auto* o = item.Get()) o->SetActive(false);
-    if (auto* slider = sliderTrophies.Get()) {
-        const float current = static_cast<float>(R::RoadPoints(record->Level, record->Experience));
-        const float next =
-            CellIndex < PlayerDetailView::kLevels
-                ? static_cast<float>(VNDefinitions::GetCharacterReward(CellIndex + 1).totalPoints)
-                : 0.0f;
-        slider->UpdateSlider(current, next, static_cast<float>(playerTrophyLevelsDef.totalPoints));
-    }
-}
-
-void PlayerCellLayout::SetInfoItens() {
-    auto* record = playerDetailView ? playerDetailView->Record() : nullptr;
-    const Catalogue* catalogue = Definitions();
-    if (!record || !catalogue) return;
-    colected = record->GetReward(CellIndex).Collected;
-    status = R::StatusOf(colected, record->Level, CellIndex);
-    const auto& row = playerTrophyLevelsDef;
-    if (auto* t = _PlayerPointsText.Get()) t->setText(std::to_string(row.totalPoints));
-    if (auto* t = _BadgeLevelText.Get()) t->setText(std::to_string(CellIndex));
-    const auto& classes = VNDefinitions::playerClassLevels;
-    const bool classLevel = std::find(classes.begin(), classes.end(), CellIndex) != classes.end();
-    if (auto* badge = _BadgeImage.Get()) {
-        badge->gameObject().SetActive(classLevel);
-        auto* definitions = VNTools::Definitions();
-        badge->sprite = classLevel && definitions ? definitions->GetClassSprite(row.classLevel) : nullptr;
-        badge->color = badge->sprite ? Color::White() : Color::Clear();
-    }
-    const auto item = catalogue->itens.GetValue(row.item);
-    std::string picture = item.Sprite, label = item.Name;
-    auto* loader = playerDetailView ? &playerDetailView->sprites() : nullptr;
-    switch (row.item) {
-        case Itens::beans:
-        case Itens::coins:
-            picture = CurrencyPicture(
-                *catalogue, row.item == Itens::beans ? CurrenciesEnum::Beans : CurrenciesEnum::Coins,
-                row.idItem);
-            label = std::to_string(row.amount);
-            break;
-        case Itens::avatarImage: {
-            const auto& avatars = playerDetailView->playerData.AvatarImage;
-            if (!avatars.empty()) picture = avatars.front();
-            break;
-        }
-        case Itens::boxNormal:
-            label = VNDefinitions::GetBoxDefinition(EnumBoxes::boxNormal).name;
-            break;
-        case Itens::boxGreat:
-            label = VNDefinitions::GetBoxDefinition(EnumBoxes::boxGreat).name;
-            break;
-        case Itens::boxMega:
-            label = VNDefinitions::GetBoxDefinition(EnumBoxes::boxMega).name;
-            break;
-        default:
-            label = std::to_string(row.amount);
-            break;
-    }
-    TrophyRoadView::SetPicture(_ItemImage.Get(), picture, "", loader);
-    if (auto* t = _ItemNameText.Get()) {
-        t->setText(label);
-        t->gameObject().SetActive(status != R::CellStatus::collected);
-    }
-    if (auto* c = _ColectedObj.Get()) c->SetActive(status == R::CellStatus::collected);
-    if (auto* image = _ButtonImage.Get())
-        image->color = kButtonColours[status == R::CellStatus::toCollect ? 1 : 0];
-}
-
-void PlayerCellLayout::ClickCell() {
-    if (playerDetailView) playerDetailView->SetMainVisual(CellIndex, this);
-}
-
-void PlayerCellLayout::OnTap() {
-    if (!playerDetailView || playerDetailView->clickRewardStarted) return;
-    PlaySound(Sound::Button_click_in);
-    ClickCell();
-}
 
 // ---- PlayerDetailView
 
@@ -522,97 +291,6 @@ void PlayerDetailView::OpenVoices() {
     if (auto* list = VNTools::Get<IVoiceList>()) list->Open(*this);
 }
 
-void PlayerDetailView::ClickBuy() {
-    if (clickRewardStarted || cellIndex <= 1) return;
-    auto* profile = VNTools::Profile();
-    if (!profile) return;
-    const auto& row = playerTrophyLevelsDef;
-    if (R::Balance(*profile, row.currencie) < row.price) {
-        VNMessages::ShowToast(R::RefusalText(row.currencie));
-        PlaySound(Sound::Button_deny);
-        return;
-    }
-    PlaySound(Sound::Currency_spent);
-    Purchase(false);
-}
-
-void PlayerDetailView::RewardVideoButton() {
-    auto* videos = Videos();
-    if (clickRewardStarted || !videos || !videos->Available() || cellIndex <= 1) return;
-    // Only for the level the button is offered on.
-    if (auto* b = _RewardVideoButton.Get(); b && !(b->gameObject().activeSelf() && b->interactable())) return;
-    ListenVideos();
-    clickRewardStarted = true;
-    rewardItem = playerTrophyLevelsDef;
-    videoLevel_ = std::make_pair(playerData.Player, cellIndex);
-    if (auto* b = _btnBuy.Get()) b->setInteractable(false);
-    videos->Show(static_cast<std::int32_t>(RewardID::PlayerDetailViewFree));
-}
-
-void PlayerDetailView::OnRewardedFinish(std::int32_t id) {
-    clickRewardStarted = false;
-    if (id != static_cast<std::int32_t>(RewardID::PlayerDetailViewFree) || !videoLevel_) return;
-    PlaySound(Sound::Rewarded);
-    ShowButton(_RewardVideoButton.Get(), false);
-    // The level the video was asked for, even when another was tapped since.
-    const auto [character, level] = *videoLevel_;
-    videoLevel_.reset();
-    if (character == playerData.Player) {
-        cellIndex = level;
-        playerTrophyLevelsDef = rewardItem;
-    }
-    if (auto* rewards = Rewards(); rewards && character != playerData.Player) {
-        if (R::Claim(*rewards, character, level, true))
-            if (auto* panel = VNTools::Get<IRewardsPanel>())
-                panel->OnOpen(TitleHeader, showCurrencies, headerAlign, false);
-        return;
-    }
-    Purchase(true);
-}
-
-void PlayerDetailView::OnRewardCanceled(std::int32_t id) {
-    if (id != static_cast<std::int32_t>(RewardID::PlayerDetailViewFree)) return;
-    clickRewardStarted = false;
-    videoLevel_.reset();
-    if (cellIndex > 1) SetMainVisual(cellIndex, cellLayout.Get());
-}
-
-void PlayerDetailView::OnRewardedLoaded() {
-    auto* video = _RewardVideoButton.Get();
-    auto* videos = Videos();
-    if (video) video->setInteractable(!clickRewardStarted && videos && videos->Available());
-}
-
-void PlayerDetailView::Purchase(bool byVideo) {
-    auto* rewards = Rewards();
-    if (!rewards || cellIndex <= 1) return;
-    if (auto* b = _btnBuy.Get()) b->setInteractable(false);
-    ShowButton(_RewardVideoButton.Get(), false);
-    const int level = cellIndex;
-    if (!R::Claim(*rewards, playerData.Player, level, byVideo)) {
-        SetMainVisual(level, cellLayout.Get());
-        return;
-    }
-    if (auto* analytics = VNTools::Analytics())
-        analytics->LogItemTruqueiroBought(level, static_cast<int>(playerData.Player));
-    if (playerTrophyLevelsDef.item == Itens::boxRadio) {
-        const auto voice = R::VoiceOfLevel(level);
-        CallVoice(voice.clip, voice.index);
-    }
-    if (auto* panel = VNTools::Get<IRewardsPanel>())
-        panel->OnOpen(TitleHeader, showCurrencies, headerAlign, false);
-    if (auto* cell = cellLayout.Get(); cell && cell->CellIndex == level) cell->SetInfoItens();
-    CheckTextButton();
-    CheckTruqueiroEquiped();
-    if (auto* data = _scrollData.Get(); data && dataLoaded) data->Reload();
-    CheckGoldenPlayer();
-}
-
-void PlayerDetailView::OnUpgradeDone() {
-    if (auto* cell = playerButtonLayout.Get()) cell->UpdateCell();
-    LoadData();
-}
-
 void PlayerDetailView::CallVoice(VoiceClip clip, int index) {
     auto* v = voices.Get();
     if (!v) return;
@@ -733,102 +411,4 @@ void PlayerDetailView::CheckClosePanel() {
     }
     RaiseFigure(false);
     if (auto* top = VNTools::Get<IMainTopView>()) top->HidePanel(false);
-}
-
-// ---- building
-
-namespace {
-
-GameObject* MakeLevelCell(World& world, GameObject& parent, PlayerDetailView& view) {
-    auto* object = world.CreateGameObject("PlayerCellLayout", &parent);
-    object->SetActive(false);
-    object->AddComponent<ui::RectTransform>()->Configure(
-        {0, 1}, {0, 1}, {0, 1}, {}, {PlayerDetailView::kCellWidth, PlayerDetailView::kCellHeight});
-    auto layout = UiLayout::Build(world, *object, kCellRows, ScreenTheme());
-    auto* cell = object->AddComponent<PlayerCellLayout>();
-    cell->_ClickButton = layout.Get<ui::Button>("LevelCellButton");
-    cell->_ButtonImage = layout.Get<ui::Image>("LevelCellBack");
-    cell->_PlayerPointsText = layout.Get<ui::Label>("LevelCellPoints");
-    cell->_ItemNameText = layout.Get<ui::Label>("LevelCellName");
-    cell->_BadgeLevelText = layout.Get<ui::Label>("LevelCellLevel");
-    cell->_BadgeImage = layout.Get<ui::Image>("LevelCellBadge");
-    cell->_ItemImage = layout.Get<ui::Image>("LevelCellItem");
-    cell->_ColectedObj = layout.Find("LevelCellCollected");
-    auto* slider = layout.At("LevelCellBar").AddComponent<SliderVN>();
-    slider->_bgRectSlider = layout.At("LevelCellBar").GetComponent<ui::RectTransform>();
-    slider->_fillRectSlider = layout.At("LevelCellFill").GetComponent<ui::RectTransform>();
-    cell->sliderTrophies = slider;
-    cell->_itemsToRemove = {layout.Find("LevelCellBar"), layout.Find("LevelCellPoints")};
-    cell->playerDetailView = &view;
-    object->SetActive(true);
-    return object;
-}
-
-}  // namespace
-
-PlayerDetailView* PlayerDetailView::Build(World& world, GameObject& content) {
-    auto layout = UiLayout::Build(world, content, kScreenRows, ScreenTheme());
-    auto* object = layout.Find("Detail");
-    object->SetActive(false);
-    auto* view = object->AddComponent<PlayerDetailView>();
-    view->_canvas = UiLayout::HiddenGroup(*object);
-    view->_CloseButtons = {layout.Get<ui::Button>("DetailClose")};
-    view->_nameText = layout.Get<ui::Label>("DetailName");
-    view->_subtitleText = layout.Get<ui::Label>("DetailSubtitle");
-    view->_descText = layout.Get<ui::Label>("DetailDesc");
-    view->_rarityText = layout.Get<ui::Label>("DetailRarity");
-    view->_toUnlockText = layout.Get<ui::Label>("DetailToUnlock");
-    view->_equipText = layout.At("DetailEquip").FindChild("Text")->GetComponent<ui::Label>();
-    view->_goldenText = layout.At("DetailGolden").FindChild("Text")->GetComponent<ui::Label>();
-    view->_priceText = layout.Get<ui::Label>("DetailPrice");
-    view->_balloonText = layout.Get<ui::Label>("DetailBalloonText");
-    view->_rarityImage = layout.Get<ui::Image>("DetailRarityImage");
-    view->_backgroundImage = layout.Get<ui::Image>("DetailPattern");
-    view->_rewardImage = layout.Get<ui::Image>("DetailRewardImage");
-    view->_currencyIcon = layout.Get<ui::Image>("DetailCurrency");
-    view->_lockObj = layout.Find("DetailLock");
-    TrophyRoadView::SetPicture(layout.Get<ui::Image>("DetailLock"), kLockPicture, "", &view->sprites());
-    view->_dotGroup = layout.Find("DetailDots");
-    for (int i = 0; i < kMaxDots; ++i) {
-        auto* dot = Varnel::Games::UiParts::FromTop(layout.At("DetailDots"), "DetailDot", i * kDotStep - 90,
-                                                    kDotSize / 2 + 3, kDotSize, kDotSize);
-        auto* image = dot->AddComponent<ui::Image>();
-        view->_dots.emplace_back(image);
-    }
-    view->_balloon = layout.Find("DetailBalloon");
-    view->_previousSkin = layout.Get<ui::Button>("DetailPrevSkin");
-    view->_nextSkin = layout.Get<ui::Button>("DetailNextSkin");
-    view->_goldenButton = layout.Get<ui::Button>("DetailGolden");
-    view->_infoButton = layout.Get<ui::Button>("DetailRewardInfo");
-    view->_btnSelect = layout.Get<ui::Button>("DetailEquip");
-    view->_btnBuy = layout.Get<ui::Button>("DetailBuy");
-    view->_RewardVideoButton = layout.Get<ui::Button>("DetailVideo");
-    view->_voicesButton = layout.Get<ui::Button>("DetailVoices");
-    auto& holder = layout.At("DetailFigure");
-    holder.AddComponent<UiSpriteGroup>();
-    view->rectPlayerDetail = &holder;
-    view->leftPanel_ = layout.Find("DetailLeft");
-    view->frontLayer_ = layout.Find("DetailFront");
-    view->frontLeft_ = layout.Find("DetailFrontLeft");
-    // The balloon takes no taps: in front of the voice list it would hold the rows under it.
-    layout.Get<ui::Image>("DetailBalloon")->raycastTarget = false;
-    for (const char* part : {"DetailFigure", "DetailBalloon"})
-        view->raisedParts_.emplace_back(layout.Find(part), layout.At(part).siblingIndex());
-    view->voices = object->AddComponent<VoiceService>();
-
-    auto& listView = layout.At("DetailRoad");
-    listView.AddComponent<ui::RectMask2D>();
-    auto* contentRect =
-        world.CreateGameObject("DetailRoadContent", &listView)->AddComponent<ui::RectTransform>();
-    contentRect->Configure({0, 0}, {0, 1}, {0, 0.5f}, {}, {});
-    auto* list = listView.AddComponent<ui::RecyclableScrollRect>();
-    list->content = contentRect;
-    list->direction = ui::RecyclableScrollRect::Direction::Horizontal;
-    list->spacing = kCellSpacing;
-    list->createCell = [&world, view](GameObject& parent) { return MakeLevelCell(world, parent, *view); };
-    auto* data = listView.AddComponent<RecyclableScrollData>();
-    data->_recyclableScrollRect = list;
-    view->_scrollData = data;
-    object->SetActive(true);
-    return view;
 }

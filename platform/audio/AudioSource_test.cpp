@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "platform/engine/testing/DummyDevices.h"
 #include "platform/engine/testing/TestWorld.h"
 
 namespace platform::audio {
@@ -138,7 +137,7 @@ TEST(AudioClipTest, LengthFromTheHeader) {
 
 // The device mixer on SDL's dummy driver: it must open, play and stop like the silent one.
 TEST(DeviceMixerTest, PlaysAndStopsOnTheDummyDriver) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::testing::DummyDevices devices;
     TestWorld world;
     auto& system = world.SetService(std::make_shared<AudioSystem>(world, AudioSystem::Mode::Device));
     if (system.silent()) GTEST_SKIP() << "no dummy audio driver";

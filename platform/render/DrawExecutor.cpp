@@ -126,6 +126,11 @@ void DrawExecutor::Quad(const engine::Matrix4& m, const Corner (&c)[4]) {
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
+bool DrawExecutor::OneColour(const Corner (&c)[4]) {
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    return same(c[0].color, c[1].color) && same(c[0].color, c[2].color) && same(c[0].color, c[3].color);
+}
+
 // An upright quad of one colour whose texture part is whole pixels is a plain copy, which SDL draws far
 // faster than triangles (the software renderer rasterises those pixel by pixel).
 bool DrawExecutor::CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]) {
@@ -133,9 +138,7 @@ bool DrawExecutor::CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]) {
     // (A rotated copy is no help: the software renderer rotates through a temporary surface, slower than
     // its triangles.)
     if (p[0].y != p[1].y || p[2].y != p[3].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
-    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    if (!same(c[0].color, c[1].color) || !same(c[0].color, c[2].color) || !same(c[0].color, c[3].color))
-        return false;
+    if (!OneColour(c)) return false;
     SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::fabs(p[1].x - p[0].x),
                   std::fabs(p[3].y - p[0].y)};
     if (dst.w <= 0 || dst.h <= 0) return true;
@@ -212,9 +215,7 @@ void DrawExecutor::Copy(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col
 // triangles pixel by pixel, far slower than it copies). Not under a clip: a cut copy differs.
 bool DrawExecutor::TurnedCopy(const SDL_FPoint (&p)[4], const Corner (&c)[4]) {
     if (!texture_ || !source_ || (clipSet_ && clip_)) return false;
-    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    if (!same(c[0].color, c[1].color) || !same(c[0].color, c[2].color) || !same(c[0].color, c[3].color))
-        return false;
+    if (!OneColour(c)) return false;
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) {
         x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);

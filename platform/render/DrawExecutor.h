@@ -45,6 +45,8 @@ class DrawExecutor {
     void Use(SDL_Texture* texture, const Texture* source = nullptr, bool grayscale = false);
     void Copy(const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip);
     void Quad(const engine::Matrix4& m, const Corner (&c)[4]);
+    // Whether the four corners share one colour (copies and fills stand in only for such quads).
+    static bool OneColour(const Corner (&c)[4]);
     bool TurnedCopy(const SDL_FPoint (&p)[4], const Corner (&c)[4]);
     bool CopyRect(const SDL_FPoint (&p)[4], const Corner (&c)[4]);
     void Fan(const engine::Matrix4& m, const std::vector<Corner>& points);

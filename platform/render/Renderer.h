@@ -115,6 +115,9 @@ class Renderer {
     SDL_Texture* TurnedCopy(SDL_Texture* source, const Texture& texture, bool grayscale,
                             const SDL_Vertex (&quad)[4], int x, int y, int width, int height);
     int turnedCopies() const { return static_cast<int>(turned_.size()); }
+    // The scaled and turned copies the renderer set out to make, made or not. One that fails is given
+    // up for that texture version and place: the quad is drawn directly, not tried again each frame.
+    int copyAttempts() const { return copyAttempts_; }
 
   private:
     struct CachedTexture;
@@ -165,6 +168,7 @@ class Renderer {
     struct Scaled {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastFrame = 0;
+        bool failed = false;
     };
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     std::size_t scaledBytes_ = 0;
@@ -182,20 +186,23 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
+        bool failed = false;
     };
     std::unordered_map<TurnedKey, Turned, TurnedHash> turned_;
     void DropScaled();
     // False, with every copy dropped, when `bytes` more would pass the copies' budget.
     bool RoomForCopy(std::size_t bytes);
     // A copy cache's entry for `key`, marked used this frame. `due` says the copy is to be made
-    // now: the second time it is asked for (what changes every frame is not worth a copy).
+    // now: the second time it is asked for (what changes every frame is not worth a copy), and never
+    // again once it failed.
     template <class Map, class Key>
     auto& UsedCopy(Map& map, const Key& key, std::uint64_t frame, bool& due) {
         auto [it, added] = map.try_emplace(key);
         it->second.lastFrame = frame;
-        due = !added && !it->second.texture;
+        due = !added && !it->second.texture && !it->second.failed;
         return it->second;
     }
+    int copyAttempts_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t framesSincePurge_ = 0;
     int drawInterval_ = 1;

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -715,6 +716,31 @@ TEST(RendererOutput, TextureSurvivesItsRendererAndServesAnother) {
         world.RunFrames(1);
         EXPECT_EQ(renderer.ReadFrame()->GetPixel(10, 10), kGreen);
     }
+}
+
+// A turned copy that cannot be made (here its source belongs to another SDL renderer) is given up: the
+// quad is drawn directly from then on instead of trying again every frame.
+TEST(RendererCopies, AFailedTurnedCopyIsNotTriedAgain) {
+    TestWorld world;
+    auto& renderer = world.Service<Renderer>();
+    renderer.SetScreenSize(20, 20);
+    auto texture = Texture::Create(8, 8);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* other = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SDL_Texture* foreign =
+        other ? SDL_CreateTexture(other, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8) : nullptr;
+    ASSERT_NE(foreign, nullptr) << SDL_GetError();
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex quad[4] = {
+        {{4, 0}, white, {0, 0}}, {{8, 4}, white, {1, 0}}, {{4, 8}, white, {1, 1}}, {{0, 4}, white, {0, 1}}};
+    for (int frame = 0; frame < 6; ++frame) {
+        EXPECT_EQ(renderer.TurnedCopy(foreign, *texture, false, quad, 0, 0, 8, 8), nullptr);
+        world.RunFrames(1);
+    }
+    EXPECT_EQ(renderer.copyAttempts(), 1) << "made the second time it is asked for, once";
+    SDL_DestroyTexture(foreign);
+    SDL_DestroyRenderer(other);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

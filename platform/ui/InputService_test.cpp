@@ -3,8 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "platform/engine/testing/DummyDevices.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -183,20 +182,9 @@ TEST(InputService, TheWheelScrollsWhatIsUnderTheMouseInALetterboxedWindow) {
         int scrolls = 0;
         void OnScroll(PointerEventData&) override { ++scrolls; }
     };
-    struct DummyVideo {
-        DummyVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); }
-        ~DummyVideo() {
-            std::filesystem::remove_all(dir);
-            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        }
-        std::filesystem::path dir = engine::testing::TestWorld::MakeTempDir();
-    } video;
+    engine::testing::DummyDevices devices;
     {
-        const auto& dir = video.dir;
-        engine::World::Options options;
-        options.headless = false;
-        options.dataDir = dir;
-        engine::World world(options);
+        engine::World world(devices.WindowOptions());
         engine::World::Scope scope(world);
         auto& renderer = world.Service<render::Renderer>();
         if (!renderer.hasWindow()) GTEST_SKIP() << "no window on the dummy video driver";

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "match/engine/TurnManager.h"
 #include "match/net/TrucoRoom.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/testing/DummyDevices.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
@@ -36,24 +36,13 @@ using platform::engine::Vector2;
 
 // A world with a real window on SDL's dummy drivers, in the offline room.
 struct DummyWindow {
-    DummyWindow() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    }
-    ~DummyWindow() {
-        std::filesystem::remove_all(dir);
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    }
-    static platform::engine::World::Options Options(const std::filesystem::path& dir) {
-        platform::engine::World::Options options;
-        options.headless = false;
-        options.dataDir = dir;
+    static platform::engine::World::Options Options(const platform::engine::testing::DummyDevices& devices) {
+        auto options = devices.WindowOptions();
         options.seed = 4;
         return options;
     }
-    std::filesystem::path dir = platform::engine::testing::TestWorld::MakeTempDir();
-    platform::engine::World world{Options(dir)};
+    platform::engine::testing::DummyDevices devices;
+    platform::engine::World world{Options(devices)};
     platform::engine::World::Scope scope{world};
 };
 

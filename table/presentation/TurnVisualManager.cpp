@@ -1,9 +1,5 @@
 #include "table/presentation/TurnVisualManager.h"
 
-#include <algorithm>
-
-#include "framework/hub/VNTools.h"
-#include "framework/sound/VNSound.h"
 #include "match/engine/GameRoomManager.h"
 #include "match/engine/NetTrucoPlayer.h"
 #include "match/engine/PlayerManager.h"
@@ -12,10 +8,8 @@
 #include "match/net/TrucoRoom.h"
 #include "match/rules/CardExtensions.h"
 #include "platform/anim/Animator.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-#include "platform/render/TextRenderer.h"
 #include "table/cards/CardPool.h"
 #include "table/cards/TableCard.h"
 #include "table/controls/UIPlayerController.h"
@@ -24,7 +18,6 @@
 #include "table/presentation/MatchTable.h"
 #include "table/presentation/TurnVisualRules.h"
 #include "table/results/PointsExpPanel.h"
-#include "table/score/AchievementsController.h"
 #include "table/seats/PlayerBalloon.h"
 #include "table/seats/PlayerPanel.h"
 #include "table/seats/TrucoCharacter.h"
@@ -37,18 +30,6 @@ using platform::engine::Routine;
 using platform::engine::WaitForSeconds;
 using platform::engine::WaitUntil;
 using Varnel::BaseNetworking::NetRoom;
-
-namespace {
-constexpr int kTurnCardOrder = 19;
-constexpr int kFlyingOrder = 22;
-constexpr int kEffectOrder = 24;
-constexpr int kRecoveredOrder = 25;
-constexpr float kThrowSeconds = 0.1f;
-
-int ClampPosition(int position) {
-    return position >= 0 && position <= 3 ? position : 0;
-}
-}  // namespace
 
 void TurnVisualManager::Setup(PlayerManager& playerManager, GameRoomManager& roomManager,
                               UIPlayerController* ui) {
@@ -308,93 +289,6 @@ void TurnVisualManager::OnTeamRespondMatchPoint(NetTrucoPlayer* player, bool acc
     if (player) player->PlayVoice(accept ? VoiceClip::Accept : VoiceClip::Decline, 0);
 }
 
-// ---- played cards
-
-void TurnVisualManager::PlayCard(NetTrucoPlayer* player, int cardIndex, bool covered, int oldBest,
-                                 int oldBestPlayer, GameTeam winTeam) {
-    if (!player || cardIndex < 0 || cardIndex > 2) {
-        Log::Error("table: a played card without a seat or with slot {}", cardIndex);
-        return;
-    }
-    StartRoutine(PlayCardRoutine(player, cardIndex, covered, oldBest, oldBestPlayer, winTeam));
-}
-
-Routine TurnVisualManager::PlayCardRoutine(NetTrucoPlayer* player, int cardIndex, bool covered, int oldBest,
-                                           int oldBestPlayer, GameTeam winTeam) {
-    const int position = PositionOf(player);
-    if (position >= 0)
-        if (auto* view = playerCardView[static_cast<size_t>(position)]) view->SetUsed(cardIndex, true);
-    auto* card = dynamic_cast<TableCard*>(player->UseCard(cardIndex));
-    if (!card) {
-        Log::Error("table: seat {} has no card in slot {}",
-                   _turnManager ? _turnManager->GetPlayerId(player) : -1, cardIndex);
-        co_return;
-    }
-    platform::engine::Ref<TableCard> ref(card);
-    const int weight = card->Weight;
-    if (player == LocalPlayer() && weight > CardExtensions::MAX_NORMAL_WEIGHT && achievementsController)
-        achievementsController->winWithoutManilha = false;
-    card->SetSortingOrder(kFlyingOrder);
-    card->transform().setLocalScale({0, 0, 0});
-    card->SetContentVisible(!covered);
-    _tableCards.push_back(ref);
-
-    if (auto* figure = Figure(player)) {
-        struct Wait {
-            platform::engine::RoutineHandle gesture;
-            double until;
-            const platform::engine::World* world;
-            bool Done() const { return !gesture.IsRunning() || world->clock().timeAsDouble() >= until; }
-        };
-        const Wait wait{figure->StartRoutine(figure->PlayCardAnim()),
-                        world().clock().timeAsDouble() + kAnimationWaitSeconds, &world()};
-        co_await WaitUntil{[w = &wait] { return w->Done(); }};
-        if (wait.gesture.IsRunning()) Log::Error("table: the figure's card gesture did not end; going on");
-    }
-    if (!ref) co_return;
-    if (_cardStartPos) card->AttachTo(_cardStartPos->transform());
-
-    int prevPosition = -1;
-    if (_turnManager && oldBestPlayer >= 0 &&
-        oldBestPlayer < static_cast<int>(_turnManager->Players().size()))
-        prevPosition = PositionOf(_turnManager->Players()[static_cast<size_t>(oldBestPlayer)]);
-    TurnVisualRules::PlayInput in;
-    in.covered = covered;
-    in.weight = weight;
-    in.oldBest = oldBest;
-    in.prevPosition = prevPosition;
-    in.teamSize = _teamMode;
-    in.tableCards = static_cast<int>(_tableCards.size());
-    in.winningTeam = winTeam;
-    const auto outcome = TurnVisualRules::ChoosePlayOutcome(in);
-    if (outcome.killCredit && _pointsExp && _playerManager) {
-        // By seat: bots and signed-out players all share the empty account id.
-        const auto& seats = _playerManager->Players();
-        const auto at = std::find(seats.begin(), seats.end(), player);
-        if (at != seats.end()) _pointsExp->SetKillCard(ExpStatus::kill, static_cast<int>(at - seats.begin()));
-    }
-
-    switch (outcome.effect) {
-        case TurnVisualRules::Effect::Kill:
-            card->SetSortingOrder(kEffectOrder);
-            if (_uiController) _uiController->Vibrate();
-            co_await card->PlayBestAnim(ClampPosition(position), prevPosition, -1);
-            break;
-        case TurnVisualRules::Effect::ManilhaLead:
-            card->SetSortingOrder(kEffectOrder);
-            if (_uiController) _uiController->Vibrate();
-            if (_levelVisuals) _levelVisuals->BrokenScreen(player, LocalPlayer());
-            co_await card->PlayScreenAnim(_dealerPosition, ClampPosition(position), -1);
-            if (auto* sound = VNTools::Sound())
-                sound->Play(player->Team == LocalTeam() ? Sound::Game_cheer_good_move
-                                                        : Sound::Game_cheer_bad_move);
-            break;
-        case TurnVisualRules::Effect::Plain:
-            co_await card->PlayAnim(CardAnimation::PLAY, -1);
-            break;
-    }
-}
-
 // ---- round and hand end
 
 void TurnVisualManager::ClearBallonsAndPanels() {
@@ -444,78 +338,6 @@ void TurnVisualManager::DisposeAllCards() {
     // Pooled cards come back as other cards; nothing may still throw them.
     _tableCards.clear();
     if (_pool) _pool->DisposeAll();
-}
-
-// ---- recovery
-
-void TurnVisualManager::RecoverTurn(TurnRecoverPoint point, GameTeam matchPointTeam, NetTrucoPlayer* dealer,
-                                    NetTrucoPlayer* current, const std::vector<CardData>& turnCards,
-                                    const std::vector<std::int32_t>& usedCards, int, GameTeam) {
-    StopAllRoutines();
-    _dealerPosition = ClampPosition(PositionOf(dealer));
-    if (_turnManager)
-        for (auto* seat : _turnManager->Players())
-            if (auto* figure = Figure(seat); figure && figure->Balloon()) figure->Balloon()->HideImmediate();
-    RecoverCardsState(turnCards, usedCards);
-    RecoverBallonsAndPanels(point, matchPointTeam, current);
-}
-
-void TurnVisualManager::RecoverCardsState(const std::vector<CardData>& turnCards,
-                                          const std::vector<std::int32_t>& usedCards) {
-    DisposeAllCards();
-    if (!_turnManager) return;
-    const auto& players = _turnManager->Players();
-    const bool paulista = _trucoMode == TrucoMode::PAULISTA_SUJO || _trucoMode == TrucoMode::PAULISTA_LIMPO;
-    const int c = static_cast<int>(players.size());
-    if (c == 0) return;
-    int n = static_cast<int>(turnCards.size()) - (paulista ? 1 : 0);
-    n = std::clamp(n, 0, c * 3);
-    const int done = static_cast<int>(usedCards.size()) / c * c;
-    for (int i = 0; i < n; ++i) {
-        auto* seat = players[static_cast<size_t>(i / 3)];
-        const int slot = i % 3;
-        if (!seat) continue;
-        const CardData& data = turnCards[static_cast<size_t>(i)];
-        auto* card = SpawnFor(data, seat);
-        if (!card) continue;
-        MatchTable::AddCardObject(*seat, slot, card, true);
-        ShowInCardView(seat, slot, card);
-        const auto it = std::find(usedCards.begin(), usedCards.end(), i);
-        if (it == usedCards.end()) continue;
-        const auto k = static_cast<int>(it - usedCards.begin());
-        seat->UseCard(slot);
-        if (_cardStartPos) card->AttachTo(_cardStartPos->transform());
-        card->SetSortingOrder(kRecoveredOrder);
-        if (k < done) {
-            card->Hide();
-            continue;
-        }
-        _tableCards.emplace_back(card);
-        card->SeekToEnd(CardAnimation::PLAY);
-        card->SetContentVisible(!CardExtensions::IsCovered(data));
-    }
-    if (paulista) {
-        DisplayTurnCard();
-        // The turned card lies where the deal left it.
-        ShowTurnCardAnimated(_dealerPosition + 1);
-    }
-}
-
-void TurnVisualManager::ShowTurnCardAnimated(int n) {
-    if (!_AnimManilhaOnTable) return;
-    _AnimManilhaOnTable->gameObject().SetActive(true);
-    _AnimManilhaOnTable->Play("Send_P" + std::to_string(n));
-}
-
-void TurnVisualManager::RecoverBallonsAndPanels(TurnRecoverPoint point, GameTeam matchPointTeam,
-                                                NetTrucoPlayer* current) {
-    if (!_turnManager) return;
-    for (auto* seat : _turnManager->Players()) {
-        auto* figure = Figure(seat);
-        if (auto* panel = figure ? figure->Panel() : nullptr) panel->SetIsTurn(seat == current);
-    }
-    if (point == TurnRecoverPoint::START_TURN && matchPointTeam != GameTeam::NONE)
-        ShowMatchPointBalloons(matchPointTeam);
 }
 
 }  // namespace Varnel::Games

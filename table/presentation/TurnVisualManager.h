@@ -92,6 +92,16 @@ class TurnVisualManager : public platform::engine::Component {
     void Start() override;
 
   private:
+    // Sorting orders of the cards over the table: the turned card, one in flight, one showing its
+    // effect, one laid back after a recovery.
+    static constexpr int kTurnCardOrder = 19;
+    static constexpr int kFlyingOrder = 22;
+    static constexpr int kEffectOrder = 24;
+    static constexpr int kRecoveredOrder = 25;
+    static constexpr float kThrowSeconds = 0.1f;
+    // A table position read from a seat, kept inside the four places.
+    static int ClampPosition(int position) { return position >= 0 && position <= 3 ? position : 0; }
+
     static TrucoCharacter* Figure(NetTrucoPlayer* seat);
     // The table position of a seat, or -1 when it has none on this client.
     static int PositionOf(NetTrucoPlayer* seat);
