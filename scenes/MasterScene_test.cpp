@@ -118,4 +118,42 @@ TEST(MasterScene, TheHubAndTheCharactersPanelDrawnThenARecordChangedByTaps) {
     EXPECT_GT(m.Face("TrophyUpdate", kGold), 0.9);
 }
 
+TEST(MasterScene, TheTestPanelsLevelsAndBlackoutDrawnByTaps) {
+    Master m(true);
+    auto& w = m.world;
+    ASSERT_TRUE(w.OpenDeveloperScene());
+    w.RunFor(0.5f);
+    w.Render();
+    EXPECT_GT(m.Face("MasterTests", kBlue), 0.9) << "the hub's test button";
+    w.TapOn("MasterTests");
+    w.Render();
+    w.SaveArtifact("menus/master_tests.png");
+    for (auto [button, color] : {std::pair{"TestsClick", kGold}, std::pair{"TestsLevel1", kBlue},
+                                 std::pair{"TestsBlackoutButton", kRed}, std::pair{"TestsLoadEffect", kBlue}})
+        EXPECT_GT(m.Face(button, color), 0.9) << button;
+    EXPECT_TRUE(w.HasText("Popup_TestsTitle"));
+    EXPECT_TRUE(w.HasText("TestsExpText"));
+    EXPECT_EQ(w.FindAny("TestsExpText")->GetComponent<platform::ui::Label>()->text(), "120/200");
+
+    // A band of the level's floor left of its light, under its name.
+    auto floor = [&](const char* level, Color color) {
+        auto r = w.PixelRect(level);
+        return w.Share({r.x + 20, r.y + r.height * 0.6f, r.width * 0.5f, 10}, AppTestWorld::Near(color), 0);
+    };
+    const Color levelOne = Color::FromRgb(0x0F5132), levelTwo = Color::FromRgb(0x17324D);
+    EXPECT_GT(floor("TestsLevelOne", levelOne), 0.9);
+    w.TapOn("TestsLevel2");
+    w.Render();
+    EXPECT_FALSE(w.FindAny("TestsLevelOne"));
+    EXPECT_GT(floor("TestsLevelTwo", levelTwo), 0.9);
+    EXPECT_TRUE(w.FindAny("TestsLevelTwoLight"));
+    w.TapOn("TestsBlackoutButton");
+    w.Render();
+    EXPECT_FALSE(w.FindAny("TestsLevelTwoLight")) << "the blackout puts the lights out";
+    EXPECT_LT(floor("TestsLevelTwo", levelTwo), 0.1) << "the shade lies over the level";
+
+    w.TapOn("Popup_TestsClose");
+    EXPECT_FALSE(w.FindAny("Popup_Tests"));
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Enum.h"
 #include "playerdata/catalogue/Catalogue.h"
 
@@ -66,6 +68,22 @@ std::int32_t PointsChange(std::int32_t points, std::int32_t target) {
     constexpr auto lo = std::numeric_limits<std::int32_t>::min();
     constexpr auto hi = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(change < lo ? lo : change > hi ? hi : change);
+}
+
+std::vector<std::string> ParsePlayerIds(std::string_view json) {
+    auto parsed = nlohmann::json::parse(json, nullptr, false);
+    if (!parsed.is_array()) return {};
+    std::vector<std::string> ids;
+    for (const auto& entry : parsed) {
+        if (!entry.is_string()) return {};
+        ids.push_back(entry.get<std::string>());
+    }
+    return ids;
+}
+
+std::string PlayerIdsJson(const std::vector<std::string>& ids) {
+    // A user id that is no UTF-8 must not throw out of a room callback.
+    return nlohmann::json(ids).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace MasterRules

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "playerdata/catalogue/CatalogueEnums.h"
 #include "playerdata/records/RecordEnums.h"
@@ -31,5 +32,10 @@ std::optional<RadivuririEnum> ParseCharacter(std::string_view text);
 std::optional<std::string> LastItemPicture(const Catalogue& catalogue, Itens kind, std::int32_t id);
 // The difference that takes `points` to `target`, kept in the 32-bit range.
 std::int32_t PointsChange(std::int32_t points, std::int32_t target);
+
+// The room property "players": a JSON list of user ids. Anything else (bad JSON, not a list, an
+// entry that is no string) is an empty list.
+std::vector<std::string> ParsePlayerIds(std::string_view json);
+std::string PlayerIdsJson(const std::vector<std::string>& ids);
 
 }  // namespace MasterRules

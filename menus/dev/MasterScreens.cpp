@@ -3,15 +3,21 @@
 #include <string>
 
 #include "framework/widgets/ScreenTheme.h"
+#include "framework/widgets/SliderAnimVN.h"
 #include "menus/dev/MasterRules.h"
+#include "menus/dev/MasterTests.h"
 #include "menus/dev/MasterTexts.h"
 #include "menus/dev/MasterViews.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "table/score/LevelController.h"
 
 using Varnel::Games::UiLayout;
 using Varnel::Games::UiRow;
@@ -44,6 +50,7 @@ const UiRow kHubRows[] = {
      T::kNotifications},
     {"MasterPlayerReports", K::Button, "MasterHub", A::TopLeft, 25, 500, 250, 80, "button.blue",
      T::kPlayerReports},
+    {"MasterTests", K::Button, "MasterHub", A::TopLeft, 285, 500, 250, 80, "button.blue", T::kTests},
     // Beside the last row: the frame rate.
     {"MasterFps", K::Label, "MasterHub", A::TopLeft, 805, 500, 250, 80, "text"},
 };
@@ -67,6 +74,13 @@ constexpr const char* kPanelButtons[] = {
     {id, K::Image, parent, A::TopLeft, x, y, w, 90, "panel"},                     \
     {id "Text", K::Label, id, A::Stretch, 24, 8, 0, 0, "text"},                   \
     {id "Hint", K::Label, id, A::Stretch, 24, 8, 0, 0, "text.small", T::kNumberHint}
+
+// A dropdown: its caption box, the picked option and the list under it (after every other row of
+// its panel, so that it opens over them).
+#define MASTER_DROPDOWN(id, parent, x, y, w, listHeight)                          \
+    {id, K::Image, parent, A::TopLeft, x, y, w, 90, "panel"},                     \
+    {id "Text", K::Label, id, A::Stretch, 24, 8, 0, 0, "text"},                   \
+    {id "List", K::Image, parent, A::TopLeft, x, (y) + 96, w, listHeight, "panel"}
 // clang-format on
 
 const UiRow kPlayersRows[] = {
@@ -125,6 +139,39 @@ const UiRow kMissionRows[] = {
      T::kDayTime},
     {"MissionDefaultPopup", K::Button, "Popup_Mission", A::TopLeft, 40, 500, 460, 100, "button.blue",
      T::kDefaultPopup},
+    {"MissionItemCaption", K::Label, "Popup_Mission", A::TopLeft, 40, 620, 460, 80, "text.dark", T::kItem},
+    {"MissionSituationCaption", K::Label, "Popup_Mission", A::TopLeft, 540, 620, 460, 80, "text.dark",
+     T::kSituation},
+    MASTER_DROPDOWN("MissionItem", "Popup_Mission", 40, 700, 460, 480),
+    MASTER_DROPDOWN("MissionSituation", "Popup_Mission", 540, 700, 460, 480),
+};
+
+// The level and slider test over two table levels, and the room test's line.
+const UiRow kTestsRows[] = {
+    MASTER_FRAME("Popup_Tests", T::kTests),
+    {"TestsSlider", K::Slider, "Popup_Tests", A::TopLeft, 40, 150, 700, 50, "bar.fill"},
+    {"TestsExpText", K::Label, "Popup_Tests", A::TopLeft, 760, 135, 240, 80, "text.dark"},
+    {"TestsClick", K::Button, "Popup_Tests", A::TopLeft, 40, 230, 300, 100, "button", T::kClick},
+    {"TestsLevel1", K::Button, "Popup_Tests", A::TopLeft, 370, 230, 300, 100, "button.blue", T::kLevel1},
+    {"TestsLevel2", K::Button, "Popup_Tests", A::TopLeft, 700, 230, 300, 100, "button.blue", T::kLevel2},
+    {"TestsBlackoutButton", K::Button, "Popup_Tests", A::TopLeft, 40, 350, 300, 100, "button.red",
+     T::kBlackout},
+    {"TestsRoomText", K::Label, "Popup_Tests", A::TopLeft, 370, 350, 630, 100, "text.dark", T::kRoomIdle},
+    {"TestsLevelOne", K::Image, "Popup_Tests", A::TopLeft, 40, 470, 960, 330, "splash.back"},
+    {"TestsLevelOneName", K::Label, "TestsLevelOne", A::TopLeft, 30, 20, 600, 80, "text", T::kLevelOne},
+    {"TestsLevelOneLight", K::Image, "TestsLevelOne", A::TopLeft, 780, 60, 150, 150, "bar.fill"},
+    {"TestsLevelTwo", K::Image, "Popup_Tests", A::TopLeft, 40, 470, 960, 330, "screen.back"},
+    {"TestsLevelTwoName", K::Label, "TestsLevelTwo", A::TopLeft, 30, 20, 600, 80, "text", T::kLevelTwo},
+    {"TestsLevelTwoLight", K::Image, "TestsLevelTwo", A::TopLeft, 780, 60, 150, 150, "bar.fill"},
+    {"TestsBlackout", K::Image, "Popup_Tests", A::TopLeft, 40, 470, 960, 330, "shade"},
+    {"TestsLoadEffect", K::Button, "Popup_Tests", A::TopLeft, 40, 830, 300, 100, "button.blue",
+     T::kLoadEffect},
+    {"TestsShowEffect", K::Button, "Popup_Tests", A::TopLeft, 370, 830, 300, 100, "button.blue",
+     T::kShowEffect},
+    {"TestsHideEffect", K::Button, "Popup_Tests", A::TopLeft, 700, 830, 300, 100, "button.blue",
+     T::kHideEffect},
+    {"TestsEffectCaption", K::Label, "Popup_Tests", A::TopLeft, 40, 950, 300, 90, "text.dark", T::kEffect},
+    MASTER_DROPDOWN("TestsEffect", "Popup_Tests", 370, 950, 630, 240),
 };
 
 const UiRow kNotificationsRows[] = {
@@ -151,6 +198,7 @@ const UiRow kReportsRows[] = {MASTER_EMPTY("Popup_PlayerReports", T::kPlayerRepo
 #undef MASTER_EMPTY
 #undef MASTER_FRAME
 #undef MASTER_FIELD
+#undef MASTER_DROPDOWN
 
 constexpr int kNumberLimit = 11;
 // The last collect's line: its caption and the tier.
@@ -167,6 +215,48 @@ ui::InputField* Field(const UiLayout& layout, const std::string& id, int limit =
     if (text) text->setRichText(false);
     field->setCharacterLimit(limit);
     return field;
+}
+
+ui::Dropdown* Dropdown(const UiLayout& layout, const std::string& id) {
+    auto* dropdown = layout.At(id).AddComponent<ui::Dropdown>();
+    dropdown->captionText = layout.Get<ui::Label>(id + "Text");
+    dropdown->list = layout.At(id + "List").GetComponent<ui::RectTransform>();
+    dropdown->itemHeight = 90;
+    dropdown->itemColor = platform::engine::Color::FromRgb(0x2C3A52);
+    // Shut until tapped.
+    layout.At(id + "List").SetActive(false);
+    return dropdown;
+}
+
+// The test panel's pieces: the bar, the two levels with their lights, the blackout, the effects.
+void WireTests(const UiLayout& layout, GameObject& panel, GameObject& hub) {
+    auto* view = panel.AddComponent<TestController>();
+    auto& sliderObject = layout.At("TestsSlider");
+    auto* bar = sliderObject.AddComponent<SliderAnimVN>();
+    bar->_Slider = sliderObject.GetComponent<ui::Slider>();
+    view->_Slider = bar;
+    view->_ExpText = layout.Get<ui::Label>("TestsExpText");
+    view->_ClickButton = layout.Get<ui::Button>("TestsClick");
+    view->_Level1Button = layout.Get<ui::Button>("TestsLevel1");
+    view->_Level2Button = layout.Get<ui::Button>("TestsLevel2");
+    view->_BlackoutButton = layout.Get<ui::Button>("TestsBlackoutButton");
+    int id = 1;
+    for (const char* name : {"TestsLevelOne", "TestsLevelTwo"}) {
+        auto& object = layout.At(name);
+        auto* level = object.AddComponent<Varnel::Games::LevelController>();
+        level->id = id++;
+        level->_lightProbe.emplace_back(&layout.At(std::string(name) + "Light"));
+        view->levelsObj.emplace_back(&object);
+    }
+    view->_Blackout = &layout.At("TestsBlackout");
+    layout.At("TestsBlackout").SetActive(false);
+    view->_LoadEffectButton = layout.Get<ui::Button>("TestsLoadEffect");
+    view->_ShowEffectButton = layout.Get<ui::Button>("TestsShowEffect");
+    view->_HideEffectButton = layout.Get<ui::Button>("TestsHideEffect");
+    view->_EffectDropdown = Dropdown(layout, "TestsEffect");
+    // The room test sits on the scene, its line in this panel.
+    auto* room = hub.AddComponent<TestRoomProperties>();
+    room->_Text = layout.Get<ui::Label>("TestsRoomText");
 }
 
 void SmallCaption(GameObject& button, int size = kSmallCaption) {
@@ -186,6 +276,7 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
         SmallCaption(hubLayout.At(kPanelButtons[i]));
     }
     SmallCaption(hubLayout.At("MasterReload"));
+    SmallCaption(hubLayout.At("MasterTests"));
     hubLayout.At("MasterFps").AddComponent<VNProfiler>()->_fpsText = hubLayout.Get<ui::Label>("MasterFps");
 
     const std::span<const UiRow> panels[] = {kPlayersRows, kTrophyRows,   kMissionRows,       kSeasonRows,
@@ -244,18 +335,36 @@ GameMasterView& BuildMaster(World& world, GameObject& parent) {
             view->_ReloadSceneButton = layout.Get<ui::Button>("MissionReloadScene");
             view->_UpdateDayTimeButton = layout.Get<ui::Button>("MissionDayTime");
             view->_DefaultPopupButton = layout.Get<ui::Button>("MissionDefaultPopup");
+            view->_ItemDropdown = Dropdown(layout, "MissionItem");
+            view->_SituationDropdown = Dropdown(layout, "MissionSituation");
         } else if (name == "Popup_Notifications") {
             panel.AddComponent<NotificationsMasterView>()->_SendButton =
                 layout.Get<ui::Button>("NotificationsSend");
         }
     }
+    // The test panel joins the hub's panels: another panel's button shuts it.
+    auto testsLayout = UiLayout::Build(world, parent, kTestsRows, ScreenTheme());
+    auto& tests = testsLayout.At("Popup_Tests");
+    hub->objPanels.emplace_back(&tests);
+    for (const auto& row : kTestsRows)
+        if (row.kind == K::Button && std::string(row.id) != "Popup_TestsClose")
+            SmallCaption(testsLayout.At(row.id), kPanelCaption);
+    const platform::engine::Ref<GameMasterView> hubRef(hub);
+    testsLayout.Get<ui::Button>("Popup_TestsClose")->onClick.Add([hubRef] {
+        if (auto* h = hubRef.Get()) h->HidePanels();
+    });
+    hubLayout.Get<ui::Button>("MasterTests")->onClick.Add([hubRef] {
+        if (auto* h = hubRef.Get()) h->ShowPanel(kTestsPanel);
+    });
+    tests.SetActive(false);
+    WireTests(testsLayout, tests, hubLayout.At("MasterHub"));
     return *hub;
 }
 
 std::vector<std::span<const UiRow>> Layouts() {
     return {kHubRows,           kPlayersRows, kTrophyRows,  kAdsRows,      kMissionRows,
             kNotificationsRows, kSeasonRows,  kMailBoxRows, kCreatorsRows, kDecksRows,
-            kValuableRows,      kSearchRows,  kReportsRows};
+            kValuableRows,      kSearchRows,  kReportsRows, kTestsRows};
 }
 
 }  // namespace MasterScreens

@@ -13,6 +13,9 @@ class GameMasterView;
 // The developer scene's hub and its twelve panels, as row tables (developer builds only).
 namespace MasterScreens {
 
+// The test panel: the level and slider test and the room test's line.
+inline constexpr const char* kTestsPanel = "Popup_Tests";
+
 // The hub's buttons across the top and its panels under them, every panel shut.
 GameMasterView& BuildMaster(platform::engine::World& world, platform::engine::GameObject& parent);
 

@@ -49,5 +49,21 @@ inline constexpr std::string_view kDayTime = "ATUALIZAR DIA";
 inline constexpr std::string_view kDefaultPopup = "POPUP PADRÃO";
 inline constexpr std::string_view kSend = "ENVIAR";
 
+inline constexpr std::string_view kItem = "Item";
+inline constexpr std::string_view kSituation = "Situação";
+
+inline constexpr std::string_view kTests = "TESTES";
+inline constexpr std::string_view kClick = "CLIQUE";
+inline constexpr std::string_view kLevel1 = "NÍVEL 1";
+inline constexpr std::string_view kLevel2 = "NÍVEL 2";
+inline constexpr std::string_view kBlackout = "APAGÃO";
+inline constexpr std::string_view kLevelOne = "Mesa 1";
+inline constexpr std::string_view kLevelTwo = "Mesa 2";
+inline constexpr std::string_view kLoadEffect = "CARREGAR EFEITO";
+inline constexpr std::string_view kShowEffect = "MOSTRAR EFEITO";
+inline constexpr std::string_view kHideEffect = "ESCONDER EFEITO";
+inline constexpr std::string_view kEffect = "Efeito";
+inline constexpr std::string_view kRoomIdle = "Sala: sem conexão";
+
 inline constexpr std::string_view kBadNumber = "Número inválido.";
 }  // namespace MasterTexts

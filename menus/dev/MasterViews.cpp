@@ -21,6 +21,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
@@ -96,7 +97,8 @@ std::optional<RadivuririEnum> PlayersMasterView::Character() {
     auto id = field ? MasterRules::ParseCharacter(field->text()) : std::nullopt;
     // Only a character the catalogue knows gets a record.
     PlayerData known;
-    if (auto* catalogue = DefinitionsController::Instance(); id && catalogue && !catalogue->players.TryGet(*id, known))
+    if (auto* catalogue = DefinitionsController::Instance();
+        id && catalogue && !catalogue->players.TryGet(*id, known))
         id.reset();
     if (!id) {
         Log::Error("master: '{}' is no character id", field ? field->text() : std::string());
@@ -259,6 +261,11 @@ void MissionMasterView::Start() {
     Bind(_UpdateDataButton.Get(), [this] { UpdateData(); });
     Bind(_ReloadSceneButton.Get(), [] { GameMasterView::ReloadMenu(); });
     // Reset, the day's time and the default popup have no tool behind them.
+}
+
+void MissionMasterView::OnEnable() {
+    for (auto& ref : {_ItemDropdown, _SituationDropdown})
+        if (auto* dropdown = ref.Get()) dropdown->ClearOptions();
 }
 
 void MissionMasterView::UpdateData() {

@@ -14,6 +14,7 @@
 
 namespace platform::ui {
 class Button;
+class Dropdown;
 class Image;
 class InputField;
 class Label;
@@ -116,11 +117,14 @@ class MissionMasterView : public MasterPanel {
   public:
     platform::engine::Ref<platform::ui::Button> _UpdateDataButton, _ResetButton, _ReloadSceneButton,
         _UpdateDayTimeButton, _DefaultPopupButton;
+    platform::engine::Ref<platform::ui::Dropdown> _ItemDropdown, _SituationDropdown;
     platform::engine::Ref<platform::ui::InputField> _NumberInput;
 
     void UpdateData();
 
     void Start() override;
+    // Both dropdowns start empty at each opening.
+    void OnEnable() override;
 };
 
 class NotificationsMasterView : public MasterPanel {

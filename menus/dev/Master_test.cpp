@@ -10,20 +10,27 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/services/VNDataBase.h"
 #include "framework/widgets/ScreenTheme.h"
+#include "framework/widgets/SliderAnimVN.h"
 #include "menus/dev/MasterRules.h"
 #include "menus/dev/MasterScreens.h"
+#include "menus/dev/MasterTests.h"
 #include "menus/dev/MasterTexts.h"
 #include "menus/dev/MasterViews.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/rooms/Client.h"
+#include "platform/rooms/Room.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "playerdata/catalogue/DefinitionsController.h"
 #include "progression/trophyroad/testing/TrophyTesting.h"
+#include "table/score/LevelController.h"
 
 namespace {
 namespace ui = platform::ui;
@@ -226,9 +233,9 @@ TEST(PlayersMasterView, ABadNumberChangesNothing) {
         const char* level;
     };
     const Case cases[] = {
-        {"abc", "10", "2"},   {"121", "10", "2"}, {"", "10", "2"},    {"1001", "10", "2"},
-        {"130", "x", "2"},    {"130", "10", "2.5"}, {"130", "-1", "2"}, {"130", "10", "0"},
-        {"130", "99999999999", "2"},
+        {"abc", "10", "2"},  {"121", "10", "2"}, {"", "10", "2"},
+        {"1001", "10", "2"}, {"130", "x", "2"},  {"130", "10", "2.5"},
+        {"130", "-1", "2"},  {"130", "10", "0"}, {"130", "99999999999", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " " + c.points + " " + c.level);
@@ -319,12 +326,197 @@ TEST(VNProfiler, TheAverageFrameRateSinceItStarted) {
     const auto frames = clock.frameCount();
     const double time = clock.realtimeSinceStartupAsDouble();
     f.world().RunFrames(30);
-    const double rate = static_cast<double>(clock.frameCount() - frames) /
-                        (clock.realtimeSinceStartupAsDouble() - time);
+    const double rate =
+        static_cast<double>(clock.frameCount() - frames) / (clock.realtimeSinceStartupAsDouble() - time);
     // Started a few frames earlier: the average is close to the rate of these 30.
     EXPECT_NEAR(profiler->avgFrameRate, rate, rate * 0.05);
     EXPECT_EQ(f.world().Find("MasterFps")->GetComponent<ui::Label>()->text(),
               fmt::format("{:.0f} FPS", profiler->avgFrameRate));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MasterRules, TheRoomsPlayersListIsAJsonListOfIdsElseEmpty) {
+    using Ids = std::vector<std::string>;
+    struct Case {
+        const char* json;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {R"(["a","b"])", {"a", "b"}},
+        {"[]", {}},
+        {"", {}},
+        {"not json", {}},
+        {R"(["a",)", {}},
+        {R"({"a":1})", {}},
+        {R"("a")", {}},
+        {R"(["a",2])", {}},
+        {R"(["a",null])", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MasterRules::ParsePlayerIds(c.json), c.ids) << c.json;
+    EXPECT_EQ(MasterRules::PlayerIdsJson({"a", "b\"c"}), R"(["a","b\"c"])");
+    // An id that is no UTF-8 is written, not thrown.
+    EXPECT_FALSE(MasterRules::PlayerIdsJson({std::string("\xff")}).empty());
+}
+
+TEST(TestController, TheBarTheLevelsAndTheBlackout) {
+    Master f;
+    f.Press("MasterTests");
+    ASSERT_TRUE(f.Shown(MasterScreens::kTestsPanel));
+    auto* text = f.world().Find("TestsExpText")->GetComponent<ui::Label>();
+    auto* slider = f.world().Find("TestsSlider")->GetComponent<ui::Slider>();
+    EXPECT_EQ(text->text(), "120/200");
+    EXPECT_FLOAT_EQ(slider->value(), 120);
+    EXPECT_FLOAT_EQ(slider->maxValue(), 200);
+    f.Press("TestsClick");
+    EXPECT_EQ(text->text(), "120/800");
+    EXPECT_FLOAT_EQ(slider->maxValue(), 800);
+
+    // Found through the controller: a shut object is not found by name.
+    auto* controller = f.world().Find(MasterScreens::kTestsPanel)->GetComponent<TestController>();
+    ASSERT_EQ(controller->levelsObj.size(), 2u);
+    auto* one = controller->levelsObj[0].Get();
+    auto* two = controller->levelsObj[1].Get();
+    auto* blackout = controller->_Blackout.Get();
+    ASSERT_TRUE(one && two && blackout);
+    auto light = [](platform::engine::GameObject* level) {
+        return level->GetComponent<Varnel::Games::LevelController>()->_lightProbe.front()->activeSelf();
+    };
+    EXPECT_TRUE(one->activeSelf());
+    EXPECT_FALSE(two->activeSelf());
+    f.Press("TestsLevel2");
+    EXPECT_FALSE(one->activeSelf());
+    EXPECT_TRUE(two->activeSelf());
+    EXPECT_EQ(controller->openedLevel->id, 2);
+
+    // The blackout hands the opened level the state it had: on turns the lights off, off on again.
+    EXPECT_FALSE(blackout->activeSelf());
+    f.Press("TestsBlackoutButton");
+    EXPECT_TRUE(blackout->activeSelf());
+    EXPECT_FALSE(light(two));
+    EXPECT_TRUE(light(one)) << "only the opened level";
+    f.Press("TestsBlackoutButton");
+    EXPECT_FALSE(blackout->activeSelf());
+    EXPECT_TRUE(light(two));
+    f.Press("TestsLevel1");
+    EXPECT_TRUE(one->activeSelf());
+    EXPECT_EQ(controller->openedLevel->id, 1);
+
+    LogCapture log;
+    auto* bar = f.world().Find("TestsSlider")->GetComponent<SliderAnimVN>();
+    bar->LevelUp.Invoke();
+    bar->LevelUp.Invoke();
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains("DISPAROU LEVEL UP"));
+
+    // Another panel's button shuts the test panel.
+    f.Press("MasterTrophy");
+    EXPECT_FALSE(f.Shown(MasterScreens::kTestsPanel));
+}
+
+TEST(MasterDropdowns, EmptiedAtEachOpening) {
+    struct Case {
+        const char* hubButton;
+        const char* dropdown;
+    };
+    const Case cases[] = {
+        {"MasterMission", "MissionItem"},
+        {"MasterMission", "MissionSituation"},
+        {"MasterTests", "TestsEffect"},
+    };
+    for (const auto& c : cases) {
+        Master f;
+        f.Press(c.hubButton);
+        auto* dropdown = f.world().Find(c.dropdown)->GetComponent<ui::Dropdown>();
+        ASSERT_NE(dropdown, nullptr) << c.dropdown;
+        dropdown->AddOptions({"um", "dois"});
+        dropdown->setValue(1);
+        EXPECT_EQ(
+            f.world().Find((std::string(c.dropdown) + "Text").c_str())->GetComponent<ui::Label>()->text(),
+            "dois");
+        f.Press("MasterPlayers");
+        f.Press(c.hubButton);
+        EXPECT_TRUE(dropdown->options().empty()) << c.dropdown;
+        EXPECT_EQ(dropdown->value(), -1) << c.dropdown;
+    }
+}
+
+// The room test over the offline room, where this client is the master; its callbacks are fed by
+// hand (nobody else can enter an offline room).
+struct RoomTest : Master {
+    RoomTest() {
+        Press("MasterTests");
+        room = world().Find("MasterHub")->GetComponent<TestRoomProperties>();
+        text = world().Find("TestsRoomText")->GetComponent<ui::Label>();
+    }
+    platform::rooms::Client& client() { return world().Service<platform::rooms::Client>(); }
+    TestRoomProperties* room = nullptr;
+    ui::Label* text = nullptr;
+};
+
+TEST(TestRoomProperties, TheMasterAddsEachNewcomerToThePlayersList) {
+    using platform::rooms::Value;
+    using Ids = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::optional<Value> players;
+        Ids kept;
+    };
+    const Case cases[] = {
+        {"no list yet", std::nullopt, {}},
+        {"a list", Value(R"(["u-a","u-b"])"), {"u-a", "u-b"}},
+        {"bad json", Value("[u-a"), {}},
+        {"not a list", Value(R"({"u-a":1})"), {}},
+        {"a number in the list", Value(R"(["u-a",3])"), {}},
+        {"not a string", Value(std::int32_t(7)), {}},
+    };
+    for (const auto& c : cases) {
+        RoomTest f;
+        ASSERT_NE(f.room, nullptr);
+        auto& client = f.client();
+        ASSERT_TRUE(client.setOffline(true));
+        platform::rooms::RoomOptions options;
+        options.maxPlayers = 4;
+        if (c.players) options.customRoomProperties = {{"players", *c.players}};
+        ASSERT_TRUE(client.CreateRoom("Teste", options));
+        ASSERT_TRUE(client.isMasterClient());
+        LogCapture log;
+        f.room->OnPlayerEnteredRoom(client.localPlayer());
+        auto expected = c.kept;
+        expected.push_back(client.localPlayer().userId());
+        const auto json = MasterRules::PlayerIdsJson(expected);
+        const auto* written = client.currentRoom()->customProperties().at("players").get<std::string>();
+        ASSERT_NE(written, nullptr) << c.name;
+        EXPECT_EQ(*written, json) << c.name;
+        EXPECT_TRUE(log.Contains(json)) << c.name;
+    }
+}
+
+TEST(TestRoomProperties, ConnectedLineAndTheRoomListLog) {
+    RoomTest f;
+    EXPECT_EQ(f.text->text(), T::kRoomIdle);
+    f.room->OnConnected();
+    EXPECT_EQ(f.text->text(), "Connected ");
+
+    // Outside a room nobody is master: an entering player changes nothing.
+    LogCapture quiet;
+    f.room->OnPlayerEnteredRoom(f.client().localPlayer());
+    EXPECT_TRUE(quiet.Lines().empty());
+
+    platform::rooms::RoomInfo first, second, third;
+    first.customProperties = {{"players", platform::rooms::Value(R"(["u-1","u-2"])")}};
+    second.customProperties = {{"players", platform::rooms::Value("bad")}};
+    third.customProperties = {{"players", platform::rooms::Value(R"(["u-3"])")}};
+    LogCapture log;
+    f.room->OnRoomListUpdate({first, second, third});
+    std::vector<std::string> lines;
+    for (const auto& [level, line] : log.Lines()) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("Received Room List 3"), std::string::npos) << lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(std::string("u-") + std::to_string(i)), std::string::npos) << lines[i];
 }
 
 }  // namespace
