@@ -522,13 +522,16 @@ TEST(OutsideAttack, TheBackendKeepsServingACarefulClientThroughEveryAttack) {
                 signIns.size(), signInP99 * 1000);
 #ifdef NDEBUG
     EXPECT_LT(readP99, 0.050);
+    EXPECT_LT(signInP99, 1.5);
 #else
     // Unoptimised, the one store thread parses a request of a megabyte in tens of milliseconds and
     // reads a whole node in a few, so another address's paced burst still shows here; a read held
-    // for a second behind it would be a fault in any build.
+    // for a second behind it would be a fault in any build. A sign-in is a dozen samples, its p99 the
+    // slowest one: on a loaded machine an unoptimised or instrumented server's hash alone can pass
+    // 1.5 s, so there it is held to the bound every answer has.
     EXPECT_LT(readP99, 1.0);
+    EXPECT_LT(signInP99, 5.0);
 #endif
-    EXPECT_LT(signInP99, 1.5);
     EXPECT_EQ(server.Stop(), 0);
     std::filesystem::remove_all(dir);
 }
