@@ -150,12 +150,12 @@ Player NewPlayer(int port, const std::string& from, const std::string& number) {
     Json values = Json::object();
     for (auto& [path, value] : NewPlayerTree::Build(inputs)) values[path] = value;
     auto written = p.link->Ask({{"op", "Update"}, {"query", {{"path", ""}}}, {"values", values}}, 20);
-    if (!written.value("ok", false)) p.uid.clear();
+    if (!written.is_object() || !written.value("ok", false)) p.uid.clear();
     return p;
 }
 
 // The careful client, from 127.0.0.1, which no row uses: one link reads its whole player node
-// every few tens of milliseconds, another signs in with e-mail and password about once a second.
+// every few tens of milliseconds, another signs in with e-mail and password every two and a half seconds.
 // Every answer is timed.
 class Prober {
   public:
@@ -167,7 +167,7 @@ class Prober {
         if (reader_.uid.empty()) return false;
         auto linked = reader_.link->Ask(
             {{"op", "Link"}, {"email", "cuidadoso@example.com"}, {"password", "senha-boa-123"}}, 30);
-        if (!linked.value("ok", false)) return false;
+        if (!linked.is_object() || !linked.value("ok", false)) return false;
         signer_ = std::make_unique<BackendWireClient>(port_, "127.0.0.1", 20);
         if (!signer_->Hello(20) || !SignIn() || !Read()) return false;
         Take();
@@ -180,7 +180,8 @@ class Prober {
         threads_.emplace_back([this] {
             while (!stop_ && !failed_) {
                 if (!SignIn()) failed_ = true;
-                for (int i = 0; i < 10 && !stop_; ++i)
+                // Within the 30 password checks a minute its address is allowed.
+                for (int i = 0; i < 25 && !stop_; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
@@ -202,10 +203,27 @@ class Prober {
     }
 
   private:
+    // An answer that is not a success, or none at all (the link closed or the wait ran out), ends
+    // the probe with the reason kept for the failure message.
+    bool Ok(const Json& answer, BackendWireClient& link, const char* what) {
+        if (answer.is_object() && answer.value("ok", false)) return true;
+        std::lock_guard lock(mutex_);
+        why_ = std::string(what) + ": " +
+               (answer.is_object() ? answer.dump() : link.connected() ? "no answer in time" : "the link closed");
+        return false;
+    }
+
+  public:
+    std::string why() {
+        std::lock_guard lock(mutex_);
+        return why_;
+    }
+
+  private:
     bool Read() {
         auto start = Clock::now();
         auto answer = reader_.link->Ask({{"op", "Get"}, {"query", {{"path", "Players/" + reader_.uid}}}}, 10);
-        if (!answer.value("ok", false)) return false;
+        if (!Ok(answer, *reader_.link, "read")) return false;
         std::lock_guard lock(mutex_);
         samples_.reads.push_back(Since(start));
         return true;
@@ -215,7 +233,7 @@ class Prober {
         auto answer = signer_->Ask(
             {{"op", "SignInWithEmail"}, {"email", "cuidadoso@example.com"}, {"password", "senha-boa-123"}},
             10);
-        if (!answer.value("ok", false)) return false;
+        if (!Ok(answer, *signer_, "sign-in")) return false;
         std::lock_guard lock(mutex_);
         samples_.signIns.push_back(Since(start));
         return true;
@@ -227,6 +245,7 @@ class Prober {
     std::vector<std::thread> threads_;
     std::atomic<bool> stop_{false}, failed_{false};
     std::mutex mutex_;
+    std::string why_;
     Samples samples_;
 };
 
@@ -384,6 +403,7 @@ void LargeReads(const BackendAttackTarget& t) {
     for (int i = 0; i < 16; ++i)
         owner.link->Send({{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", node}}}});
     std::vector<std::uint64_t> ids;
+    auto start = Clock::now();
     for (int i = 0; i < 400; ++i)
         ids.push_back(owner.link->Send({{"op", "Get"}, {"query", {{"path", node}}}}));
     for (auto id : ids) {
@@ -393,7 +413,8 @@ void LargeReads(const BackendAttackTarget& t) {
         refused += !answer.value("ok", false);
     }
     EXPECT_EQ(answered, 400);
-    EXPECT_GT(refused, 0);
+    // The address's bucket: a burst of 200 and 100 a second, whatever the machine's speed.
+    EXPECT_LE(answered - refused, 16 + 200 + 100 * Since(start) + 20) << refused << " refused";
 }
 
 // Malformed connections from one address, as fast as it can open them: a few warnings about it a
@@ -492,8 +513,8 @@ TEST(OutsideAttack, TheBackendKeepsServingACarefulClientThroughEveryAttack) {
         auto started = Clock::now();
         BackendAttackTarget target{roomsPort, backendPort, seed++, [&server] { return server.Output(); }, dir};
         row.run(target);
-        ASSERT_TRUE(server.Alive()) << "the server died";
-        ASSERT_FALSE(prober.failed()) << "the careful client lost its sign-in or its read";
+        ASSERT_TRUE(server.Alive()) << "the server died:\n" << server.Output();
+        ASSERT_FALSE(prober.failed()) << "the careful client lost its sign-in or its read: " << prober.why() << "\n" << server.Output();
         auto samples = prober.Take();
         auto longest = [](const std::vector<double>& v) {
             return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());

@@ -178,7 +178,8 @@ struct BackendTcpServer::Impl {
         });
     }
 
-    void Kill(const std::shared_ptr<Session>& s) {
+    // By value: the caller's pointer may be the one in `sessions`, which this erases.
+    void Kill(std::shared_ptr<Session> s) {
         if (s->dead) return;
         s->dead = true;
         ConnectionId id = s->id;

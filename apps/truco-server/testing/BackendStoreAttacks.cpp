@@ -105,7 +105,13 @@ void LargeReadsOfOneAccount(int backendPort, std::uint32_t seed) {
     ASSERT_FALSE(samples.empty());
     std::sort(samples.begin(), samples.end());
     double p99 = samples[samples.size() * 99 / 100];
+#ifdef NDEBUG
     EXPECT_LT(p99, 0.050) << samples.size() << " reads, longest " << samples.back() * 1000 << " ms";
+#else
+    // Unoptimised or instrumented, the server's own parse and encode of a read shows here on a
+    // loaded machine; a good read held a second behind another account's would be a fault anywhere.
+    EXPECT_LT(p99, 1.0) << samples.size() << " reads, longest " << samples.back() * 1000 << " ms";
+#endif
     EXPECT_LT(samples.back(), 5.0);
     EXPECT_GT(bigAnswers, 0u);
     if (filled) {
