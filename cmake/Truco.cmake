@@ -1,6 +1,9 @@
 # Precompiled headers: the standard headers nearly every file includes, and for the test programs
 # gtest and gmock too, parsed once per configuration and reused by every library and test program.
-option(TRUCO_PCH "Precompile the common standard and test headers" ON)
+# ON: every library and test program; TESTS: the test programs only, so the libraries still show a
+# file that leaves out a standard include; OFF: none.
+set(TRUCO_PCH ON CACHE STRING "Precompile the common standard and test headers: ON, TESTS or OFF")
+set_property(CACHE TRUCO_PCH PROPERTY STRINGS ON TESTS OFF)
 set(TRUCO_PCH_HEADERS
   <algorithm> <array> <chrono> <cmath> <cstdint> <deque> <filesystem> <functional> <list> <map>
   <memory> <optional> <random> <set> <string> <string_view> <unordered_map> <utility> <variant>
@@ -10,12 +13,16 @@ if(TRUCO_PCH)
   if(NOT EXISTS ${_pch_source})
     file(WRITE ${_pch_source} "")
   endif()
-  add_library(truco_pch OBJECT ${_pch_source})
-  target_precompile_headers(truco_pch PRIVATE ${TRUCO_PCH_HEADERS})
+  if(NOT TRUCO_PCH STREQUAL "TESTS")
+    add_library(truco_pch OBJECT ${_pch_source})
+    target_precompile_headers(truco_pch PRIVATE ${TRUCO_PCH_HEADERS})
+  endif()
   if(TRUCO_TESTS)
     add_library(truco_test_pch OBJECT ${_pch_source})
     target_link_libraries(truco_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(truco_test_pch PRIVATE ${TRUCO_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+    # As the test programs that reuse it (see truco_tests).
+    target_compile_options(truco_test_pch PRIVATE $<$<CONFIG:Release>:-O1>)
   endif()
 endif()
 
@@ -31,7 +38,7 @@ function(truco_library name)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    if(TRUCO_PCH)
+    if(TRUCO_PCH AND NOT TRUCO_PCH STREQUAL "TESTS")
       target_precompile_headers(${name} REUSE_FROM truco_pch)
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -62,6 +69,9 @@ function(truco_tests name)
   if(TRUCO_PCH)
     target_precompile_headers(${name} REUSE_FROM truco_test_pch)
   endif()
+  # The test programs' own code needs no full optimisation in Release: what a Release run checks is the
+  # optimised libraries without assertions, and -O1 compiles the heavy test files about a quarter faster.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TRUCO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
