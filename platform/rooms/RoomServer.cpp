@@ -48,6 +48,7 @@ RoomServer::~RoomServer() {
     for (auto& [key, part] : partitions_) {
         std::vector<RoomInfo> gone;
         for (auto& [name, room] : part->rooms) {
+            sink_.ReleaseRoom(part->appId, part->appVersion, name);
             RoomInfo info;
             info.name = name;
             info.removedFromList = true;
@@ -243,7 +244,11 @@ RoomServer::Partition& RoomServer::PartitionOf(const std::string& appId, const s
 }
 
 bool RoomServer::HandOff(Conn& c, const std::string& room) {
-    if (c.room || !sink_.IsElsewhere(c.part->appId, c.part->appVersion, room)) return false;
+    // A connection handed over for this room is at the room's core: asking again could send it on
+    // while the homes of new rooms shift.
+    if (std::exchange(c.arrived, false) || c.room ||
+        !sink_.IsElsewhere(c.part->appId, c.part->appVersion, room))
+        return false;
     ConnectionState state{c.address, c.part->appId, c.part->appVersion, c.userId, c.rateWarned, true};
     auto id = c.id;
     // The connection stays open, so it stays counted for its address; the room's core takes the
@@ -264,6 +269,7 @@ void RoomServer::Adopt(ConnectionId id, ConnectionState state) {
     c.userId = std::move(state.userId);
     c.rateWarned = state.rateWarned;
     c.paid = state.paid;
+    c.arrived = true;
     lobby_.AddOnline(KeyOf(*c.part), 1);
     conns_[id] = std::move(conn);
 }

@@ -75,6 +75,7 @@ void RoomServer::RemoveMember(Conn& c) {
     c.actor = 0;
     MarkDirty(room);
     if (room.members.empty()) {
+        sink_.ReleaseRoom(c.part->appId, c.part->appVersion, room.name);
         c.part->rooms.erase(room.name);  // empty-room time to live is 0
         lobby_.AddRooms(-1);
         return;
@@ -123,6 +124,9 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
     if (c.part->rooms.count(m.name)) return fail(ErrorCode::RoomNameTaken, "a room of that name exists");
     // Counted over every core of the process.
     if (lobby_.Rooms() >= settings_.maxRooms) return fail(ErrorCode::ServerLimit, "too many rooms");
+    // Another core may have made a room of that name since this connection was sent here.
+    if (!sink_.ClaimRoom(c.part->appId, c.part->appVersion, m.name))
+        return fail(ErrorCode::RoomNameTaken, "a room of that name exists");
 
     auto room = std::make_unique<Room>();
     room->name = m.name;

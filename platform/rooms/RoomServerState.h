@@ -40,7 +40,8 @@ struct RoomServer::Conn {
     Room* room = nullptr;
     std::int32_t actor = 0;
     bool rateWarned = false;
-    bool paid = false;  // the create or join replayed after a hand-off was charged before it
+    bool paid = false;     // the create or join replayed after a hand-off was charged before it
+    bool arrived = false;  // handed over for the create or join it replays next
 };
 
 namespace room_state {
