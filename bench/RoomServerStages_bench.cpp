@@ -92,8 +92,8 @@ void BM_CoreCall(benchmark::State& state) {
         core.Advance(now += 1e-6);
         core.OnFrame(sender, static_cast<std::uint8_t>(Op::Rpc), body);
     }
-    state.counters["bytes_out_per_call"] = benchmark::Counter(static_cast<double>(sink.bytes),
-                                                              benchmark::Counter::kAvgIterations);
+    state.counters["bytes_out_per_call"] =
+        benchmark::Counter(static_cast<double>(sink.bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CoreCall);
 
