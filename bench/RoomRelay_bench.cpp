@@ -34,7 +34,7 @@ using asio::ip::tcp;
 constexpr int kClients = 1000;
 constexpr int kRoomSize = 4;
 constexpr double kBucketUs = 10;
-constexpr int kBuckets = 20000;  // up to 200 ms
+constexpr int kBuckets = 100000;  // up to 1 s: a relay that falls behind still reads as a figure
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -102,6 +102,14 @@ class ServerSink {
     // The core has let the connection go (after IsElsewhere said so): the transport moves it, with
     // the frame being handled and everything after it, to the room's core, which Adopts it.
     virtual void HandOff(ConnectionId, const std::string& /*room*/, ConnectionState) {}
+    // With several cores: this core creates a room of that name (false when another core holds one),
+    // and lets its room of that name go when the last player leaves or the core stops.
+    virtual bool ClaimRoom(const std::string& /*appId*/, const std::string& /*appVersion*/,
+                           const std::string& /*room*/) {
+        return true;
+    }
+    virtual void ReleaseRoom(const std::string& /*appId*/, const std::string& /*appVersion*/,
+                             const std::string& /*room*/) {}
 };
 
 // The room server's logic without any transport: lobby, rooms, actors, master election, properties,

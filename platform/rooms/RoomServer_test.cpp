@@ -999,5 +999,79 @@ TEST_F(ServerFixture, RoomLimitCountsEveryCore) {
     EXPECT_EQ(server().roomCount(), 3u);
 }
 
+// A core whose transport keeps the homes of rooms: every room name is said to be elsewhere (as the
+// homes of new rooms shift while creates are on their way), some names are held by another core.
+struct HomesSink : ServerSink {
+    void Send(ConnectionId id, const SharedFrame& frame) override {
+        FrameDecoder d;
+        ASSERT_TRUE(d.Feed(*frame));
+        ops[id].push_back(static_cast<Op>(d.Next()->opcode));
+    }
+    void Close(ConnectionId) override {}
+    bool IsElsewhere(const std::string&, const std::string&, const std::string&) const override {
+        return true;
+    }
+    void HandOff(ConnectionId id, const std::string& room, ConnectionState state) override {
+        handed.push_back({id, room});
+        moving = std::move(state);
+    }
+    bool ClaimRoom(const std::string&, const std::string&, const std::string& room) override {
+        if (heldElsewhere.count(room)) return false;
+        claimed.push_back(room);
+        return true;
+    }
+    void ReleaseRoom(const std::string&, const std::string&, const std::string& room) override {
+        released.push_back(room);
+    }
+    std::map<ConnectionId, std::vector<Op>> ops;
+    std::vector<std::pair<ConnectionId, std::string>> handed;
+    ConnectionState moving;
+    std::set<std::string> heldElsewhere;
+    std::vector<std::string> claimed, released;
+};
+
+template <class M>
+void PostTo(RoomServer& core, ConnectionId id, Op op, const M& m) {
+    auto body = proto::EncodeBody(m);
+    core.OnFrame(id, static_cast<std::uint8_t>(op), body);
+}
+
+TEST(RoomHomesOfCores, AConnectionHandedOverIsServedWhereItArrivesAndRoomsAreClaimedAndReleased) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    ServerSettings settings;
+    settings.appIds = {"app"};
+    HomesSink firstSink, homeSink;
+    RoomServer first(settings, firstSink), home(settings, homeSink);
+    const ConnectionId id = 1;
+    ASSERT_TRUE(first.OnConnected(id, "10.0.0.1"));
+    PostTo(first, id, Op::Hello, proto::Hello{proto::kProtocolVersion, "app", "4.0", "sa", "u"});
+    PostTo(first, id, Op::CreateRoom, proto::CreateRoom{"mine", RoomOptions{}, {}});
+    ASSERT_EQ(firstSink.handed.size(), 1u);
+    EXPECT_TRUE(firstSink.claimed.empty());  // claimed where it is made, not on the way
+
+    // Replayed on the core it was sent to, the create is made there, not sent on again.
+    home.Adopt(id, firstSink.moving);
+    PostTo(home, id, Op::CreateRoom, proto::CreateRoom{"mine", RoomOptions{}, {}});
+    EXPECT_TRUE(homeSink.handed.empty());
+    EXPECT_EQ(homeSink.ops[id], (std::vector<Op>{Op::RoomCreated, Op::RoomJoined}));
+    EXPECT_EQ(homeSink.claimed, std::vector<std::string>{"mine"});
+    EXPECT_EQ(home.roomCount(), 1u);
+
+    // Its room gone with its last player, the core lets the name go.
+    PostTo(home, id, Op::LeaveRoom, proto::LeaveRoom{});
+    EXPECT_EQ(homeSink.released, std::vector<std::string>{"mine"});
+
+    // A name another core made a room of since the create was sent here is taken.
+    homeSink.heldElsewhere.insert("theirs");
+    homeSink.ops.clear();
+    home.Adopt(2, firstSink.moving);
+    PostTo(home, 2, Op::CreateRoom, proto::CreateRoom{"theirs", RoomOptions{}, {}});
+    ASSERT_EQ(homeSink.ops[2], std::vector<Op>{Op::CreateFailed});
+    EXPECT_EQ(home.roomCount(), 0u);
+    // Later creates of a connection that stays are sent to their homes again.
+    PostTo(home, 2, Op::CreateRoom, proto::CreateRoom{"other", RoomOptions{}, {}});
+    EXPECT_EQ(homeSink.handed.size(), 1u);
+}
+
 }  // namespace
 }  // namespace platform::rooms

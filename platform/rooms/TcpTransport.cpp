@@ -19,6 +19,7 @@
 #include "platform/engine/World.h"
 #include "platform/rooms/KeepAlive.h"
 #include "platform/rooms/Protocol.h"
+#include "platform/rooms/RoomHomes.h"
 #include "platform/rooms/ServerAddress.h"
 
 namespace platform::rooms {
@@ -353,6 +354,7 @@ struct TcpRoomServer::Impl {
     // Every shard's core counts and limits an address here, so its connections on every thread
     // count together and a reconnect that lands on another thread finds its buckets as it left them.
     AddressLimits limits;
+    RoomHomes homes;
     std::vector<std::unique_ptr<Shard>> shards;
     std::optional<tcp::acceptor> acceptor;  // on the first shard
     std::optional<asio::steady_timer> acceptRetry;
@@ -398,6 +400,16 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
         auto& s = it->second;
         s->moveTo = static_cast<int>(owner.HomeOf(state.appId, state.appVersion, room));
         s->moving = std::move(state);
+    }
+
+    bool ClaimRoom(const std::string& appId, const std::string& appVersion,
+                   const std::string& room) override {
+        return owner.homes.Claim(RoomHomes::Key(appId, appVersion, room), index);
+    }
+
+    void ReleaseRoom(const std::string& appId, const std::string& appVersion,
+                     const std::string& room) override {
+        owner.homes.Release(RoomHomes::Key(appId, appVersion, room), index);
     }
 
     void Enqueue(const std::shared_ptr<Session>& s, const SharedFrame& frame) {
@@ -686,7 +698,10 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
 };
 
 TcpRoomServer::Impl::Impl(TcpServerSettings t, ServerSettings c)
-    : cfg(std::move(t)), maxConnections(c.maxConnections), limits(c.addressLimits()) {
+    : cfg(std::move(t)),
+      maxConnections(c.maxConnections),
+      limits(c.addressLimits()),
+      homes(static_cast<std::size_t>(std::max(1, cfg.threads))) {
     auto n = static_cast<std::size_t>(std::max(1, cfg.threads));
     for (std::size_t i = 0; i < n; ++i) shards.push_back(std::make_unique<Shard>(*this, i, c));
     acceptor.emplace(shards[0]->io);
@@ -696,10 +711,7 @@ TcpRoomServer::Impl::Impl(TcpServerSettings t, ServerSettings c)
 std::size_t TcpRoomServer::Impl::HomeOf(const std::string& appId, const std::string& appVersion,
                                         const std::string& room) const {
     if (shards.size() == 1) return 0;
-    std::string key;
-    key.reserve(appId.size() + appVersion.size() + room.size() + 2);
-    key.append(appId).append(1, '\0').append(appVersion).append(1, '\0').append(room);
-    return std::hash<std::string>{}(key) % shards.size();
+    return homes.HomeOf(RoomHomes::Key(appId, appVersion, room));
 }
 
 void TcpRoomServer::Impl::Accept() {
