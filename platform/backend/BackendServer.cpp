@@ -177,6 +177,7 @@ void BackendServer::Drain(const ConnPtr& c) {
 }
 
 bool BackendServer::TakeToken(Connection& c) {
+    if (settings_.transportPacesRequests) return true;
     // Per address: a new connection must not start with a fresh burst.
     return settings_.addressLimits->Take(c.address, settings_.clock(), 1, 0);
 }

@@ -33,6 +33,9 @@ struct BackendServerSettings {
     // The per-address buckets, shared with the transport (which counts the bytes of the answers on
     // it, on the same clock); empty: the server's own, with the request rate above.
     std::shared_ptr<rooms::AddressLimits> addressLimits;
+    // The transport takes the request rate itself, holding an address's requests unread until its
+    // bucket refills, so a flood never reaches the store thread; the server then takes none.
+    bool transportPacesRequests = false;
     std::size_t maxListeners = 64;  // per connection
     std::size_t maxUpdatePaths = 512;
     std::size_t maxUpdateBytes = 64 * 1024;  // of the values of one write, as JSON text
