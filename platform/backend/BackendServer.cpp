@@ -80,6 +80,9 @@ bool BackendServer::Open(std::string* error) {
     }
     database_ = std::make_unique<DatabaseCore>(settings_.dataDir / "database.sqlite", true);
     database_->SetPlayerLeafQuota(settings_.maxPlayerLeaves);
+    database_->SetPlayerByteQuota(settings_.maxReadBytes > 0
+                                      ? std::min(settings_.maxPlayerBytes, settings_.maxReadBytes)
+                                      : settings_.maxPlayerBytes);
     database_->SetMaxReadBytes(settings_.maxReadBytes);
     database_->SetCommitDelay(settings_.commitDelay);
     database_->SetEconomyAudit([this] {
