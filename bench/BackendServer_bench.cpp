@@ -60,6 +60,11 @@ class Server {
         static Server server(4);
         return server;
     }
+    // The same with the request rate an address gets by default, as a flooding one meets it.
+    static Server& SlowDiskAtTheDefaultRate() {
+        static Server server(4, false);
+        return server;
+    }
     int port() const { return port_; }
     pid_t pid() const { return process_->pid(); }
     // The server's CPU time so far (user and system), in seconds.
@@ -82,16 +87,35 @@ class Server {
     }
 
   private:
-    explicit Server(int commitDelayMs) {
+    // `unlimitedRate`: no address is held to a request rate (the players' addresses are not,
+    // with the default either: a few players each).
+    explicit Server(int commitDelayMs, bool unlimitedRate = true) {
         dir_ = std::filesystem::temp_directory_path() /
-               ("truco-bench-backend-" + std::to_string(getpid()) + "-" + std::to_string(commitDelayMs));
+               ("truco-bench-backend-" + std::to_string(getpid()) + "-" + std::to_string(commitDelayMs) +
+                (unlimitedRate ? "" : "-rate"));
         std::filesystem::remove_all(dir_);
-        process_ = std::make_unique<ServerProcess>(std::vector<std::string>{
-            "--bind", "127.0.0.1", "--port", "0", "--backend-port", "0", "--backend-data", dir_.string(),
-            "--backend-ops-per-second", "100000", "--backend-max-connections", "6000",
-            "--backend-max-connections-per-ip", "6000", "--backend-bytes-per-second", "1e12",
-            "--backend-bytes-burst", "1e12", "--backend-max-pending-bytes-per-ip", "1000000000",
-            "--backend-commit-delay-ms", std::to_string(commitDelayMs)});
+        std::vector<std::string> args = {"--bind",
+                                         "127.0.0.1",
+                                         "--port",
+                                         "0",
+                                         "--backend-port",
+                                         "0",
+                                         "--backend-data",
+                                         dir_.string(),
+                                         "--backend-max-connections",
+                                         "6000",
+                                         "--backend-max-connections-per-ip",
+                                         "6000",
+                                         "--backend-bytes-per-second",
+                                         "1e12",
+                                         "--backend-bytes-burst",
+                                         "1e12",
+                                         "--backend-max-pending-bytes-per-ip",
+                                         "1000000000",
+                                         "--backend-commit-delay-ms",
+                                         std::to_string(commitDelayMs)};
+        if (unlimitedRate) args.insert(args.end(), {"--backend-ops-per-second", "100000"});
+        process_ = std::make_unique<ServerProcess>(args);
         if (process_->WaitForPort() <= 0) return;
         const std::string marker = "backend listening on 127.0.0.1:";
         for (int i = 0; i < 1500 && port_ == 0; ++i) {
@@ -367,7 +391,7 @@ void BM_PresenceBeatOnASlowDisk(benchmark::State& state) {
 BENCHMARK(BM_PresenceBeatOnASlowDisk)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_PresenceBeatOnASlowDiskWhileOneAddressFloodsPasswordChecks(benchmark::State& state) {
-    PresenceBeat(state, Server::SlowDisk(), 32);
+    PresenceBeat(state, Server::SlowDiskAtTheDefaultRate(), 32);
 }
 BENCHMARK(BM_PresenceBeatOnASlowDiskWhileOneAddressFloodsPasswordChecks)
     ->Arg(2000)

@@ -209,7 +209,9 @@ class Prober {
         if (answer.is_object() && answer.value("ok", false)) return true;
         std::lock_guard lock(mutex_);
         why_ = std::string(what) + ": " +
-               (answer.is_object() ? answer.dump() : link.connected() ? "no answer in time" : "the link closed");
+               (answer.is_object() ? answer.dump()
+                : link.connected() ? "no answer in time"
+                                   : "the link closed");
         return false;
     }
 
@@ -310,12 +312,12 @@ void MalformedFrames(const BackendAttackTarget& t) {
 }
 
 // Requests from one address, one connection after another and over many at once: a new
-// connection used to start with a full bucket.
+// connection used to start with a full bucket. Past the bucket they are held unread, then served.
 void ReconnectingForAFreshBurst(const BackendAttackTarget& t) {
     auto from = AttackAddress(t.seed, 0);
     int accepted = 0, refused = 0;
     auto start = Clock::now();
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < 5; ++round) {
         std::vector<std::unique_ptr<BackendWireClient>> links;
         for (int i = 0; i < 2; ++i) {
             links.push_back(std::make_unique<BackendWireClient>(t.backendPort, from, 20));
@@ -337,7 +339,7 @@ void ReconnectingForAFreshBurst(const BackendAttackTarget& t) {
     // The server's defaults: a burst of 200 and 100 a second for the whole address.
     double allowed = 200 + 100 * Since(start) + 20;
     EXPECT_LE(accepted, allowed) << refused << " refused";
-    EXPECT_GT(refused, 0);
+    EXPECT_EQ(refused, 0) << "paced, not refused";
 }
 
 // Requests of a megabyte each, queued behind password checks on four connections of one address:
@@ -511,10 +513,13 @@ TEST(OutsideAttack, TheBackendKeepsServingACarefulClientThroughEveryAttack) {
         std::printf("row: %s\n", row.name);
         std::fflush(stdout);
         auto started = Clock::now();
-        BackendAttackTarget target{roomsPort, backendPort, seed++, [&server] { return server.Output(); }, dir};
+        BackendAttackTarget target{roomsPort, backendPort, seed++, [&server] { return server.Output(); },
+                                   dir};
         row.run(target);
         ASSERT_TRUE(server.Alive()) << "the server died:\n" << server.Output();
-        ASSERT_FALSE(prober.failed()) << "the careful client lost its sign-in or its read: " << prober.why() << "\n" << server.Output();
+        ASSERT_FALSE(prober.failed())
+            << "the careful client lost its sign-in or its read: " << prober.why() << "\n"
+            << server.Output();
         auto samples = prober.Take();
         auto longest = [](const std::vector<double>& v) {
             return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());

@@ -16,8 +16,8 @@
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/DatabaseCore.h"
-#include "platform/rooms/AddressLimits.h"
 #include "platform/backend/StoreReaders.h"
+#include "platform/rooms/AddressLimits.h"
 
 namespace platform::backend {
 
@@ -33,11 +33,17 @@ struct BackendServerSettings {
     // The per-address buckets, shared with the transport (which counts the bytes of the answers on
     // it, on the same clock); empty: the server's own, with the request rate above.
     std::shared_ptr<rooms::AddressLimits> addressLimits;
+    // The transport takes the request rate itself, holding an address's requests unread until its
+    // bucket refills, so a flood never reaches the store thread; the server then takes none.
+    bool transportPacesRequests = false;
     std::size_t maxListeners = 64;  // per connection
     std::size_t maxUpdatePaths = 512;
     std::size_t maxUpdateBytes = 64 * 1024;  // of the values of one write, as JSON text
     std::size_t maxPlayerLeaves = 50000;     // under one player's node (a quota)
-    std::size_t maxQueuedRequests = 256;     // waiting behind a password check
+    // Of all the nodes one account may write, as a read counts them; never above maxReadBytes,
+    // so that a player can always read back his own node.
+    std::size_t maxPlayerBytes = 256 * 1024;
+    std::size_t maxQueuedRequests = 256;  // waiting behind a password check
     AuthLimitSettings authLimits;
     // Threads that hash passwords; 0: half the cores, at most two, as each argon2id hash holds
     // 64 MiB while it runs.
@@ -134,7 +140,7 @@ class BackendServer {
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     KeyedLimiter creations_, resets_, resetMails_, checks_;
     std::map<std::string, int> checksInFlight_;  // by client address
-    std::optional<double> groupSince_;  // when the open group took its first update
+    std::optional<double> groupSince_;           // when the open group took its first update
     std::unique_ptr<StoreReaders> readers_;
     std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
 };

@@ -781,11 +781,15 @@ TEST_F(ServerTest, AReadOrListenerOfANodePastTheReadBoundIsRefusedWithTheReason)
     EXPECT_FALSE(first.second.contains("error"));
     ASSERT_EQ(server->database().ListenerCount(a), 1u);
     std::string long30(30, 'x');
-    ASSERT_EQ(Ask(a, {{"op", "Update"},
-                      {"query", {{"path", me + "/User"}}},
-                      {"values", {{"NickName", long30}, {"OnlineStats/PlayingRoomID", long30}}}})
-                  .first,
-              wire::kOk);
+    // The player's byte quota follows the read bound, so only an operator (or a node written
+    // before the quota) takes it past.
+    Json grow = {{"op", "Update"},
+                 {"query", {{"path", me + "/User"}}},
+                 {"values", {{"NickName", long30}, {"OnlineStats/PlayingRoomID", long30}}}};
+    EXPECT_EQ(MessageOf(Ask(a, grow)), "quota exceeded: at most 64 bytes for one account");
+    ASSERT_EQ(server->OperatorUpdate(
+                  {{me + "/User/NickName", long30}, {me + "/User/OnlineStats/PlayingRoomID", long30}}),
+              std::nullopt);
     auto grown = Take(a);
     ASSERT_EQ(grown.first, wire::kEvent);
     EXPECT_EQ(grown.second.value("error", ""), refusal);
@@ -850,8 +854,10 @@ TEST_F(ServerTest, ReadsOnReaderThreadsAnswerAsTheStoreThreadDoesAndSeeEarlierWr
         inbox[a].clear();
         EXPECT_EQ(MessageOf(Ask(b, {{"op", "Get"}, {"query", {{"path", me + "/Currencies"}}}})),
                   AccessRules::kDenied);
-        ASSERT_EQ(Ask(a, set("NickName", std::string(60, 'x'))).first, wire::kOk);
-        ASSERT_EQ(Ask(a, set("OnlineStats/PlayingRoomID", std::string(90, 'y'))).first, wire::kOk);
+        // Past the player's quota, which follows the read bound: an operator's write.
+        ASSERT_EQ(server->OperatorUpdate({{me + "/User/NickName", std::string(60, 'x')},
+                                          {me + "/User/OnlineStats/PlayingRoomID", std::string(90, 'y')}}),
+                  std::nullopt);
         EXPECT_EQ(MessageOf(Ask(a, {{"op", "Get"}, {"query", {{"path", me}}}})),
                   "node too large to read (at most 150 bytes)");
         EXPECT_EQ(Ask(a, {{"op", "Get"}, {"query", {{"path", me + "/User/Level"}}}}).second["value"]["value"],

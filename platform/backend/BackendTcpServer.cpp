@@ -88,6 +88,7 @@ struct BackendTcpServer::Impl {
             c.addressLimits = std::make_shared<AddressLimits>(l);
         }
         limits = c.addressLimits;
+        c.transportPacesRequests = true;
         BackendServer::Outlet outlet;
         // Called on the store thread; the sockets belong to the I/O thread.
         outlet.send = [this](ConnectionId id, rooms::SharedFrame frame) {
@@ -232,16 +233,26 @@ struct BackendTcpServer::Impl {
     }
 
     // Whether the connection may be read (and its frames handed on) now: its answers are leaving,
-    // its and its address's unanswered requests are under their caps, and its address is not in
-    // debt for its bytes.
+    // its and its address's unanswered requests are under their caps, its address is not in debt
+    // for its bytes, and a request waiting whole has its address's token.
     bool MayRead(const Session& s, bool* inDebt) {
         *inDebt = false;
         if (s.queuedBytes >= cfg.sendPauseBytes || s.pending.size() >= cfg.maxPendingRequests ||
             s.pendingBytes >= cfg.maxPendingBytes ||
             limits->Holding(s.address, Held::Requests) >= cfg.maxPendingBytesPerAddress)
             return false;
-        *inDebt = limits->DebtSeconds(s.address, clock()) > 0;
+        *inDebt = WaitSeconds(s) > 0;
         return !*inDebt;
+    }
+
+    // How long the address's buckets hold this connection back: an address over its request rate
+    // is not read, rather than answered, so its flood costs the store thread nothing.
+    double WaitSeconds(const Session& s) {
+        double now = clock();
+        double wait = limits->DebtSeconds(s.address, now);
+        if (s.decoder.NextOpcode() == wire::kRequest)
+            wait = std::max(wait, limits->OpsWaitSeconds(s.address, now));
+        return wait;
     }
 
     void ReadOrPause(const std::shared_ptr<Session>& s) {
@@ -251,7 +262,7 @@ struct BackendTcpServer::Impl {
             s->paused = true;
             paused[s->address].insert(s->id);
         }
-        if (inDebt) Throttle(s->address);
+        if (inDebt) Throttle(*s);
     }
 
     void Unpause(Session& s) {
@@ -267,7 +278,7 @@ struct BackendTcpServer::Impl {
         if (!s->paused || s->dead || s->closing) return;
         bool inDebt = false;
         if (!MayRead(*s, &inDebt)) {
-            if (inDebt) Throttle(s->address);
+            if (inDebt) Throttle(*s);
             return;
         }
         Unpause(*s);
@@ -287,11 +298,11 @@ struct BackendTcpServer::Impl {
     }
 
     // An address in debt is read again once its bucket has refilled.
-    void Throttle(const std::string& address) {
-        inDebt.insert(address);
+    void Throttle(const Session& s) {
+        inDebt.insert(s.address);
         if (throttleArmed) return;
         throttleArmed = true;
-        double wait = std::clamp(limits->DebtSeconds(address, clock()), 0.005, 0.25);
+        double wait = std::clamp(WaitSeconds(s), 0.005, 0.25);
         throttleTimer.expires_after(std::chrono::microseconds(static_cast<std::int64_t>(wait * 1e6)));
         throttleTimer.async_wait([this](std::error_code ec) {
             throttleArmed = false;
@@ -333,6 +344,7 @@ struct BackendTcpServer::Impl {
                 if (f->opcode == wire::kRequest) {
                     // What the store thread must parse and keep: the address pays by the byte.
                     limits->Charge(s->address, clock(), static_cast<double>(size));
+                    limits->ChargeOps(s->address, clock(), 1);
                     s->pending.push_back(size);
                     s->pendingBytes += size;
                     limits->Hold(s->address, Held::Requests, size, clock());

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -254,27 +255,79 @@ TEST_F(TcpTest, AMalformedOrOversizedFrameClosesTheConnectionAndOnlyThat) {
     EXPECT_EQ(reply->opcode, wire::kOk);
 }
 
-// Each new connection used to start with a full bucket: reconnecting reset the rate limit.
+// Each new connection used to start with a full bucket: reconnecting reset the rate limit. Past
+// its bucket an address is now held unread until the bucket refills, and then served.
 TEST_F(TcpTest, TheRequestRateIsCountedPerAddressOverItsConnectionsAndReconnects) {
-    StartWith([](BackendTcpSettings&, BackendServerSettings& core) {
-        core.opsPerSecond = 0.001;
+    auto now = std::make_shared<std::atomic<double>>(0);
+    StartWith([now](BackendTcpSettings&, BackendServerSettings& core) {
+        core.clock = [now] { return now->load(); };
+        core.opsPerSecond = 1;
         core.opsBurst = 6;
     });
     auto get = [](Socket& s, std::uint64_t id) {
-        auto answer = Ask(s, id, {{"op", "Get"}, {"query", {{"path", "Players/nobody"}}}});
-        return answer ? FailureCode(*answer) : -1;
+        return s.Send(wire::kRequest, {{"id", id}, {"op", "Get"}, {"query", {{"path", "Players/nobody"}}}});
+    };
+    auto served = [](std::optional<rooms::Frame> answer) {
+        return answer && FailureCode(*answer) != kTooManyRequests;
     };
     auto first = Greeted(), second = Greeted();
     for (std::uint64_t id = 1; id <= 3; ++id) {
-        EXPECT_NE(get(*first, id), kTooManyRequests) << id;
-        EXPECT_NE(get(*second, id), kTooManyRequests) << id;
+        ASSERT_TRUE(get(*first, id) && get(*second, id));
+        EXPECT_TRUE(served(first->Next())) << id;
+        EXPECT_TRUE(served(second->Next())) << id;
     }
-    EXPECT_EQ(get(*second, 4), kTooManyRequests);
+    ASSERT_TRUE(get(*second, 4));
+    EXPECT_EQ(second->NextWithin(0.3), std::nullopt) << "held until the bucket refills, not answered";
     first.reset();
     auto again = Greeted();
-    EXPECT_EQ(get(*again, 1), kTooManyRequests) << "a new connection starts with the bucket as it was left";
+    ASSERT_TRUE(get(*again, 1));
+    EXPECT_EQ(again->NextWithin(0.3), std::nullopt)
+        << "a new connection starts with the bucket as it was left";
     auto elsewhere = Greeted("127.0.0.2");
-    EXPECT_NE(get(*elsewhere, 1), kTooManyRequests) << "another address has its own";
+    ASSERT_TRUE(get(*elsewhere, 1));
+    EXPECT_TRUE(served(elsewhere->Next())) << "another address has its own";
+    // Once the bucket holds tokens again, what waited is served.
+    *now = 2.0;
+    EXPECT_TRUE(served(second->Next()));
+    EXPECT_TRUE(served(again->Next()));
+}
+
+// Over-rate requests used to be parsed and refused one by one on the store thread, so a flooding
+// address cost it a request and an answer each. Now the store sees no more than the bucket lets
+// through: every request it handles is answered, so the answers count them.
+TEST_F(TcpTest, AFloodFromOneAddressReachesTheStoreOnlyAtItsRate) {
+    constexpr double kBurst = 20, kRate = 10;
+    auto now = std::make_shared<std::atomic<double>>(0);
+    StartWith([now](BackendTcpSettings& tcp, BackendServerSettings& core) {
+        core.clock = [now] { return now->load(); };
+        core.opsPerSecond = kRate;
+        core.opsBurst = kBurst;
+        tcp.bytesPerSecond = 1e12;  // the bytes are another test's
+        tcp.bytesBurst = 1e12;
+    });
+    std::vector<std::unique_ptr<Socket>> flood;
+    for (int i = 0; i < 4; ++i) {
+        flood.push_back(Greeted("127.0.0.7"));
+        for (int k = 0; k < 30; ++k)
+            ASSERT_TRUE(flood.back()->Send(wire::kRequest,
+                                           {{"id", k + 1}, {"op", "Get"}, {"query", {{"path", "Config"}}}}));
+    }
+    int answered = 0;
+    auto collect = [&](double quiet) {
+        for (auto& s : flood)
+            while (auto answer = s->NextWithin(quiet)) {
+                EXPECT_NE(FailureCode(*answer), kTooManyRequests) << "paced, not refused";
+                ++answered;
+            }
+    };
+    collect(0.3);
+    EXPECT_LE(answered, kBurst) << "with the clock stopped, the burst and no more";
+    // A second of the bucket's clock lets its rate through, however long the machine takes.
+    *now = 1.0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answered < kBurst + kRate && std::chrono::steady_clock::now() < end) collect(0.05);
+    collect(0.3);
+    EXPECT_EQ(answered, kBurst + kRate);
 }
 
 // Requests queued behind a password check were all read and kept: one connection could make the

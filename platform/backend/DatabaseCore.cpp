@@ -19,6 +19,17 @@ size_t LeafBytes(const Json& node) {
     return n;
 }
 
+// The bytes a read of `node` counts (JsonStore::Read): each leaf's path below the node and its
+// stored text.
+size_t StoredBytes(const Json& node, size_t pathBytes = 0) {
+    if (node.is_null()) return 0;
+    if (!node.is_object()) return pathBytes + node.dump().size();
+    size_t n = 0;
+    for (auto& [key, child] : node.items())
+        n += StoredBytes(child, pathBytes + (pathBytes > 0 ? 1 : 0) + key.size());
+    return n;
+}
+
 size_t CountLeaves(const Json& node) {
     if (node.is_null()) return 0;
     if (!node.is_object()) return 1;
@@ -251,13 +262,13 @@ std::optional<std::string> DatabaseCore::ApplyOne(const Identity& who, const std
         std::set<DbPath> ruled(guarded.begin(), guarded.end());
         // One quota over every node the account may write, so no node of its own is unbounded.
         std::set<DbPath> quotaNodes;
-        if (playerLeafQuota_ > 0 && !who.operatorAccess)
+        if ((playerLeafQuota_ > 0 || playerByteQuota_ > 0) && !who.operatorAccess)
             for (auto& node : AccessRules::AccountNodes(who.uid)) {
                 if (!ruled.count(node)) guarded.push_back(node);
                 quotaNodes.insert(std::move(node));
             }
         std::set<DbPath> counted;
-        size_t accountLeaves = 0;
+        size_t accountLeaves = 0, bytesBefore = 0, bytesAfter = 0;
         AccessRules::GuardContext context;
         // The balances the audit watches, where the update may change them.
         std::set<DbPath> audited;
@@ -286,9 +297,15 @@ std::optional<std::string> DatabaseCore::ApplyOne(const Identity& who, const std
                     if (auto why = AccessRules::CheckGuarded(who, node, before, after, context)) return why;
                 if (quotaNodes.count(node) && counted.insert(node).second) {
                     accountLeaves += CountLeaves(after);
-                    if (counted.size() == quotaNodes.size() && accountLeaves > playerLeafQuota_)
+                    bytesBefore += StoredBytes(before);
+                    bytesAfter += StoredBytes(after);
+                    if (counted.size() < quotaNodes.size()) return std::nullopt;
+                    if (playerLeafQuota_ > 0 && accountLeaves > playerLeafQuota_)
                         return "quota exceeded: at most " + std::to_string(playerLeafQuota_) +
                                " values for one account";
+                    if (playerByteQuota_ > 0 && bytesAfter > playerByteQuota_ && bytesAfter > bytesBefore)
+                        return "quota exceeded: at most " + std::to_string(playerByteQuota_) +
+                               " bytes for one account";
                 }
                 return std::nullopt;
             },

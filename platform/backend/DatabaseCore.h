@@ -37,6 +37,11 @@ class DatabaseCore {
     // ranking entries; 0: no limit), checked inside each write's transaction; operators are not
     // limited.
     void SetPlayerLeafQuota(std::size_t leaves) { playerLeafQuota_ = leaves; }
+    // At most this many bytes in those nodes, as a read of each counts them (each leaf's path
+    // within its node and its value's text; 0: no limit). At or below the read bound, it keeps a
+    // player's own node readable by that player. A write that makes an account smaller is taken
+    // even while it is over, so that it can get back under.
+    void SetPlayerByteQuota(std::size_t bytes) { playerByteQuota_ = bytes; }
 
     // Records every increase of a player's Coins, Beans or TokensDouble (writer, leaf, old and new
     // value, time) in the store's audit table, in the transaction of the write.
@@ -130,6 +135,7 @@ class DatabaseCore {
     std::filesystem::path file_;
     bool durable_;
     std::size_t playerLeafQuota_ = 0;
+    std::size_t playerByteQuota_ = 0;
     std::function<std::int64_t()> auditClock_;
     std::unique_ptr<JsonStore> store_;
     std::string openError_;

@@ -67,6 +67,57 @@ TEST_F(DatabaseCoreTest, OneQuotaCountsEveryLeafAnAccountWrites) {
     EXPECT_EQ(Update(Identity::Operator(), {{"Ranking/Monthly/a", entry(2)}}), std::nullopt);
 }
 
+// The value quota let a player write a node larger than the read bound, which he then could not
+// read back. The byte quota, at the read bound, counts as the read does: each leaf's path within
+// the node and its value's text.
+TEST_F(DatabaseCoreTest, TheByteQuotaKeepsAnAccountsNodeReadableByItsOwner) {
+    constexpr std::size_t kBound = 200;
+    core.SetPlayerByteQuota(kBound);
+    core.SetMaxReadBytes(kBound);
+    auto a = Identity::Account("a");
+    const std::string room = "Players/a/User/OnlineStats/PlayingRoomID";  // 30 + 2 + 128 bytes
+    const std::string nick = "Players/a/User/NickName";                   // 13 + 2 + n bytes
+    const std::string level = "Players/a/User/Level";                     // 10 + digits
+    auto text = [](std::size_t n) { return Json(std::string(n, 'n')); };
+    struct Case {
+        const char* name;
+        UpdateMap values;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"at the bound", {{room, text(128)}, {nick, text(25)}}, true},
+        {"one byte over", {{nick, text(26)}}, false},
+        {"over by another leaf", {{level, 10}}, false},
+        {"a leaf fits beside a shorter one", {{nick, text(13)}, {level, 1}}, true},
+        {"a ranking entry counts with the node",
+         {{"Ranking/Daily/a", Json{{"AccountUid", "a"},
+                                   {"FacebookID", ""},
+                                   {"AvatarID", 1},
+                                   {"Nickname", "Ana"},
+                                   {"NickColorID", 0},
+                                   {"Subscriber", 0},
+                                   {"Score", 1}}}},
+         false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto refused = Update(a, c.values);
+        EXPECT_EQ(!refused, c.taken) << refused.value_or("");
+        if (refused) {
+            EXPECT_EQ(*refused,
+                      "quota exceeded: at most " + std::to_string(kBound) + " bytes for one account");
+        }
+        std::string error;
+        EXPECT_TRUE(core.Get(a, At("Players/a"), &error)) << error;
+    }
+    // An account over its quota (a smaller quota set since) may still shrink, and grow no more.
+    core.SetPlayerByteQuota(50);
+    EXPECT_EQ(Update(a, {{level, 2}}), std::nullopt) << "the same size";
+    EXPECT_TRUE(Update(a, {{level, 20}}));
+    EXPECT_EQ(Update(a, {{room, "r"}}), std::nullopt);
+    EXPECT_EQ(Update(Identity::Operator(), {{level, 99999}}), std::nullopt) << "operators are not limited";
+}
+
 TEST_F(DatabaseCoreTest, ARecheckAfterAnIdentityChangeCancelsWhatCanNoLongerBeRead) {
     Identity conn1 = Identity::Account("a");
     std::vector<DbEvent> seen1, seen2;

@@ -100,6 +100,22 @@ double AddressLimits::DebtSeconds(const std::string& address, double now) {
     return settings_.bytesPerSecond > 0 ? -it->second.bytes / settings_.bytesPerSecond : 1e9;
 }
 
+void AddressLimits::ChargeOps(const std::string& address, double now, double ops) {
+    std::lock_guard lock(mutex_);
+    auto& e = At(address, now);
+    Refill(e, now);
+    e.ops = std::max(-settings_.opsBurst, e.ops - ops);
+}
+
+double AddressLimits::OpsWaitSeconds(const std::string& address, double now) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(address);
+    if (it == entries_.end()) return 0;
+    Refill(it->second, now);
+    if (it->second.ops >= 1) return 0;
+    return settings_.opsPerSecond > 0 ? (1 - it->second.ops) / settings_.opsPerSecond : 1e9;
+}
+
 std::size_t AddressLimits::Hold(const std::string& address, Held kind, std::size_t bytes, double now) {
     std::lock_guard lock(mutex_);
     auto& held = At(address, now).held[static_cast<std::size_t>(kind)];

@@ -51,6 +51,12 @@ class AddressLimits {
     void Charge(const std::string& address, double now, double bytes);
     // Seconds until the byte bucket is out of debt; 0 when it is.
     double DebtSeconds(const std::string& address, double now);
+    // The same for operations: takes `ops` even when short (no deeper than one burst), for a
+    // caller that waits for the bucket before it takes, so that a taker beside it costs a wait,
+    // not a refusal.
+    void ChargeOps(const std::string& address, double now, double ops);
+    // Seconds until the operation bucket holds one whole operation; 0 when it does.
+    double OpsWaitSeconds(const std::string& address, double now);
 
     // Bytes the server holds for an address, of each kind, over all its connections: the caller
     // compares them with its caps. The entry stays while it holds any.

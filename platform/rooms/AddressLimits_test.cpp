@@ -68,6 +68,23 @@ TEST(AddressLimits, ACostPaidAfterwardsPutsTheBucketInDebtUntilItRefills) {
     EXPECT_TRUE(limits.Take("b", 6, 1, 0));
 }
 
+// A caller that waits for the operation bucket before it takes is told how long, and a taker
+// beside it only lengthens the wait.
+TEST(AddressLimits, OperationsTakenAfterWaitingGoIntoDebtNoDeeperThanABurst) {
+    AddressLimits limits(Small());
+    EXPECT_EQ(limits.OpsWaitSeconds("a", 0), 0);
+    limits.ChargeOps("a", 0, 3);
+    EXPECT_DOUBLE_EQ(limits.OpsWaitSeconds("a", 0), 1);
+    EXPECT_DOUBLE_EQ(limits.OpsWaitSeconds("a", 0.25), 0.75);
+    limits.ChargeOps("a", 0.25, 1);  // taken beside the waiter
+    EXPECT_DOUBLE_EQ(limits.OpsWaitSeconds("a", 0.25), 1.75);
+    EXPECT_FALSE(limits.Take("a", 1.5, 1, 0));
+    EXPECT_EQ(limits.OpsWaitSeconds("a", 2), 0);
+    limits.ChargeOps("a", 2, 1e9);
+    EXPECT_DOUBLE_EQ(limits.OpsWaitSeconds("a", 2), 4);
+    EXPECT_EQ(limits.OpsWaitSeconds("b", 2), 0) << "another address has its own";
+}
+
 TEST(AddressLimits, HeldBytesAreCountedPerAddressAndKeepItsEntry) {
     AddressLimits limits(Small());
     using Held = AddressLimits::Held;

@@ -61,6 +61,15 @@ std::optional<FrameView> FrameDecoder::NextView() {
     return f;
 }
 
+std::optional<std::uint8_t> FrameDecoder::NextOpcode() const {
+    if (failed_ || buffered() < kFrameHeaderSize) return std::nullopt;
+    const auto* p = buffer_.data() + start_;
+    std::uint32_t len =
+        (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    if (len == 0 || len > maxFrame_ || buffered() < 4 + static_cast<std::size_t>(len)) return std::nullopt;
+    return p[4];
+}
+
 Bytes FrameDecoder::TakeBuffered() {
     Bytes rest(buffer_.begin() + static_cast<std::ptrdiff_t>(start_), buffer_.end());
     buffer_.clear();

@@ -42,6 +42,8 @@ class FrameDecoder {
     std::optional<Frame> Next();
     // The same without copying the body out.
     std::optional<FrameView> NextView();
+    // The opcode of the next complete frame, without taking it; nullopt while none is whole.
+    std::optional<std::uint8_t> NextOpcode() const;
     bool failed() const { return failed_; }
     std::size_t buffered() const { return buffer_.size() - start_; }
     // The bytes received but not yet cut into frames, leaving the decoder empty (a connection that
