@@ -125,7 +125,7 @@ AddressLimitSettings ServerSettings::addressLimits() const {
 RoomServer::RoomServer(ServerSettings settings, ServerSink& sink)
     : settings_(std::move(settings)),
       sink_(sink),
-      ownLobby_(std::make_unique<LobbyDirectory>()),
+      ownLobby_(std::make_unique<LocalLobbyDirectory>()),
       lobby_(*ownLobby_),
       ownLimits_(std::make_unique<AddressLimits>(settings_.addressLimits())),
       limits_(*ownLimits_) {
@@ -162,6 +162,7 @@ RoomServer::~RoomServer() {
             info.name = name;
             info.removedFromList = true;
             gone.push_back(std::move(info));
+            lobby_.Release(KeyOf(*part), name);
         }
         lobby_.Publish(KeyOf(*part), gone);
         lobby_.AddRooms(-static_cast<std::int64_t>(part->rooms.size()));
@@ -206,6 +207,7 @@ void RoomServer::OnDisconnected(ConnectionId id) {
 
 void RoomServer::Forget(Conn& c) {
     if (c.room) RemoveMember(c);
+    claims_.Forget(c.id);
     cursors_.erase(c.id);
     if (c.part) {
         c.part->lobby.erase(c.id);
@@ -234,6 +236,10 @@ void RoomServer::Refuse(Conn& c, DisconnectCause cause, const std::string& messa
 void RoomServer::OnFrame(ConnectionId id, std::uint8_t opcode, std::span<const std::uint8_t> body) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
+    if (claims_.Waiting(id)) {
+        if (!claims_.Hold(id, opcode, body)) Drop(id, "too much sent while its room is created");
+        return;
+    }
     auto op = engine::EnumFromInt<Op>(opcode);
     if (!op) {
         Drop(id, "unknown opcode");
@@ -282,6 +288,8 @@ void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
             if (!Paid(c, body.size()))
                 return Failed(c, Op::CreateFailed, ErrorCode::RateLimited, "too many operations");
             if (HandOff(c, m.name)) return;
+            if (lobby_.Shared() && !c.room && !c.part->rooms.count(m.name))
+                return ClaimThenCreate(c, m);
             return OnCreate(c, m);
         }
         case Op::JoinRoom: {
@@ -499,6 +507,7 @@ void RoomServer::Advance(double now) {
     now_ = now;
     if (settings_.proveIdentity && settings_.revokedAccounts)
         CloseRevoked(settings_.revokedAccounts(revokedCursor_));
+    if (lobby_.Shared()) ResumeClaimed();
     if (now_ - lastLobbyFlush_ >= settings_.lobbyInterval) {
         lastLobbyFlush_ = now_;
         FlushLobby();
@@ -572,6 +581,7 @@ void RoomServer::RemoveMember(Conn& c) {
     c.actor = 0;
     MarkDirty(room);
     if (room.members.empty()) {
+        lobby_.Release(KeyOf(*c.part), room.name);
         c.part->rooms.erase(room.name);  // empty-room time to live is 0
         lobby_.AddRooms(-1);
         return;
@@ -635,11 +645,36 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
     SendSnapshot(c, r);
 }
 
+void RoomServer::ClaimThenCreate(Conn& c, proto::CreateRoom& m) {
+    if (auto claim = claims_.Begin(lobby_, c.id, KeyOf(*c.part), m)) CreateClaimed(c, *claim, m);
+}
+
+void RoomServer::CreateClaimed(Conn& c, const LobbyDirectory::Claim& claim, proto::CreateRoom& m) {
+    if (claim.state == LobbyDirectory::Claim::State::Elsewhere)
+        return SendRedirect(sink_, c.id, Op::CreateFailed, claim.address);
+    OnCreate(c, m);
+    if (!c.part->rooms.count(m.name)) lobby_.Release(KeyOf(*c.part), m.name);
+}
+
+void RoomServer::ResumeClaimed() {
+    for (auto& ready : claims_.Poll(lobby_)) {
+        auto it = conns_.find(ready.conn);
+        if (it == conns_.end()) continue;
+        CreateClaimed(*it->second, ready.claim, ready.create);
+        PublishChanges();
+        for (auto& frame : ready.held) OnFrame(ready.conn, frame.opcode, frame.body);
+    }
+}
+
 void RoomServer::OnJoin(Conn& c, proto::JoinRoom& m) {
     auto fail = [&](ErrorCode code, const char* message) { Failed(c, Op::JoinFailed, code, message); };
     if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
     auto it = c.part->rooms.find(m.name);
-    if (it == c.part->rooms.end()) return fail(ErrorCode::RoomDoesNotExist, "room does not exist");
+    if (it == c.part->rooms.end()) {
+        if (auto host = lobby_.HostOf(KeyOf(*c.part), m.name))
+            return SendRedirect(sink_, c.id, Op::JoinFailed, *host);
+        return fail(ErrorCode::RoomDoesNotExist, "room does not exist");
+    }
     auto& room = *it->second;
     if (!room.options.isOpen) return fail(ErrorCode::RoomClosed, "room is closed");
     if (room.members.size() >= room.options.maxPlayers) return fail(ErrorCode::RoomFull, "room is full");

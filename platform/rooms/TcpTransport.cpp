@@ -349,7 +349,9 @@ struct TcpRoomServer::Impl {
 
     TcpServerSettings cfg;
     std::size_t maxConnections;
-    LobbyDirectory lobby;
+    // Shared with other room servers when the settings give one; this process's own otherwise.
+    std::shared_ptr<LobbyDirectory> lobbyShared;
+    LobbyDirectory& lobby;
     // Every shard's core counts and limits an address here, so its connections on every thread
     // count together and a reconnect that lands on another thread finds its buckets as it left them.
     AddressLimits limits;
@@ -686,7 +688,11 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
 };
 
 TcpRoomServer::Impl::Impl(TcpServerSettings t, ServerSettings c)
-    : cfg(std::move(t)), maxConnections(c.maxConnections), limits(c.addressLimits()) {
+    : cfg(std::move(t)),
+      maxConnections(c.maxConnections),
+      lobbyShared(cfg.lobby ? cfg.lobby : std::make_shared<LocalLobbyDirectory>()),
+      lobby(*lobbyShared),
+      limits(c.addressLimits()) {
     auto n = static_cast<std::size_t>(std::max(1, cfg.threads));
     for (std::size_t i = 0; i < n; ++i) shards.push_back(std::make_unique<Shard>(*this, i, c));
     acceptor.emplace(shards[0]->io);
