@@ -650,8 +650,11 @@ void RoomServer::ClaimThenCreate(Conn& c, proto::CreateRoom& m) {
 }
 
 void RoomServer::CreateClaimed(Conn& c, const LobbyDirectory::Claim& claim, proto::CreateRoom& m) {
-    if (claim.state == LobbyDirectory::Claim::State::Elsewhere)
+    if (claim.state == LobbyDirectory::Claim::State::Elsewhere) {
+        if (claim.address.empty())
+            return Failed(c, Op::CreateFailed, ErrorCode::RoomNameTaken, "a room of that name exists");
         return SendRedirect(sink_, c.id, Op::CreateFailed, claim.address);
+    }
     OnCreate(c, m);
     if (!c.part->rooms.count(m.name)) lobby_.Release(KeyOf(*c.part), m.name);
 }
