@@ -18,9 +18,7 @@ extern char** environ;
 
 namespace platform::lobby::testing {
 
-namespace {
-
-std::uint16_t FreePort() {
+std::uint16_t FreeLoopbackPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return 0;
     sockaddr_in a{};
@@ -34,6 +32,8 @@ std::uint16_t FreePort() {
     close(fd);
     return port;
 }
+
+namespace {
 
 bool Answers(std::uint16_t port) {
     timeval tv{1, 0};
@@ -67,7 +67,7 @@ RedisProcess::~RedisProcess() {
 bool RedisProcess::Start() {
     // The port is free when picked; another program may take it before the server binds, so try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        auto port = port_ ? port_ : FreePort();
+        auto port = port_ ? port_ : FreeLoopbackPort();
         if (port == 0) continue;
         std::vector<std::string> args{"redis-server", "--port",       std::to_string(port), "--bind",
                                       "127.0.0.1",   "--dir",        dir_.string(),        "--save",

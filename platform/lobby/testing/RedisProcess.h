@@ -7,6 +7,10 @@
 
 namespace platform::lobby::testing {
 
+// A port that was free on 127.0.0.1 a moment ago (0 when none could be had): for a server that must
+// know its address before it starts. Another program may take it first, so callers try again.
+std::uint16_t FreeLoopbackPort();
+
 // A redis-server of the test's own: a free port on 127.0.0.1, its own folder, nothing saved to
 // disk. Stopped (and its folder removed) when this goes, also when the test fails.
 class RedisProcess {
