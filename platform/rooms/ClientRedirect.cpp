@@ -42,6 +42,8 @@ bool Client::ResumeRedirected(const proto::Welcome& m) {
     if (state_ != ClientState::Joining || !request_) return true;
     playersOnline_ = m.playersOnline;
     reconnectAttempts_ = 0;
+    // Not in this server's lobby: a failure here leaves the client connected, out of any lobby.
+    stateBeforeJoin_ = ClientState::ConnectedToMaster;
     auto& r = *request_;
     if (r.create)
         SendMessage(Op::CreateRoom, proto::CreateRoom{r.name, r.options, local_->props_});

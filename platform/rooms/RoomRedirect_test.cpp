@@ -327,9 +327,10 @@ TEST_F(TwoServers, SecondRedirectIsAFailure) {
     // Each server believes the other has the room: the client goes once, then gives up.
     holders.byName["mesa"] = kA;
     auto guest = Start(kB);
+    guest->client->JoinLobby();
+    ASSERT_TRUE(Run(*guest, [&] { return guest->client->inLobby(); }));
     guest->calls.log.clear();
     Routed::opened.clear();
-    holders.byName["mesa"] = kA;
     guest->client->JoinRoom("mesa");
     ASSERT_TRUE(Run(*guest, [&] { return Routed::opened.size() == 1; }));
     holders.byName["mesa"] = kB;
@@ -337,6 +338,7 @@ TEST_F(TwoServers, SecondRedirectIsAFailure) {
     EXPECT_EQ(Routed::opened, std::vector<std::string>{kA});
     EXPECT_EQ(guest->calls.log, std::vector<std::string>{"join failed " + std::to_string(static_cast<int>(
                                                                              ErrorCode::RoomElsewhere))});
+    // Connected to A, which never had it in its lobby.
     EXPECT_EQ(guest->client->state(), ClientState::ConnectedToMaster);
     EXPECT_FALSE(guest->client->isJoining());
 }
