@@ -130,8 +130,8 @@ void ReadFullList(asio::ip::tcp::socket& socket) {
         if (!decoder.Feed(std::span(buffer.data(), n))) throw std::runtime_error("bad frame");
         while (auto f = decoder.Next()) {
             if (f->opcode != static_cast<std::uint8_t>(rooms::proto::Op::RoomList)) continue;
-            entries += static_cast<int>(
-                rooms::proto::DecodeBody<rooms::proto::RoomList>(f->body).entries.size());
+            entries +=
+                static_cast<int>(rooms::proto::DecodeBody<rooms::proto::RoomList>(f->body).entries.size());
         }
     }
 }

@@ -221,8 +221,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         }
         if (!platform::rooms::ParseServerAddress(publicAddress, &error)) {
             exitCode = 2;
-            output = publicAddress.empty() ? "--lobby needs --public-address HOST:PORT, where clients reach this server\n"
-                                           : "--public-address: " + error + "\n";
+            output = publicAddress.empty()
+                         ? "--lobby needs --public-address HOST:PORT, where clients reach this server\n"
+                         : "--public-address: " + error + "\n";
             return std::nullopt;
         }
         lobby.publicAddress = publicAddress;

@@ -352,7 +352,8 @@ TEST(ServerOptions, TheSharedLobbyNeedsRedisAndThePublicAddress) {
     int code = -1;
     std::string out;
     auto o = ParseServerOptions(
-        {"--lobby", "redis://127.0.0.1:7000", "--public-address", "127.0.0.1:5056", "--lobby-ttl", "0.5"}, code, out);
+        {"--lobby", "redis://127.0.0.1:7000", "--public-address", "127.0.0.1:5056", "--lobby-ttl", "0.5"},
+        code, out);
     ASSERT_TRUE(o);
     EXPECT_DOUBLE_EQ(o->lobby->ttl, 0.5);
 }

@@ -57,8 +57,9 @@ struct LobbyClient {
         client->AddCallbacks(&calls);
         auto* v = world.CreateGameObject("view")->AddComponent<NetworkView>();
         v->setViewId(1);
-        v->RegisterRpc("RPC_Say", std::function<void(std::string, const MessageInfo&)>(
-                                      [this](std::string text, const MessageInfo&) { calls.calls.push_back(text); }));
+        v->RegisterRpc("RPC_Say",
+                       std::function<void(std::string, const MessageInfo&)>(
+                           [this](std::string text, const MessageInfo&) { calls.calls.push_back(text); }));
         view = v;
         client->Connect(AppSettings{"e2e"});
     }
@@ -141,7 +142,8 @@ TEST_F(SharedLobby, OneLobbyOverBothServersJoinThroughEitherAndAServerThatDiesLe
     RoomOptions o;
     other.client->CreateRoom("sala-a", o);
     ASSERT_TRUE(Until([&] { return !other.calls.failures.empty(); }));
-    EXPECT_EQ(other.calls.failures[0].rfind(std::to_string(static_cast<int>(ErrorCode::RoomNameTaken)), 0), 0u)
+    EXPECT_EQ(other.calls.failures[0].rfind(std::to_string(static_cast<int>(ErrorCode::RoomNameTaken)), 0),
+              0u)
         << other.calls.failures[0];
 
     // A dies: its rooms leave B's lobby once they expire, and B's room plays on.

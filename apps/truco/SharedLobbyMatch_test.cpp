@@ -75,8 +75,8 @@ TEST_F(SharedLobbyMatch, FourPlayersOnTwoServersPlayAWholeMatchOnTheRoomsHost) {
     auto& caio = Player("Caio", 1);
     auto& duda = Player("Duda", 0);
     std::vector<Process*> all{&ana, &bia, &caio, &duda};
-    ASSERT_TRUE(WaitFor([&] { return std::all_of(all.begin(), all.end(), [](Process* p) { return p->Exited(); }); },
-                        300))
+    ASSERT_TRUE(WaitFor(
+        [&] { return std::all_of(all.begin(), all.end(), [](Process* p) { return p->Exited(); }); }, 300))
         << ana.Output() << bia.Output();
     for (auto* p : all) EXPECT_EQ(p->Wait(), 0) << p->Output();
     EXPECT_TRUE(ana.Says("starting the match with 4 players")) << ana.Output();

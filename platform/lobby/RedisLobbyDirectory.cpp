@@ -319,9 +319,10 @@ bool RedisLobbyDirectory::Connect() {
     auto* ctx = redisConnectWithTimeout(settings_.host.c_str(), settings_.port, Timeval(settings_.ioTimeout));
     if (!ctx || ctx->err) {
         if (!warned_)
-            Log::Warning("Lobby directory: cannot reach Redis at {}:{} ({}); this room server lists and "
-                         "serves its own rooms only until it can",
-                         settings_.host, settings_.port, ctx ? ctx->errstr : "no memory");
+            Log::Warning(
+                "Lobby directory: cannot reach Redis at {}:{} ({}); this room server lists and "
+                "serves its own rooms only until it can",
+                settings_.host, settings_.port, ctx ? ctx->errstr : "no memory");
         warned_ = true;
         if (ctx) redisFree(ctx);
         return false;
@@ -350,9 +351,10 @@ void RedisLobbyDirectory::Disconnected(const char* why) {
         connected_ = false;
     }
     if (!warned_)
-        Log::Warning("Lobby directory: lost Redis at {}:{} ({}); this room server lists and serves its own "
-                     "rooms only until it is back",
-                     settings_.host, settings_.port, why);
+        Log::Warning(
+            "Lobby directory: lost Redis at {}:{} ({}); this room server lists and serves its own "
+            "rooms only until it is back",
+            settings_.host, settings_.port, why);
     warned_ = true;
     std::vector<std::string> ids;
     for (auto& [id, r] : remotes_) ids.push_back(id);
@@ -391,7 +393,8 @@ bool RedisLobbyDirectory::WriteAll() {
         oset.push_back(std::to_string(n));
     }
     if (oset.size() > 2) p.Add(std::move(oset));
-    p.Add({"HSET", server, "address", settings_.publicAddress, "version", fmt::format("{}.{}", id_, ++writes_)});
+    p.Add({"HSET", server, "address", settings_.publicAddress, "version",
+           fmt::format("{}.{}", id_, ++writes_)});
     p.Add({"SADD", Name("servers", ""), id_});
     for (auto& k : {server, rooms, onlineKey}) p.Add({"PEXPIRE", k, ttl});
     std::vector<std::string> fields(claimed.begin(), claimed.end());

@@ -26,8 +26,8 @@ struct RedisLobbySettings {
     // Seconds an entry, a claimed name and a server's record outlive their last refresh: a server
     // that dies leaves every lobby within this time.
     double ttl = 6;
-    double poll = 0.01;   // seconds between reads of the other servers' changes
-    double retry = 0.5;   // seconds between tries to reach Redis while it is away
+    double poll = 0.01;  // seconds between reads of the other servers' changes
+    double retry = 0.5;  // seconds between tries to reach Redis while it is away
     double ioTimeout = 1;
     std::string prefix = "truco:lobby:";
 };

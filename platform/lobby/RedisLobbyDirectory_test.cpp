@@ -186,7 +186,10 @@ TEST_F(RedisLobby, ServerThatStopsRefreshingLeavesWhenItsEntriesExpire) {
         freeReplyObject(r);
     };
     run({"HSET", "truco:lobby:rooms:dead", field + "dead1", entry, field + "bad", "\x01\x02"});
-    run({"HSET", "truco:lobby:online:dead", "app\x1f" "4.0", "7"});
+    run({"HSET", "truco:lobby:online:dead",
+         "app\x1f"
+         "4.0",
+         "7"});
     run({"HSET", "truco:lobby:server:dead", "address", "10.0.0.9:5055", "version", "1"});
     run({"SADD", "truco:lobby:servers", "dead"});
     for (auto key : {"rooms:dead", "online:dead", "server:dead"})

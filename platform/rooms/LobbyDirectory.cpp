@@ -66,7 +66,7 @@ std::uint64_t LocalLobbyDirectory::Version(const Key& key) const {
 }
 
 LobbyDirectory::Page LocalLobbyDirectory::Listed(const Key& key, const std::string& after,
-                                            std::size_t budget) const {
+                                                 std::size_t budget) const {
     Page page;
     std::lock_guard lock(mutex_);
     auto pit = partitions_.find(key);
@@ -87,7 +87,7 @@ LobbyDirectory::Page LocalLobbyDirectory::Listed(const Key& key, const std::stri
 }
 
 std::optional<LobbyDirectory::Page> LocalLobbyDirectory::Changes(const Key& key, std::uint64_t since,
-                                                            std::size_t budget) const {
+                                                                 std::size_t budget) const {
     Page page;
     page.version = since;
     std::lock_guard lock(mutex_);

@@ -113,7 +113,8 @@ class LoopbackTransport : public ClientTransport {
 LoopbackHub::LoopbackHub(ServerSettings settings, int latencyFrames, double frameSeconds)
     : impl_(std::make_shared<Impl>(std::move(settings), latencyFrames, frameSeconds, nullptr)) {}
 
-LoopbackHub::LoopbackHub(ServerSettings settings, LobbyDirectory& lobby, int latencyFrames, double frameSeconds)
+LoopbackHub::LoopbackHub(ServerSettings settings, LobbyDirectory& lobby, int latencyFrames,
+                         double frameSeconds)
     : impl_(std::make_shared<Impl>(std::move(settings), latencyFrames, frameSeconds, &lobby)) {}
 
 LoopbackHub::~LoopbackHub() = default;

@@ -77,10 +77,10 @@ std::vector<NameClaims::Ready> NameClaims::Poll(LobbyDirectory& lobby) {
 
 void SendRedirect(ServerSink& sink, ConnectionId conn, proto::Op failed, const std::string& address) {
     sink.Send(conn, proto::MakeMessage(proto::Op::Redirect, proto::Redirect{address}));
-    sink.Send(conn, proto::MakeMessage(
-                        failed, proto::Failed{static_cast<std::int16_t>(ErrorCode::RoomElsewhere),
-                                              "Esta sala está em outro servidor (" + address +
-                                                  "). Atualize o jogo para entrar nela."}));
+    sink.Send(conn,
+              proto::MakeMessage(failed, proto::Failed{static_cast<std::int16_t>(ErrorCode::RoomElsewhere),
+                                                       "Esta sala está em outro servidor (" + address +
+                                                           "). Atualize o jogo para entrar nela."}));
 }
 
 }  // namespace platform::rooms

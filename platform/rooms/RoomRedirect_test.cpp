@@ -22,7 +22,8 @@ struct Holders {
 // One server's view of a shared lobby: its list is its own, its names are claimed in `holders`.
 class FakeSharedLobby : public LocalLobbyDirectory {
   public:
-    FakeSharedLobby(Holders& holders, std::string address) : holders_(holders), address_(std::move(address)) {}
+    FakeSharedLobby(Holders& holders, std::string address)
+        : holders_(holders), address_(std::move(address)) {}
     bool Shared() const override { return true; }
     Claim ClaimName(const Key&, const std::string& room, std::uint64_t ticket) override {
         asked_.emplace(ticket, room);
@@ -71,7 +72,8 @@ class SharedCore : public ::testing::Test, public ServerSink {
     ConnectionId Connect() {
         auto id = ++nextId;
         EXPECT_TRUE(core.OnConnected(id, "10.0.0." + std::to_string(id)));
-        Post(id, Op::Hello, proto::Hello{proto::kProtocolVersion, "app", "4.0", "sa", "u" + std::to_string(id)});
+        Post(id, Op::Hello,
+             proto::Hello{proto::kProtocolVersion, "app", "4.0", "sa", "u" + std::to_string(id)});
         EXPECT_EQ(Ops(id), std::vector<Op>{Op::Welcome});
         return id;
     }
@@ -164,10 +166,12 @@ TEST_F(SharedCore, NameIsGivenBackWhenItsCreateDoesNotHappen) {
         std::function<void(SharedCore&, ConnectionId)> act;
     };
     for (auto& c : std::vector<Case>{
-             {"the client leaves while it waits", [](SharedCore& t, ConnectionId id) { t.core.OnDisconnected(id); }},
+             {"the client leaves while it waits",
+              [](SharedCore&t, ConnectionId id) { t.core.OnDisconnected(id); }},
              {"the create is refused after the claim",
-              [](SharedCore& t, ConnectionId id) {
-                  // Two creates of one name on this server: the second is granted (same holder), then refused.
+              [](SharedCore&t, ConnectionId id) {
+                  // Two creates of one name on this server: the second is granted (same holder), then
+                  // refused.
                   t.holders.answering = true;
                   t.Tick();
                   auto other = t.Connect();
@@ -207,7 +211,8 @@ TEST_F(SharedCore, TooMuchSentWhileWaitingClosesTheConnection) {
 // A client transport that reaches one of several hubs by address.
 class Routed : public ClientTransport {
   public:
-    Routed(std::map<std::string, LoopbackHub*> hubs, engine::World& world) : hubs_(std::move(hubs)), world_(world) {}
+    Routed(std::map<std::string, LoopbackHub*> hubs, engine::World& world)
+        : hubs_(std::move(hubs)), world_(world) {}
     void Open(const std::string& address, TransportEvents events) override {
         opened.push_back(address);
         auto it = hubs_.find(address);
@@ -317,9 +322,8 @@ TEST_F(TwoServers, JoinThroughAnyServerEndsOnTheRoomsServer) {
     other->calls.log.clear();
     other->client->CreateRoom("mesa", o);
     ASSERT_TRUE(Run(*other, [&] { return !other->calls.log.empty(); }));
-    EXPECT_EQ(other->calls.log,
-              std::vector<std::string>{"create failed " +
-                                       std::to_string(static_cast<int>(ErrorCode::RoomNameTaken))});
+    EXPECT_EQ(other->calls.log, std::vector<std::string>{"create failed " + std::to_string(static_cast<int>(
+                                                                                ErrorCode::RoomNameTaken))});
     EXPECT_EQ(other->client->state(), ClientState::ConnectedToMaster);
 }
 
@@ -337,7 +341,7 @@ TEST_F(TwoServers, SecondRedirectIsAFailure) {
     ASSERT_TRUE(Run(*guest, [&] { return !guest->calls.log.empty(); }));
     EXPECT_EQ(Routed::opened, std::vector<std::string>{kA});
     EXPECT_EQ(guest->calls.log, std::vector<std::string>{"join failed " + std::to_string(static_cast<int>(
-                                                                             ErrorCode::RoomElsewhere))});
+                                                                              ErrorCode::RoomElsewhere))});
     // Connected to A, which never had it in its lobby.
     EXPECT_EQ(guest->client->state(), ClientState::ConnectedToMaster);
     EXPECT_FALSE(guest->client->isJoining());

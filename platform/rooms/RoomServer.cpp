@@ -288,8 +288,7 @@ void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
             if (!Paid(c, body.size()))
                 return Failed(c, Op::CreateFailed, ErrorCode::RateLimited, "too many operations");
             if (HandOff(c, m.name)) return;
-            if (lobby_.Shared() && !c.room && !c.part->rooms.count(m.name))
-                return ClaimThenCreate(c, m);
+            if (lobby_.Shared() && !c.room && !c.part->rooms.count(m.name)) return ClaimThenCreate(c, m);
             return OnCreate(c, m);
         }
         case Op::JoinRoom: {

@@ -69,9 +69,18 @@ bool RedisProcess::Start() {
     for (int attempt = 0; attempt < 5; ++attempt) {
         auto port = port_ ? port_ : FreeLoopbackPort();
         if (port == 0) continue;
-        std::vector<std::string> args{"redis-server", "--port",       std::to_string(port), "--bind",
-                                      "127.0.0.1",   "--dir",        dir_.string(),        "--save",
-                                      "",            "--appendonly", "no",                 "--logfile",
+        std::vector<std::string> args{"redis-server",
+                                      "--port",
+                                      std::to_string(port),
+                                      "--bind",
+                                      "127.0.0.1",
+                                      "--dir",
+                                      dir_.string(),
+                                      "--save",
+                                      "",
+                                      "--appendonly",
+                                      "no",
+                                      "--logfile",
                                       (dir_ / "redis.log").string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
