@@ -42,6 +42,17 @@ if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) 
 return 0
 )";
 
+// The fields of a server's rooms written after ARGV[1], with their entries (false: gone); 'resync'
+// when changes that old are no longer kept, or too many came to read them one by one.
+constexpr const char* kChangesScript = R"(
+local floor = tonumber(redis.call('HGET', KEYS[3], 'floor') or '0')
+if floor > tonumber(ARGV[1]) then return 'resync' end
+local f = redis.call('ZRANGEBYSCORE', KEYS[1], '(' .. ARGV[1], '+inf', 'LIMIT', 0, 2001)
+if #f > 2000 then return 'resync' end
+if #f == 0 then return {{}, {}} end
+return {f, redis.call('HMGET', KEYS[2], unpack(f))}
+)";
+
 constexpr char kSep = '\x1f';
 
 std::string FieldOf(const LobbyDirectory::Key& key, std::string_view room) {
@@ -375,28 +386,38 @@ bool RedisLobbyDirectory::WriteAll() {
     }
     auto ttl = std::to_string(static_cast<long long>(settings_.ttl * 1000));
     auto rooms = Name("rooms:", id_), onlineKey = Name("online:", id_), server = Name("server:", id_);
+    auto changes = Name("changes:", id_);
+    // A new epoch: readers take everything again.
+    ++epoch_;
+    auto stamp = std::to_string(++writes_);
+    floor_ = 0;
     Pipeline p;
-    p.Add({"DEL", rooms, onlineKey});
-    std::vector<std::string> hset{"HSET", rooms};
+    p.Add({"DEL", rooms, onlineKey, changes});
+    std::vector<std::string> hset{"HSET", rooms}, zadd{"ZADD", changes};
     for (auto& [field, value] : own) {
         hset.push_back(field);
         hset.push_back(value);
+        zadd.push_back(stamp);
+        zadd.push_back(field);
         if (hset.size() >= 1002) {
             p.Add(std::move(hset));
+            p.Add(std::move(zadd));
             hset = {"HSET", rooms};
+            zadd = {"ZADD", changes};
         }
     }
     if (hset.size() > 2) p.Add(std::move(hset));
+    if (zadd.size() > 2) p.Add(std::move(zadd));
     std::vector<std::string> oset{"HSET", onlineKey};
     for (auto& [key, n] : online) {
         oset.push_back(OnlineField(key));
         oset.push_back(std::to_string(n));
     }
     if (oset.size() > 2) p.Add(std::move(oset));
-    p.Add({"HSET", server, "address", settings_.publicAddress, "version",
-           fmt::format("{}.{}", id_, ++writes_)});
+    p.Add({"HSET", server, "address", settings_.publicAddress, "epoch", fmt::format("{}.{}", id_, epoch_),
+           "writes", stamp, "floor", "0"});
     p.Add({"SADD", Name("servers", ""), id_});
-    for (auto& k : {server, rooms, onlineKey}) p.Add({"PEXPIRE", k, ttl});
+    for (auto& k : {server, rooms, onlineKey, changes}) p.Add({"PEXPIRE", k, ttl});
     std::vector<std::string> fields(claimed.begin(), claimed.end());
     for (auto& field : fields)
         p.Add({"EVAL", kClaimScript, "1", Name("claim:", field), id_, ttl, Name("server:", "")});
@@ -434,7 +455,11 @@ bool RedisLobbyDirectory::Exchange() {
         else
             p.Add({"EVAL", kReleaseScript, "1", Name("claim:", a.field), id_});
     }
-    std::vector<std::string> hset{"HSET", rooms}, hdel{"HDEL", rooms};
+    // The entries first, then their change marks, then the count readers look at: a reader that
+    // sees a count sees every change up to it.
+    auto changes = Name("changes:", id_);
+    auto stamp = std::to_string(dirty.empty() && !online ? writes_ : ++writes_);
+    std::vector<std::string> hset{"HSET", rooms}, hdel{"HDEL", rooms}, zadd{"ZADD", changes};
     for (auto& [field, value] : dirty) {
         if (value) {
             hset.push_back(field);
@@ -442,9 +467,12 @@ bool RedisLobbyDirectory::Exchange() {
         } else {
             hdel.push_back(field);
         }
+        zadd.push_back(stamp);
+        zadd.push_back(field);
     }
     if (hset.size() > 2) p.Add(std::move(hset));
     if (hdel.size() > 2) p.Add(std::move(hdel));
+    if (zadd.size() > 2) p.Add(std::move(zadd));
     if (online) {
         std::vector<std::string> oset{"HSET", onlineKey};
         for (auto& [key, n] : *online) {
@@ -454,9 +482,8 @@ bool RedisLobbyDirectory::Exchange() {
         if (oset.size() > 2) p.Add(std::move(oset));
     }
     if (!dirty.empty() || online) {
-        p.Add({"HSET", server, "address", settings_.publicAddress, "version",
-               fmt::format("{}.{}", id_, ++writes_)});
-        for (auto& k : {server, rooms, onlineKey}) p.Add({"PEXPIRE", k, ttl});
+        p.Add({"HSET", server, "writes", stamp});
+        for (auto& k : {server, rooms, onlineKey, changes}) p.Add({"PEXPIRE", k, ttl});
     }
     auto replies = p.Run(ctx_);
     if (!replies) {
@@ -505,12 +532,18 @@ bool RedisLobbyDirectory::Refresh() {
     p.Add({"PEXPIRE", Name("rooms:", id_), ttl});
     p.Add({"PEXPIRE", Name("online:", id_), ttl});
     p.Add({"SADD", Name("servers", ""), id_});
+    p.Add({"PEXPIRE", Name("changes:", id_), ttl});
+    // Change marks older than the last refresh go; a reader that far behind takes everything again.
+    p.Add({"HSET", server, "floor", std::to_string(floor_)});
+    p.Add({"ZREMRANGEBYSCORE", Name("changes:", id_), "-inf", std::to_string(floor_)});
+    floor_ = writes_;
+    constexpr std::size_t kFirstClaim = 7;
     for (auto& field : fields)
         p.Add({"EVAL", kClaimScript, "1", Name("claim:", field), id_, ttl, Name("server:", "")});
     auto replies = p.Run(ctx_);
     if (!replies) return false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        auto* r = (*replies)[4 + i].get();
+        auto* r = (*replies)[kFirstClaim + i].get();
         if (r->type == REDIS_REPLY_ARRAY && r->elements == 2 && Str(r->element[0]) != id_)
             Log::Warning("Lobby directory: room '{}' is also hosted by another room server",
                          PeerText(fields[i]));
@@ -531,29 +564,47 @@ bool RedisLobbyDirectory::Poll() {
     if (set->type == REDIS_REPLY_ARRAY)
         for (std::size_t i = 0; i < set->elements; ++i)
             if (auto id = Str(set->element[i]); !id.empty() && id != id_) ids.push_back(std::move(id));
-    for (auto& id : ids) p.Add({"HMGET", Name("server:", id), "address", "version"});
+    for (auto& id : ids) p.Add({"HMGET", Name("server:", id), "address", "epoch", "writes"});
     auto heads = p.Run(ctx_);
     if (!heads) return false;
-    std::vector<std::pair<std::string, Remote>> changed;
+    struct Fetch {
+        std::string id;
+        Remote next;
+        bool full;
+    };
+    std::vector<Fetch> fetches;
     std::set<std::string> alive;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         auto* r = (*heads)[i].get();
-        auto address = r->type == REDIS_REPLY_ARRAY && r->elements == 2 ? Str(r->element[0]) : "";
-        auto version = r->type == REDIS_REPLY_ARRAY && r->elements == 2 ? Str(r->element[1]) : "";
-        if (version.empty()) {
-            // Its record expired: that server is gone.
+        bool whole = r->type == REDIS_REPLY_ARRAY && r->elements == 3;
+        auto address = whole ? Str(r->element[0]) : "";
+        auto epoch = whole ? Str(r->element[1]) : "";
+        long long writes = 0;
+        try {
+            writes = whole ? std::stoll(Str(r->element[2])) : 0;
+        } catch (const std::exception&) {
+            epoch.clear();
+        }
+        if (epoch.empty()) {
+            // Its record expired (or is not one): that server is gone.
             p.Add({"SREM", Name("servers", ""), ids[i]});
             continue;
         }
         alive.insert(ids[i]);
         auto it = remotes_.find(ids[i]);
-        if (it != remotes_.end() && it->second.version == version) continue;
-        Remote next;
-        next.address = rooms::ParseServerAddress(address) ? address : "";
-        next.version = version;
-        changed.emplace_back(ids[i], std::move(next));
-        p.Add({"HGETALL", Name("rooms:", ids[i])});
+        bool known = it != remotes_.end() && it->second.epoch == epoch;
+        if (known && it->second.writes == writes) continue;
+        Fetch f{ids[i], known ? it->second : Remote{}, !known};
+        f.next.address = rooms::ParseServerAddress(address) ? address : "";
+        f.next.epoch = epoch;
+        f.next.writes = writes;
+        if (f.full)
+            p.Add({"HGETALL", Name("rooms:", ids[i])});
+        else
+            p.Add({"EVAL", kChangesScript, "3", Name("changes:", ids[i]), Name("rooms:", ids[i]),
+                   Name("server:", ids[i]), std::to_string(it->second.writes)});
         p.Add({"HGETALL", Name("online:", ids[i])});
+        fetches.push_back(std::move(f));
     }
     std::vector<std::string> gone;
     for (auto& [id, r] : remotes_)
@@ -562,13 +613,35 @@ bool RedisLobbyDirectory::Poll() {
     if (p.empty()) return true;
     auto bodies = p.Run(ctx_);
     if (!bodies) return false;
-    std::size_t at = bodies->size() - 2 * changed.size();
-    for (auto& [id, next] : changed) {
+    std::size_t at = bodies->size() - 2 * fetches.size();
+    for (auto& f : fetches) {
         auto* rooms = (*bodies)[at++].get();
         auto* online = (*bodies)[at++].get();
-        if (rooms->type == REDIS_REPLY_ARRAY)
-            for (std::size_t i = 0; i + 1 < rooms->elements; i += 2)
-                next.entries.emplace(Str(rooms->element[i]), Str(rooms->element[i + 1]));
+        auto& next = f.next;
+        if (f.full) {
+            next.entries.clear();
+            if (rooms->type == REDIS_REPLY_ARRAY)
+                for (std::size_t i = 0; i + 1 < rooms->elements; i += 2)
+                    next.entries.emplace(Str(rooms->element[i]), Str(rooms->element[i + 1]));
+        } else if (rooms->type == REDIS_REPLY_ARRAY && rooms->elements == 2 &&
+                   rooms->element[0]->type == REDIS_REPLY_ARRAY) {
+            auto* fields = rooms->element[0];
+            auto* values = rooms->element[1];
+            for (std::size_t i = 0; i < fields->elements; ++i) {
+                auto field = Str(fields->element[i]);
+                auto* value =
+                    values->type == REDIS_REPLY_ARRAY && i < values->elements ? values->element[i] : nullptr;
+                if (value && value->type == REDIS_REPLY_STRING)
+                    next.entries[field] = Str(value);
+                else
+                    next.entries.erase(field);
+            }
+        } else {
+            // Behind past what it keeps: everything again at the next poll.
+            next = remotes_[f.id];
+            next.epoch.clear();
+        }
+        next.online.clear();
         if (online->type == REDIS_REPLY_ARRAY)
             for (std::size_t i = 0; i + 1 < online->elements; i += 2) {
                 auto key = SplitOnlineField(Str(online->element[i]));
@@ -578,7 +651,7 @@ bool RedisLobbyDirectory::Poll() {
                 } catch (const std::exception&) {
                 }
             }
-        MergeRemote(id, std::move(next));
+        MergeRemote(f.id, std::move(next));
     }
     return true;
 }

@@ -71,7 +71,8 @@ class RedisLobbyDirectory : public LobbyDirectory {
   private:
     struct Remote {
         std::string address;
-        std::string version;
+        std::string epoch;  // changes with each whole write of its records
+        long long writes = 0;
         std::map<std::string, std::string> entries;  // field -> encoded entry ("" for a hidden room)
         std::map<Key, std::int32_t> online;
     };
@@ -114,7 +115,9 @@ class RedisLobbyDirectory : public LobbyDirectory {
     bool warned_ = false;
     std::map<std::string, Remote> remotes_;
     double lastRefresh_ = 0;
-    std::uint64_t writes_ = 0;
+    std::uint64_t writes_ = 0;  // changes written; each entry's change is marked with its number
+    std::uint64_t epoch_ = 0;
+    std::uint64_t floor_ = 0;  // marks up to this go at the next refresh
     std::thread thread_;
 };
 

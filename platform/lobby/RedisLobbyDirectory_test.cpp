@@ -120,6 +120,29 @@ TEST_F(RedisLobby, EachServerListsEveryServersRoomsAndPlayers) {
     EXPECT_TRUE(Eventually([&] { return b->Online(kApp) == 1; }));
 }
 
+TEST_F(RedisLobby, ManyChangesOnOneServerEndInTheSameListOnTheOther) {
+    // A short expiry: old change marks are trimmed while the changes go on.
+    auto a = Server("10.0.0.1:5055", 0.3);
+    auto b = Server("10.0.0.2:5055");
+    auto entries = [](const LobbyDirectory& d) {
+        std::vector<std::pair<std::string, std::int32_t>> all;
+        for (auto& e : Decode(d.Listed(kApp, "", 1 << 20))) all.emplace_back(e.name, e.playerCount);
+        return all;
+    };
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245 + 12345;
+        auto name = "r" + std::to_string((seed >> 8) % 40);
+        if ((seed >> 4) % 4 == 0)
+            a->Publish(kApp, {Gone(name)});
+        else
+            a->Publish(kApp, {Room(name, static_cast<std::int32_t>(1 + (seed >> 12) % 4))});
+        if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    }
+    EXPECT_TRUE(Eventually([&] { return entries(*b) == entries(*a); }));
+    EXPECT_FALSE(entries(*a).empty());
+}
+
 TEST_F(RedisLobby, OneNameHasOneHost) {
     auto a = Server("10.0.0.1:5055");
     auto b = Server("10.0.0.2:5055");
@@ -190,7 +213,7 @@ TEST_F(RedisLobby, ServerThatStopsRefreshingLeavesWhenItsEntriesExpire) {
          "app\x1f"
          "4.0",
          "7"});
-    run({"HSET", "truco:lobby:server:dead", "address", "10.0.0.9:5055", "version", "1"});
+    run({"HSET", "truco:lobby:server:dead", "address", "10.0.0.9:5055", "epoch", "e1", "writes", "1"});
     run({"SADD", "truco:lobby:servers", "dead"});
     for (auto key : {"rooms:dead", "online:dead", "server:dead"})
         run({"PEXPIRE", std::string("truco:lobby:") + key, "400"});
