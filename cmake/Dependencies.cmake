@@ -18,6 +18,12 @@ pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(HIREDIS REQUIRED hiredis)
+# Its flags define _FILE_OFFSET_BITS, which only matters on 32-bit hosts and would turn the
+# precompiled headers off: the library alone is taken.
+add_library(truco_hiredis INTERFACE)
+target_link_directories(truco_hiredis INTERFACE ${HIREDIS_LIBRARY_DIRS})
+target_link_libraries(truco_hiredis INTERFACE ${HIREDIS_LIBRARIES})
 
 # Header-only libraries.
 add_library(truco_asio INTERFACE)

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/rooms/ServerAddress.h"
+
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, int& exitCode,
                                                 std::string& output) {
     ServerOptions o;
@@ -92,6 +94,20 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         ->capture_default_str();
     cli.add_option("--lobby-interval", c.lobbyInterval,
                    "Seconds over which lobby changes are gathered per room")
+        ->capture_default_str();
+    // One lobby over several room servers.
+    std::string lobbyUrl, publicAddress;
+    double lobbyTtl = platform::lobby::RedisLobbySettings{}.ttl;
+    cli.add_option("--lobby", lobbyUrl,
+                   "redis://HOST:PORT of a Redis server that several room servers share for one lobby over "
+                   "them all; without it the lobby is this process's own");
+    cli.add_option("--public-address", publicAddress,
+                   "HOST:PORT where clients reach this room server; a client that asks another server for a "
+                   "room here is sent to it (needed with --lobby)");
+    cli.add_option("--lobby-ttl", lobbyTtl,
+                   "Seconds this server's lobby entries and room names outlive their last refresh: a server "
+                   "that dies leaves the other servers' lobby within this time")
+        ->check(CLI::Range(0.2, 10.0))
         ->capture_default_str();
     auto& b = o.backendTcp;
     auto& bc = o.backendCore;
@@ -193,6 +209,26 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         exitCode = 2;
         output = "--timeout must be longer than --ping-interval, and both positive\n";
         return std::nullopt;
+    }
+    if (!lobbyUrl.empty() || !publicAddress.empty()) {
+        platform::lobby::RedisLobbySettings lobby;
+        std::string error;
+        if (lobbyUrl.empty() || !platform::lobby::ParseLobbyUrl(lobbyUrl, lobby, &error)) {
+            exitCode = 2;
+            output = lobbyUrl.empty() ? "--public-address goes with --lobby redis://HOST:PORT\n"
+                                      : "--lobby: " + error + "\n";
+            return std::nullopt;
+        }
+        if (!platform::rooms::ParseServerAddress(publicAddress, &error)) {
+            exitCode = 2;
+            output = publicAddress.empty()
+                         ? "--lobby needs --public-address HOST:PORT, where clients reach this server\n"
+                         : "--public-address: " + error + "\n";
+            return std::nullopt;
+        }
+        lobby.publicAddress = publicAddress;
+        lobby.ttl = lobbyTtl;
+        o.lobby = lobby;
     }
     for (auto& item : adminUpdates) {
         auto eq = item.find('=');

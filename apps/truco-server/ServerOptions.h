@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/BackendTcpServer.h"
+#include "platform/lobby/RedisLobbyDirectory.h"
 #include "platform/rooms/RoomServer.h"
 #include "platform/rooms/TcpTransport.h"
 
@@ -20,6 +21,8 @@ struct ServerOptions {
     // --http-port: the time page on the rooms' address.
     bool timePage = false;
     std::uint16_t httpPort = 0;
+    // --lobby: the lobby shared with other room servers on Redis.
+    std::optional<platform::lobby::RedisLobbySettings> lobby;
 };
 
 // Parses the command line. On --help or an error it returns nothing and sets `exitCode` and

@@ -314,3 +314,46 @@ TEST(ServerOptions, TheBackendsConnectionCapIsFittedToTheMemory) {
 }
 
 }  // namespace
+
+TEST(ServerOptions, TheSharedLobbyNeedsRedisAndThePublicAddress) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        std::string mentions;  // of the error
+    };
+    std::vector<Case> cases = {
+        {{}, true, ""},
+        {{"--lobby", "redis://10.0.0.5:6379", "--public-address", "rooms1.example:5055"}, true, ""},
+        {{"--lobby", "redis://10.0.0.5:6379"}, false, "--public-address"},
+        {{"--public-address", "rooms1.example:5055"}, false, "--lobby"},
+        {{"--lobby", "10.0.0.5:6379", "--public-address", "a:1"}, false, "redis://"},
+        {{"--lobby", "redis://10.0.0.5", "--public-address", "a:1"}, false, "--lobby"},
+        {{"--lobby", "redis://10.0.0.5:6379", "--public-address", "a"}, false, "--public-address"},
+        {{"--lobby", "redis://h:1", "--public-address", "a:1", "--lobby-ttl", "30"}, false, "lobby-ttl"},
+    };
+    for (auto& c : cases) {
+        int code = -1;
+        std::string out;
+        auto o = ParseServerOptions(c.args, code, out);
+        EXPECT_EQ(o.has_value(), c.ok) << out;
+        if (!c.ok) {
+            EXPECT_NE(code, 0);
+            EXPECT_NE(out.find(c.mentions), std::string::npos) << out;
+        } else if (c.args.empty()) {
+            EXPECT_FALSE(o->lobby);  // the process's own lobby, as always
+        } else {
+            ASSERT_TRUE(o->lobby);
+            EXPECT_EQ(o->lobby->host, "10.0.0.5");
+            EXPECT_EQ(o->lobby->port, 6379);
+            EXPECT_EQ(o->lobby->publicAddress, "rooms1.example:5055");
+            EXPECT_LE(o->lobby->ttl, 10);
+        }
+    }
+    int code = -1;
+    std::string out;
+    auto o = ParseServerOptions(
+        {"--lobby", "redis://127.0.0.1:7000", "--public-address", "127.0.0.1:5056", "--lobby-ttl", "0.5"},
+        code, out);
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->lobby->ttl, 0.5);
+}

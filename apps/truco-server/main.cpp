@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
             backend->Start();
             ProveRoomIdentities(options->core, *backend);
         }
+        if (options->lobby)
+            options->tcp.lobby = std::make_shared<platform::lobby::RedisLobbyDirectory>(*options->lobby);
         platform::rooms::TcpRoomServer server(options->tcp, options->core);
         server.Start();
         // A signal that came while the server was starting stops it as soon as it runs.

@@ -170,14 +170,14 @@ void Client::StartConnect() {
     events.closed = [weak, generation](DisconnectCause cause) {
         if (auto in = weak.lock()) in->items.push_back({generation, Incoming::Kind::Closed, 0, {}, cause});
     };
-    transport_->Open(AddressOf(app_->fixedRegion), std::move(events));
+    transport_->Open(CurrentAddress(), std::move(events));
 }
 
 std::string Client::HelloToken() const {
     if (!settings_.idToken) return {};
     // The rooms' TCP is plain: a token would let whoever reads it pose as the player, so it only
     // goes to this machine (an in-process transport never leaves it).
-    auto address = AddressOf(app_->fixedRegion);
+    auto address = CurrentAddress();
     if (!factory_ && !IsLoopbackAddress(address)) {
         Log::Warning("The ID token is not sent to the room server {}: plain TCP is only for this machine",
                      address);
@@ -234,6 +234,7 @@ void Client::HandleClosed(DisconnectCause cause) {
         cause = DisconnectCause::ExceptionOnConnect;
     DropTransport();
     ResetRoom();
+    ForgetRedirect();
     state_ = ClientState::Disconnected;
     bool retry = settings_.autoReconnect && app_ && !requested && cause != DisconnectCause::InvalidAppId &&
                  cause != DisconnectCause::VersionMismatch;
@@ -295,6 +296,7 @@ bool Client::CreateRoom(const std::string& name, const RoomOptions& options) {
     if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::InLobby) return false;
     stateBeforeJoin_ = state_;
     state_ = ClientState::Joining;
+    request_ = Request{true, name, options, {}};
     SendMessage(Op::CreateRoom, proto::CreateRoom{name, options, local_->props_});
     return true;
 }
@@ -307,6 +309,7 @@ bool Client::JoinRoom(const std::string& name, const std::string& password) {
     if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::InLobby) return false;
     stateBeforeJoin_ = state_;
     state_ = ClientState::Joining;
+    request_ = Request{false, name, {}, password};
     SendMessage(Op::JoinRoom, proto::JoinRoom{name, password, local_->props_});
     return true;
 }
@@ -500,7 +503,7 @@ void Client::Dispatch(Incoming& in) {
                         proto::HelloWithToken{{proto::kProtocolVersion, app_->appId, app_->appVersion,
                                                app_->fixedRegion, settings_.userId},
                                               HelloToken()});
-            Emit([](ClientCallbacks& c) { c.OnConnected(); });
+            if (!following_) Emit([](ClientCallbacks& c) { c.OnConnected(); });
             return;
         case Incoming::Kind::Closed:
             return HandleClosed(in.cause);
@@ -525,6 +528,7 @@ void Client::HandleFrame(Op op, std::span<const std::uint8_t> body) {
     switch (op) {
         case Op::Welcome: {
             auto m = proto::DecodeBody<proto::Welcome>(body);
+            if (ResumeRedirected(m)) return;
             if (state_ != ClientState::Connecting) return;
             playersOnline_ = m.playersOnline;
             reconnectAttempts_ = 0;
@@ -559,6 +563,8 @@ void Client::HandleFrame(Op op, std::span<const std::uint8_t> body) {
             Emit([&m](ClientCallbacks& c) { c.OnRoomListUpdate(m.entries); });
             return;
         }
+        case Op::Redirect:
+            return OnRedirect(proto::DecodeBody<proto::Redirect>(body));
         case Op::RoomCreated:
             createdPending_ = true;
             return;
@@ -568,6 +574,7 @@ void Client::HandleFrame(Op op, std::span<const std::uint8_t> body) {
         case Op::JoinFailed: {
             auto m = proto::DecodeBody<proto::Failed>(body);
             if (state_ != ClientState::Joining) return;
+            if (FollowRedirect(m)) return;
             state_ = stateBeforeJoin_;
             createdPending_ = false;
             if (op == Op::CreateFailed)

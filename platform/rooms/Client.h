@@ -158,6 +158,19 @@ class Client {
     }
     void SendFrame(SharedFrame frame);
     std::string AddressOf(const std::string& region) const;
+    // A create or join whose room is on another server goes there once (ClientRedirect.cpp).
+    struct Request {
+        bool create = false;
+        std::string name;
+        RoomOptions options;
+        std::string password;
+        bool followed = false;  // a second redirect is a failure
+    };
+    std::string CurrentAddress() const;
+    void OnRedirect(const proto::Redirect& m);
+    bool FollowRedirect(const proto::Failed& m);
+    bool ResumeRedirected(const proto::Welcome& m);
+    void ForgetRedirect();
 
     // Used by Room, Player and NetworkView.
     bool SendRoomProps(const Table& changes, std::optional<bool> isOpen, std::optional<bool> isVisible);
@@ -194,6 +207,10 @@ class Client {
     // Automatic reconnection.
     int reconnectAttempts_ = 0;
     std::optional<double> reconnectAt_;
+    std::optional<Request> request_;         // the create or join in flight
+    std::optional<std::string> redirectTo_;  // where the server said its room is
+    std::optional<std::string> followedTo_;  // the server this connection went to
+    bool following_ = false;                 // connecting there to send the request again
 };
 
 }  // namespace platform::rooms

@@ -14,6 +14,6 @@ VN_ENUM(DisconnectCause, std::int32_t, None = 0, ExceptionOnConnect = 1, Excepti
 VN_ENUM(ErrorCode, std::int16_t, Ok = 0, RoomClosed = 32700, RoomNameTaken = 32701, InvalidRoomName = 32702,
         InvalidOptions = 32703, NotReady = 32704, AlreadyInRoom = 32705, ServerLimit = 32706,
         WrongPassword = 32707, NotAllowed = 32708, PropertiesTooLarge = 32709, RateLimited = 32710,
-        RoomDoesNotExist = 32758, RoomFull = 32765)
+        RoomElsewhere = 32711, RoomDoesNotExist = 32758, RoomFull = 32765)
 
 }  // namespace platform::rooms

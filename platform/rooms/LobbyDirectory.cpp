@@ -4,7 +4,7 @@
 
 namespace platform::rooms {
 
-void LobbyDirectory::Publish(const Key& key, const std::vector<RoomInfo>& entries) {
+void LocalLobbyDirectory::Publish(const Key& key, const std::vector<RoomInfo>& entries) {
     std::vector<std::pair<std::string, Bytes>> encoded;
     encoded.reserve(entries.size());
     for (auto& info : entries) {
@@ -31,7 +31,7 @@ void LobbyDirectory::Publish(const Key& key, const std::vector<RoomInfo>& entrie
     Prune(p);
 }
 
-void LobbyDirectory::Prune(Partition& p) {
+void LocalLobbyDirectory::Prune(Partition& p) {
     if (p.removals <= maxRemovals_) return;
     // Forget the oldest half of the removals; readers behind them start over.
     auto target = maxRemovals_ / 2;
@@ -48,25 +48,25 @@ void LobbyDirectory::Prune(Partition& p) {
     }
 }
 
-void LobbyDirectory::AddOnline(const Key& key, std::int32_t delta) {
+void LocalLobbyDirectory::AddOnline(const Key& key, std::int32_t delta) {
     std::lock_guard lock(mutex_);
     partitions_[key].online += delta;
 }
 
-std::int32_t LobbyDirectory::Online(const Key& key) const {
+std::int32_t LocalLobbyDirectory::Online(const Key& key) const {
     std::lock_guard lock(mutex_);
     auto it = partitions_.find(key);
     return it == partitions_.end() ? 0 : it->second.online;
 }
 
-std::uint64_t LobbyDirectory::Version(const Key& key) const {
+std::uint64_t LocalLobbyDirectory::Version(const Key& key) const {
     std::lock_guard lock(mutex_);
     auto it = partitions_.find(key);
     return it == partitions_.end() ? 0 : it->second.version;
 }
 
-LobbyDirectory::Page LobbyDirectory::Listed(const Key& key, const std::string& after,
-                                            std::size_t budget) const {
+LobbyDirectory::Page LocalLobbyDirectory::Listed(const Key& key, const std::string& after,
+                                                 std::size_t budget) const {
     Page page;
     std::lock_guard lock(mutex_);
     auto pit = partitions_.find(key);
@@ -86,8 +86,8 @@ LobbyDirectory::Page LobbyDirectory::Listed(const Key& key, const std::string& a
     return page;
 }
 
-std::optional<LobbyDirectory::Page> LobbyDirectory::Changes(const Key& key, std::uint64_t since,
-                                                            std::size_t budget) const {
+std::optional<LobbyDirectory::Page> LocalLobbyDirectory::Changes(const Key& key, std::uint64_t since,
+                                                                 std::size_t budget) const {
     Page page;
     page.version = since;
     std::lock_guard lock(mutex_);

@@ -41,7 +41,7 @@ std::vector<std::string> Names(const std::vector<RoomInfo>& entries) {
 }
 
 TEST(LobbyDirectory, FullListsInPagesAndChangesInOrder) {
-    LobbyDirectory d;
+    LocalLobbyDirectory d;
     d.Publish(kApp, {Room("b"), Room("a"), Room("c")});
     auto since = d.Version(kApp);
     d.Publish(kApp, {Room("a", 2), Gone("b")});
@@ -66,7 +66,7 @@ TEST(LobbyDirectory, FullListsInPagesAndChangesInOrder) {
 }
 
 TEST(LobbyDirectory, ReaderBehindForgottenRemovalsStartsOver) {
-    LobbyDirectory d;
+    LocalLobbyDirectory d;
     d.setMaxRemovals(4);
     d.Publish(kApp, {Room("keep")});
     auto behind = d.Version(kApp);
@@ -80,7 +80,7 @@ TEST(LobbyDirectory, ReaderBehindForgottenRemovalsStartsOver) {
 }
 
 TEST(LobbyDirectory, OnlineAndRoomsAddUpOverCores) {
-    LobbyDirectory d;
+    LocalLobbyDirectory d;
     d.AddOnline(kApp, 3);
     d.AddOnline(kApp, -1);
     d.AddRooms(2);

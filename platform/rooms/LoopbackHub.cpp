@@ -23,8 +23,11 @@ struct LoopbackHub::Impl : ServerSink {
         DisconnectCause closeCause = DisconnectCause::DisconnectByServer;
     };
 
-    Impl(ServerSettings settings, int latency, double frame)
-        : server(std::move(settings), *this), latency(latency), frame(frame) {}
+    Impl(ServerSettings settings, int latency, double frame, LobbyDirectory* lobby)
+        : limits(settings.addressLimits()), latency(latency), frame(frame) {
+        server = lobby ? std::make_unique<RoomServer>(std::move(settings), *this, *lobby, limits)
+                       : std::make_unique<RoomServer>(std::move(settings), *this);
+    }
 
     void Send(ConnectionId id, const SharedFrame& f) override {
         auto it = links.find(id);
@@ -41,7 +44,8 @@ struct LoopbackHub::Impl : ServerSink {
         if (events.closed) events.closed(cause);
     }
 
-    RoomServer server;
+    AddressLimits limits;
+    std::unique_ptr<RoomServer> server;
     int latency;
     double frame;
     bool reachable = true;
@@ -64,7 +68,7 @@ class LoopbackTransport : public ClientTransport {
         if (it == hub->links.end()) return;
         bool wasOpen = it->second->open;
         hub->links.erase(it);
-        if (wasOpen) hub->server.OnDisconnected(id_);
+        if (wasOpen) hub->server->OnDisconnected(id_);
     }
 
     void Open(const std::string&, TransportEvents events) override {
@@ -107,12 +111,16 @@ class LoopbackTransport : public ClientTransport {
 }  // namespace
 
 LoopbackHub::LoopbackHub(ServerSettings settings, int latencyFrames, double frameSeconds)
-    : impl_(std::make_shared<Impl>(std::move(settings), latencyFrames, frameSeconds)) {}
+    : impl_(std::make_shared<Impl>(std::move(settings), latencyFrames, frameSeconds, nullptr)) {}
+
+LoopbackHub::LoopbackHub(ServerSettings settings, LobbyDirectory& lobby, int latencyFrames,
+                         double frameSeconds)
+    : impl_(std::make_shared<Impl>(std::move(settings), latencyFrames, frameSeconds, &lobby)) {}
 
 LoopbackHub::~LoopbackHub() = default;
 
 RoomServer& LoopbackHub::server() {
-    return impl_->server;
+    return *impl_->server;
 }
 
 TransportFactory LoopbackHub::Factory() {
@@ -136,7 +144,7 @@ std::size_t LoopbackHub::linkCount() const {
 void LoopbackHub::DropAll() {
     auto links = impl_->links;
     for (auto& [id, link] : links) {
-        if (link->open) impl_->server.OnDisconnected(id);
+        if (link->open) impl_->server->OnDisconnected(id);
         impl_->Finish(*link, DisconnectCause::ServerTimeout);
     }
 }
@@ -145,7 +153,7 @@ void LoopbackHub::Drop(const engine::World& world) {
     auto links = impl_->links;
     for (auto& [id, link] : links) {
         if (link->world != &world) continue;
-        if (link->open) impl_->server.OnDisconnected(id);
+        if (link->open) impl_->server->OnDisconnected(id);
         impl_->Finish(*link, DisconnectCause::ServerTimeout);
     }
 }
@@ -164,7 +172,7 @@ void LoopbackHub::Step() {
         }
         link->open = true;
         if (link->events.opened) link->events.opened();
-        h.server.OnConnected(link->id, "127.0.0.1");
+        h.server->OnConnected(link->id, "127.0.0.1");
     }
     // Client to server, in send order.
     while (!h.toServer.empty() && h.toServer.front().first <= h.step) {
@@ -173,15 +181,15 @@ void LoopbackHub::Step() {
         auto it = h.links.find(id);
         if (it == h.links.end() || !it->second->open) continue;
         if (!frame) {
-            h.server.OnDisconnected(id);
+            h.server->OnDisconnected(id);
             it->second->closeCause = DisconnectCause::ClientRequest;
             if (!it->second->closeAt) it->second->closeAt = h.step;
             continue;
         }
         auto& bytes = *frame;
-        h.server.OnFrame(id, bytes[4], std::span(bytes).subspan(kFrameHeaderSize));
+        h.server->OnFrame(id, bytes[4], std::span(bytes).subspan(kFrameHeaderSize));
     }
-    h.server.Advance(now());
+    h.server->Advance(now());
     // Server to clients.
     auto links = h.links;
     for (auto& [id, link] : links) {

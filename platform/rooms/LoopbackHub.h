@@ -16,6 +16,9 @@ namespace platform::rooms {
 class LoopbackHub {
   public:
     explicit LoopbackHub(ServerSettings settings, int latencyFrames = 0, double frameSeconds = 1.0 / 60);
+    // A server of several that share `lobby`, which outlives the hub.
+    LoopbackHub(ServerSettings settings, LobbyDirectory& lobby, int latencyFrames = 0,
+                double frameSeconds = 1.0 / 60);
     ~LoopbackHub();
     LoopbackHub(const LoopbackHub&) = delete;
     LoopbackHub& operator=(const LoopbackHub&) = delete;

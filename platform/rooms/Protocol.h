@@ -27,7 +27,7 @@ VN_ENUM(Op, std::uint8_t,
         Welcome = 64, Refuse = 65, LobbyJoined = 66, LobbyLeft = 67, RoomList = 68, RoomCreated = 69,
         RoomJoined = 70, CreateFailed = 71, JoinFailed = 72, RoomLeft = 73, PlayerJoined = 74,
         PlayerLeft = 75, RoomProps = 76, PlayerProps = 77, RpcEvent = 78, Ownership = 79,
-        OwnershipRequested = 80, Error = 81)
+        OwnershipRequested = 80, Error = 81, Redirect = 82)
 
 VN_ENUM(RpcTarget, std::uint8_t, All = 0, Others = 1, MasterClient = 2, Actor = 3)
 
@@ -84,6 +84,15 @@ struct TransferOwnership {
 struct RequestOwnership {
     std::int32_t viewId = 0;
 };
+
+// The room of a create or join is on another room server: the client may go there (once). The
+// CreateFailed or JoinFailed with ErrorCode::RoomElsewhere that follows tells a client that does
+// not know this message why it did not get in.
+struct Redirect {
+    std::string address;  // "host:port"
+};
+void Write(ByteWriter& w, const Redirect& m);
+void Read(ByteReader& r, Redirect& m);
 
 struct RoomList {
     bool full = false;

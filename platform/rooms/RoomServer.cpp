@@ -30,7 +30,7 @@ AddressLimitSettings ServerSettings::addressLimits() const {
 RoomServer::RoomServer(ServerSettings settings, ServerSink& sink)
     : settings_(std::move(settings)),
       sink_(sink),
-      ownLobby_(std::make_unique<LobbyDirectory>()),
+      ownLobby_(std::make_unique<LocalLobbyDirectory>()),
       lobby_(*ownLobby_),
       ownLimits_(std::make_unique<AddressLimits>(settings_.addressLimits())),
       limits_(*ownLimits_) {
@@ -53,6 +53,7 @@ RoomServer::~RoomServer() {
             info.name = name;
             info.removedFromList = true;
             gone.push_back(std::move(info));
+            lobby_.Release(KeyOf(*part), name);
         }
         lobby_.Publish(KeyOf(*part), gone);
         lobby_.AddRooms(-static_cast<std::int64_t>(part->rooms.size()));
@@ -93,6 +94,7 @@ void RoomServer::OnDisconnected(ConnectionId id) {
 
 void RoomServer::Forget(Conn& c) {
     if (c.room) RemoveMember(c);
+    claims_.Forget(c.id);
     cursors_.erase(c.id);
     if (c.part) {
         c.part->lobby.erase(c.id);
@@ -121,6 +123,10 @@ void RoomServer::Refuse(Conn& c, DisconnectCause cause, const std::string& messa
 void RoomServer::OnFrame(ConnectionId id, std::uint8_t opcode, std::span<const std::uint8_t> body) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
+    if (claims_.Waiting(id)) {
+        if (!claims_.Hold(id, opcode, body)) Drop(id, "too much sent while its room is created");
+        return;
+    }
     auto op = engine::EnumFromInt<Op>(opcode);
     if (!op) {
         Drop(id, "unknown opcode");
@@ -163,6 +169,7 @@ void RoomServer::Handle(Conn& c, Op op, std::span<const std::uint8_t> body) {
             if (!Paid(c, body.size()))
                 return Failed(c, Op::CreateFailed, ErrorCode::RateLimited, "too many operations");
             if (HandOff(c, m.name)) return;
+            if (lobby_.Shared() && !c.room && !c.part->rooms.count(m.name)) return ClaimThenCreate(c, m);
             return OnCreate(c, m);
         }
         case Op::JoinRoom: {
@@ -278,6 +285,7 @@ void RoomServer::Advance(double now) {
     now_ = now;
     if (settings_.proveIdentity && settings_.revokedAccounts)
         CloseRevoked(settings_.revokedAccounts(revokedCursor_));
+    if (lobby_.Shared()) ResumeClaimed();
     if (now_ - lastLobbyFlush_ >= settings_.lobbyInterval) {
         lastLobbyFlush_ = now_;
         FlushLobby();

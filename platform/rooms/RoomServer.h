@@ -14,6 +14,7 @@
 #include "platform/rooms/Errors.h"
 #include "platform/rooms/Frame.h"
 #include "platform/rooms/LobbyDirectory.h"
+#include "platform/rooms/NameClaims.h"
 #include "platform/rooms/Protocol.h"
 
 namespace platform::rooms {
@@ -203,6 +204,10 @@ class RoomServer {
     void FlushLobby();
     Partition& PartitionOf(const std::string& appId, const std::string& appVersion);
     bool HandOff(Conn& c, const std::string& room);
+    // Over several room servers a name is claimed before its room is created.
+    void ClaimThenCreate(Conn& c, proto::CreateRoom& m);
+    void CreateClaimed(Conn& c, const LobbyDirectory::Claim& claim, proto::CreateRoom& m);
+    void ResumeClaimed();
 
     ServerSettings settings_;
     ServerSink& sink_;
@@ -218,6 +223,7 @@ class RoomServer {
     double now_ = 0;
     double lastLobbyFlush_ = -1e9;
     std::uint64_t revokedCursor_ = 0;
+    NameClaims claims_;
 };
 
 }  // namespace platform::rooms

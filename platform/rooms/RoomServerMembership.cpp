@@ -76,6 +76,7 @@ void RoomServer::RemoveMember(Conn& c) {
     MarkDirty(room);
     if (room.members.empty()) {
         sink_.ReleaseRoom(c.part->appId, c.part->appVersion, room.name);
+        lobby_.Release(KeyOf(*c.part), room.name);
         c.part->rooms.erase(room.name);  // empty-room time to live is 0
         lobby_.AddRooms(-1);
         return;
@@ -142,11 +143,39 @@ void RoomServer::OnCreate(Conn& c, proto::CreateRoom& m) {
     SendSnapshot(c, r);
 }
 
+void RoomServer::ClaimThenCreate(Conn& c, proto::CreateRoom& m) {
+    if (auto claim = claims_.Begin(lobby_, c.id, KeyOf(*c.part), m)) CreateClaimed(c, *claim, m);
+}
+
+void RoomServer::CreateClaimed(Conn& c, const LobbyDirectory::Claim& claim, proto::CreateRoom& m) {
+    if (claim.state == LobbyDirectory::Claim::State::Elsewhere) {
+        if (claim.address.empty())
+            return Failed(c, Op::CreateFailed, ErrorCode::RoomNameTaken, "a room of that name exists");
+        return SendRedirect(sink_, c.id, Op::CreateFailed, claim.address);
+    }
+    OnCreate(c, m);
+    if (!c.part->rooms.count(m.name)) lobby_.Release(KeyOf(*c.part), m.name);
+}
+
+void RoomServer::ResumeClaimed() {
+    for (auto& ready : claims_.Poll(lobby_)) {
+        auto it = conns_.find(ready.conn);
+        if (it == conns_.end()) continue;
+        CreateClaimed(*it->second, ready.claim, ready.create);
+        PublishChanges();
+        for (auto& frame : ready.held) OnFrame(ready.conn, frame.opcode, frame.body);
+    }
+}
+
 void RoomServer::OnJoin(Conn& c, proto::JoinRoom& m) {
     auto fail = [&](ErrorCode code, const char* message) { Failed(c, Op::JoinFailed, code, message); };
     if (c.room) return fail(ErrorCode::AlreadyInRoom, "already in a room");
     auto it = c.part->rooms.find(m.name);
-    if (it == c.part->rooms.end()) return fail(ErrorCode::RoomDoesNotExist, "room does not exist");
+    if (it == c.part->rooms.end()) {
+        if (auto host = lobby_.HostOf(KeyOf(*c.part), m.name))
+            return SendRedirect(sink_, c.id, Op::JoinFailed, *host);
+        return fail(ErrorCode::RoomDoesNotExist, "room does not exist");
+    }
     auto& room = *it->second;
     if (!room.options.isOpen) return fail(ErrorCode::RoomClosed, "room is closed");
     if (room.members.size() >= room.options.maxPlayers) return fail(ErrorCode::RoomFull, "room is full");

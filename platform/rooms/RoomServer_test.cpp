@@ -86,7 +86,7 @@ class Cores {
         return std::hash<std::string>{}(room) % cores_.size();
     }
 
-    LobbyDirectory lobby_;
+    LocalLobbyDirectory lobby_;
     AddressLimits limits_;
     std::vector<std::unique_ptr<Link>> links_;
     std::vector<std::unique_ptr<RoomServer>> cores_;

@@ -350,7 +350,9 @@ struct TcpRoomServer::Impl {
 
     TcpServerSettings cfg;
     std::size_t maxConnections;
-    LobbyDirectory lobby;
+    // Shared with other room servers when the settings give one; this process's own otherwise.
+    std::shared_ptr<LobbyDirectory> lobbyShared;
+    LobbyDirectory& lobby;
     // Every shard's core counts and limits an address here, so its connections on every thread
     // count together and a reconnect that lands on another thread finds its buckets as it left them.
     AddressLimits limits;
@@ -700,6 +702,8 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
 TcpRoomServer::Impl::Impl(TcpServerSettings t, ServerSettings c)
     : cfg(std::move(t)),
       maxConnections(c.maxConnections),
+      lobbyShared(cfg.lobby ? cfg.lobby : std::make_shared<LocalLobbyDirectory>()),
+      lobby(*lobbyShared),
       limits(c.addressLimits()),
       homes(static_cast<std::size_t>(std::max(1, cfg.threads))) {
     auto n = static_cast<std::size_t>(std::max(1, cfg.threads));

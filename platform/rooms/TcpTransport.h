@@ -50,6 +50,8 @@ struct TcpServerSettings {
     std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // a client that reads slower than this is dropped
     double helloTimeout = 5;                       // seconds a new connection has to say hello
     int threads = 1;                               // event-loop threads, each with its own rooms
+    // The lobby directory shared with other room servers; none: this process's own.
+    std::shared_ptr<LobbyDirectory> lobby;
 };
 
 // The room server on TCP, over `threads` event-loop threads. Each thread has its own core and serves
