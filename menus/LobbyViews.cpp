@@ -11,6 +11,7 @@
 #include "match/net/TrucoRoom.h"
 #include "menus/LobbyManager.h"
 #include "menus/LobbyTexts.h"
+#include "menus/MenuParts.h"
 #include "menus/RoomListItem.h"
 #include "menus/SetupSelectors.h"
 #include "menus/ban/BanInfoView.h"
@@ -35,15 +36,16 @@ using Varnel::Games::GameLevel;
 using Varnel::Games::GameRounds;
 using Varnel::Games::TrucoRoom;
 using namespace LobbyRules;
+using MenuParts::PlaySound;
+using MenuParts::SetActive;
+using MenuParts::SetInteractable;
+using MenuParts::SetText;
+using MenuParts::Unbind;
 
 namespace {
 
 // The room-name draws have a stream of their own, apart from every other draw of the world.
 constexpr std::uint64_t kRoomNameStream = 0x4C6F6262794E616Dull;
-
-void PlaySound(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
 
 void LogRoomValue(RoomLogValues value) {
     if (auto* analytics = VNTools::Analytics()) analytics->LogGameValues(value);
@@ -64,18 +66,6 @@ bool GetUtilsBool(GameUtilsBool key) {
 
 void LeaveWorldMapLevel() {
     if (auto* config = Config()) config->SetLevelSelected(::LevelSelected::none);
-}
-
-void SetActive(const platform::engine::Ref<platform::engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
-}
-
-void SetText(const platform::engine::Ref<platform::ui::Label>& label, const std::string& text) {
-    if (auto* l = label.Get()) l->setText(text);
-}
-
-void SetInteractable(const platform::engine::Ref<platform::ui::Button>& button, bool on) {
-    if (auto* b = button.Get()) b->setInteractable(on);
 }
 
 }  // namespace
@@ -125,17 +115,6 @@ void LobbyPanel::Refresh() {
 
 // --- the room browser ---
 
-namespace {
-
-template <class Clicks>
-void RemoveClicks(Clicks& clicks) {
-    for (auto& [button, token] : clicks)
-        if (auto* b = button.Get()) b->onClick.Remove(token);
-    clicks.clear();
-}
-
-}  // namespace
-
 void JoinRoomView::Awake() {
     LobbyPanel::Awake();
     if (auto* b = _filterOffToogle.Get())
@@ -162,7 +141,7 @@ void JoinRoomView::Awake() {
 
 void JoinRoomView::OnDestroy() {
     RefreshList();
-    RemoveClicks(tokens_);
+    Unbind(tokens_);
     LobbyPanel::OnDestroy();
 }
 
@@ -382,7 +361,7 @@ void CreateRoomView::Awake() {
 }
 
 void CreateRoomView::OnDestroy() {
-    RemoveClicks(tokens_);
+    Unbind(tokens_);
     if (auto* f = betInputField.Get()) f->onValueChanged.Remove(betToken_);
     LobbyPanel::OnDestroy();
 }

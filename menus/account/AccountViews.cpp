@@ -26,14 +26,14 @@ namespace T = AccountTexts;
 namespace backend = platform::backend;
 using AccountShared::CloseMessage;
 using AccountShared::Message;
-using AccountShared::Play;
 using AccountShared::RunUserChain;
-using AccountShared::SetText;
 using AccountShared::Text;
 using AccountShared::Toast;
 using backend::AuthUser;
 using backend::AuthUserPtr;
 using backend::Task;
+using MenuParts::PlaySound;
+using MenuParts::SetText;
 using platform::engine::Ref;
 
 // --- AccountPart ---------------------------------------------------------------------------------
@@ -79,7 +79,7 @@ void ConnectAccountView::RegisterAccount() {
     const auto address = Text(_emailInput);
     const auto password = Text(_passwordInput);
     if (!EmailPattern::Matches(address) || password.empty()) {
-        Play(Sound::Button_deny);
+        PlaySound(Sound::Button_deny);
         Toast(T::kInsertValidMail);
         return;
     }
@@ -96,7 +96,7 @@ void ConnectAccountView::RegisterAccount() {
         // A refusal was told by the service's own message; the inputs stay.
         if (task.IsCompleted()) me->ReggisterComplete();
     });
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
 }
 
 void ConnectAccountView::ReggisterComplete() {
@@ -112,7 +112,7 @@ void ConnectAccountView::ReggisterComplete() {
 }
 
 void ConnectAccountView::CancelButton() {
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
     SetText(_emailInput, "");
     SetText(_passwordInput, "");
     change = false;
@@ -235,7 +235,7 @@ void VerifiyAccountView::ShowAddress(const std::string& address) {
 
 void VerifiyAccountView::ResendValidationButton() {
     Toast(T::kResent);
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
     if (auto user = CurrentUser()) user->SendEmailVerification();
 }
 
@@ -252,7 +252,7 @@ void VerifiyAccountView::ActiveNextPanel() {
     change = true;
     const auto address = Text(_emailInput);
     if (auto* view = accountView.Get()) view->ClosePanel();
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
     if (auto* info = _InfoAccountView.Get()) SetText(info->_emailInput, address);
 }
 

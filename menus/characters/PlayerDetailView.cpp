@@ -25,11 +25,11 @@ using platform::engine::Color;
 using platform::engine::Routine;
 namespace ui = platform::ui;
 namespace R = CharacterRules;
-using PlayerDetailParts::Bind;
+using MenuParts::Bind;
+using MenuParts::CurrentUser;
+using MenuParts::Definitions;
+using MenuParts::PlaySound;
 using PlayerDetailParts::CurrencyPicture;
-using PlayerDetailParts::CurrentUser;
-using PlayerDetailParts::Definitions;
-using PlayerDetailParts::PlaySound;
 using PlayerDetailParts::ShowButton;
 
 namespace {
