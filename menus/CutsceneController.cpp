@@ -44,9 +44,7 @@ void CutsceneController::Start() {
 }
 
 void CutsceneController::OnDestroy() {
-    for (auto& [ref, token] : wired_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    wired_.clear();
+    MenuParts::Unbind(wired_);
 }
 
 void CutsceneController::Update() {

@@ -13,6 +13,7 @@
 #include "framework/services/VNDataBase.h"
 #include "framework/widgets/SliderVN.h"
 #include "menus/EmailPattern.h"
+#include "menus/MenuParts.h"
 #include "menus/account/AccountRules.h"
 #include "menus/account/AccountShared.h"
 #include "menus/account/AccountTexts.h"
@@ -48,9 +49,7 @@ void AccountPart::WireTo(const Ref<platform::ui::Button>& button, std::function<
 }
 
 void AccountPart::OnDestroy() {
-    for (auto& [ref, token] : wired_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    wired_.clear();
+    MenuParts::Unbind(wired_);
 }
 
 void AccountSubPanel::SetCanvas(bool active) {

@@ -7,6 +7,7 @@
 #include "framework/services/VNDataBase.h"
 #include "framework/sound/VNSound.h"
 #include "menus/MainCharacterView.h"
+#include "menus/MenuParts.h"
 #include "menus/characters/PlayerDetailParts.h"
 #include "menus/characters/PlayersView.h"
 #include "platform/ui/Image.h"
@@ -67,9 +68,7 @@ void PlayerDetailView::Start() {
 
 void PlayerDetailView::OnDestroy() {
     videoListener_.Reset();
-    for (auto& [ref, token] : clicks_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    clicks_.clear();
+    MenuParts::Unbind(clicks_);
     BaseView::OnDestroy();
 }
 

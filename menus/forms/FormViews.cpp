@@ -252,9 +252,7 @@ void RateGameView::Awake() {
 }
 
 void RateGameView::OnDestroy() {
-    for (auto& [button, token] : clicks_)
-        if (auto* b = button.Get()) b->onClick.Remove(token);
-    clicks_.clear();
+    MenuParts::Unbind(clicks_);
     if (auto* chain = menuChain.Get()) chain->Remove(*this);
     BaseView::OnDestroy();
 }

@@ -4,6 +4,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/services/VNDataBase.h"
 #include "framework/widgets/SliderVN.h"
+#include "menus/MenuParts.h"
 #include "menus/NickNameView.h"
 #include "menus/PerfilHeaderView.h"
 #include "menus/profile/ProfileParts.h"
@@ -60,9 +61,7 @@ void AvatarView::Awake() {
 }
 
 void AvatarView::OnDestroy() {
-    for (auto& [ref, token] : clicks_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    clicks_.clear();
+    MenuParts::Unbind(clicks_);
     BaseView::OnDestroy();
 }
 
