@@ -25,18 +25,13 @@ std::shared_ptr<RemoteAuth> RemoteAuth::Create(DispatcherPtr dispatcher,
 
 RemoteAuth::RemoteAuth(DispatcherPtr dispatcher, std::shared_ptr<BackendConnection> connection,
                        Options options)
-    : dispatcher_(std::move(dispatcher)), connection_(std::move(connection)), options_(std::move(options)) {
+    : AuthBase(std::move(dispatcher)), connection_(std::move(connection)), options_(std::move(options)) {
     sessionFile_ = options_.dataDir / "backend" / kSessionFile;
 }
 
 RemoteAuth::~RemoteAuth() {
     connection_->opened = nullptr;
     connection_->lost = nullptr;
-}
-
-const std::string& RemoteAuth::AppName() const {
-    static const std::string name = "default";
-    return name;
 }
 
 void RemoteAuth::Attach() {
@@ -114,64 +109,6 @@ void RemoteAuth::SaveSession() {
     Json session = {{"server", options_.server}, {"current", current}, {"retired", retired}};
     if (!engine::WritePrivateFileAtomically(sessionFile_, session.dump()))
         Log::Warning("backend: the session could not be saved; the next start will ask for a sign-in");
-}
-
-// --- listeners -----------------------------------------------------------------------------------
-
-ListenerHandle RemoteAuth::AddStateListener(Listener listener) {
-    ListenerHandle h = nextHandle_++;
-    stateListeners_[h].fn = std::move(listener);
-    PostStateReport(h);
-    return h;
-}
-
-ListenerHandle RemoteAuth::AddIdTokenListener(Listener listener) {
-    ListenerHandle h = nextHandle_++;
-    tokenListeners_[h] = std::move(listener);
-    PostTokenReport(h);
-    return h;
-}
-
-void RemoteAuth::RemoveListener(ListenerHandle handle) {
-    stateListeners_.erase(handle);
-    tokenListeners_.erase(handle);
-}
-
-// As on the device: a report reads the state when delivered and only a change of account counts.
-void RemoteAuth::PostStateReport(ListenerHandle h) {
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, h] {
-        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-        if (!self) return;
-        auto it = self->stateListeners_.find(h);
-        if (it == self->stateListeners_.end()) return;
-        std::string uid = self->CurrentUid();
-        if (it->second.reported && it->second.uid == uid) return;
-        it->second.reported = true;
-        it->second.uid = uid;
-        auto fn = it->second.fn;
-        fn(*self);
-    });
-}
-
-void RemoteAuth::PostTokenReport(ListenerHandle h) {
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, h] {
-        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-        if (!self) return;
-        auto it = self->tokenListeners_.find(h);
-        if (it == self->tokenListeners_.end()) return;
-        auto fn = it->second;
-        fn(*self);
-    });
-}
-
-void RemoteAuth::NotifyState() {
-    for (auto& [h, listener] : stateListeners_) PostStateReport(h);
-}
-
-void RemoteAuth::NotifyToken() {
-    for (auto& [h, fn] : tokenListeners_) PostTokenReport(h);
 }
 
 // --- the link's sign-in steps ----------------------------------------------------------------------

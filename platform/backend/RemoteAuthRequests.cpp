@@ -8,11 +8,6 @@ namespace platform::backend {
 namespace {
 using engine::Log;
 using Outcome = BackendConnection::Outcome;
-
-template <class T>
-Task<T> NoUser(const DispatcherPtr& dispatcher) {
-    return Task<T>::FromFailure(dispatcher, Auth::Failure(AuthError::NoSignedInUser));
-}
 }  // namespace
 
 // --- requests --------------------------------------------------------------------------------------
@@ -106,7 +101,7 @@ void RemoteAuth::SignOut() {
 }
 
 Task<AuthUserPtr> RemoteAuth::LinkWithCredential(const AuthUser& user, const EmailCredential& credential) {
-    if (!IsCurrent(user)) return NoUser<AuthUserPtr>(dispatcher_);
+    if (!IsCurrent(user)) return Fail<AuthUserPtr>(AuthError::NoSignedInUser);
     return Call<AuthUserPtr>("Link", {{"email", credential.email}, {"password", credential.password}}, false,
                              [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
                                  self.Adopt(value);
@@ -115,19 +110,19 @@ Task<AuthUserPtr> RemoteAuth::LinkWithCredential(const AuthUser& user, const Ema
 }
 
 Task<void> RemoteAuth::Reauthenticate(const AuthUser& user, const EmailCredential& credential) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    if (!IsCurrent(user)) return Fail<void>(AuthError::NoSignedInUser);
     return Call<void>("Reauthenticate", {{"email", credential.email}, {"password", credential.password}},
                       false, [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
 }
 
 Task<void> RemoteAuth::UpdatePassword(const AuthUser& user, const std::string& password) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    if (!IsCurrent(user)) return Fail<void>(AuthError::NoSignedInUser);
     return Call<void>("UpdatePassword", {{"password", password}}, false,
                       [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
 }
 
 Task<void> RemoteAuth::UpdateEmail(const AuthUser& user, const std::string& email) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    if (!IsCurrent(user)) return Fail<void>(AuthError::NoSignedInUser);
     return Call<void>("UpdateEmail", {{"email", email}}, false,
                       [](RemoteAuth& self, const Json& value, TaskSource<void>& source) {
                           self.Adopt(value);
@@ -136,13 +131,13 @@ Task<void> RemoteAuth::UpdateEmail(const AuthUser& user, const std::string& emai
 }
 
 Task<void> RemoteAuth::SendEmailVerification(const AuthUser& user) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    if (!IsCurrent(user)) return Fail<void>(AuthError::NoSignedInUser);
     return Call<void>("SendVerification", Json::object(), false,
                       [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
 }
 
 Task<void> RemoteAuth::DeleteUser(const AuthUser& user) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    if (!IsCurrent(user)) return Fail<void>(AuthError::NoSignedInUser);
     std::string uid = user.Uid();
     return Call<void>("Delete", Json::object(), true,
                       [uid](RemoteAuth& self, const Json&, TaskSource<void>& source) {
@@ -154,7 +149,7 @@ Task<void> RemoteAuth::DeleteUser(const AuthUser& user) {
 }
 
 Task<void> RemoteAuth::Reload(const AuthUser& user) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
+    if (!IsCurrent(user)) return Fail<void>(AuthError::NoSignedInUser);
     std::string uid = user.Uid();
     TaskSource<void> outer(dispatcher_);
     std::weak_ptr<Auth> weak = weak_from_this();
@@ -179,7 +174,7 @@ Task<void> RemoteAuth::Reload(const AuthUser& user) {
 }
 
 Task<std::string> RemoteAuth::GetIdToken(const AuthUser& user, bool forceRefresh) {
-    if (!IsCurrent(user)) return NoUser<std::string>(dispatcher_);
+    if (!IsCurrent(user)) return Fail<std::string>(AuthError::NoSignedInUser);
     if (!forceRefresh && ready_ && !idToken_.empty())
         return Task<std::string>::FromResult(dispatcher_, idToken_);
     return Call<std::string>("GetIdToken", {{"forceRefresh", forceRefresh}}, false,
