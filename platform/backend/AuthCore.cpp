@@ -165,10 +165,12 @@ bool AuthCore::RecordFailure(std::optional<AccountRecord>& record) {
     return record->failedCount > options_.accountBackoffFailures;
 }
 
-void AuthCore::ClearFailures(const PasswordCheck& check, AccountRecord& record) {
+void AuthCore::AcceptPassword(const PasswordCheck& check, AccountRecord& record) {
     record.failedCount = 0;
     record.failedSince = 0;
     failures_.Reset(FailureKey(check));
+    record.lastAuthAt = Now();
+    store_->Save(record);
 }
 
 // --- password checks -----------------------------------------------------------------------------
@@ -203,27 +205,29 @@ std::string AuthCore::HashPassword(std::string password) const {
     return hash;
 }
 
+AuthError AuthCore::MatchedAccount(const PasswordCheck& check, bool verified,
+                                   std::optional<AccountRecord>& record, bool& underAttack) {
+    record = store_->FindByEmail(check.email);
+    if (!record) return AuthError::UserNotFound;
+    if (!verified || record->passwordHash != check.hash) {
+        underAttack = RecordFailure(record);
+        return AuthError::WrongPassword;
+    }
+    return AuthError::None;
+}
+
 AuthCore::Outcome AuthCore::FinishSignIn(const PasswordCheck& check, bool verified) {
     Outcome out;
     out.error = AuthError::None;
     Guarded("sign-in", out.error, [&] {
-        auto record = store_->FindByEmail(check.email);
-        if (!record) {
-            out.error = AuthError::UserNotFound;
-            return 0;
-        }
-        if (!verified || record->passwordHash != check.hash) {
-            out.accountUnderAttack = RecordFailure(record);
-            out.error = AuthError::WrongPassword;
-            return 0;
-        }
+        std::optional<AccountRecord> record;
+        out.error = MatchedAccount(check, verified, record, out.accountUnderAttack);
+        if (!out.ok()) return 0;
         if (record->disabled) {
             out.error = AuthError::UserDisabled;
             return 0;
         }
-        ClearFailures(check, *record);
-        record->lastAuthAt = Now();
-        store_->Save(*record);
+        AcceptPassword(check, *record);
         out.record = std::move(record);
         return 0;
     });
@@ -235,18 +239,13 @@ AuthError AuthCore::FinishReauthenticate(const PasswordCheck& check, bool verifi
                                          bool stillSignedIn) {
     AuthError error = AuthError::None;
     AuthError result = Guarded("re-authentication", error, [&] {
-        auto record = store_->FindByEmail(check.email);
-        if (!record) return AuthError::UserNotFound;
-        if (!verified || record->passwordHash != check.hash) {
-            RecordFailure(record);
-            return AuthError::WrongPassword;
-        }
+        std::optional<AccountRecord> record;
+        bool underAttack = false;
+        if (auto e = MatchedAccount(check, verified, record, underAttack); e != AuthError::None) return e;
         if (record->uid != uid) return AuthError::UserMismatch;
         if (!stillSignedIn) return AuthError::NoSignedInUser;
         if (record->disabled) return AuthError::UserDisabled;
-        ClearFailures(check, *record);
-        record->lastAuthAt = Now();
-        store_->Save(*record);
+        AcceptPassword(check, *record);
         return AuthError::None;
     });
     return error != AuthError::None ? error : result;
