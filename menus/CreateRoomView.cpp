@@ -21,7 +21,6 @@
 
 namespace T = LobbyTexts;
 using platform::engine::Log;
-using platform::rooms::RoomInfo;
 using Varnel::Games::GameLevel;
 using Varnel::Games::GameRounds;
 using Varnel::Games::TrucoRoom;

@@ -33,7 +33,6 @@
 namespace T = LobbyTexts;
 using platform::engine::Log;
 using platform::rooms::RoomInfo;
-using Varnel::Games::GameLevel;
 using Varnel::Games::GameRounds;
 using Varnel::Games::TrucoRoom;
 using namespace LobbyRules;

@@ -87,6 +87,8 @@ class RemoteAuth : public AuthBase {
     RemoteAuth(DispatcherPtr dispatcher, std::shared_ptr<BackendConnection> connection, Options options);
     void Attach();
     void ForgetReplaced(const std::string& uid);
+    // A sign-in's answer: the link now speaks for the account it names.
+    static void SignedIn(RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source);
     void RestoreSession();
     void SaveSession();
     void RunSteps();

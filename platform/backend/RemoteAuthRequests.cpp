@@ -66,27 +66,22 @@ void RemoteAuth::ForgetReplaced(const std::string& uid) {
     if (retired_.size() != size) SaveSession();
 }
 
+void RemoteAuth::SignedIn(RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
+    std::string previous = self.linkUid_;
+    self.Adopt(value);
+    self.ForgetReplaced(previous);
+    self.linkUid_ = self.CurrentUid();
+    source.Complete(self.CurrentUser());
+}
+
 Task<AuthUserPtr> RemoteAuth::SignInAnonymously() {
-    return Call<AuthUserPtr>("SignInAnonymously", Json::object(), true,
-                             [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
-                                 std::string previous = self.linkUid_;
-                                 self.Adopt(value);
-                                 self.ForgetReplaced(previous);
-                                 self.linkUid_ = self.CurrentUid();
-                                 source.Complete(self.CurrentUser());
-                             });
+    return Call<AuthUserPtr>("SignInAnonymously", Json::object(), true, &RemoteAuth::SignedIn);
 }
 
 Task<AuthUserPtr> RemoteAuth::SignInWithEmailAndPassword(const std::string& email,
                                                          const std::string& password) {
     return Call<AuthUserPtr>("SignInWithEmail", {{"email", email}, {"password", password}}, true,
-                             [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
-                                 std::string previous = self.linkUid_;
-                                 self.Adopt(value);
-                                 self.ForgetReplaced(previous);
-                                 self.linkUid_ = self.CurrentUid();
-                                 source.Complete(self.CurrentUser());
-                             });
+                             &RemoteAuth::SignedIn);
 }
 
 Task<void> RemoteAuth::SendPasswordResetEmail(const std::string& email) {
