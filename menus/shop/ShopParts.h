@@ -8,14 +8,11 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 
-namespace platform::ui {
-class Label;
-}
 struct Catalogue;
 class VNProfileController;
 
-// What the shop's sales, panels and page share: the catalogue, sounds, labels, button bindings and the
-// pictures of currencies and items.
+// What the shop's sales, panels and page share: the pictures of currencies and items, what the player
+// owns and what a purchase may grant.
 namespace ShopParts {
 
 std::string CurrencyPicture(const Catalogue& catalogue, CurrenciesEnum currency, int index = 0);
