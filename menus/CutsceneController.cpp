@@ -7,6 +7,7 @@
 #include "framework/services/VNAnalytics.h"
 #include "framework/sound/VNSound.h"
 #include "menus/LoginTexts.h"
+#include "menus/MenuParts.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -20,13 +21,7 @@
 using platform::engine::Routine;
 using platform::engine::WaitForSeconds;
 
-namespace {
-
-void PlaySound(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
-
-}  // namespace
+using MenuParts::PlaySound;
 
 void CutsceneController::Start() {
     if (resetPlayerLocal) {
@@ -49,9 +44,7 @@ void CutsceneController::Start() {
 }
 
 void CutsceneController::OnDestroy() {
-    for (auto& [ref, token] : wired_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    wired_.clear();
+    MenuParts::Unbind(wired_);
 }
 
 void CutsceneController::Update() {

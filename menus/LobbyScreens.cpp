@@ -5,6 +5,7 @@
 #include "framework/widgets/ScreenTheme.h"
 #include "match/net/NetMatchMaker.h"
 #include "menus/ClubeTrophiesView.h"
+#include "menus/CreateRoomView.h"
 #include "menus/LobbyManager.h"
 #include "menus/LobbyTexts.h"
 #include "menus/LobbyViews.h"

@@ -8,6 +8,7 @@
 #include "framework/panels/ToastView.h"
 #include "match/net/TrucoRoom.h"
 #include "match/net/testing/NetTestBed.h"
+#include "menus/CreateRoomView.h"
 #include "menus/LobbyManager.h"
 #include "menus/LobbyScreens.h"
 #include "menus/LobbyTexts.h"

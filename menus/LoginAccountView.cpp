@@ -8,6 +8,7 @@
 #include "framework/sound/VNSound.h"
 #include "menus/EmailPattern.h"
 #include "menus/LoginTexts.h"
+#include "menus/MenuParts.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
@@ -49,9 +50,7 @@ void LoginAccountView::Start() {
 }
 
 void LoginAccountView::OnDestroy() {
-    for (auto& [ref, token] : wired_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    wired_.clear();
+    MenuParts::Unbind(wired_);
 }
 
 void LoginAccountView::SetCanvas(bool active) {

@@ -6,6 +6,7 @@
 #include "framework/panels/VNBackButton.h"
 #include "framework/sound/VNSound.h"
 #include "menus/LoginTexts.h"
+#include "menus/MenuParts.h"
 #include "menus/NickNameRules.h"
 #include "menus/PerfilHeaderView.h"
 #include "platform/engine/GameObject.h"
@@ -16,12 +17,9 @@
 #include "playerdata/records/VNProfileController.h"
 
 namespace T = LoginTexts;
+using MenuParts::PlaySound;
 
 namespace {
-
-void PlaySound(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
 
 std::string Typed(const platform::engine::Ref<platform::ui::InputField>& field) {
     auto* f = field.Get();

@@ -13,6 +13,7 @@
 #include "match/net/NetPlayerExtensions.h"
 #include "match/net/TrucoRoom.h"
 #include "match/net/UserData.h"
+#include "menus/MenuParts.h"
 #include "menus/QuickMatchRules.h"
 #include "menus/ban/BanInfoView.h"
 #include "platform/engine/Log.h"
@@ -28,17 +29,14 @@
 using platform::engine::Log;
 using namespace Varnel::Games;
 
+using MenuParts::CurrentUser;
+
 namespace {
 
 constexpr const char* kAlreadyDiscounted = "AlreadyDiscounted";
 
 void Toast(const std::string& text) {
     VNMessages::ShowToast(text);
-}
-
-::User* SignedIn() {
-    auto* profile = VNTools::Profile();
-    return profile ? profile->User() : nullptr;
 }
 
 }  // namespace
@@ -122,7 +120,7 @@ void PlayerRoomController::PlayButton() {
     }
     searching_ = true;
     SetPlayable(false);
-    auto* user = SignedIn();
+    auto* user = CurrentUser();
     const auto truco = user ? user->MainConfig.TrucoMode : TrucoMode::PAULISTA_SUJO;
     auto team = user ? user->MainConfig.TeamMode : TeamMode::X2;
     if (static_cast<int>(team) == 0) team = TeamMode::X2;
@@ -157,7 +155,7 @@ void PlayerRoomController::CreateRoom() {
         Log::Warning("quick match: no free room name");
         return GiveUp(kNoMatch);
     }
-    auto* user = SignedIn();
+    auto* user = CurrentUser();
     const auto truco = user ? user->MainConfig.TrucoMode : TrucoMode::PAULISTA_SUJO;
     const auto mode = user ? user->MainConfig.GameMode : GameMode::TROFEU;
     const auto team = user ? user->MainConfig.TeamMode : TeamMode::X2;
@@ -186,7 +184,7 @@ void PlayerRoomController::OnJoinedRoom(platform::rooms::Room& room) {
         analytics->openedWithoutPlay = false;
         analytics->LogEvent(EnumAnalytics::game_mode_played);
     }
-    if (auto* user = SignedIn()) {
+    if (auto* user = CurrentUser()) {
         const auto& props = room.customProperties();
         const auto size = TrucoRoom::GetTeamSize(props) == 1 ? TeamMode::X1 : TeamMode::X2;
         user->MainConfig.SetModes(TrucoRoom::GetGameMode(props), TrucoRoom::GetTrucoMode(props),
@@ -202,7 +200,7 @@ void PlayerRoomController::OnRoomList(const std::vector<platform::rooms::RoomInf
 void PlayerRoomController::ReJoinRoom() {
     if (rejoinChecked_) return;
     rejoinChecked_ = true;
-    auto* user = SignedIn();
+    auto* user = CurrentUser();
     if (!user || !matchMaker_) return;
     // A seat lost with the connection is offered back by its own message; that answer decides.
     if (GameRoomManager::PendingRejoin()) {
@@ -240,7 +238,7 @@ void PlayerRoomController::ReJoinRoom() {
 }
 
 void PlayerRoomController::SetGenericMode() {
-    auto* user = SignedIn();
+    auto* user = CurrentUser();
     if (!user) return;
     auto& config = user->MainConfig;
     if (config.GameMode != GameMode::TROFEU) {

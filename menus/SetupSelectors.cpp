@@ -4,6 +4,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/sound/VNSound.h"
+#include "menus/CreateRoomView.h"
 #include "menus/LobbyViews.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"

@@ -9,6 +9,7 @@
 #include "framework/panels/ToastView.h"
 #include "framework/settings/VNGameController.h"
 #include "framework/widgets/ScreenTheme.h"
+#include "menus/CreateRoomView.h"
 #include "menus/LobbyScreens.h"
 #include "menus/LobbyViews.h"
 #include "menus/extras/EventsController.h"

@@ -10,6 +10,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/testing/DummyDevices.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -222,24 +223,9 @@ TEST_F(DemoSceneTest, TypedNamesKeepTheirAccentsAndCannotRestyleTheGreeting) {
 // What ./play relies on: events from SDL's own queue, pumped by a windowed renderer, reach the controls
 // (clicks through the mouse events, typing through SDL's text input, which is on by default).
 TEST(DemoSceneWindow, SdlEventsReachTheControls) {
-    // Never a real window or sound device in a test, nor the player's data folder.
-    struct DummyDevices {
-        DummyDevices() {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        }
-        ~DummyDevices() {
-            std::filesystem::remove_all(dir);
-            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        }
-        std::filesystem::path dir = engine::testing::TestWorld::MakeTempDir();
-    } devices;
+    engine::testing::DummyDevices devices;
     {
-        engine::World::Options options;
-        options.headless = false;
-        options.dataDir = devices.dir;
-        engine::World world(options);
+        engine::World world(devices.WindowOptions());
         engine::World::Scope scope(world);
         auto& renderer = world.Service<render::Renderer>();
         if (!renderer.hasWindow()) GTEST_SKIP() << "no window on the dummy video driver";

@@ -11,6 +11,7 @@
 
 #include "match/net/NetMatchMaker.h"
 #include "match/net/TrucoRoom.h"
+#include "menus/CreateRoomView.h"
 #include "menus/LobbyManager.h"
 #include "menus/LobbyRules.h"
 #include "menus/LobbyViews.h"

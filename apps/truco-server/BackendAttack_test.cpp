@@ -476,18 +476,6 @@ std::size_t PeakResidentBytes(pid_t pid) {
     return 0;
 }
 
-int PortAfter(ServerProcess& server, const std::string& marker) {
-    auto end = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < end && server.Alive()) {
-        auto out = server.Output();
-        auto at = out.find(marker);
-        if (at != std::string::npos && out.find('\n', at) != std::string::npos)
-            return std::atoi(out.c_str() + at + marker.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
-
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -501,9 +489,9 @@ TEST(OutsideAttack, TheBackendKeepsServingACarefulClientThroughEveryAttack) {
     ServerProcess server({"--bind", "127.0.0.1", "--port", "0", "--backend-port", "0", "--backend-data",
                           dir.string(), "--backend-frame-timeout", "1"});
     ASSERT_GT(server.WaitForPort(), 0) << server.Output();
-    int backendPort = PortAfter(server, "backend listening on 127.0.0.1:");
+    int backendPort = server.PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(backendPort, 0) << server.Output();
-    int roomsPort = PortAfter(server, "truco-server listening on 127.0.0.1:");
+    int roomsPort = server.PortAfter("truco-server listening on 127.0.0.1:");
     Prober prober(backendPort);
     ASSERT_TRUE(prober.Start()) << server.Output();
     std::vector<double> reads, signIns;

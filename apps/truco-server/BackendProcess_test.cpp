@@ -2,9 +2,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackendTcpServer.h"
@@ -22,19 +20,6 @@ std::filesystem::path FreshDir(const std::string& name) {
         std::filesystem::temp_directory_path() / ("truco-backend-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     return dir;
-}
-
-// The backend's port from its own start-up line, printed after the rooms' line.
-int BackendPort(ServerProcess& server) {
-    const std::string marker = "backend listening on 127.0.0.1:";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto out = server.Output();
-        if (auto at = out.find(marker); at != std::string::npos)
-            return std::stoi(out.substr(at + marker.size()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
 }
 
 std::vector<std::string> Args(const std::filesystem::path& dir) {
@@ -83,7 +68,7 @@ TEST(BackendProcess, StartsBesideTheRoomsKeepsEverythingOverARestartAndStopsOnSi
     {
         ServerProcess server(Args(dir));
         ASSERT_GT(server.WaitForPort(), 0) << server.Output();
-        int port = BackendPort(server);
+        int port = server.PortAfter(ServerProcess::kBackendListening);
         ASSERT_GT(port, 0) << server.Output();
         EXPECT_EQ(std::filesystem::status(dir).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_all);
@@ -104,7 +89,7 @@ TEST(BackendProcess, StartsBesideTheRoomsKeepsEverythingOverARestartAndStopsOnSi
     }
     ServerProcess again(Args(dir));
     ASSERT_GT(again.WaitForPort(), 0) << again.Output();
-    int port = BackendPort(again);
+    int port = again.PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(port, 0);
     BackendClient a(port);
     ASSERT_TRUE(a.Hello());
@@ -145,7 +130,7 @@ TEST(BackendProcess, OperatorWritesComeThroughTheUnixSocketAndReachListeners) {
 
     ServerProcess server(Args(dir));
     ASSERT_GT(server.WaitForPort(), 0) << server.Output();
-    int port = BackendPort(server);
+    int port = server.PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(port, 0);
     auto socket = dir / platform::backend::BackendTcpServer::kAdminSocket;
     EXPECT_EQ(std::filesystem::status(socket).permissions() & std::filesystem::perms::all,
@@ -184,7 +169,7 @@ TEST(BackendProcess, AFloodOfRequestsIsServedInTurnAndEveryOneAnswered) {
     auto dir = FreshDir("flood");
     ServerProcess server(Args(dir));
     ASSERT_GT(server.WaitForPort(), 0) << server.Output();
-    int port = BackendPort(server);
+    int port = server.PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(port, 0);
     BackendClient a(port);
     ASSERT_TRUE(a.Hello());
@@ -219,16 +204,7 @@ TEST(BackendProcess, AFloodOfRequestsIsServedInTurnAndEveryOneAnswered) {
 TEST(BackendProcess, TheTimePageAnswersWithADateHeader) {
     ServerProcess server({"--bind", "127.0.0.1", "--port", "0", "--http-port", "0"});
     ASSERT_GT(server.WaitForPort(), 0) << server.Output();
-    const std::string marker = "time page listening on 127.0.0.1:";
-    int port = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (port == 0 && std::chrono::steady_clock::now() < deadline) {
-        auto out = server.Output();
-        if (auto at = out.find(marker); at != std::string::npos)
-            port = std::stoi(out.substr(at + marker.size()));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    int port = server.PortAfter("time page listening on 127.0.0.1:");
     ASSERT_GT(port, 0) << server.Output();
     httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(30);

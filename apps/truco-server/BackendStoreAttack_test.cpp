@@ -25,19 +25,6 @@ std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-// The backend's port from its own start-up line.
-int BackendPort(ServerProcess& server) {
-    const std::string marker = "backend listening on 127.0.0.1:";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto out = server.Output();
-        if (auto at = out.find(marker); at != std::string::npos)
-            return std::stoi(out.substr(at + marker.size()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
-
 std::vector<std::string> Args(const std::filesystem::path& dir, int backendPort = 0) {
     return {"--bind",
             "127.0.0.1",
@@ -59,7 +46,7 @@ TEST(BackendStoreAttack, LargeReadsOfOneAccountDoNotHoldUpAnother) {
     auto dir = FreshDir("reads");
     ServerProcess server(Args(dir));
     ASSERT_GT(server.WaitForPort(), 0) << server.Output();
-    int port = BackendPort(server);
+    int port = server.PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(port, 0);
     truco_server_testing::LargeReadsOfOneAccount(port, 20261228);
     EXPECT_TRUE(server.Alive());
@@ -79,7 +66,7 @@ TEST(BackendStoreAttack, AKilledServerKeepsEveryWriteItAnswered) {
     };
     auto server = std::make_unique<ServerProcess>(args(0));
     ASSERT_GT(server->WaitForPort(), 0) << server->Output();
-    int port = BackendPort(*server);
+    int port = server->PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(port, 0);
     struct Writer {
         std::unique_ptr<BackendWireClient> client;
@@ -158,7 +145,7 @@ TEST(BackendStoreAttack, AKilledServerKeepsEveryWriteItAnswered) {
         server.reset();
         server = std::make_unique<ServerProcess>(args(port));
         ASSERT_GT(server->WaitForPort(), 0) << server->Output();
-        ASSERT_EQ(BackendPort(*server), port);
+        ASSERT_EQ(server->PortAfter(ServerProcess::kBackendListening), port);
     }
     EXPECT_EQ(server->Stop(), 0);
     std::filesystem::remove_all(dir);

@@ -208,21 +208,6 @@ std::filesystem::path BackendDir(const std::string& name) {
     return dir;
 }
 
-// The backend's port from its start-up line, printed after the rooms' line.
-int BackendPortOf(ServerProcess& server) {
-    const std::string marker = "backend listening on 127.0.0.1:";
-    int port = 0;
-    WaitUntil([&] {
-        auto out = server.Output();
-        // Only a whole line: the number may still be on its way.
-        auto at = out.find(marker);
-        if (at != std::string::npos && out.find('\n', at) != std::string::npos)
-            port = std::atoi(out.c_str() + at + marker.size());
-        return port > 0 || !server.Alive();
-    });
-    return port;
-}
-
 std::vector<std::string> BackendArgs(const std::filesystem::path& dir, int backendPort = 0) {
     return {"--bind",         "127.0.0.1",
             "--port",         "0",
@@ -288,7 +273,7 @@ TEST(BackendEndToEnd, TwoAppsShareTheServerWithinTheRulesAndAResumeSurvivesARest
     auto dir = BackendDir("two");
     auto server = std::make_unique<ServerProcess>(BackendArgs(dir));
     ASSERT_GT(server->WaitForPort(), 0) << server->Output();
-    int port = BackendPortOf(*server);
+    int port = server->PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(port, 0) << server->Output();
 
     App a(dir / "a", port), b(dir / "b", port);
@@ -361,7 +346,7 @@ TEST(BackendEndToEnd, TwoAppsShareTheServerWithinTheRulesAndAResumeSurvivesARest
     a.world.RunFrames(3);
     server = std::make_unique<ServerProcess>(BackendArgs(dir, port));
     ASSERT_GT(server->WaitForPort(), 0) << server->Output();
-    ASSERT_EQ(BackendPortOf(*server), port);
+    ASSERT_EQ(server->PortAfter(ServerProcess::kBackendListening), port);
     ASSERT_TRUE(a.Ready());
     ASSERT_NE(a.backend->auth().CurrentUser(), nullptr);
     EXPECT_EQ(a.backend->auth().CurrentUser()->Uid(), uidA);
@@ -386,7 +371,7 @@ TEST(BackendEndToEnd, TwoLinksOfOneAccountWriteInTurnAndEveryStateSeenIsWhole) {
     auto dir = BackendDir("concurrent");
     ServerProcess server(BackendArgs(dir));
     ASSERT_GT(server.WaitForPort(), 0) << server.Output();
-    int port = BackendPortOf(server);
+    int port = server.PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(port, 0) << server.Output();
 
     App one(dir / "one", port), two(dir / "two", port);
@@ -465,7 +450,7 @@ TEST(BackendEndToEnd, WritesOfAKilledClientAreDeliveredInOrderAndOnceByTheNextSt
     auto dir = BackendDir("killed");
     auto server = std::make_unique<ServerProcess>(BackendArgs(dir));
     ASSERT_GT(server->WaitForPort(), 0) << server->Output();
-    int port = BackendPortOf(*server);
+    int port = server->PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(port, 0) << server->Output();
     std::string uid;
     {
@@ -502,7 +487,7 @@ TEST(BackendEndToEnd, WritesOfAKilledClientAreDeliveredInOrderAndOnceByTheNextSt
 
     server = std::make_unique<ServerProcess>(BackendArgs(dir, port));
     ASSERT_GT(server->WaitForPort(), 0) << server->Output();
-    ASSERT_EQ(BackendPortOf(*server), port);
+    ASSERT_EQ(server->PortAfter(ServerProcess::kBackendListening), port);
     App next(dir / "app", port);
     ASSERT_TRUE(next.Ready());
     ASSERT_TRUE(WaitUntil([&] {

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/testing/WaitUntil.h"
 #include "platform/rooms/TcpTransport.h"
 #include "testing/BackendWireClient.h"
 #include "testing/RawConnection.h"
@@ -27,17 +26,6 @@ std::filesystem::path FreshDir(const std::string& name) {
         std::filesystem::temp_directory_path() / ("truco-identity-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     return dir;
-}
-
-int PortAfter(ServerProcess& server, const std::string& marker) {
-    int port = 0;
-    platform::engine::testing::WaitUntil([&] {
-        auto out = server.Output();
-        if (auto at = out.find(marker); at != std::string::npos)
-            port = std::stoi(out.substr(at + marker.size()));
-        return port != 0 || !server.Alive();
-    });
-    return port;
 }
 
 // What the room server answers a Hello: the user id it took (from the room the connection then
@@ -91,7 +79,7 @@ TEST(RoomIdentity, WithTheBackendOnARoomHelloIsTheAccountItsTokenProves) {
         {"--bind", "127.0.0.1", "--port", "0", "--backend-port", "0", "--backend-data", dir.string()});
     int roomPort = server.WaitForPort();
     ASSERT_GT(roomPort, 0) << server.Output();
-    int backendPort = PortAfter(server, "backend listening on 127.0.0.1:");
+    int backendPort = server.PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(backendPort, 0) << server.Output();
 
     BackendWireClient ana(backendPort), bia(backendPort);

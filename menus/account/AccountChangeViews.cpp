@@ -17,13 +17,13 @@ using AccountShared::CloseMessage;
 using AccountShared::Judge;
 using AccountShared::LeaveAccount;
 using AccountShared::Message;
-using AccountShared::Play;
 using AccountShared::RunUserChain;
-using AccountShared::SetActive;
-using AccountShared::SetText;
 using AccountShared::Text;
 using AccountShared::Toast;
 using backend::AuthUser;
+using MenuParts::PlaySound;
+using MenuParts::SetActive;
+using MenuParts::SetText;
 using platform::engine::Ref;
 
 // --- InfoAccountView -----------------------------------------------------------------------------
@@ -62,7 +62,7 @@ void InfoAccountView::ShowOnly(int id) {
 
 void InfoAccountView::ControllerPanel(int id) {
     ShowOnly(id);
-    Play(Sound::Button_click_in);
+    PlaySound(Sound::Button_click_in);
 }
 
 int InfoAccountView::shownPanel() const {

@@ -18,6 +18,7 @@ namespace backend = platform::backend;
 using backend::AuthUser;
 using backend::Task;
 using backend::TaskFailure;
+using MenuParts::PlaySound;
 using platform::engine::Ref;
 
 namespace AccountShared {
@@ -31,10 +32,6 @@ void CloseMessage() {
     if (auto* panel = Message()) panel->CloseMessage(false);
 }
 
-void Play(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
-
 void Toast(const std::string& text) {
     VNMessages::ShowToast(text);
 }
@@ -42,14 +39,6 @@ void Toast(const std::string& text) {
 std::string Text(const Ref<platform::ui::InputField>& field) {
     auto* f = field.Get();
     return f ? f->text() : std::string();
-}
-
-void SetText(const Ref<platform::ui::InputField>& field, const std::string& text) {
-    if (auto* f = field.Get()) f->setText(text);
-}
-
-void SetActive(const Ref<platform::engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
 }
 
 std::string ErrorText(const TaskFailure& failure) {
@@ -115,10 +104,10 @@ void LeaveAccount(platform::engine::World& world, bool keepAddress) {
 bool Judge(std::string_view refusal) {
     if (!refusal.empty()) {
         Toast(std::string(refusal));
-        Play(Sound::Button_deny);
+        PlaySound(Sound::Button_deny);
         return false;
     }
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
     return true;
 }
 

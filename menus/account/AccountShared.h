@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "framework/sound/Sound.h"
+#include "menus/MenuParts.h"
 #include "platform/backend/Auth.h"
 #include "platform/engine/Ref.h"
 
@@ -23,11 +24,8 @@ namespace AccountShared {
 
 MessageView* Message();
 void CloseMessage();
-void Play(Sound sound);
 void Toast(const std::string& text);
 std::string Text(const platform::engine::Ref<platform::ui::InputField>& field);
-void SetText(const platform::engine::Ref<platform::ui::InputField>& field, const std::string& text);
-void SetActive(const platform::engine::Ref<platform::engine::GameObject>& object, bool active);
 std::string ErrorText(const platform::backend::TaskFailure& failure);
 
 // What a two-step change tells the player on each way it can end early.

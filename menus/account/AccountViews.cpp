@@ -13,6 +13,7 @@
 #include "framework/services/VNDataBase.h"
 #include "framework/widgets/SliderVN.h"
 #include "menus/EmailPattern.h"
+#include "menus/MenuParts.h"
 #include "menus/account/AccountRules.h"
 #include "menus/account/AccountShared.h"
 #include "menus/account/AccountTexts.h"
@@ -26,14 +27,14 @@ namespace T = AccountTexts;
 namespace backend = platform::backend;
 using AccountShared::CloseMessage;
 using AccountShared::Message;
-using AccountShared::Play;
 using AccountShared::RunUserChain;
-using AccountShared::SetText;
 using AccountShared::Text;
 using AccountShared::Toast;
 using backend::AuthUser;
 using backend::AuthUserPtr;
 using backend::Task;
+using MenuParts::PlaySound;
+using MenuParts::SetText;
 using platform::engine::Ref;
 
 // --- AccountPart ---------------------------------------------------------------------------------
@@ -48,9 +49,7 @@ void AccountPart::WireTo(const Ref<platform::ui::Button>& button, std::function<
 }
 
 void AccountPart::OnDestroy() {
-    for (auto& [ref, token] : wired_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    wired_.clear();
+    MenuParts::Unbind(wired_);
 }
 
 void AccountSubPanel::SetCanvas(bool active) {
@@ -79,7 +78,7 @@ void ConnectAccountView::RegisterAccount() {
     const auto address = Text(_emailInput);
     const auto password = Text(_passwordInput);
     if (!EmailPattern::Matches(address) || password.empty()) {
-        Play(Sound::Button_deny);
+        PlaySound(Sound::Button_deny);
         Toast(T::kInsertValidMail);
         return;
     }
@@ -96,7 +95,7 @@ void ConnectAccountView::RegisterAccount() {
         // A refusal was told by the service's own message; the inputs stay.
         if (task.IsCompleted()) me->ReggisterComplete();
     });
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
 }
 
 void ConnectAccountView::ReggisterComplete() {
@@ -112,7 +111,7 @@ void ConnectAccountView::ReggisterComplete() {
 }
 
 void ConnectAccountView::CancelButton() {
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
     SetText(_emailInput, "");
     SetText(_passwordInput, "");
     change = false;
@@ -235,7 +234,7 @@ void VerifiyAccountView::ShowAddress(const std::string& address) {
 
 void VerifiyAccountView::ResendValidationButton() {
     Toast(T::kResent);
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
     if (auto user = CurrentUser()) user->SendEmailVerification();
 }
 
@@ -252,7 +251,7 @@ void VerifiyAccountView::ActiveNextPanel() {
     change = true;
     const auto address = Text(_emailInput);
     if (auto* view = accountView.Get()) view->ClosePanel();
-    Play(Sound::Button_click_out);
+    PlaySound(Sound::Button_click_out);
     if (auto* info = _InfoAccountView.Get()) SetText(info->_emailInput, address);
 }
 

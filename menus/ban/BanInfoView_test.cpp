@@ -11,6 +11,7 @@
 #include "framework/panels/ToastView.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/time/TimersController.h"
+#include "menus/CreateRoomView.h"
 #include "menus/LobbyManager.h"
 #include "menus/LobbyScreens.h"
 #include "menus/LobbyViews.h"

@@ -15,10 +15,10 @@
 
 using platform::engine::Color;
 namespace R = CharacterRules;
+using MenuParts::Definitions;
+using MenuParts::PlaySound;
 using PlayerDetailParts::CurrencyPicture;
-using PlayerDetailParts::Definitions;
 using PlayerDetailParts::kButtonColours;
-using PlayerDetailParts::PlaySound;
 
 // ---- PlayerCellLayout
 

@@ -17,19 +17,6 @@ namespace PlayerDetailParts {
 
 const Color kButtonColours[2] = {Color::FromRgb(0x1E2838), Color::FromRgb(0x2E7D4F)};
 
-const Catalogue* Definitions() {
-    return TrophyRoadView::Definitions();
-}
-
-void PlaySound(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
-
-User* CurrentUser() {
-    auto* profile = VNTools::Profile();
-    return profile ? profile->User() : nullptr;
-}
-
 std::string CurrencyPicture(const Catalogue& catalogue, CurrenciesEnum currency, int index) {
     const auto data = catalogue.currencies.GetValue(currency);
     if (data.Sprite.empty()) return {};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/sound/Sound.h"
+#include "menus/MenuParts.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -19,20 +20,8 @@ namespace PlayerDetailParts {
 // The cell button's colours: [0] locked and collected, [1] to collect.
 extern const platform::engine::Color kButtonColours[2];
 
-const Catalogue* Definitions();
-void PlaySound(Sound sound);
-User* CurrentUser();
 // The currency's picture `index` (its first when out of range).
 std::string CurrencyPicture(const Catalogue& catalogue, CurrenciesEnum currency, int index);
-
-template <class Owner>
-void Bind(
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>&
-        clicks,
-    platform::ui::Button* button, Owner* owner, void (Owner::*method)()) {
-    if (!button) return;
-    clicks.emplace_back(button, button->onClick.Add([owner, method] { (owner->*method)(); }));
-}
 
 void ShowButton(platform::ui::Button* button, bool shown);
 

@@ -7,6 +7,7 @@
 #include "framework/services/VNDataBase.h"
 #include "framework/sound/VNSound.h"
 #include "menus/MainCharacterView.h"
+#include "menus/MenuParts.h"
 #include "menus/characters/PlayerDetailParts.h"
 #include "menus/characters/PlayersView.h"
 #include "platform/ui/Image.h"
@@ -25,11 +26,11 @@ using platform::engine::Color;
 using platform::engine::Routine;
 namespace ui = platform::ui;
 namespace R = CharacterRules;
-using PlayerDetailParts::Bind;
+using MenuParts::Bind;
+using MenuParts::CurrentUser;
+using MenuParts::Definitions;
+using MenuParts::PlaySound;
 using PlayerDetailParts::CurrencyPicture;
-using PlayerDetailParts::CurrentUser;
-using PlayerDetailParts::Definitions;
-using PlayerDetailParts::PlaySound;
 using PlayerDetailParts::ShowButton;
 
 namespace {
@@ -67,9 +68,7 @@ void PlayerDetailView::Start() {
 
 void PlayerDetailView::OnDestroy() {
     videoListener_.Reset();
-    for (auto& [ref, token] : clicks_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    clicks_.clear();
+    MenuParts::Unbind(clicks_);
     BaseView::OnDestroy();
 }
 

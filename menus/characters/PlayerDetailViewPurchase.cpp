@@ -11,7 +11,7 @@
 #include "progression/rewards/IRewardsPanel.h"
 
 namespace R = CharacterRules;
-using PlayerDetailParts::PlaySound;
+using MenuParts::PlaySound;
 using PlayerDetailParts::ShowButton;
 
 void PlayerDetailView::ClickBuy() {

@@ -5,6 +5,7 @@
 #include "framework/sound/VNSound.h"
 #include "framework/widgets/PanelMaterialView.h"
 #include "framework/widgets/ScreenTheme.h"
+#include "menus/MenuParts.h"
 #include "menus/characters/CharacterRules.h"
 #include "menus/characters/PlayerDetailView.h"
 #include "platform/engine/GameObject.h"
@@ -32,6 +33,10 @@ using K = UiRow::Kind;
 using A = UiRow::Anchor;
 namespace T = CharacterTexts;
 namespace ui = platform::ui;
+
+using MenuParts::Bind;
+using MenuParts::Definitions;
+using MenuParts::Unbind;
 
 namespace {
 
@@ -71,24 +76,6 @@ const UiRow kCellRows[] = {
 const char* const kPuzzlePicture = "Icons/star";
 // Skin 2's picture while the player lacks that skin.
 const platform::engine::Color kSkinNotOwned{0.5f, 0.5f, 0.5f, 1};
-
-const Catalogue* Definitions() {
-    return TrophyRoadView::Definitions();
-}
-
-template <class Owner>
-void Bind(std::vector<std::pair<Ref<ui::Button>, platform::engine::Event<>::Token>>& clicks,
-          ui::Button* button, Owner* owner, void (Owner::*method)()) {
-    if (!button) return;
-    clicks.emplace_back(button, button->onClick.Add([owner, method] { (owner->*method)(); }));
-}
-
-template <class Clicks>
-void Unbind(Clicks& clicks) {
-    for (auto& [ref, token] : clicks)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    clicks.clear();
-}
 
 void SetBar(ui::Slider* slider, float value, float max) {
     if (!slider) return;

@@ -6,14 +6,6 @@
 
 namespace DecksParts {
 
-const Catalogue* Definitions() {
-    return TrophyRoadView::Definitions();
-}
-
-void PlaySound(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
-
 std::string DeckPicture(CardSide side, const DeckRules::Deck& deck) {
     return side == CardSide::Front ? DeckRules::CardFacePath(deck.id, 1, 0)
                                    : "Decks/Verse/verse-" + std::to_string(deck.id);

@@ -3,6 +3,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/panels/VNMessages.h"
 #include "framework/popup/AlarmView.h"
+#include "menus/MenuParts.h"
 #include "menus/collections/DecksParts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -18,28 +19,17 @@ using platform::engine::Ref;
 using platform::engine::Routine;
 namespace ui = platform::ui;
 using DecksParts::DeckPicture;
-using DecksParts::Definitions;
-using DecksParts::PlaySound;
+using MenuParts::Definitions;
+using MenuParts::PlaySound;
+
+using MenuParts::Bind;
+using MenuParts::Unbind;
 
 namespace {
 
 // The tab buttons: [0] not focused, [1] focused.
 const platform::engine::Color kTabColours[2] = {platform::engine::Color::FromRgb(0x4FA3FF),
                                                 platform::engine::Color::FromRgb(0xFFC83D)};
-
-template <class Owner>
-void Bind(std::vector<std::pair<Ref<ui::Button>, platform::engine::Event<>::Token>>& clicks,
-          ui::Button* button, Owner* owner, void (Owner::*method)()) {
-    if (!button) return;
-    clicks.emplace_back(button, button->onClick.Add([owner, method] { (owner->*method)(); }));
-}
-
-template <class Clicks>
-void Unbind(Clicks& clicks) {
-    for (auto& [ref, token] : clicks)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    clicks.clear();
-}
 
 }  // namespace
 

@@ -13,8 +13,8 @@
 #include "progression/trophyroad/TrophyRoadView.h"
 
 using DecksParts::DeckPicture;
-using DecksParts::Definitions;
-using DecksParts::PlaySound;
+using MenuParts::Definitions;
+using MenuParts::PlaySound;
 
 namespace {
 

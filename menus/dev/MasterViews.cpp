@@ -14,6 +14,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/sceneflow/VNScenes.h"
 #include "framework/services/VNDataBase.h"
+#include "menus/MenuParts.h"
 #include "menus/characters/PlayersView.h"
 #include "menus/dev/MasterRules.h"
 #include "menus/dev/MasterTexts.h"
@@ -40,9 +41,7 @@ void MasterPanel::Bind(platform::ui::Button* button, std::function<void()> handl
 }
 
 void MasterPanel::OnDestroy() {
-    for (auto& [ref, token] : clicks_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    clicks_.clear();
+    MenuParts::Unbind(clicks_);
 }
 
 void MasterPanel::Toast(std::string_view text) {

@@ -15,6 +15,7 @@
 #include "framework/services/VNDataBase.h"
 #include "framework/sound/VNSound.h"
 #include "menus/EmailPattern.h"
+#include "menus/MenuParts.h"
 #include "menus/forms/FormTexts.h"
 #include "menus/forms/ReportSender.h"
 #include "menus/forms/Reports.h"
@@ -34,11 +35,9 @@ using platform::engine::Log;
 using platform::engine::Ref;
 namespace T = FormTexts;
 
-namespace {
+using MenuParts::PlaySound;
 
-void Play(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
+namespace {
 
 platform::backend::AuthUserPtr CurrentUser() {
     auto* auth = VNTools::Auth();
@@ -72,7 +71,7 @@ void SendMailView::Awake() {
     if (auto* input = textInput.Get())
         editToken_ = input->onEndEdit.Add([this](const std::string&) {
             OnFinishEdit();
-            Play(Sound::Type_text);
+            PlaySound(Sound::Type_text);
         });
 }
 
@@ -90,10 +89,10 @@ void SendMailView::OnFinishEdit() {
 }
 
 void SendMailView::SendButton() {
-    Play(Sound::Button_click_in);
+    PlaySound(Sound::Button_click_in);
     auto* input = textInput.Get();
     if (!input || input->text().empty()) {
-        Play(Sound::Button_deny);
+        PlaySound(Sound::Button_deny);
         OnFinishEdit();
         return;
     }
@@ -127,12 +126,12 @@ void SendMailView::Sent(bool ok, const std::string& detail) {
     if (ok) {
         Log::Info("Feedback sent: {}", detail);
         Result(T::kFeedback, T::kFeedbackSuccess);
-        Play(Sound::Button_ok);
+        PlaySound(Sound::Button_ok);
         Hide(false);
     } else {
         Log::Warning("Feedback not sent: {}", detail);
         Result(T::kFeedback, T::kFeedbackFailed);
-        Play(Sound::Button_deny);
+        PlaySound(Sound::Button_deny);
     }
     sending = false;
 }
@@ -151,7 +150,7 @@ void SupportView::Awake() {
     for (auto& field : {_emailInput, _MessageInput})
         if (auto* input = field.Get())
             edits_.emplace_back(
-                field, input->onValueChanged.Add([](const std::string&) { Play(Sound::Type_text); }));
+                field, input->onValueChanged.Add([](const std::string&) { PlaySound(Sound::Type_text); }));
     if (auto* b = _SendMsgButton.Get()) sendToken_ = b->onClick.Add([this] { SendButton(); });
 }
 
@@ -236,7 +235,7 @@ void SupportView::Sent(bool ok, const std::string& detail) {
     if (ok) {
         Result(T::kAttention, T::kSupportSuccess);
         Hide(false);
-        Play(Sound::Button_ok);
+        PlaySound(Sound::Button_ok);
     } else {
         Log::Warning("Support message not sent: {}", detail);
         Result(T::kAttention, T::kSupportError);
@@ -253,9 +252,7 @@ void RateGameView::Awake() {
 }
 
 void RateGameView::OnDestroy() {
-    for (auto& [button, token] : clicks_)
-        if (auto* b = button.Get()) b->onClick.Remove(token);
-    clicks_.clear();
+    MenuParts::Unbind(clicks_);
     if (auto* chain = menuChain.Get()) chain->Remove(*this);
     BaseView::OnDestroy();
 }
@@ -297,7 +294,7 @@ void RateGameView::CloseRateGame() {
 }
 
 void RateGameView::Rate() {
-    Play(Sound::Button_click_in);
+    PlaySound(Sound::Button_click_in);
     OpenOutsidePage(world(), world().prefs().GetString(UpdateGameView::kStoreUrlKey));
     Hide(false);
 }

@@ -9,15 +9,6 @@
 
 namespace ProfileParts {
 
-User* OwnUser() {
-    auto* profile = VNTools::Profile();
-    return profile ? profile->User() : nullptr;
-}
-
-void Play(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
-
 void ShowMessage(const std::string& header, const std::string& text) {
     auto* messages = VNTools::Messages();
     if (auto* panel = messages ? messages->panel.Get() : nullptr) panel->ShowResult(header, text);

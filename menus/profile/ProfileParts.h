@@ -2,6 +2,7 @@
 #include <string>
 
 #include "framework/sound/Sound.h"
+#include "menus/MenuParts.h"
 
 class User;
 namespace platform::engine {
@@ -14,8 +15,6 @@ class ISeatCatalogue;
 // What the profile screen and its pickers share.
 namespace ProfileParts {
 
-User* OwnUser();
-void Play(Sound sound);
 void ShowMessage(const std::string& header, const std::string& text);
 Varnel::Games::ISeatCatalogue& Pictures(platform::engine::World& world);
 

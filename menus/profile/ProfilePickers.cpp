@@ -19,11 +19,11 @@
 #include "table/seats/SeatCatalogue.h"
 
 namespace ui = platform::ui;
+using MenuParts::CurrentUser;
+using MenuParts::PlaySound;
 using platform::engine::GameObject;
 using platform::engine::Vector2;
-using ProfileParts::OwnUser;
 using ProfileParts::Pictures;
-using ProfileParts::Play;
 using ProfileParts::ShowMessage;
 
 // ---- the pickers
@@ -162,7 +162,7 @@ void FramesView::ConstructCell(GameObject& cell, int index) {
 
 void FramesView::ChooseAvatar(int id) {
     auto* profile = VNTools::Profile();
-    auto* own = OwnUser();
+    auto* own = CurrentUser();
     if (!profile || !own) return;
     if (!profile->GetAvatarAvailable(id)) {
         auto* catalogue = DefinitionsController::Instance();
@@ -175,7 +175,7 @@ void FramesView::ChooseAvatar(int id) {
         if (auto* cell = ref.Get(); cell && cell->name() == "FrameCell" + std::to_string(id))
             if (auto* mark = cell->FindChild("FrameNew")) mark->SetActive(false);
     own->SetAvatarID(static_cast<AvatarImages>(id));
-    Play(Sound::Button_ok);
+    PlaySound(Sound::Button_ok);
     OnClose();
 }
 
@@ -193,7 +193,7 @@ void GradientNamesView::CheckClosePanel() {
 }
 
 void GradientNamesView::ConstructCell(GameObject& cell, int index) {
-    auto* own = OwnUser();
+    auto* own = CurrentUser();
     const bool current = own && own->NickColorID == index;
     cell.setName("ColourCell" + std::to_string(index));
     if (auto* current_mark = cell.FindChild("ColourCurrent")) current_mark->SetActive(current);
@@ -207,10 +207,10 @@ void GradientNamesView::ConstructCell(GameObject& cell, int index) {
 }
 
 void GradientNamesView::ChooseColour(int colour) {
-    auto* own = OwnUser();
+    auto* own = CurrentUser();
     if (!own || colour < 0 || colour >= ProfileRules::kColourCount) return;
     own->SetNickNameColor(colour);
-    Play(Sound::Button_ok);
+    PlaySound(Sound::Button_ok);
     Hide(false);
 }
 

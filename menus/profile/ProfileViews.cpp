@@ -4,6 +4,7 @@
 #include "framework/panels/VNMessages.h"
 #include "framework/services/VNDataBase.h"
 #include "framework/widgets/SliderVN.h"
+#include "menus/MenuParts.h"
 #include "menus/NickNameView.h"
 #include "menus/PerfilHeaderView.h"
 #include "menus/profile/ProfileParts.h"
@@ -23,22 +24,12 @@
 #include "table/seats/SeatCatalogue.h"
 
 namespace ui = platform::ui;
+using MenuParts::CurrentUser;
+using MenuParts::SetActive;
+using MenuParts::SetText;
 using platform::engine::GameObject;
-using ProfileParts::OwnUser;
 using ProfileParts::Pictures;
 using ProfileParts::ShowMessage;
-
-namespace {
-
-void SetText(const platform::engine::Ref<ui::Label>& label, const std::string& text) {
-    if (auto* l = label.Get()) l->setText(text);
-}
-
-void SetShown(const platform::engine::Ref<GameObject>& object, bool shown) {
-    if (auto* o = object.Get()) o->SetActive(shown);
-}
-
-}  // namespace
 
 void DrawNick(ui::Label& label, const std::string& nick, int colourId, bool premium, const NickStops& stops) {
     // Any player's nick: shown as typed, never as markup.
@@ -70,14 +61,12 @@ void AvatarView::Awake() {
 }
 
 void AvatarView::OnDestroy() {
-    for (auto& [ref, token] : clicks_)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    clicks_.clear();
+    MenuParts::Unbind(clicks_);
     BaseView::OnDestroy();
 }
 
 void AvatarView::OpenPanel(const std::string& accountUid, const User* record) {
-    auto* own = OwnUser();
+    auto* own = CurrentUser();
     isYourData = own && !accountUid.empty() && accountUid == own->AccountUid;
     if (isYourData) {
         // The live record: the pickers and the rename change it while the panel is open.
@@ -161,7 +150,7 @@ void AvatarView::LoadData_Player() {
 
 void AvatarView::UpdateNickname() {
     if (isYourData)
-        if (auto* own = OwnUser()) {
+        if (auto* own = CurrentUser()) {
             user.NickName = own->NickName;
             user.NickColorID = own->NickColorID;
         }
@@ -171,12 +160,12 @@ void AvatarView::UpdateNickname() {
 
 void AvatarView::UpdateProfile() {
     if (isYourData)
-        if (auto* own = OwnUser()) user.AvatarID = own->AvatarID;
+        if (auto* own = CurrentUser()) user.AvatarID = own->AvatarID;
     if (auto* image = _avatarImage.Get())
         if (auto sprite = Pictures(world()).AvatarSprite(static_cast<int>(user.AvatarID)))
             image->sprite = sprite;
-    auto* own = OwnUser();
-    SetShown(_facebookImage, own && static_cast<int>(own->AvatarID) == ProfileRules::kSocialAvatar);
+    auto* own = CurrentUser();
+    SetActive(_facebookImage, own && static_cast<int>(own->AvatarID) == ProfileRules::kSocialAvatar);
 }
 
 void AvatarView::UpdateBadgeImage() {
@@ -184,7 +173,7 @@ void AvatarView::UpdateBadgeImage() {
     if (auto* image = _BadgeImage.Get())
         if (auto sprite = Pictures(world()).BadgeSprite(badge.group)) image->sprite = sprite;
     SetText(_BadgeLevelText, badge.roman);
-    SetShown(_BadgeLevelObj, badge.group > 0);
+    SetActive(_BadgeLevelObj, badge.group > 0);
     SetText(_RankingName, badge.name);
 }
 
@@ -192,8 +181,8 @@ void AvatarView::CheckButtons() {
     if (auto* avatar = _AvatarButton.Get()) avatar->setInteractable(isYourData);
     if (auto* colour = _ChangeNameColorButton.Get()) colour->gameObject().SetActive(isYourData);
     if (auto* name = _ChangeNameButton.Get()) name->gameObject().SetActive(isYourData);
-    for (auto& image : SettingsImages) SetShown(image, isYourData);
-    SetShown(ReportImage, !isYourData);
+    for (auto& image : SettingsImages) SetActive(image, isYourData);
+    SetActive(ReportImage, !isYourData);
 }
 
 void AvatarView::OnClickName() {
@@ -248,7 +237,7 @@ void GenericBalloonView::Close() {
 
 void GenericBalloonView::Click() {
     Close();
-    auto* own = OwnUser();
+    auto* own = CurrentUser();
     if (own && accountUid == own->AccountUid) {
         VNMessages::ShowToast(ProfileRules::kThisIsYou);
         return;
@@ -267,7 +256,7 @@ void ProfileEntry::OnDestroy() {
 void ProfileEntry::OpenBalloon(const std::string& uid, GameObject& anchor) {
     auto* b = balloon.Get();
     if (!b) return;
-    auto* own = OwnUser();
+    auto* own = CurrentUser();
     if (own && uid == own->AccountUid) {
         b->Close();
         VNMessages::ShowToast(ProfileRules::kThisIsYou);

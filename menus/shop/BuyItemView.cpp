@@ -22,14 +22,14 @@
 using platform::engine::Log;
 namespace ui = platform::ui;
 namespace T = ShopTexts;
-using ShopParts::Bind;
+using MenuParts::Bind;
+using MenuParts::Definitions;
+using MenuParts::PlaySound;
+using MenuParts::SetText;
+using MenuParts::Unbind;
 using ShopParts::CurrencyPicture;
-using ShopParts::Definitions;
 using ShopParts::FallbackOf;
 using ShopParts::Grantable;
-using ShopParts::PlaySound;
-using ShopParts::SetText;
-using ShopParts::Unbind;
 
 // ---- BuyItemView
 

@@ -10,10 +10,10 @@
 #include "progression/trophyroad/TrophyRoadView.h"
 
 namespace T = ShopTexts;
+using MenuParts::Definitions;
+using MenuParts::SetText;
 using ShopParts::CurrencyPicture;
-using ShopParts::Definitions;
 using ShopParts::FallbackOf;
-using ShopParts::SetText;
 
 // ---- ItemInfo
 

@@ -18,24 +18,6 @@ namespace ui = platform::ui;
 
 namespace ShopParts {
 
-const Catalogue* Definitions() {
-    return TrophyRoadView::Definitions();
-}
-
-void PlaySound(Sound sound) {
-    if (auto* s = VNTools::Sound()) s->Play(sound);
-}
-
-void SetText(const Ref<ui::Label>& label, const std::string& text) {
-    if (auto* l = label.Get()) l->setText(text);
-}
-
-void Unbind(ShopClicks& clicks) {
-    for (auto& [ref, token] : clicks)
-        if (auto* b = ref.Get()) b->onClick.Remove(token);
-    clicks.clear();
-}
-
 std::string CurrencyPicture(const Catalogue& catalogue, CurrenciesEnum currency, int index) {
     return EntryOrEmpty(catalogue.currencies.GetValue(currency).Sprite, index);
 }

@@ -2,31 +2,18 @@
 #include <string>
 
 #include "framework/sound/Sound.h"
+#include "menus/MenuParts.h"
 #include "menus/shop/ShopRules.h"
 #include "menus/shop/ShopSales.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 
-namespace platform::ui {
-class Label;
-}
 struct Catalogue;
 class VNProfileController;
 
-// What the shop's sales, panels and page share: the catalogue, sounds, labels, button bindings and the
-// pictures of currencies and items.
+// What the shop's sales, panels and page share: the pictures of currencies and items, what the player
+// owns and what a purchase may grant.
 namespace ShopParts {
-
-const Catalogue* Definitions();
-void PlaySound(Sound sound);
-void SetText(const platform::engine::Ref<platform::ui::Label>& label, const std::string& text);
-
-template <class Owner>
-void Bind(ShopClicks& clicks, platform::ui::Button* button, Owner* owner, void (Owner::*method)()) {
-    if (!button) return;
-    clicks.emplace_back(button, button->onClick.Add([owner, method] { (owner->*method)(); }));
-}
-void Unbind(ShopClicks& clicks);
 
 std::string CurrencyPicture(const Catalogue& catalogue, CurrenciesEnum currency, int index = 0);
 // The generated icons stand in for catalogue pictures the build has not got.

@@ -12,12 +12,12 @@
 #include "progression/trophyroad/TrophyRoadView.h"
 
 namespace T = ShopTexts;
-using ShopParts::Bind;
-using ShopParts::Definitions;
+using MenuParts::Bind;
+using MenuParts::Definitions;
+using MenuParts::SetText;
+using MenuParts::Unbind;
 using ShopParts::FallbackOf;
 using ShopParts::PlayerOwnership;
-using ShopParts::SetText;
-using ShopParts::Unbind;
 
 // ---- BuyItemButton
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "menus/MenuParts.h"
 #include "menus/shop/ShopRules.h"
 #include "platform/assets/Loader.h"
 #include "platform/engine/Component.h"
@@ -27,8 +28,7 @@ class IBuyCallback {
     virtual void IsSuccess() = 0;
 };
 
-using ShopClicks =
-    std::vector<std::pair<platform::engine::Ref<platform::ui::Button>, platform::engine::Event<>::Token>>;
+using ShopClicks = MenuParts::Clicks;
 
 // One item for sale: its kind, id and amount are scene data; price and currency come from the
 // shop's tables.

@@ -16,10 +16,10 @@
 using platform::engine::Ref;
 namespace ui = platform::ui;
 namespace T = ShopTexts;
-using ShopParts::Definitions;
+using MenuParts::Definitions;
+using MenuParts::SetText;
+using MenuParts::Unbind;
 using ShopParts::Grantable;
-using ShopParts::SetText;
-using ShopParts::Unbind;
 
 // ---- ShoppingView
 

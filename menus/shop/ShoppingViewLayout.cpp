@@ -21,8 +21,8 @@ using platform::engine::GameObject;
 using platform::engine::World;
 namespace ui = platform::ui;
 namespace T = ShopTexts;
+using MenuParts::Definitions;
 using ShopParts::CurrencyPicture;
-using ShopParts::Definitions;
 using ShopParts::FallbackOf;
 
 // ---- building

@@ -5,6 +5,7 @@
 #include "framework/hub/VNTools.h"
 #include "framework/sound/VNSound.h"
 #include "framework/widgets/ScreenTheme.h"
+#include "menus/MenuParts.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -32,6 +33,8 @@ using A = UiRow::Anchor;
 namespace T = VoiceTexts;
 namespace ui = platform::ui;
 
+using MenuParts::Definitions;
+
 namespace {
 
 const UiRow kScreenRows[] = {
@@ -53,10 +56,6 @@ constexpr float kListPadding = 20;
 const char* const kLockPicture = "Icons/lock";
 // The two row pictures: [0] a clip, [1] a kind's header.
 const Color kRowPictures[2] = {Color::FromRgb(0x2A3A52), Color::FromRgb(0x2E6B4F)};
-
-const Catalogue* Definitions() {
-    return TrophyRoadView::Definitions();
-}
 
 }  // namespace
 

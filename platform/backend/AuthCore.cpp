@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "platform/backend/JsonTree.h"
-#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 
@@ -166,10 +165,12 @@ bool AuthCore::RecordFailure(std::optional<AccountRecord>& record) {
     return record->failedCount > options_.accountBackoffFailures;
 }
 
-void AuthCore::ClearFailures(const PasswordCheck& check, AccountRecord& record) {
+void AuthCore::AcceptPassword(const PasswordCheck& check, AccountRecord& record) {
     record.failedCount = 0;
     record.failedSince = 0;
     failures_.Reset(FailureKey(check));
+    record.lastAuthAt = Now();
+    store_->Save(record);
 }
 
 // --- password checks -----------------------------------------------------------------------------
@@ -204,27 +205,29 @@ std::string AuthCore::HashPassword(std::string password) const {
     return hash;
 }
 
+AuthError AuthCore::MatchedAccount(const PasswordCheck& check, bool verified,
+                                   std::optional<AccountRecord>& record, bool& underAttack) {
+    record = store_->FindByEmail(check.email);
+    if (!record) return AuthError::UserNotFound;
+    if (!verified || record->passwordHash != check.hash) {
+        underAttack = RecordFailure(record);
+        return AuthError::WrongPassword;
+    }
+    return AuthError::None;
+}
+
 AuthCore::Outcome AuthCore::FinishSignIn(const PasswordCheck& check, bool verified) {
     Outcome out;
     out.error = AuthError::None;
     Guarded("sign-in", out.error, [&] {
-        auto record = store_->FindByEmail(check.email);
-        if (!record) {
-            out.error = AuthError::UserNotFound;
-            return 0;
-        }
-        if (!verified || record->passwordHash != check.hash) {
-            out.accountUnderAttack = RecordFailure(record);
-            out.error = AuthError::WrongPassword;
-            return 0;
-        }
+        std::optional<AccountRecord> record;
+        out.error = MatchedAccount(check, verified, record, out.accountUnderAttack);
+        if (!out.ok()) return 0;
         if (record->disabled) {
             out.error = AuthError::UserDisabled;
             return 0;
         }
-        ClearFailures(check, *record);
-        record->lastAuthAt = Now();
-        store_->Save(*record);
+        AcceptPassword(check, *record);
         out.record = std::move(record);
         return 0;
     });
@@ -236,18 +239,13 @@ AuthError AuthCore::FinishReauthenticate(const PasswordCheck& check, bool verifi
                                          bool stillSignedIn) {
     AuthError error = AuthError::None;
     AuthError result = Guarded("re-authentication", error, [&] {
-        auto record = store_->FindByEmail(check.email);
-        if (!record) return AuthError::UserNotFound;
-        if (!verified || record->passwordHash != check.hash) {
-            RecordFailure(record);
-            return AuthError::WrongPassword;
-        }
+        std::optional<AccountRecord> record;
+        bool underAttack = false;
+        if (auto e = MatchedAccount(check, verified, record, underAttack); e != AuthError::None) return e;
         if (record->uid != uid) return AuthError::UserMismatch;
         if (!stillSignedIn) return AuthError::NoSignedInUser;
         if (record->disabled) return AuthError::UserDisabled;
-        ClearFailures(check, *record);
-        record->lastAuthAt = Now();
-        store_->Save(*record);
+        AcceptPassword(check, *record);
         return AuthError::None;
     });
     return error != AuthError::None ? error : result;
@@ -428,103 +426,6 @@ AuthCore::Outcome AuthCore::Reload(const std::string& uid) {
     if (!record) return {AuthError::UserNotFound, {}};
     if (record->disabled) return {AuthError::UserDisabled, {}};
     return {AuthError::None, std::move(record)};
-}
-
-// --- sessions and ID tokens ----------------------------------------------------------------------
-
-AuthCore::Session AuthCore::StartSession(const std::string& uid, const std::string& replacedHash) {
-    Session session;
-    session.token = secrets::RandomHex(32);
-    session.tokenHash = secrets::TokenHash(session.token);
-    if (!replacedHash.empty()) store_->DeleteSession(replacedHash);
-    store_->AddSession(session.tokenHash, uid, Now());
-    return session;
-}
-
-void AuthCore::EndSession(const std::string& tokenHash) {
-    try {
-        if (store_ && !tokenHash.empty()) store_->DeleteSession(tokenHash);
-    } catch (const std::exception& e) {
-        Log::Error("backend: session removal failed: {}", e.what());
-    }
-}
-
-void AuthCore::SignOut(const std::string& uid, const std::string& tokenHash) {
-    EndSession(tokenHash);
-    idTokens_->RevokeAccount(uid);
-}
-
-std::optional<AccountRecord> AuthCore::ResumeSession(const std::string& token, const std::string* expectedUid,
-                                                     std::string* tokenHash) {
-    if (!store_ || token.empty()) return std::nullopt;
-    std::string hash = secrets::TokenHash(token);
-    try {
-        auto owner = store_->SessionUid(hash);
-        if (!owner || (expectedUid && !secrets::Equal(*owner, *expectedUid))) return std::nullopt;
-        auto record = store_->FindByUid(*owner);
-        if (!record || record->disabled) return std::nullopt;
-        if (tokenHash) *tokenHash = hash;
-        return record;
-    } catch (const std::exception& e) {
-        Log::Error("backend: session restore failed: {}", e.what());
-        return std::nullopt;
-    }
-}
-
-std::string AuthCore::IssueIdToken(const std::string& uid) {
-    return idTokens_->Issue(uid, options_.idTokenLifetimeSeconds);
-}
-
-std::optional<std::string> AuthCore::IdTokenUid(const std::string& token) const {
-    return idTokens_->UidOf(token);
-}
-
-void AuthCore::RevokeIdToken(const std::string& token) {
-    idTokens_->Revoke(token);
-}
-
-// --- mail and switches ---------------------------------------------------------------------------
-
-bool AuthCore::WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
-                         const std::string& body) {
-    engine::Paths::EnsureDirectory(options_.outboxDir);
-    std::string name = std::to_string(Now()) + "-" + std::to_string(++mailCounter_) + "-" + kind + ".json";
-    Json mail = {{"to", to}, {"kind", kind}, {"subject", subject}, {"body", body}, {"createdAt", Now()}};
-    bool ok = platform::engine::WritePrivateFileAtomically(options_.outboxDir / name, mail.dump(2));
-    if (ok)
-        Log::Info("backend: {} mail written to the outbox", kind);
-    else
-        Log::Warning("backend: the {} mail could not be written to the outbox", kind);
-    return ok;
-}
-
-bool AuthCore::MarkEmailVerified(const std::string& email) {
-    if (!store_) return false;
-    try {
-        auto record = store_->FindByEmail(NormalizeEmail(email));
-        if (!record) return false;
-        record->verified = true;
-        return store_->Save(*record);
-    } catch (const std::exception& e) {
-        Log::Error("backend: verification switch failed: {}", e.what());
-        return false;
-    }
-}
-
-bool AuthCore::SetDisabled(const std::string& email, bool disabled) {
-    if (!store_) return false;
-    try {
-        auto record = store_->FindByEmail(NormalizeEmail(email));
-        if (!record) return false;
-        record->disabled = disabled;
-        if (!store_->Save(*record)) return false;
-        // A disabled account must not go on proving itself to the rooms with the tokens it holds.
-        if (disabled) idTokens_->RevokeAccount(record->uid);
-        return true;
-    } catch (const std::exception& e) {
-        Log::Error("backend: account switch failed: {}", e.what());
-        return false;
-    }
 }
 
 }  // namespace platform::backend

@@ -130,7 +130,12 @@ class AuthCore {
     // Counts a wrong password against the account, if there is one; true when the account has had
     // more than the back-off's number of them within the window.
     bool RecordFailure(std::optional<AccountRecord>& record);
-    void ClearFailures(const PasswordCheck& check, AccountRecord& record);
+    // The account a finished password check names, if its password matched; a wrong one counts
+    // against it, and `underAttack` tells whether it has had many lately.
+    AuthError MatchedAccount(const PasswordCheck& check, bool verified, std::optional<AccountRecord>& record,
+                             bool& underAttack);
+    // A password that matched: its failures are forgotten and the account was signed in to now.
+    void AcceptPassword(const PasswordCheck& check, AccountRecord& record);
     bool WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
                    const std::string& body);
     AuthError CheckRecentPasswordAccount(const std::string& uid);

@@ -12,8 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Log;
 
-constexpr const char* kSessionFile = "session.json";
-
 template <class T>
 void FailWith(TaskSource<T>& source, AuthError code) {
     source.Fail(Auth::Failure(code));
@@ -45,7 +43,7 @@ std::shared_ptr<LocalAuth> LocalAuth::Create(DispatcherPtr dispatcher, Options o
 }
 
 LocalAuth::LocalAuth(DispatcherPtr dispatcher, Options options)
-    : dispatcher_(std::move(dispatcher)), options_(std::move(options)) {
+    : AuthBase(std::move(dispatcher)), options_(std::move(options)) {
     backendDir_ = options_.dataDir / "backend";
     outboxDir_ = options_.dataDir / "outbox";
     AuthCoreOptions core;
@@ -85,73 +83,8 @@ bool LocalAuth::Open(std::string* error, StoreFault* fault) {
     return true;
 }
 
-const std::string& LocalAuth::AppName() const {
-    static const std::string name = kAppName;
-    return name;
-}
-
 std::string LocalAuth::NormalizeEmail(const std::string& email) {
     return AuthCore::NormalizeEmail(email);
-}
-
-// --- listeners -----------------------------------------------------------------------------------
-
-ListenerHandle LocalAuth::AddStateListener(Listener listener) {
-    ListenerHandle h = nextHandle_++;
-    stateListeners_[h].fn = std::move(listener);
-    PostStateReport(h);
-    return h;
-}
-
-ListenerHandle LocalAuth::AddIdTokenListener(Listener listener) {
-    ListenerHandle h = nextHandle_++;
-    tokenListeners_[h] = std::move(listener);
-    PostTokenReport(h);
-    return h;
-}
-
-void LocalAuth::RemoveListener(ListenerHandle handle) {
-    stateListeners_.erase(handle);
-    tokenListeners_.erase(handle);
-}
-
-// A report reads the state when it is delivered, so two changes that meet before a drain end in
-// the same account: it is reported once. The listener is called through a copy, since it may
-// remove itself.
-void LocalAuth::PostStateReport(ListenerHandle h) {
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, h] {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return;
-        auto it = self->stateListeners_.find(h);
-        if (it == self->stateListeners_.end()) return;
-        std::string uid = self->current_ ? self->current_->Uid() : "";
-        if (it->second.reported && it->second.uid == uid) return;
-        it->second.reported = true;
-        it->second.uid = uid;
-        auto fn = it->second.fn;
-        fn(*self);
-    });
-}
-
-void LocalAuth::PostTokenReport(ListenerHandle h) {
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, h] {
-        auto self = std::static_pointer_cast<LocalAuth>(weak.lock());
-        if (!self) return;
-        auto it = self->tokenListeners_.find(h);
-        if (it == self->tokenListeners_.end()) return;
-        auto fn = it->second;
-        fn(*self);
-    });
-}
-
-void LocalAuth::NotifyState() {
-    for (auto& [h, listener] : stateListeners_) PostStateReport(h);
-}
-
-void LocalAuth::NotifyToken() {
-    for (auto& [h, fn] : tokenListeners_) PostTokenReport(h);
 }
 
 // --- sessions ------------------------------------------------------------------------------------

@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/backend/AccountStore.h"
 #include "platform/backend/Auth.h"
+#include "platform/backend/AuthBase.h"
 #include "platform/backend/AuthCore.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/Secrets.h"
@@ -29,20 +29,13 @@ struct LocalAuthOptions {
 // hash in the store). Password checks run on a worker thread; their cost is the same whether or
 // not the address has an account, and wrong passwords are limited per address. No password,
 // token or mail text is logged.
-class LocalAuth : public Auth {
+class LocalAuth : public AuthBase {
   public:
     using Options = LocalAuthOptions;
-    static constexpr const char* kAppName = "default";
 
     // Opens the account store and restores the persisted session.
     static std::shared_ptr<LocalAuth> Create(DispatcherPtr dispatcher, Options options);
     ~LocalAuth() override;
-
-    const std::string& AppName() const override;
-    AuthUserPtr CurrentUser() const override { return current_; }
-    ListenerHandle AddStateListener(Listener listener) override;
-    ListenerHandle AddIdTokenListener(Listener listener) override;
-    void RemoveListener(ListenerHandle handle) override;
 
     Task<AuthUserPtr> SignInAnonymously() override;
     Task<AuthUserPtr> SignInWithEmailAndPassword(const std::string& email,
@@ -75,27 +68,12 @@ class LocalAuth : public Auth {
     static std::string NormalizeEmail(const std::string& email);
 
   private:
-    struct StateListener {
-        Listener fn;
-        bool reported = false;
-        std::string uid;  // the account last reported; "" for nobody
-    };
     LocalAuth(DispatcherPtr dispatcher, Options options);
     void Start();
     std::int64_t Now() const { return core_->Now(); }
 
-    template <class T>
-    Task<T> Fail(AuthError code) {
-        return Task<T>::FromFailure(dispatcher_, Failure(code));
-    }
-    bool IsCurrent(const AuthUser& user) const { return current_ && current_->Uid() == user.Uid(); }
-    bool IsCurrent(const std::string& uid) const { return current_ && current_->Uid() == uid; }
     void BeginSession(const AccountRecord& record);
     void EndSession();
-    void NotifyState();
-    void NotifyToken();
-    void PostStateReport(ListenerHandle handle);
-    void PostTokenReport(ListenerHandle handle);
     void IssueIdToken();
     void WriteSessionFile(const std::string& uid, const std::string& token);
     void RestoreSession();
@@ -105,18 +83,12 @@ class LocalAuth : public Auth {
                      std::function<void(LocalAuth&, bool)> then);
     void HashAsync(std::string password, std::function<void(LocalAuth&, const std::string&)> then);
 
-    DispatcherPtr dispatcher_;
     Options options_;
     std::filesystem::path backendDir_;
     std::filesystem::path outboxDir_;
     std::shared_ptr<AuthCore> core_;
-    AuthUserPtr current_;
     std::string sessionTokenHash_;
-    std::string idToken_;
     std::int64_t idTokenIssuedAt_ = 0;
-    std::map<ListenerHandle, StateListener> stateListeners_;
-    std::map<ListenerHandle, Listener> tokenListeners_;
-    ListenerHandle nextHandle_ = 1;
     std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
 };
 

@@ -11,11 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Log;
 using Outcome = BackendConnection::Outcome;
-
-template <class T>
-Task<T> NoUser(const DispatcherPtr& dispatcher) {
-    return Task<T>::FromFailure(dispatcher, Auth::Failure(AuthError::NoSignedInUser));
-}
 }  // namespace
 
 std::shared_ptr<RemoteAuth> RemoteAuth::Create(DispatcherPtr dispatcher,
@@ -30,18 +25,13 @@ std::shared_ptr<RemoteAuth> RemoteAuth::Create(DispatcherPtr dispatcher,
 
 RemoteAuth::RemoteAuth(DispatcherPtr dispatcher, std::shared_ptr<BackendConnection> connection,
                        Options options)
-    : dispatcher_(std::move(dispatcher)), connection_(std::move(connection)), options_(std::move(options)) {
+    : AuthBase(std::move(dispatcher)), connection_(std::move(connection)), options_(std::move(options)) {
     sessionFile_ = options_.dataDir / "backend" / kSessionFile;
 }
 
 RemoteAuth::~RemoteAuth() {
     connection_->opened = nullptr;
     connection_->lost = nullptr;
-}
-
-const std::string& RemoteAuth::AppName() const {
-    static const std::string name = "default";
-    return name;
 }
 
 void RemoteAuth::Attach() {
@@ -119,64 +109,6 @@ void RemoteAuth::SaveSession() {
     Json session = {{"server", options_.server}, {"current", current}, {"retired", retired}};
     if (!engine::WritePrivateFileAtomically(sessionFile_, session.dump()))
         Log::Warning("backend: the session could not be saved; the next start will ask for a sign-in");
-}
-
-// --- listeners -----------------------------------------------------------------------------------
-
-ListenerHandle RemoteAuth::AddStateListener(Listener listener) {
-    ListenerHandle h = nextHandle_++;
-    stateListeners_[h].fn = std::move(listener);
-    PostStateReport(h);
-    return h;
-}
-
-ListenerHandle RemoteAuth::AddIdTokenListener(Listener listener) {
-    ListenerHandle h = nextHandle_++;
-    tokenListeners_[h] = std::move(listener);
-    PostTokenReport(h);
-    return h;
-}
-
-void RemoteAuth::RemoveListener(ListenerHandle handle) {
-    stateListeners_.erase(handle);
-    tokenListeners_.erase(handle);
-}
-
-// As on the device: a report reads the state when delivered and only a change of account counts.
-void RemoteAuth::PostStateReport(ListenerHandle h) {
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, h] {
-        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-        if (!self) return;
-        auto it = self->stateListeners_.find(h);
-        if (it == self->stateListeners_.end()) return;
-        std::string uid = self->CurrentUid();
-        if (it->second.reported && it->second.uid == uid) return;
-        it->second.reported = true;
-        it->second.uid = uid;
-        auto fn = it->second.fn;
-        fn(*self);
-    });
-}
-
-void RemoteAuth::PostTokenReport(ListenerHandle h) {
-    std::weak_ptr<Auth> weak = weak_from_this();
-    dispatcher_->Post([weak, h] {
-        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-        if (!self) return;
-        auto it = self->tokenListeners_.find(h);
-        if (it == self->tokenListeners_.end()) return;
-        auto fn = it->second;
-        fn(*self);
-    });
-}
-
-void RemoteAuth::NotifyState() {
-    for (auto& [h, listener] : stateListeners_) PostStateReport(h);
-}
-
-void RemoteAuth::NotifyToken() {
-    for (auto& [h, fn] : tokenListeners_) PostTokenReport(h);
 }
 
 // --- the link's sign-in steps ----------------------------------------------------------------------
@@ -330,184 +262,6 @@ void RemoteAuth::Poll() {
         waiters_.pop_front();
         w.giveUp();
     }
-}
-
-// --- requests --------------------------------------------------------------------------------------
-
-template <class T>
-Task<T> RemoteAuth::Call(const std::string& op, Json fields, bool changesIdentity,
-                         std::function<void(RemoteAuth&, const Json&, TaskSource<T>&)> done) {
-    TaskSource<T> source(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
-    auto go = [weak, op, fields = std::move(fields), changesIdentity, done = std::move(done),
-               source]() mutable {
-        auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-        if (!self) return source.Cancel();
-        if (changesIdentity) {
-            ++self->changing_;
-            self->settled_ = false;
-        }
-        bool sent = self->connection_->Send(
-            op, std::move(fields),
-            [weak, changesIdentity, done, source](Outcome o, const Json& value,
-                                                  const TaskFailure& failure) mutable {
-                auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-                if (!self) return source.Cancel();
-                if (changesIdentity && self->changing_ > 0) --self->changing_;
-                if (o == Outcome::Lost) return source.Fail(Auth::Failure(AuthError::NetworkRequestFailed));
-                if (o == Outcome::Refused) {
-                    source.Fail(failure);
-                } else {
-                    try {
-                        done(*self, value, source);
-                    } catch (const std::exception& e) {
-                        Log::Error("backend: unreadable answer from the server: {}", e.what());
-                        source.Fail(Auth::Failure(AuthError::Failure));
-                    }
-                }
-                if (changesIdentity && self->changing_ == 0 && !self->settled_ && !self->ending_)
-                    self->SettleAs(self->linkUid_);
-            });
-        if (!sent) {
-            if (changesIdentity && self->changing_ > 0) --self->changing_;
-            source.Fail(Auth::Failure(AuthError::NetworkRequestFailed));
-        }
-    };
-    auto giveUp = [source]() mutable { source.Fail(Auth::Failure(AuthError::NetworkRequestFailed)); };
-    WhenReady(std::move(go), std::move(giveUp), true);
-    return source.task();
-}
-
-// A sign-in on the link replaces the session the link had: a signed-out account waiting on it is
-// done once nothing of it is queued.
-void RemoteAuth::ForgetReplaced(const std::string& uid) {
-    if (uid.empty() || (queuedWrites && queuedWrites(uid) > 0)) return;
-    auto size = retired_.size();
-    retired_.erase(std::remove_if(retired_.begin(), retired_.end(), [&](auto& s) { return s.uid == uid; }),
-                   retired_.end());
-    if (retired_.size() != size) SaveSession();
-}
-
-Task<AuthUserPtr> RemoteAuth::SignInAnonymously() {
-    return Call<AuthUserPtr>("SignInAnonymously", Json::object(), true,
-                             [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
-                                 std::string previous = self.linkUid_;
-                                 self.Adopt(value);
-                                 self.ForgetReplaced(previous);
-                                 self.linkUid_ = self.CurrentUid();
-                                 source.Complete(self.CurrentUser());
-                             });
-}
-
-Task<AuthUserPtr> RemoteAuth::SignInWithEmailAndPassword(const std::string& email,
-                                                         const std::string& password) {
-    return Call<AuthUserPtr>("SignInWithEmail", {{"email", email}, {"password", password}}, true,
-                             [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
-                                 std::string previous = self.linkUid_;
-                                 self.Adopt(value);
-                                 self.ForgetReplaced(previous);
-                                 self.linkUid_ = self.CurrentUid();
-                                 source.Complete(self.CurrentUser());
-                             });
-}
-
-Task<void> RemoteAuth::SendPasswordResetEmail(const std::string& email) {
-    return Call<void>("SendPasswordReset", {{"email", email}}, false,
-                      [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
-}
-
-void RemoteAuth::SignOut() {
-    if (!current_) return;
-    LocalSignOut(true);
-    if (ready_) MaybeEndRetired();
-}
-
-Task<AuthUserPtr> RemoteAuth::LinkWithCredential(const AuthUser& user, const EmailCredential& credential) {
-    if (!IsCurrent(user)) return NoUser<AuthUserPtr>(dispatcher_);
-    return Call<AuthUserPtr>("Link", {{"email", credential.email}, {"password", credential.password}}, false,
-                             [](RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source) {
-                                 self.Adopt(value);
-                                 source.Complete(self.CurrentUser());
-                             });
-}
-
-Task<void> RemoteAuth::Reauthenticate(const AuthUser& user, const EmailCredential& credential) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
-    return Call<void>("Reauthenticate", {{"email", credential.email}, {"password", credential.password}},
-                      false, [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
-}
-
-Task<void> RemoteAuth::UpdatePassword(const AuthUser& user, const std::string& password) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
-    return Call<void>("UpdatePassword", {{"password", password}}, false,
-                      [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
-}
-
-Task<void> RemoteAuth::UpdateEmail(const AuthUser& user, const std::string& email) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
-    return Call<void>("UpdateEmail", {{"email", email}}, false,
-                      [](RemoteAuth& self, const Json& value, TaskSource<void>& source) {
-                          self.Adopt(value);
-                          source.Complete();
-                      });
-}
-
-Task<void> RemoteAuth::SendEmailVerification(const AuthUser& user) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
-    return Call<void>("SendVerification", Json::object(), false,
-                      [](RemoteAuth&, const Json&, TaskSource<void>& source) { source.Complete(); });
-}
-
-Task<void> RemoteAuth::DeleteUser(const AuthUser& user) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
-    std::string uid = user.Uid();
-    return Call<void>("Delete", Json::object(), true,
-                      [uid](RemoteAuth& self, const Json&, TaskSource<void>& source) {
-                          if (self.writesUndeliverable) self.writesUndeliverable(uid);
-                          if (self.CurrentUid() == uid) self.LocalSignOut(false);
-                          self.linkUid_.clear();
-                          source.Complete();
-                      });
-}
-
-Task<void> RemoteAuth::Reload(const AuthUser& user) {
-    if (!IsCurrent(user)) return NoUser<void>(dispatcher_);
-    std::string uid = user.Uid();
-    TaskSource<void> outer(dispatcher_);
-    std::weak_ptr<Auth> weak = weak_from_this();
-    Call<void>("Reload", Json::object(), false,
-               [](RemoteAuth& self, const Json& value, TaskSource<void>& source) {
-                   self.Adopt(value);
-                   source.Complete();
-               })
-        .ContinueWith([weak, uid, outer](const Task<void>& task) mutable {
-            auto self = std::static_pointer_cast<RemoteAuth>(weak.lock());
-            if (task.IsCompleted()) return outer.Complete();
-            bool network = !task.Failure().errors.empty() &&
-                           task.Failure().errors[0].code == static_cast<int>(AuthError::NetworkRequestFailed);
-            // The server ends the session of an account that is gone or disabled.
-            if (self && !network && self->CurrentUid() == uid) {
-                self->LocalSignOut(false);
-                self->linkUid_.clear();
-            }
-            outer.Fail(task.Failure());
-        });
-    return outer.task();
-}
-
-Task<std::string> RemoteAuth::GetIdToken(const AuthUser& user, bool forceRefresh) {
-    if (!IsCurrent(user)) return NoUser<std::string>(dispatcher_);
-    if (!forceRefresh && ready_ && !idToken_.empty())
-        return Task<std::string>::FromResult(dispatcher_, idToken_);
-    return Call<std::string>("GetIdToken", {{"forceRefresh", forceRefresh}}, false,
-                             [](RemoteAuth& self, const Json& value, TaskSource<std::string>& source) {
-                                 std::string token = value.get<std::string>();
-                                 if (token != self.idToken_) {
-                                     self.idToken_ = token;
-                                     self.NotifyToken();
-                                 }
-                                 source.Complete(token);
-                             });
 }
 
 }  // namespace platform::backend

@@ -3,12 +3,12 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend/Auth.h"
+#include "platform/backend/AuthBase.h"
 #include "platform/backend/BackendConnection.h"
 
 namespace platform::backend {
@@ -24,20 +24,13 @@ struct RemoteAuthOptions {
 // up; the token is presented on every connection. A signed-out account whose writes are still
 // queued keeps its session until they are delivered, and the link signs in as it to deliver them.
 // Runs on the main thread.
-class RemoteAuth : public Auth {
+class RemoteAuth : public AuthBase {
   public:
     using Options = RemoteAuthOptions;
-    static constexpr const char* kSessionFile = "session.json";
 
     static std::shared_ptr<RemoteAuth> Create(DispatcherPtr dispatcher,
                                               std::shared_ptr<BackendConnection> connection, Options options);
     ~RemoteAuth() override;
-
-    const std::string& AppName() const override;
-    AuthUserPtr CurrentUser() const override { return current_; }
-    ListenerHandle AddStateListener(Listener listener) override;
-    ListenerHandle AddIdTokenListener(Listener listener) override;
-    void RemoveListener(ListenerHandle handle) override;
 
     Task<AuthUserPtr> SignInAnonymously() override;
     Task<AuthUserPtr> SignInWithEmailAndPassword(const std::string& email,
@@ -62,8 +55,6 @@ class RemoteAuth : public Auth {
     // Whom the link speaks for once what was sent is processed, when no sign-in is under way.
     bool settled() const { return settled_; }
     const std::string& linkUid() const { return linkUid_; }
-    // The signed-in account's uid, "" for nobody.
-    std::string CurrentUid() const { return current_ ? current_->Uid() : ""; }
 
     // Runs `go` once the link is ready, or `giveUp` when it is not within the wait. With
     // `failWhenOffline`, a link that is waiting to reconnect gives up at once.
@@ -81,11 +72,6 @@ class RemoteAuth : public Auth {
     void WritesDelivered();
 
   private:
-    struct StateListener {
-        Listener fn;
-        bool reported = false;
-        std::string uid;
-    };
     struct Session {
         std::string uid;
         std::string token;
@@ -100,6 +86,8 @@ class RemoteAuth : public Auth {
     RemoteAuth(DispatcherPtr dispatcher, std::shared_ptr<BackendConnection> connection, Options options);
     void Attach();
     void ForgetReplaced(const std::string& uid);
+    // A sign-in's answer: the link now speaks for the account it names.
+    static void SignedIn(RemoteAuth& self, const Json& value, TaskSource<AuthUserPtr>& source);
     void RestoreSession();
     void SaveSession();
     void RunSteps();
@@ -108,11 +96,6 @@ class RemoteAuth : public Auth {
     void MaybeEndRetired();
     void LocalSignOut(bool keepSession);
     void Adopt(const Json& reply);
-    void NotifyState();
-    void NotifyToken();
-    void PostStateReport(ListenerHandle handle);
-    void PostTokenReport(ListenerHandle handle);
-    bool IsCurrent(const AuthUser& user) const { return current_ && current_->Uid() == user.Uid(); }
 
     // Sends `op` once the link is ready; `done` gets the reply's value. Network trouble fails the
     // task with code 19, a refusal with the server's failure.
@@ -120,23 +103,17 @@ class RemoteAuth : public Auth {
     Task<T> Call(const std::string& op, Json fields, bool changesIdentity,
                  std::function<void(RemoteAuth&, const Json&, TaskSource<T>&)> done);
 
-    DispatcherPtr dispatcher_;
     std::shared_ptr<BackendConnection> connection_;
     Options options_;
     std::filesystem::path sessionFile_;
-    AuthUserPtr current_;
     std::string token_;  // the current account's session token
     std::deque<Session> retired_;
-    std::string idToken_;
     bool ready_ = false;
     bool settled_ = false;
     std::string linkUid_;
     bool ending_ = false;  // a retired session's sign-out is under way
     int changing_ = 0;     // identity requests sent and not yet answered
     std::deque<Waiter> waiters_;
-    std::map<ListenerHandle, StateListener> stateListeners_;
-    std::map<ListenerHandle, Listener> tokenListeners_;
-    ListenerHandle nextHandle_ = 1;
 };
 
 }  // namespace platform::backend

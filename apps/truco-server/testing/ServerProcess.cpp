@@ -126,6 +126,19 @@ void ServerProcess::Drain() {
     }
 }
 
+int ServerProcess::PortAfter(const std::string& marker, double timeout) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (std::chrono::steady_clock::now() < end && Alive()) {
+        auto out = Output();
+        // Only a whole line: the number may still be on its way.
+        auto at = out.find(marker);
+        if (at != std::string::npos && out.find('\n', at) != std::string::npos)
+            return std::atoi(out.c_str() + at + marker.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
 bool ServerProcess::Alive() {
     if (pid_ <= 0 || exited_) return false;
     int status = 0;

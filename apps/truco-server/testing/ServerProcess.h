@@ -23,6 +23,11 @@ class ServerProcess {
     // The port from the start-up line; 0 when the server did not start, ended or said nothing of
     // it within `timeout` seconds.
     int WaitForPort(double timeout = 60);
+    // The port after `marker` (such as "backend listening on 127.0.0.1:") on a whole line of the
+    // output; 0 when the server ended or wrote no such line within `timeout` seconds.
+    int PortAfter(const std::string& marker, double timeout = 60);
+    // The backend's start-up line, before its port.
+    static constexpr const char* kBackendListening = "backend listening on 127.0.0.1:";
     // Still running (not exited, not killed).
     bool Alive();
     // SIGTERM, then the exit status (-1 when it died of a signal or had to be killed).

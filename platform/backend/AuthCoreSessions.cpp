@@ -1,0 +1,108 @@
+#include "platform/backend/AuthCore.h"
+
+#include "platform/backend/JsonTree.h"
+#include "platform/engine/AtomicFile.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
+
+namespace platform::backend {
+using engine::Log;
+
+// --- sessions and ID tokens ----------------------------------------------------------------------
+
+AuthCore::Session AuthCore::StartSession(const std::string& uid, const std::string& replacedHash) {
+    Session session;
+    session.token = secrets::RandomHex(32);
+    session.tokenHash = secrets::TokenHash(session.token);
+    if (!replacedHash.empty()) store_->DeleteSession(replacedHash);
+    store_->AddSession(session.tokenHash, uid, Now());
+    return session;
+}
+
+void AuthCore::EndSession(const std::string& tokenHash) {
+    try {
+        if (store_ && !tokenHash.empty()) store_->DeleteSession(tokenHash);
+    } catch (const std::exception& e) {
+        Log::Error("backend: session removal failed: {}", e.what());
+    }
+}
+
+void AuthCore::SignOut(const std::string& uid, const std::string& tokenHash) {
+    EndSession(tokenHash);
+    idTokens_->RevokeAccount(uid);
+}
+
+std::optional<AccountRecord> AuthCore::ResumeSession(const std::string& token, const std::string* expectedUid,
+                                                     std::string* tokenHash) {
+    if (!store_ || token.empty()) return std::nullopt;
+    std::string hash = secrets::TokenHash(token);
+    try {
+        auto owner = store_->SessionUid(hash);
+        if (!owner || (expectedUid && !secrets::Equal(*owner, *expectedUid))) return std::nullopt;
+        auto record = store_->FindByUid(*owner);
+        if (!record || record->disabled) return std::nullopt;
+        if (tokenHash) *tokenHash = hash;
+        return record;
+    } catch (const std::exception& e) {
+        Log::Error("backend: session restore failed: {}", e.what());
+        return std::nullopt;
+    }
+}
+
+std::string AuthCore::IssueIdToken(const std::string& uid) {
+    return idTokens_->Issue(uid, options_.idTokenLifetimeSeconds);
+}
+
+std::optional<std::string> AuthCore::IdTokenUid(const std::string& token) const {
+    return idTokens_->UidOf(token);
+}
+
+void AuthCore::RevokeIdToken(const std::string& token) {
+    idTokens_->Revoke(token);
+}
+
+// --- mail and switches ---------------------------------------------------------------------------
+
+bool AuthCore::WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
+                         const std::string& body) {
+    engine::Paths::EnsureDirectory(options_.outboxDir);
+    std::string name = std::to_string(Now()) + "-" + std::to_string(++mailCounter_) + "-" + kind + ".json";
+    Json mail = {{"to", to}, {"kind", kind}, {"subject", subject}, {"body", body}, {"createdAt", Now()}};
+    bool ok = platform::engine::WritePrivateFileAtomically(options_.outboxDir / name, mail.dump(2));
+    if (ok)
+        Log::Info("backend: {} mail written to the outbox", kind);
+    else
+        Log::Warning("backend: the {} mail could not be written to the outbox", kind);
+    return ok;
+}
+
+bool AuthCore::MarkEmailVerified(const std::string& email) {
+    if (!store_) return false;
+    try {
+        auto record = store_->FindByEmail(NormalizeEmail(email));
+        if (!record) return false;
+        record->verified = true;
+        return store_->Save(*record);
+    } catch (const std::exception& e) {
+        Log::Error("backend: verification switch failed: {}", e.what());
+        return false;
+    }
+}
+
+bool AuthCore::SetDisabled(const std::string& email, bool disabled) {
+    if (!store_) return false;
+    try {
+        auto record = store_->FindByEmail(NormalizeEmail(email));
+        if (!record) return false;
+        record->disabled = disabled;
+        if (!store_->Save(*record)) return false;
+        // A disabled account must not go on proving itself to the rooms with the tokens it holds.
+        if (disabled) idTokens_->RevokeAccount(record->uid);
+        return true;
+    } catch (const std::exception& e) {
+        Log::Error("backend: account switch failed: {}", e.what());
+        return false;
+    }
+}
+
+}  // namespace platform::backend
