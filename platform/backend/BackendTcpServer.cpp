@@ -1,6 +1,5 @@
 #include "platform/backend/BackendTcpServer.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/backend/BackendAdminDoor.h"
 #include "platform/engine/ExitSignals.h"
 #include "platform/engine/Log.h"
 #include "platform/rooms/KeepAlive.h"
@@ -379,64 +379,6 @@ struct BackendTcpServer::Impl {
         return true;
     }
 
-    // One request per admin connection, answered, then closed. Only the server's own user may
-    // connect: the socket lives in the user-only data folder and the peer's uid is checked too.
-    void AcceptAdmin() {
-        admin->async_accept([this](std::error_code ec, asio::local::stream_protocol::socket socket) {
-            if (ec) {
-                if (admin->is_open()) AcceptAdmin();
-                return;
-            }
-            ucred peer{};
-            socklen_t length = sizeof peer;
-            if (getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
-                (peer.uid != geteuid() && peer.uid != 0)) {
-                Log::Warning("backend server: an admin connection of another user was refused");
-                return AcceptAdmin();
-            }
-            auto conn = std::make_shared<AdminConnection>(std::move(socket));
-            ReadAdmin(conn);
-            AcceptAdmin();
-        });
-    }
-
-    struct AdminConnection {
-        explicit AdminConnection(asio::local::stream_protocol::socket s) : socket(std::move(s)) {}
-        asio::local::stream_protocol::socket socket;
-        rooms::FrameDecoder decoder{wire::kMaxFrame};
-        std::array<std::uint8_t, 16384> buffer{};
-        rooms::SharedFrame reply;
-    };
-
-    void ReadAdmin(const std::shared_ptr<AdminConnection>& a) {
-        a->socket.async_read_some(asio::buffer(a->buffer), [this, a](std::error_code ec, std::size_t n) {
-            if (ec || !a->decoder.Feed(std::span(a->buffer.data(), n))) return;
-            auto frame = a->decoder.Next();
-            if (!frame) return ReadAdmin(a);
-            auto body = wire::ParseBody(frame->body);
-            UpdateMap values;
-            if (body && body->contains("values") && (*body)["values"].is_object())
-                for (auto& [path, value] : (*body)["values"].items()) values.emplace_back(path, value);
-            store->Run([this, a, values = std::move(values)] {
-                std::optional<std::string> error = values.empty()
-                                                       ? std::optional<std::string>("malformed admin request")
-                                                       : core->OperatorUpdate(values);
-                auto reply = error
-                                 ? wire::MakeFrame(wire::kFail, wire::EncodeFailure({*error, {{1, *error}}}))
-                                 : wire::MakeFrame(wire::kOk, Json::object());
-                if (!error)
-                    Log::Info("backend server: an operator update of {} paths applied", values.size());
-                asio::post(io, [a, reply] {
-                    a->reply = reply;
-                    asio::async_write(a->socket, asio::buffer(*a->reply), [a](std::error_code, std::size_t) {
-                        std::error_code e;
-                        a->socket.close(e);
-                    });
-                });
-            });
-        });
-    }
-
     void Tick() {
         double period = std::min(cfg.pingInterval, cfg.frameTimeout) / 4;
         timer.expires_after(std::chrono::milliseconds(static_cast<int>(std::max(period, 0.01) * 1000)));
@@ -489,8 +431,7 @@ struct BackendTcpServer::Impl {
     std::mutex addressMutex;       // addressOf is read on the store thread
     std::unordered_map<ConnectionId, std::string> addressOf;
     ConnectionId nextId = 0;
-    std::optional<asio::local::stream_protocol::acceptor> admin;
-    std::filesystem::path adminPath;
+    std::optional<BackendAdminDoor> admin;
     std::thread ioThread;
     std::mutex postMutex;
     bool posting = true;
@@ -537,17 +478,11 @@ void BackendTcpServer::Start() {
     d.acceptor.bind(endpoint);
     d.acceptor.listen(asio::socket_base::max_listen_connections);
     d.Accept();
-    d.adminPath = d.core->dataDir() / kAdminSocket;
-    std::error_code removed;
-    std::filesystem::remove(d.adminPath, removed);  // left by a killed server
-    d.admin.emplace(d.io);
-    asio::local::stream_protocol::endpoint adminEndpoint(d.adminPath.string());
-    d.admin->open(adminEndpoint.protocol());
-    d.admin->bind(adminEndpoint);
-    std::filesystem::permissions(
-        d.adminPath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, removed);
-    d.admin->listen();
-    d.AcceptAdmin();
+    // Its writes run as the operator in the running server, so listeners hear them.
+    d.admin.emplace(
+        d.io, [&d](std::function<void()> job) { d.store->Run(std::move(job)); },
+        [&d](const UpdateMap& values) { return d.core->OperatorUpdate(values); });
+    d.admin->Open(d.core->dataDir() / kAdminSocket);
     d.Tick();
     d.ioThread = std::thread([&d] {
         engine::ExitSignals::UseAlternateStack();
@@ -579,38 +514,12 @@ void BackendTcpServer::Stop() {
     d.sessions.clear();
     std::error_code ec;
     d.acceptor.close(ec);
-    if (d.admin) {
-        d.admin.reset();
-        std::filesystem::remove(d.adminPath, ec);
-    }
+    d.admin.reset();
 }
 
 std::optional<std::string> BackendTcpServer::SendAdminUpdate(const std::filesystem::path& dataDir,
                                                              const UpdateMap& values) {
-    try {
-        asio::io_context io;
-        asio::local::stream_protocol::socket socket(io);
-        socket.connect(asio::local::stream_protocol::endpoint((dataDir / kAdminSocket).string()));
-        Json map = Json::object();
-        for (auto& [path, value] : values) map[path] = value;
-        auto frame = wire::MakeFrame(wire::kRequest, {{"id", 1}, {"op", "Update"}, {"values", map}});
-        asio::write(socket, asio::buffer(*frame));
-        rooms::FrameDecoder decoder(wire::kMaxFrame);
-        std::array<std::uint8_t, 4096> buffer{};
-        for (;;) {
-            std::size_t n = socket.read_some(asio::buffer(buffer));
-            if (!decoder.Feed(std::span(buffer.data(), n)))
-                return std::string("malformed answer from the server");
-            if (auto reply = decoder.Next()) {
-                if (reply->opcode == wire::kOk) return std::nullopt;
-                auto body = wire::ParseBody(reply->body);
-                return body ? wire::DecodeFailure(*body).message : std::string("refused");
-            }
-        }
-    } catch (const std::exception& e) {
-        return std::string("no backend server answers on ") + (dataDir / kAdminSocket).string() + ": " +
-               e.what();
-    }
+    return BackendAdminDoor::SendUpdate(dataDir / kAdminSocket, values);
 }
 
 }  // namespace platform::backend
