@@ -17,6 +17,7 @@
 #include "platform/engine/Log.h"
 #include "platform/rooms/KeepAlive.h"
 #include "platform/rooms/PeerText.h"
+#include "platform/rooms/SocketStream.h"
 
 namespace platform::backend {
 namespace {
@@ -40,9 +41,9 @@ double SteadyNow() {
 }
 
 struct Session {
-    Session(tcp::socket s, ConnectionId i, double interval, double timeout)
-        : socket(std::move(s)), id(i), decoder(wire::kMaxFrame), keepAlive(interval, timeout, SteadyNow()) {}
-    tcp::socket socket;
+    Session(rooms::SocketStream s, ConnectionId i, double interval, double timeout)
+        : stream(std::move(s)), id(i), decoder(wire::kMaxFrame), keepAlive(interval, timeout, SteadyNow()) {}
+    rooms::SocketStream stream;
     ConnectionId id;
     std::string address;
     rooms::FrameDecoder decoder;
@@ -58,6 +59,7 @@ struct Session {
     std::size_t partialBytes = 0;  // of the unfinished frame, counted on the address
     double frameStarted = -1;      // when the unfinished frame began (or reading resumed); -1: none
     bool paused = false;           // reading waits (see MayRead)
+    bool handshaking = false;      // in its TLS handshake, not yet known to the core
     bool closing = false;
     bool dead = false;
 };
@@ -164,7 +166,7 @@ struct BackendTcpServer::Impl {
             s->buffers.emplace_back(asio::buffer(*s->inFlight.back()));
         }
         std::span<const asio::const_buffer> view(s->buffers);
-        asio::async_write(s->socket, view, [this, s](std::error_code ec, std::size_t n) {
+        s->stream.AsyncWrite(view, [this, s](std::error_code ec, std::size_t n) {
             s->writing = false;
             s->inFlight.clear();
             s->queuedBytes -= std::min(s->queuedBytes, n);
@@ -183,10 +185,8 @@ struct BackendTcpServer::Impl {
         if (s->dead) return;
         s->dead = true;
         ConnectionId id = s->id;
-        store->Run([this, id] { core->Disconnected(id); });
-        std::error_code ec;
-        s->socket.shutdown(tcp::socket::shutdown_both, ec);
-        s->socket.close(ec);
+        if (!s->handshaking) store->Run([this, id] { core->Disconnected(id); });
+        s->stream.Close();
         limits->RemoveConnection(s->address);
         {
             std::lock_guard lock(addressMutex);
@@ -215,20 +215,38 @@ struct BackendTcpServer::Impl {
                 socket.close(e);
                 return Accept();
             }
-            auto s =
-                std::make_shared<Session>(std::move(socket), ++nextId, cfg.pingInterval, cfg.silenceTimeout);
-            s->socket.set_option(tcp::no_delay(true), e);
-            s->socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
+            auto s = std::make_shared<Session>(rooms::SocketStream(std::move(socket), cfg.tls), ++nextId,
+                                               cfg.pingInterval, cfg.silenceTimeout);
+            s->stream.socket().set_option(tcp::no_delay(true), e);
+            s->stream.socket().set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
             s->address = address;
             sessions[s->id] = s;
             {
                 std::lock_guard lock(addressMutex);
                 addressOf[s->id] = address;
             }
-            store->Run([this, id = s->id, address] { core->Connected(id, address); });
-            ReadOrPause(s);
             Accept();
+            if (!s->stream.secure()) return Greet(s);
+            // Under the silence time-out: a handshake that never ends is closed with it.
+            s->handshaking = true;
+            s->stream.AsyncHandshake([this, s](std::error_code ec) {
+                if (s->dead) return;
+                if (ec) {
+                    if (MayWarn(s->address))
+                        Log::Info("backend server closes connection {} ({}): TLS handshake failed: {}", s->id,
+                                  PeerText(s->address),
+                                  PeerText(s->stream.error().empty() ? ec.message() : s->stream.error()));
+                    return Kill(s);
+                }
+                s->handshaking = false;
+                Greet(s);
+            });
         });
+    }
+
+    void Greet(const std::shared_ptr<Session>& s) {
+        store->Run([this, id = s->id, address = s->address] { core->Connected(id, address); });
+        ReadOrPause(s);
     }
 
     // Whether the connection may be read (and its frames handed on) now: its answers are leaving,
@@ -303,7 +321,7 @@ struct BackendTcpServer::Impl {
     }
 
     void Read(const std::shared_ptr<Session>& s) {
-        s->socket.async_read_some(asio::buffer(s->buffer), [this, s](std::error_code ec, std::size_t n) {
+        s->stream.AsyncReadSome(asio::buffer(s->buffer), [this, s](std::error_code ec, std::size_t n) {
             if (s->dead || s->closing) return;
             if (ec) return Kill(s);
             double now = SteadyNow();
@@ -407,6 +425,10 @@ struct BackendTcpServer::Impl {
             return Kill(s);
         }
         auto action = s->keepAlive.Poll(now);
+        if (s->handshaking) {
+            if (action == rooms::KeepAlive::Action::TimedOut) Kill(s);
+            return;
+        }
         if (action == rooms::KeepAlive::Action::TimedOut) {
             if (heldByServer) return s->keepAlive.Heard(now);
             return Kill(s);
@@ -456,9 +478,9 @@ bool BackendTcpServer::IsLoopback(const std::string& address) {
 
 void BackendTcpServer::Start() {
     auto& d = *impl_;
-    if (!IsLoopback(d.cfg.bindAddress))
+    if (!d.cfg.tls && !IsLoopback(d.cfg.bindAddress))
         throw std::runtime_error(
-            "the backend serves passwords and tokens over plain TCP, so it binds only to a "
+            "the backend serves passwords and tokens over plain TCP, so without TLS it binds only to a "
             "loopback address (asked: " +
             d.cfg.bindAddress + ")");
     std::string error;

@@ -107,14 +107,9 @@ void Client::StartConnect() {
 
 std::string Client::HelloToken() const {
     if (!settings_.idToken) return {};
-    // The rooms' TCP is plain: a token would let whoever reads it pose as the player, so it only
-    // goes to this machine (an in-process transport never leaves it).
-    auto address = AddressOf(app_->fixedRegion);
-    if (!factory_ && !IsLoopbackAddress(address)) {
-        Log::Warning("The ID token is not sent to the room server {}: plain TCP is only for this machine",
-                     address);
-        return {};
-    }
+    // A token would let whoever reads it pose as the player: it goes over TLS or to this machine
+    // only. Both hold for every link: a TCP link to a server off this machine is always TLS (see
+    // UsesTls), and an in-process transport never leaves it.
     return settings_.idToken();
 }
 
@@ -162,7 +157,7 @@ void Client::HandleClosed(DisconnectCause cause) {
         cause = DisconnectCause::ClientRequest;
     else if (refusedCause_)
         cause = *refusedCause_;
-    else if (!opened_)
+    else if (!opened_ && cause != DisconnectCause::SecureLinkFailed)
         cause = DisconnectCause::ExceptionOnConnect;
     DropTransport();
     ResetRoom();

@@ -18,8 +18,10 @@
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/World.h"
 #include "platform/rooms/KeepAlive.h"
+#include "platform/rooms/PeerText.h"
 #include "platform/rooms/Protocol.h"
 #include "platform/rooms/ServerAddress.h"
+#include "platform/rooms/SocketStream.h"
 #include "platform/rooms/TcpTiming.h"
 
 namespace platform::rooms {
@@ -41,9 +43,9 @@ constexpr std::size_t kMaxGatherBytes = 256 * 1024;
 constexpr int kSocketSendBuffer = 64 * 1024;
 
 struct Session {
-    Session(tcp::socket s, ConnectionId i, std::size_t maxFrame, KeepAlive k)
-        : socket(std::move(s)), id(i), decoder(maxFrame), keepAlive(k) {}
-    tcp::socket socket;
+    Session(SocketStream s, ConnectionId i, std::size_t maxFrame, KeepAlive k)
+        : stream(std::move(s)), id(i), decoder(maxFrame), keepAlive(k) {}
+    SocketStream stream;
     ConnectionId id;
     std::string address;
     FrameDecoder decoder;
@@ -56,6 +58,7 @@ struct Session {
     double helloBy = 0;     // a connection that has not said hello by then is closed
     double progressAt = 0;  // last time its pending output moved (or began to wait)
     bool welcomed = false;  // its hello was accepted
+    bool greeted = false;   // past its TLS handshake and known to the core
     bool writing = false;
     bool dirty = false;    // frames waiting for the end of this loop turn
     bool closing = false;  // the core asked for it and has forgotten the connection
@@ -83,6 +86,7 @@ struct Moving {
     std::size_t queuedBytes = 0;
     double progressAt = 0;
     std::optional<KeepAlive> keepAlive;
+    std::unique_ptr<TlsEngine> tls;
     Bytes carry;
     ConnectionState state;
 };
@@ -212,7 +216,7 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
         }
         // A view of the session's own list, which outlives the write: no copy of it per write.
         std::span<const asio::const_buffer> view(s->buffers);
-        asio::async_write(s->socket, view, [this, s](std::error_code ec, std::size_t n) {
+        s->stream.AsyncWrite(view, [this, s](std::error_code ec, std::size_t n) {
             s->writing = false;
             s->inFlight.clear();
             s->queuedBytes -= std::min(s->queuedBytes, n);
@@ -230,29 +234,47 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
         if (s->dead) return;
         s->dead = true;
         --owner.open;
-        if (tellCore) core.OnDisconnected(s->id);
+        if (tellCore && s->greeted) core.OnDisconnected(s->id);
         // Lost on its way to another shard: no core has it, so its address count is given back here.
         if (s->moveTo >= 0) owner.limits.RemoveConnection(s->moving.address);
-        std::error_code ec;
-        s->socket.shutdown(tcp::socket::shutdown_both, ec);
-        s->socket.close(ec);
+        s->stream.Close();
         sessions.erase(s->id);
     }
 
     // A connection the acceptor gave this shard.
     void Admit(tcp::socket socket) {
         auto now = Now();
-        auto s = std::make_shared<Session>(std::move(socket), ++owner.nextId, owner.cfg.maxFrame,
+        auto s = std::make_shared<Session>(SocketStream(std::move(socket), owner.cfg.tls), ++owner.nextId,
+                                           owner.cfg.maxFrame,
                                            KeepAlive(owner.cfg.pingInterval, owner.cfg.silenceTimeout, now));
         std::error_code e;
-        s->socket.set_option(tcp::no_delay(true), e);
-        s->socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
-        auto endpoint = s->socket.remote_endpoint(e);
+        s->stream.socket().set_option(tcp::no_delay(true), e);
+        s->stream.socket().set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
+        auto endpoint = s->stream.socket().remote_endpoint(e);
         s->address = e ? std::string("?") : endpoint.address().to_string();
+        // The handshake counts in the time a connection has to say hello.
         s->helloBy = now + owner.cfg.helloTimeout;
         sessions[s->id] = s;
+        ++owner.open;
+        if (!s->stream.secure()) return Greet(s, now);
+        s->stream.AsyncHandshake([this, s](std::error_code ec) {
+            if (s->dead) return;
+            if (ec) {
+                if (core.MayWarn(s->address))
+                    Log::Info("Room server closes connection {} ({}): TLS handshake failed: {}", s->id,
+                              s->address,
+                              PeerText(s->stream.error().empty() ? ec.message() : s->stream.error()));
+                return Kill(s, false);
+            }
+            Greet(s, Now());
+        });
+    }
+
+    // A connection ready to speak the protocol: it counts on its address from now.
+    void Greet(const std::shared_ptr<Session>& s, double now) {
+        s->greeted = true;
         core.Advance(now);
-        if (++owner.open > owner.maxConnections) {
+        if (owner.open > owner.maxConnections) {
             // The other shards' connections count too, which this core does not see.
             if (core.MayWarn(s->address))
                 Log::Warning("Room server refused a connection from {}: connection limit", s->address);
@@ -267,7 +289,7 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
     }
 
     void Read(const std::shared_ptr<Session>& s) {
-        s->socket.async_read_some(asio::buffer(s->buffer), [this, s](std::error_code ec, std::size_t n) {
+        s->stream.AsyncReadSome(asio::buffer(s->buffer), [this, s](std::error_code ec, std::size_t n) {
             if (s->dead || s->closing) return;
             if (ec) return Kill(s, true);
             auto now = Now();
@@ -325,8 +347,8 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
     void FinishMove(const std::shared_ptr<Session>& s) {
         auto m = std::make_shared<Moving>();
         std::error_code ec;
-        m->protocol = s->socket.local_endpoint(ec).protocol();
-        if (!ec) m->fd = s->socket.release(ec);
+        m->protocol = s->stream.socket().local_endpoint(ec).protocol();
+        if (!ec) m->fd = s->stream.socket().release(ec);
         if (ec) {
             Log::Warning("Room server closes connection {} ({}): cannot move it: {}", s->id, s->address,
                          ec.message());
@@ -341,6 +363,10 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
         m->progressAt = s->progressAt;
         m->keepAlive = s->keepAlive;
         m->carry = std::move(s->carry);
+        // Bytes the TLS session decrypted ahead come after those the decoder held.
+        auto ahead = s->stream.TakeReadAhead();
+        m->carry.insert(m->carry.end(), ahead.begin(), ahead.end());
+        m->tls = s->stream.TakeEngine();
         m->state = std::move(s->moving);
         auto& target = *owner.shards[static_cast<std::size_t>(s->moveTo)];
         asio::post(target.io, [&target, m] { target.Arrive(*m); });
@@ -359,9 +385,10 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
             return;  // ~Moving closes the descriptor
         }
         m.fd = -1;
-        auto s = std::make_shared<Session>(std::move(socket), m.id, owner.cfg.maxFrame, *m.keepAlive);
+        auto s = std::make_shared<Session>(SocketStream(std::move(socket), std::move(m.tls), {}), m.id,
+                                           owner.cfg.maxFrame, *m.keepAlive);
         s->address = std::move(m.address);
-        s->welcomed = true;
+        s->welcomed = s->greeted = true;
         s->queued = std::move(m.queued);
         s->queuedBytes = m.queuedBytes;
         s->progressAt = m.progressAt;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/rooms/RoomServer.h"
+#include "platform/rooms/Tls.h"
 
 namespace platform::rooms {
 
@@ -16,6 +17,7 @@ struct TcpServerSettings {
     std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // a client that reads slower than this is dropped
     double helloTimeout = 5;                       // seconds a new connection has to say hello
     int threads = 1;                               // event-loop threads, each with its own rooms
+    std::shared_ptr<const TlsContext> tls;         // null: plain TCP
 };
 
 // The room server on TCP, over `threads` event-loop threads. Each thread has its own core and serves

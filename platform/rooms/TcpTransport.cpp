@@ -20,6 +20,7 @@
 #include "platform/rooms/KeepAlive.h"
 #include "platform/rooms/Protocol.h"
 #include "platform/rooms/ServerAddress.h"
+#include "platform/rooms/SocketStream.h"
 #include "platform/rooms/TcpTiming.h"
 
 namespace platform::rooms {
@@ -52,6 +53,7 @@ struct TcpClientTransport::Impl {
         closed = true;
         std::error_code ec;
         socket.close(ec);
+        if (stream) stream->Close();
         timer.cancel();
         {
             std::lock_guard lock(mutex);
@@ -66,21 +68,39 @@ struct TcpClientTransport::Impl {
         timer.async_wait([this](std::error_code ec) {
             if (!ec && !connected) ReportClosed(DisconnectCause::ExceptionOnConnect);
         });
-        resolver.async_resolve(host, port, [this](std::error_code ec, tcp::resolver::results_type results) {
-            if (closed) return;
-            if (ec) return ReportClosed(DisconnectCause::ExceptionOnConnect);
-            asio::async_connect(socket, results, [this](std::error_code ec, const tcp::endpoint&) {
+        resolver.async_resolve(
+            host, port, [this, host](std::error_code ec, tcp::resolver::results_type results) {
                 if (closed) return;
                 if (ec) return ReportClosed(DisconnectCause::ExceptionOnConnect);
-                OnConnected();
+                asio::async_connect(socket, results, [this, host](std::error_code ec, const tcp::endpoint&) {
+                    if (closed) return;
+                    if (ec) return ReportClosed(DisconnectCause::ExceptionOnConnect);
+                    Secure(host);
+                });
             });
+    }
+
+    // The TLS handshake, under the connect time-out; a link that cannot be made secure is never
+    // used in clear.
+    void Secure(const std::string& host) {
+        std::error_code ec;
+        socket.set_option(tcp::no_delay(true), ec);
+        stream.emplace(std::move(socket), settings.tls, host);
+        stream->AsyncHandshake([this](std::error_code ec) {
+            if (closed) return;
+            if (ec) {
+                if (stream->secure())
+                    Log::Error("{} ({})", kSecureLinkFailedText,
+                               stream->error().empty() ? ec.message() : stream->error());
+                return ReportClosed(stream->secure() ? DisconnectCause::SecureLinkFailed
+                                                     : DisconnectCause::ExceptionOnConnect);
+            }
+            OnConnected();
         });
     }
 
     void OnConnected() {
         connected = true;
-        std::error_code ec;
-        socket.set_option(tcp::no_delay(true), ec);
         keepAlive.emplace(settings.pingInterval, settings.silenceTimeout, Now());
         if (auto ev = events.opened) Post([ev] { ev(); });
         if (closing) return FinishClose();
@@ -107,7 +127,7 @@ struct TcpClientTransport::Impl {
     }
 
     void Read() {
-        socket.async_read_some(asio::buffer(buffer), [this](std::error_code ec, std::size_t n) {
+        stream->AsyncReadSome(asio::buffer(buffer), [this](std::error_code ec, std::size_t n) {
             if (closed) return;
             if (ec)
                 return ReportClosed(closing ? DisconnectCause::ClientRequest
@@ -152,7 +172,7 @@ struct TcpClientTransport::Impl {
             queued.pop_front();
             buffers.emplace_back(asio::buffer(*inFlight.back()));
         }
-        asio::async_write(socket, buffers, [this](std::error_code ec, std::size_t) {
+        stream->AsyncWrite(buffers, [this](std::error_code ec, std::size_t) {
             writing = false;
             auto written = inFlight.size();
             inFlight.clear();
@@ -169,8 +189,7 @@ struct TcpClientTransport::Impl {
     }
 
     void FinishClose() {
-        std::error_code ec;
-        socket.shutdown(tcp::socket::shutdown_both, ec);
+        if (stream) stream->Close();
         ReportClosed(DisconnectCause::ClientRequest);
     }
 
@@ -178,7 +197,8 @@ struct TcpClientTransport::Impl {
     TcpClientSettings settings;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work;
-    tcp::socket socket;
+    tcp::socket socket;  // until connected; then the stream's
+    std::optional<SocketStream> stream;
     tcp::resolver resolver;
     asio::steady_timer timer;
     std::thread thread;
@@ -209,6 +229,16 @@ void TcpClientTransport::Open(const std::string& address, TransportEvents events
         if (auto ev = d.events.closed) d.Post([ev] { ev(DisconnectCause::ExceptionOnConnect); });
         d.closed = true;
         return;
+    }
+    if (!d.settings.tls && UsesTls(address)) {
+        try {
+            d.settings.tls = PolicyClientContext();
+        } catch (const std::exception& e) {
+            Log::Error("{} ({})", kSecureLinkFailedText, e.what());
+            if (auto ev = d.events.closed) d.Post([ev] { ev(DisconnectCause::SecureLinkFailed); });
+            d.closed = true;
+            return;
+        }
     }
     asio::post(d.io, [&d, host = parsed->host, port = std::to_string(parsed->port)] { d.Start(host, port); });
     d.thread = std::thread([&d] { d.io.run(); });

@@ -6,6 +6,7 @@
 #include "platform/rooms/ClientTransport.h"
 #include "platform/rooms/RoomServer.h"
 #include "platform/rooms/TcpRoomServer.h"
+#include "platform/rooms/Tls.h"
 
 namespace platform::engine {
 class MainThreadQueue;
@@ -18,6 +19,8 @@ struct TcpClientSettings {
     double silenceTimeout = 12;
     double connectTimeout = 10;
     std::size_t maxFrame = 1024 * 1024;  // what the server sends (join snapshots, room lists)
+    // What the server's certificate is checked against; null: plain TCP.
+    std::shared_ptr<const TlsContext> tls;
 };
 
 // The client's TCP link: its own I/O thread answers keep-alive and cuts frames; every other frame
