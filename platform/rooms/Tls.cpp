@@ -153,7 +153,7 @@ bool TlsEngine::Feed(std::span<const std::uint8_t> cipher, Bytes& plain) {
         return false;
     }
     if (!established_ && (!Handshake() || !established_)) return !failed_;
-    std::array<std::uint8_t, 16384> chunk{};
+    std::array<std::uint8_t, 16384> chunk;  // not cleared: SSL_read fills what it returns
     for (;;) {
         ERR_clear_error();
         int n = SSL_read(ssl_, chunk.data(), static_cast<int>(chunk.size()));
