@@ -7,6 +7,8 @@ find_package(spdlog REQUIRED)
 find_package(SQLiteCpp REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(utf8cpp REQUIRED)
+# TLS for the room and backend links.
+find_package(OpenSSL 3 REQUIRED)
 if(TRUCO_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -1,9 +1,14 @@
 #include "menus/LobbyManager.h"
 
+#include "framework/hub/VNTools.h"
+#include "framework/panels/MessageView.h"
+#include "framework/panels/VNMessages.h"
+#include "framework/services/BackendTexts.h"
 #include "match/net/NetConnection.h"
 #include "match/net/NetMatchMaker.h"
 #include "menus/LobbyRules.h"
 #include "platform/engine/Log.h"
+#include "platform/rooms/Tls.h"
 
 using platform::engine::Log;
 
@@ -54,6 +59,13 @@ void LobbyManager::OnDisconnect(platform::rooms::DisconnectCause cause) {
     Log::Info("lobby: disconnected ({})", static_cast<int>(cause));
     // The panels show the notice whatever the cause; the client's own loop does the reconnecting.
     OnConnectionChanged();
+    if (cause == platform::rooms::DisconnectCause::SecureLinkFailed) {
+        // Never a silent fallback to clear text: the player learns why there is no lobby.
+        if (auto* messages = VNTools::Messages())
+            if (auto* panel = messages->panel.Get())
+                panel->ShowResult(BackendTexts::kAttention, platform::rooms::kSecureLinkFailedText);
+        return;
+    }
     if (LobbyRules::OnDisconnect(cause) == LobbyRules::DisconnectReaction::ReconnectAndCloseMessage &&
         showConnectionErrorMessage)
         showConnectionErrorMessage();

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "framework/panels/MessageView.h"
+#include "framework/panels/VNMessages.h"
 #include "match/net/NetMatchMaker.h"
 #include "match/net/TrucoRoom.h"
 #include "menus/CreateRoomView.h"
@@ -20,6 +22,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/testing/WaitUntil.h"
 #include "platform/render/Renderer.h"
+#include "platform/rooms/Tls.h"
 #include "platform/rooms/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputService.h"
@@ -314,6 +317,34 @@ TEST(MenuLobbyTest, WithoutTheLobbyServerTheMenuStaysAwayFromTheRoomService) {
     auto* view = w.FindObjectOfType<JoinRoomView>();
     ASSERT_TRUE(view && view->shown());
     EXPECT_TRUE(view->noConnection.notice->activeSelf());
+}
+
+// A lobby server whose link cannot be made secure (here: one that speaks no TLS at all) is never
+// used in clear: the player is told why there is no lobby.
+TEST(MenuLobbyTest, ALinkThatCannotBeMadeSecureIsToldOnScreen) {
+    AppTestWorld w(AppTestWorld::Settings{}, [](AppTestWorld& app) {
+        app.Service<platform::render::Renderer>().SetDrawInterval(10);
+        auto& server = app.Service<LobbyServer>();
+        EXPECT_TRUE(server.StartFallback(0));
+        server.ConfigureClient();
+        auto& client = app.Service<platform::rooms::Client>();
+        auto settings = client.settings();
+        settings.tcp.tls = platform::rooms::TlsContext::Client("");
+        client.Configure(settings);
+    });
+    ASSERT_TRUE(w.SignInAsGuest());
+    auto* messages = VNTools::Messages();
+    ASSERT_NE(messages, nullptr);
+    auto shown = [&] {
+        auto* panel = messages->panel.Get();
+        return panel && panel->active && panel->_DescText &&
+               panel->_DescText->text() == platform::rooms::kSecureLinkFailedText;
+    };
+    EXPECT_TRUE(platform::engine::testing::WaitUntil([&] {
+        w.RunFrames(1);
+        return shown();
+    }));
+    EXPECT_FALSE(w.FindObjectOfType<LobbyManager>()->InLobby());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "match/net/NetPlayerExtensions.h"
 #include "match/net/TrucoRoom.h"
 #include "match/net/UserData.h"
+#include "platform/backend/Backend.h"
 #include "platform/engine/Enum.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -82,7 +83,10 @@ void QuickMatch::Begin(Varnel::BaseNetworking::NetConnection& connection,
     auto settings = client.settings();
     settings.defaultAddress = options.server;
     settings.regionAddresses.clear();
-    if (!options.name.empty()) settings.userId = options.name;
+    // With a backend server the room takes the player as the account its ID token proves: a name
+    // claimed as the user id would be refused as another account's.
+    if (!options.name.empty() && platform::backend::Backend::Of(world_).onDevice())
+        settings.userId = options.name;
     client.Configure(settings);
     connection.OnConnect.Add([this, &matchMaker] { JoinOrCreate(matchMaker); });
     if (!connection.Connect(kAppId, kRegion)) Log::Error("could not connect to {}", options.server);

@@ -116,8 +116,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
                                        "TCP port of the database and accounts service; 0 picks a free port "
                                        "(printed at start). Without it the process serves rooms only");
     cli.add_option("--backend-bind", backendBind,
-                   "Address the backend listens on (default: --bind); only a loopback address, since it runs "
-                   "without TLS");
+                   "Address the backend listens on (default: --bind); without --tls-cert only a loopback "
+                   "address");
     cli.add_option("--backend-data", backendData,
                    "Folder of the backend's database, accounts and outbox (created user-only)");
     cli.add_option("--backend-max-connections", b.maxConnections, "Most backend connections at once")
@@ -196,6 +196,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
                    "PATH=JSON: write the value at the path as the operator, through the Unix socket of the "
                    "server running on --backend-data (repeat for one update of several paths), then exit");
 
+    // TLS on both ports: strangers' clients reach the backend only this way.
+    std::string tlsCert, tlsKey;
+    cli.add_option("--tls-cert", tlsCert,
+                   "PEM certificate (with its chain) for TLS on the room and backend ports; needs --tls-key");
+    cli.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         cli.parse(reversed);
@@ -204,6 +210,21 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         exitCode = cli.exit(e, out, err);
         output = out.str() + err.str();
         return std::nullopt;
+    }
+    if (tlsCert.empty() != tlsKey.empty()) {
+        exitCode = 2;
+        output = "--tls-cert and --tls-key go together\n";
+        return std::nullopt;
+    }
+    if (!tlsCert.empty()) {
+        try {
+            t.tls = platform::rooms::TlsContext::Server(tlsCert, tlsKey);
+        } catch (const std::exception& e) {
+            exitCode = 2;
+            output = std::string("TLS: ") + e.what() + "\n";
+            return std::nullopt;
+        }
+        o.backendTcp.tls = t.tls;
     }
     if (t.pingInterval <= 0 || t.silenceTimeout <= t.pingInterval) {
         exitCode = 2;
@@ -259,10 +280,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             output = "--backend-port needs --backend-data DIR\n";
             return std::nullopt;
         }
-        if (!platform::backend::BackendTcpServer::IsLoopback(b.bindAddress)) {
+        if (!b.tls && !platform::backend::BackendTcpServer::IsLoopback(b.bindAddress)) {
             exitCode = 2;
-            output = "the backend runs without TLS, so it listens only on a loopback address; " +
-                     b.bindAddress + " is not one (give --backend-bind 127.0.0.1)\n";
+            output = "without --tls-cert and --tls-key the backend listens only on a loopback address; " +
+                     b.bindAddress + " is not one (give --backend-bind 127.0.0.1, or TLS)\n";
             return std::nullopt;
         }
         if (bc.opsPerSecond <= 0 || bc.maxListeners == 0 || bc.maxReadBytes == 0) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "apps/truco/testing/GameProcess.h"
+#include "apps/truco/testing/StoredPlayer.h"
 #include "platform/engine/DataFolderLock.h"
 #include "platform/engine/testing/EnvVar.h"
+#include "platform/rooms/testing/TestCerts.h"
 
 namespace {
 
@@ -25,13 +27,37 @@ class OnlineMatch : public ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        server = std::make_unique<Process>(TRUCO_SERVER_BINARY,
-                                           std::vector<std::string>{"--bind", "127.0.0.1", "--port", "0"},
-                                           dir / "server.log");
-        ASSERT_TRUE(WaitFor([&] { return server->Says("listening on 127.0.0.1:"); }, 60)) << server->Output();
-        auto out = server->Output();
+    }
+    // The server of the rooms; with `secure`, over TLS with a backend, where the players are proven
+    // by their accounts' ID tokens and keep their records.
+    void StartServer(bool secure = false) {
+        std::vector<std::string> args{"--bind", "127.0.0.1", "--port", "0"};
+        if (secure) {
+            auto certs = platform::rooms::testing::MakeTestCerts("online");
+            ASSERT_FALSE(certs.empty());
+            fs::rename(certs, dir / "certs");
+            args.insert(args.end(), {"--tls-cert", (dir / "certs" / "server.pem").string(), "--tls-key",
+                                     (dir / "certs" / "server.key").string(), "--backend-port", "0",
+                                     "--backend-data", (dir / "server").string()});
+        }
+        server = std::make_unique<Process>(TRUCO_SERVER_BINARY, args, dir / "server.log");
         const std::string marker = "listening on 127.0.0.1:";
+        ASSERT_TRUE(WaitFor([&] { return server->Says(marker); }, 60)) << server->Output();
+        auto out = server->Output();
         port = std::stoi(out.substr(out.find(marker) + marker.size()));
+        if (!secure) return;
+        const std::string backendMarker = "backend listening on 127.0.0.1:";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                out = server->Output();
+                return out.find(backendMarker) != std::string::npos &&
+                       out.find('\n', out.find(backendMarker)) != std::string::npos;
+            },
+            60))
+            << server->Output();
+        extra = {"--tls", "--ca", (dir / "certs" / "ca.pem").string(), "--backend",
+                 "127.0.0.1:" +
+                     std::to_string(std::stoi(out.substr(out.find(backendMarker) + backendMarker.size())))};
     }
     void TearDown() override {
         players.clear();
@@ -39,39 +65,67 @@ class OnlineMatch : public ::testing::Test {
         if (!HasFailure()) fs::remove_all(dir);
     }
     Process& Player(const std::string& name) {
-        players.push_back(std::make_unique<Process>(
-            TRUCO_BINARY,
-            std::vector<std::string>{"--headless", "--autoplay", "--time-scale", "20", "--seed", "7",
-                                     "--server", "127.0.0.1:" + std::to_string(port), "--room", "mesa1",
-                                     "--name", name, "--data-dir", (dir / name).string()},
-            dir / (name + ".log")));
+        std::vector<std::string> args{"--headless",   "--autoplay",
+                                      "--time-scale", "20",
+                                      "--seed",       "7",
+                                      "--server",     "127.0.0.1:" + std::to_string(port),
+                                      "--room",       "mesa1",
+                                      "--name",       name,
+                                      "--data-dir",   (dir / name).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        players.push_back(std::make_unique<Process>(TRUCO_BINARY, args, dir / (name + ".log")));
         return *players.back();
+    }
+    // Two players meet in the room, play the match to its end and agree on its result.
+    void PlayAMatch() {
+        auto& ana = Player("Ana");
+        ASSERT_TRUE(WaitFor([&] { return ana.Says("in room mesa1"); })) << ana.Output();
+        auto& bia = Player("Bia");
+        ASSERT_TRUE(WaitFor([&] { return ana.Exited() && bia.Exited(); }, 300))
+            << ana.Output() << bia.Output();
+        EXPECT_EQ(ana.Wait(), 0);
+        EXPECT_EQ(bia.Wait(), 0);
+        // Both went through the waiting room: the room full of real players counted down from 5 on
+        // each, and the master started the match when it ran out.
+        EXPECT_TRUE(ana.Says("waiting room: counting down from 5")) << ana.Output();
+        EXPECT_TRUE(bia.Says("waiting room: counting down from 5")) << bia.Output();
+        EXPECT_TRUE(ana.Says("starting the match with 2 players"));
+        EXPECT_FALSE(bia.Says("starting the match")) << "only the master starts it";
+        EXPECT_FALSE(Result(ana).empty()) << ana.Output();
+        EXPECT_EQ(Result(ana), Result(bia));
     }
 
     fs::path dir;
     int port = 0;
+    std::vector<std::string> extra;  // the players' options for the server
     std::unique_ptr<Process> server;
     std::vector<std::unique_ptr<Process>> players;
 };
 
 TEST_F(OnlineMatch, TwoPlayersMeetInARoomThatStartsOnItsOwnAndPlayItToTheEnd) {
-    auto& ana = Player("Ana");
-    ASSERT_TRUE(WaitFor([&] { return ana.Says("in room mesa1"); })) << ana.Output();
-    auto& bia = Player("Bia");
-    ASSERT_TRUE(WaitFor([&] { return ana.Exited() && bia.Exited(); }, 300)) << ana.Output() << bia.Output();
-    EXPECT_EQ(ana.Wait(), 0);
-    EXPECT_EQ(bia.Wait(), 0);
-    // Both went through the waiting room: the room full of real players counted down from 5 on
-    // each, and the master started the match when it ran out.
-    EXPECT_TRUE(ana.Says("waiting room: counting down from 5")) << ana.Output();
-    EXPECT_TRUE(bia.Says("waiting room: counting down from 5")) << bia.Output();
-    EXPECT_TRUE(ana.Says("starting the match with 2 players"));
-    EXPECT_FALSE(bia.Says("starting the match")) << "only the master starts it";
-    EXPECT_FALSE(Result(ana).empty()) << ana.Output();
-    EXPECT_EQ(Result(ana), Result(bia));
+    StartServer();
+    PlayAMatch();
+}
+
+// Over TLS on 127.0.0.1 (--tls), with the server's backend: the room requires each Hello to carry
+// an ID token of that backend, so two players in the room were proven; their records are kept on
+// the server, not on the device.
+TEST_F(OnlineMatch, OverTlsTwoProvenPlayersPlayAMatchAndKeepTheirRecordsOnTheServer) {
+    StartServer(true);
+    PlayAMatch();
+    for (const char* name : {"Ana", "Bia"}) {
+        EXPECT_TRUE(fs::exists(dir / name / "backend" / "session.json")) << name;
+        EXPECT_FALSE(fs::exists(dir / name / "backend" / "database.sqlite")) << name;
+    }
+    players.clear();
+    server->Signal(SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return server->Exited(); }, 60)) << server->Output();
+    EXPECT_EQ(server->Wait(), 0) << server->Output();
+    EXPECT_EQ(PlayersStored(dir / "server" / "database.sqlite"), 2);
 }
 
 TEST_F(OnlineMatch, APausedMasterLeavesAndRejoinsItsSeatAndBothPlayOn) {
+    StartServer();
     auto& ana = Player("Ana");
     ASSERT_TRUE(WaitFor([&] { return ana.Says("in room mesa1"); })) << ana.Output();
     auto& bia = Player("Bia");

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/rooms/Client.h"
 #include "platform/rooms/ServerAddress.h"
+#include "platform/rooms/Tls.h"
 #include "scenes/AppInstaller.h"
 #include "scenes/DemoScene.h"
 #include "scenes/LobbyServer.h"
@@ -147,15 +149,27 @@ int main(int argc, char** argv) {
     cli.add_option("--tutorial", tutorial, "Play the tutorial: first, sujo, limpo or mineiro")
         ->check(CLI::IsMember({"first", "sujo", "limpo", "mineiro"}));
     cli.add_flag("--autoplay", autoplay, "A bot plays the local seat (always so with --headless)");
-    cli.add_option("--server", quick.server,
-                   "The lobby's truco-server (host:port; default 127.0.0.1:5055, hosted by the game itself when "
-                   "nothing answers there); with --room or --name, play online there at once");
+    cli.add_option(
+        "--server", quick.server,
+        "The lobby's truco-server (host:port; default 127.0.0.1:5055, hosted by the game itself when "
+        "nothing answers there); with --room or --name, play online there at once");
     cli.add_option("--room", quick.room, "With --server: the room to join, created when it does not exist")
         ->default_str("mesa1");
     cli.add_option("--name", quick.name, "With --server: the player's name at the table");
     cli.add_option("--probe-url", probeUrl,
                    "Page whose Date header sets the online clock at start-up (default: the device's clock)");
+    // The room and backend links go over TLS to any server off this machine; --tls makes them do so
+    // on it too (a server on 127.0.0.1 with a certificate for that address).
+    platform::rooms::TlsClientPolicy tls;
+    cli.add_flag("--tls", tls.always, "Reach the room and backend servers over TLS even on this machine");
+    cli.add_option("--ca", tls.caFile,
+                   "PEM file of the authorities a server's certificate is checked against (else $TRUCO_CA, "
+                   "else the system's)")
+        ->check(CLI::ExistingFile);
     CLI11_PARSE(cli, argc, argv);
+    if (tls.caFile.empty())
+        if (const char* ca = std::getenv("TRUCO_CA")) tls.caFile = ca;
+    platform::rooms::SetTlsClientPolicy(tls);
     const std::string backendAddress = platform::backend::BackendOptions::ServerFrom(backendServer);
     if (int refused = CheckServerAddresses(
             {{"--server", quick.server},
@@ -164,7 +178,8 @@ int main(int argc, char** argv) {
         return refused;
     if (quick.room.empty()) quick.room = "mesa1";
     // --server alone names the lobby's server; with --room or --name it is the command line's match.
-    quick.enabled = quickMatch || (!quick.server.empty() && (cli.count("--room") > 0 || cli.count("--name") > 0));
+    quick.enabled =
+        quickMatch || (!quick.server.empty() && (cli.count("--room") > 0 || cli.count("--name") > 0));
     quick.headless = headless;
     quick.autoplay = autoplay;
     quick.teamSize = team;

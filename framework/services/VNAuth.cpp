@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
+#include "platform/rooms/Tls.h"
 
 using namespace platform;
 using backend::AuthUserPtr;
@@ -127,7 +128,11 @@ void VNAuth::SigninAnonymouslyAsync() {
         if (!self || task.IsCompleted()) return;
         // The player may try again: the fake loading stops and the connection message shows.
         if (auto* scenes = VNTools::Scene()) scenes->HideFakeAnim();
-        if (auto* panel = Message()) panel->ShowResult(BackendTexts::kAttention, BackendTexts::kNoNet);
+        // A server whose certificate was refused is not a network to check: the player is told so.
+        const char* text = backend::Backend::Of(self->world()).secureLinkFailed()
+                               ? platform::rooms::kSecureLinkFailedText
+                               : BackendTexts::kNoNet;
+        if (auto* panel = Message()) panel->ShowResult(BackendTexts::kAttention, text);
         self->OnSignInFailed.Invoke();
     });
 }

@@ -17,12 +17,6 @@ namespace platform::backend {
 
 using engine::Log;
 
-namespace {
-bool IsLoopbackHost(const std::string& host) {
-    return host == "localhost" || BackendTcpServer::IsLoopback(host);
-}
-}  // namespace
-
 std::string BackendOptions::ServerFrom(const std::string& commandLine) {
     if (!commandLine.empty()) return commandLine;
     const char* env = std::getenv(kServerEnv);
@@ -75,7 +69,9 @@ void Backend::StartRemote(engine::World& world) {
         remoteError_ =
             "the backend server address " + options_.server + " is not host:port (" + malformed + ")";
         Log::Error("backend: {}", remoteError_);
-    } else if (IsLoopbackHost(address->host)) {
+    } else {
+        // Off this machine (or with --tls) the transport speaks TLS and checks the server's
+        // certificate: passwords and tokens never cross the network in clear.
         link.makeTransport = [&world]() -> std::unique_ptr<rooms::ClientTransport> {
             rooms::TcpClientSettings tcp;
             // The server pings and the client answers; the room link's own pings are not this
@@ -85,11 +81,6 @@ void Backend::StartRemote(engine::World& world) {
             tcp.maxFrame = wire::kMaxFrame;
             return std::make_unique<rooms::TcpClientTransport>(world.queue(), tcp);
         };
-    } else {
-        // Passwords and tokens would cross the network in clear.
-        remoteError_ = "the backend server " + options_.server +
-                       " is not on this device, and this build has no TLS to reach it safely";
-        Log::Error("backend: {}", remoteError_);
     }
     connection_ = std::make_shared<BackendConnection>(std::move(link));
     RemoteAuthOptions authOptions;
@@ -144,6 +135,10 @@ RemoteDatabase& Backend::remoteDatabase() {
 BackendConnection& Backend::connection() {
     if (!connection_) throw std::logic_error("no backend server is used");
     return *connection_;
+}
+
+bool Backend::secureLinkFailed() const {
+    return connection_ && connection_->secureLinkFailed();
 }
 
 std::int64_t Backend::NowSeconds() const {

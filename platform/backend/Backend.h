@@ -72,6 +72,8 @@ class Backend {
     RemoteAuth& remoteAuth();
     RemoteDatabase& remoteDatabase();
     BackendConnection& connection();
+    // The server's link could not be made secure at its last attempt (what the player is told).
+    bool secureLinkFailed() const;
 
     // Checks that the stores can be used and mends what it can: available, or unavailable (other)
     // with the reason logged. On the device a damaged store is set aside and a new one begun; a store

@@ -68,6 +68,7 @@ void BackendConnection::Connect() {
     events.opened = [this, alive, generation] {
         if (alive.expired() || generation != generation_ || state_ != State::Connecting) return;
         state_ = State::Open;
+        secureLinkFailed_ = false;
         tokens_ = settings_.requestBurst;
         refilledAt_ = PacingNow();
         paced_.clear();
@@ -83,8 +84,9 @@ void BackendConnection::Connect() {
         if (alive.expired() || generation != generation_) return;
         OnFrame(opcode, body);
     };
-    events.closed = [this, alive, generation](rooms::DisconnectCause) {
+    events.closed = [this, alive, generation](rooms::DisconnectCause cause) {
         if (alive.expired() || generation != generation_) return;
+        secureLinkFailed_ = cause == rooms::DisconnectCause::SecureLinkFailed;
         OnClosed();
     };
     transport_->Open(settings_.address, std::move(events));

@@ -52,6 +52,8 @@ class BackendConnection {
     // Seconds on the clock of the settings.
     double now() const { return Now(); }
     bool open() const { return state_ == State::Open; }
+    // The last attempt could not make the link secure (the server's certificate was refused).
+    bool secureLinkFailed() const { return secureLinkFailed_; }
     // Cuts the link as a network failure would (replies pending fail; an attempt follows).
     void Drop();
     // Closes the link and makes no attempt until Start.
@@ -87,6 +89,7 @@ class BackendConnection {
     double tokens_ = 0;
     double refilledAt_ = 0;
     int failures_ = 0;
+    bool secureLinkFailed_ = false;
     double retryAt_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

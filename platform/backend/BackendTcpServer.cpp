@@ -1,6 +1,5 @@
 #include "platform/backend/BackendTcpServer.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,10 +12,12 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/backend/BackendAdminDoor.h"
 #include "platform/engine/ExitSignals.h"
 #include "platform/engine/Log.h"
 #include "platform/rooms/KeepAlive.h"
 #include "platform/rooms/PeerText.h"
+#include "platform/rooms/SocketStream.h"
 
 namespace platform::backend {
 namespace {
@@ -40,9 +41,9 @@ double SteadyNow() {
 }
 
 struct Session {
-    Session(tcp::socket s, ConnectionId i, double interval, double timeout)
-        : socket(std::move(s)), id(i), decoder(wire::kMaxFrame), keepAlive(interval, timeout, SteadyNow()) {}
-    tcp::socket socket;
+    Session(rooms::SocketStream s, ConnectionId i, double interval, double timeout)
+        : stream(std::move(s)), id(i), decoder(wire::kMaxFrame), keepAlive(interval, timeout, SteadyNow()) {}
+    rooms::SocketStream stream;
     ConnectionId id;
     std::string address;
     rooms::FrameDecoder decoder;
@@ -58,6 +59,7 @@ struct Session {
     std::size_t partialBytes = 0;  // of the unfinished frame, counted on the address
     double frameStarted = -1;      // when the unfinished frame began (or reading resumed); -1: none
     bool paused = false;           // reading waits (see MayRead)
+    bool handshaking = false;      // in its TLS handshake, not yet known to the core
     bool closing = false;
     bool dead = false;
 };
@@ -165,7 +167,7 @@ struct BackendTcpServer::Impl {
             s->buffers.emplace_back(asio::buffer(*s->inFlight.back()));
         }
         std::span<const asio::const_buffer> view(s->buffers);
-        asio::async_write(s->socket, view, [this, s](std::error_code ec, std::size_t n) {
+        s->stream.AsyncWrite(view, [this, s](std::error_code ec, std::size_t n) {
             s->writing = false;
             s->inFlight.clear();
             s->queuedBytes -= std::min(s->queuedBytes, n);
@@ -184,10 +186,8 @@ struct BackendTcpServer::Impl {
         if (s->dead) return;
         s->dead = true;
         ConnectionId id = s->id;
-        store->Run([this, id] { core->Disconnected(id); });
-        std::error_code ec;
-        s->socket.shutdown(tcp::socket::shutdown_both, ec);
-        s->socket.close(ec);
+        if (!s->handshaking) store->Run([this, id] { core->Disconnected(id); });
+        s->stream.Close();
         limits->RemoveConnection(s->address);
         {
             std::lock_guard lock(addressMutex);
@@ -216,20 +216,38 @@ struct BackendTcpServer::Impl {
                 socket.close(e);
                 return Accept();
             }
-            auto s =
-                std::make_shared<Session>(std::move(socket), ++nextId, cfg.pingInterval, cfg.silenceTimeout);
-            s->socket.set_option(tcp::no_delay(true), e);
-            s->socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
+            auto s = std::make_shared<Session>(rooms::SocketStream(std::move(socket), cfg.tls), ++nextId,
+                                               cfg.pingInterval, cfg.silenceTimeout);
+            s->stream.socket().set_option(tcp::no_delay(true), e);
+            s->stream.socket().set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), e);
             s->address = address;
             sessions[s->id] = s;
             {
                 std::lock_guard lock(addressMutex);
                 addressOf[s->id] = address;
             }
-            store->Run([this, id = s->id, address] { core->Connected(id, address); });
-            ReadOrPause(s);
             Accept();
+            if (!s->stream.secure()) return Greet(s);
+            // Under the silence time-out: a handshake that never ends is closed with it.
+            s->handshaking = true;
+            s->stream.AsyncHandshake([this, s](std::error_code ec) {
+                if (s->dead) return;
+                if (ec) {
+                    if (MayWarn(s->address))
+                        Log::Info("backend server closes connection {} ({}): TLS handshake failed: {}", s->id,
+                                  PeerText(s->address),
+                                  PeerText(s->stream.error().empty() ? ec.message() : s->stream.error()));
+                    return Kill(s);
+                }
+                s->handshaking = false;
+                Greet(s);
+            });
         });
+    }
+
+    void Greet(const std::shared_ptr<Session>& s) {
+        store->Run([this, id = s->id, address = s->address] { core->Connected(id, address); });
+        ReadOrPause(s);
     }
 
     // Whether the connection may be read (and its frames handed on) now: its answers are leaving,
@@ -314,7 +332,7 @@ struct BackendTcpServer::Impl {
     }
 
     void Read(const std::shared_ptr<Session>& s) {
-        s->socket.async_read_some(asio::buffer(s->buffer), [this, s](std::error_code ec, std::size_t n) {
+        s->stream.AsyncReadSome(asio::buffer(s->buffer), [this, s](std::error_code ec, std::size_t n) {
             if (s->dead || s->closing) return;
             if (ec) return Kill(s);
             double now = SteadyNow();
@@ -391,64 +409,6 @@ struct BackendTcpServer::Impl {
         return true;
     }
 
-    // One request per admin connection, answered, then closed. Only the server's own user may
-    // connect: the socket lives in the user-only data folder and the peer's uid is checked too.
-    void AcceptAdmin() {
-        admin->async_accept([this](std::error_code ec, asio::local::stream_protocol::socket socket) {
-            if (ec) {
-                if (admin->is_open()) AcceptAdmin();
-                return;
-            }
-            ucred peer{};
-            socklen_t length = sizeof peer;
-            if (getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
-                (peer.uid != geteuid() && peer.uid != 0)) {
-                Log::Warning("backend server: an admin connection of another user was refused");
-                return AcceptAdmin();
-            }
-            auto conn = std::make_shared<AdminConnection>(std::move(socket));
-            ReadAdmin(conn);
-            AcceptAdmin();
-        });
-    }
-
-    struct AdminConnection {
-        explicit AdminConnection(asio::local::stream_protocol::socket s) : socket(std::move(s)) {}
-        asio::local::stream_protocol::socket socket;
-        rooms::FrameDecoder decoder{wire::kMaxFrame};
-        std::array<std::uint8_t, 16384> buffer{};
-        rooms::SharedFrame reply;
-    };
-
-    void ReadAdmin(const std::shared_ptr<AdminConnection>& a) {
-        a->socket.async_read_some(asio::buffer(a->buffer), [this, a](std::error_code ec, std::size_t n) {
-            if (ec || !a->decoder.Feed(std::span(a->buffer.data(), n))) return;
-            auto frame = a->decoder.Next();
-            if (!frame) return ReadAdmin(a);
-            auto body = wire::ParseBody(frame->body);
-            UpdateMap values;
-            if (body && body->contains("values") && (*body)["values"].is_object())
-                for (auto& [path, value] : (*body)["values"].items()) values.emplace_back(path, value);
-            store->Run([this, a, values = std::move(values)] {
-                std::optional<std::string> error = values.empty()
-                                                       ? std::optional<std::string>("malformed admin request")
-                                                       : core->OperatorUpdate(values);
-                auto reply = error
-                                 ? wire::MakeFrame(wire::kFail, wire::EncodeFailure({*error, {{1, *error}}}))
-                                 : wire::MakeFrame(wire::kOk, Json::object());
-                if (!error)
-                    Log::Info("backend server: an operator update of {} paths applied", values.size());
-                asio::post(io, [a, reply] {
-                    a->reply = reply;
-                    asio::async_write(a->socket, asio::buffer(*a->reply), [a](std::error_code, std::size_t) {
-                        std::error_code e;
-                        a->socket.close(e);
-                    });
-                });
-            });
-        });
-    }
-
     void Tick() {
         double period = std::min(cfg.pingInterval, cfg.frameTimeout) / 4;
         timer.expires_after(std::chrono::milliseconds(static_cast<int>(std::max(period, 0.01) * 1000)));
@@ -477,6 +437,10 @@ struct BackendTcpServer::Impl {
             return Kill(s);
         }
         auto action = s->keepAlive.Poll(now);
+        if (s->handshaking) {
+            if (action == rooms::KeepAlive::Action::TimedOut) Kill(s);
+            return;
+        }
         if (action == rooms::KeepAlive::Action::TimedOut) {
             if (heldByServer) return s->keepAlive.Heard(now);
             return Kill(s);
@@ -501,8 +465,7 @@ struct BackendTcpServer::Impl {
     std::mutex addressMutex;       // addressOf is read on the store thread
     std::unordered_map<ConnectionId, std::string> addressOf;
     ConnectionId nextId = 0;
-    std::optional<asio::local::stream_protocol::acceptor> admin;
-    std::filesystem::path adminPath;
+    std::optional<BackendAdminDoor> admin;
     std::thread ioThread;
     std::mutex postMutex;
     bool posting = true;
@@ -527,9 +490,9 @@ bool BackendTcpServer::IsLoopback(const std::string& address) {
 
 void BackendTcpServer::Start() {
     auto& d = *impl_;
-    if (!IsLoopback(d.cfg.bindAddress))
+    if (!d.cfg.tls && !IsLoopback(d.cfg.bindAddress))
         throw std::runtime_error(
-            "the backend serves passwords and tokens over plain TCP, so it binds only to a "
+            "the backend serves passwords and tokens over plain TCP, so without TLS it binds only to a "
             "loopback address (asked: " +
             d.cfg.bindAddress + ")");
     std::string error;
@@ -549,17 +512,11 @@ void BackendTcpServer::Start() {
     d.acceptor.bind(endpoint);
     d.acceptor.listen(asio::socket_base::max_listen_connections);
     d.Accept();
-    d.adminPath = d.core->dataDir() / kAdminSocket;
-    std::error_code removed;
-    std::filesystem::remove(d.adminPath, removed);  // left by a killed server
-    d.admin.emplace(d.io);
-    asio::local::stream_protocol::endpoint adminEndpoint(d.adminPath.string());
-    d.admin->open(adminEndpoint.protocol());
-    d.admin->bind(adminEndpoint);
-    std::filesystem::permissions(
-        d.adminPath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, removed);
-    d.admin->listen();
-    d.AcceptAdmin();
+    // Its writes run as the operator in the running server, so listeners hear them.
+    d.admin.emplace(
+        d.io, [&d](std::function<void()> job) { d.store->Run(std::move(job)); },
+        [&d](const UpdateMap& values) { return d.core->OperatorUpdate(values); });
+    d.admin->Open(d.core->dataDir() / kAdminSocket);
     d.Tick();
     d.ioThread = std::thread([&d] {
         engine::ExitSignals::UseAlternateStack();
@@ -591,38 +548,12 @@ void BackendTcpServer::Stop() {
     d.sessions.clear();
     std::error_code ec;
     d.acceptor.close(ec);
-    if (d.admin) {
-        d.admin.reset();
-        std::filesystem::remove(d.adminPath, ec);
-    }
+    d.admin.reset();
 }
 
 std::optional<std::string> BackendTcpServer::SendAdminUpdate(const std::filesystem::path& dataDir,
                                                              const UpdateMap& values) {
-    try {
-        asio::io_context io;
-        asio::local::stream_protocol::socket socket(io);
-        socket.connect(asio::local::stream_protocol::endpoint((dataDir / kAdminSocket).string()));
-        Json map = Json::object();
-        for (auto& [path, value] : values) map[path] = value;
-        auto frame = wire::MakeFrame(wire::kRequest, {{"id", 1}, {"op", "Update"}, {"values", map}});
-        asio::write(socket, asio::buffer(*frame));
-        rooms::FrameDecoder decoder(wire::kMaxFrame);
-        std::array<std::uint8_t, 4096> buffer{};
-        for (;;) {
-            std::size_t n = socket.read_some(asio::buffer(buffer));
-            if (!decoder.Feed(std::span(buffer.data(), n)))
-                return std::string("malformed answer from the server");
-            if (auto reply = decoder.Next()) {
-                if (reply->opcode == wire::kOk) return std::nullopt;
-                auto body = wire::ParseBody(reply->body);
-                return body ? wire::DecodeFailure(*body).message : std::string("refused");
-            }
-        }
-    } catch (const std::exception& e) {
-        return std::string("no backend server answers on ") + (dataDir / kAdminSocket).string() + ": " +
-               e.what();
-    }
+    return BackendAdminDoor::SendUpdate(dataDir / kAdminSocket, values);
 }
 
 }  // namespace platform::backend

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/backend/BackendServer.h"
+#include "platform/rooms/Tls.h"
 
 namespace platform::backend {
 
@@ -39,6 +40,8 @@ struct BackendTcpSettings {
     // are refused.
     double bytesPerSecond = 1024 * 1024;
     double bytesBurst = 4 * 1024 * 1024;
+    // TLS on the port; null: plain TCP, and then only on loopback.
+    std::shared_ptr<const rooms::TlsContext> tls;
 };
 
 // The memory one backend connection may hold at worst (its unfinished frame, its buffers), for
@@ -46,8 +49,8 @@ struct BackendTcpSettings {
 std::size_t BackendConnectionMemory();
 
 // The backend on TCP: its own I/O thread cuts frames, answers and sends keep-alive and writes
-// replies; one store thread runs every request in arrival order. Plain TCP only: a bind address
-// that is not loopback is refused, since passwords and tokens cross this link.
+// replies; one store thread runs every request in arrival order. Without TLS a bind address that
+// is not loopback is refused, since passwords and tokens cross this link.
 class BackendTcpServer {
   public:
     BackendTcpServer(BackendTcpSettings tcp, BackendServerSettings core);

@@ -20,7 +20,11 @@
 #include "platform/backend/AuthError.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/testing/TestWorld.h"
+#include "platform/engine/testing/WaitUntil.h"
+#include "platform/rooms/TcpTransport.h"
+#include "platform/rooms/testing/TestCerts.h"
 
 namespace platform::backend {
 namespace {
@@ -503,6 +507,65 @@ TEST_F(TcpTest, WarningsAboutOneAddressAreHeldBackPastAFewAMinute) {
     }
     EXPECT_EQ(aboutFirst, 10);
     EXPECT_EQ(aboutSecond, 1) << "another address has its own";
+}
+
+}  // namespace
+}  // namespace platform::backend
+
+namespace platform::backend {
+namespace {
+
+// Over TLS: a client of the plain protocol and a handshake that never starts are closed, a secure
+// client is served meanwhile, and only TLS lets the backend listen beyond loopback.
+TEST_F(TcpTest, OverTlsOnlySecureClientsAreServed) {
+    auto certs = rooms::testing::MakeTestCerts("backend");
+    ASSERT_FALSE(certs.empty());
+    auto tls = rooms::TlsContext::Server((certs / "server.pem").string(), (certs / "server.key").string());
+    EXPECT_THROW(StartWith([&](BackendTcpSettings& t, BackendServerSettings&) { t.bindAddress = "0.0.0.0"; }),
+                 std::runtime_error);
+    StartWith([&](BackendTcpSettings& t, BackendServerSettings&) {
+        t.bindAddress = "0.0.0.0";
+        t.tls = tls;
+        t.pingInterval = 0.2;
+        t.silenceTimeout = 1;
+    });
+    Socket plain(server->port()), silent(server->port());
+    EXPECT_TRUE(plain.Send(wire::kHello,
+                           {{"protocol", wire::kProtocolVersion}, {"appId", "t"}, {"appVersion", "1"}}));
+
+    engine::MainThreadQueue queue;
+    rooms::TcpClientSettings settings;
+    settings.tls = rooms::TlsContext::Client((certs / "ca.pem").string());
+    settings.pingInterval = 1e9;
+    settings.maxFrame = wire::kMaxFrame;
+    rooms::TcpClientTransport link(queue, settings);
+    std::vector<std::uint8_t> ops;
+    std::optional<rooms::DisconnectCause> closed;
+    rooms::TransportEvents events;
+    events.frame = [&](std::uint8_t op, rooms::Bytes) {
+        if (op != wire::kPing) ops.push_back(op);
+    };
+    events.closed = [&](rooms::DisconnectCause c) { closed = c; };
+    link.Open("127.0.0.1:" + std::to_string(server->port()), std::move(events));
+    link.Send(wire::MakeFrame(wire::kHello,
+                              {{"protocol", wire::kProtocolVersion}, {"appId", "t"}, {"appVersion", "1"}}));
+    // The link's transport keeps the Welcome to itself (its opcode is the rooms' pong): an answered
+    // request shows the server served the secure client.
+    link.Send(wire::MakeFrame(wire::kRequest, {{"id", 1}, {"op", "NoSuchOperation"}}));
+    EXPECT_TRUE(engine::testing::WaitUntil(
+        [&] {
+            queue.Drain();
+            return !ops.empty() || closed;
+        },
+        std::chrono::seconds(60)));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(ops, std::vector<std::uint8_t>{wire::kFail});
+
+    EXPECT_TRUE(plain.ClosedWithin(60));
+    EXPECT_TRUE(silent.ClosedWithin(60));
+    link.Close();
+    std::error_code ec;
+    std::filesystem::remove_all(certs, ec);
 }
 
 }  // namespace

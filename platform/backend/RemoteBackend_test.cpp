@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/rooms/Tls.h"
 #include "platform/backend/testing/RemoteBackendTesting.h"
 
 namespace platform::backend {
@@ -290,17 +291,17 @@ TEST(RemoteThrottleTest, WritesTheServerSlowsDownAreSentAgainAndAllApplyInOrder)
     for (int i = 1; i <= 40; ++i) EXPECT_EQ(season.Result().Value()[std::to_string(i)]["Tokens"], i) << i;
 }
 
-TEST_F(RemoteTest, APlainLinkToAnotherMachineIsRefused) {
+// A server on another machine is used, and only over TLS: the link never goes in clear.
+TEST_F(RemoteTest, ALinkToAnotherMachineGoesOverTls) {
     engine::testing::TestWorld world;
     BackendOptions options;
     options.server = "192.0.2.10:5056";
     Backend backend(world, options);
     auto status = backend.CheckAndFixDependencies();
     world.RunFrames(1);
-    EXPECT_EQ(status.Result(), DependencyStatus::UnavailableOther);
-    auto signIn = backend.auth().SignInAnonymously();
-    world.RunFrames(2);
-    EXPECT_TRUE(signIn.IsFailed());
+    EXPECT_EQ(status.Result(), DependencyStatus::Available);
+    EXPECT_TRUE(rooms::UsesTls(options.server));
+    EXPECT_FALSE(rooms::UsesTls("127.0.0.1:5056"));
     EXPECT_THROW(backend.localDatabase(), std::logic_error);
 }
 

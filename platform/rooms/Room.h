@@ -55,4 +55,7 @@ class Room {
     std::map<std::int32_t, std::int32_t> owners_;
 };
 
+// Applies property changes; with deleteNull a null value removes its key.
+void ApplyProps(Table& props, const Table& changes, bool deleteNull);
+
 }  // namespace platform::rooms

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace truco_testing {
@@ -25,6 +26,18 @@ inline std::map<std::string, nlohmann::json> StoredPlayer(const std::filesystem:
         leaves[path.substr(owner.size() + 1)] = nlohmann::json::parse(query.getColumn(1).getString());
     }
     return leaves;
+}
+
+// How many players a store file holds a node for.
+inline int PlayersStored(const std::filesystem::path& file) {
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT path FROM node WHERE path >= 'Players/' AND path < 'Players0'");
+    std::set<std::string> owners;
+    while (query.executeStep()) {
+        const std::string path = query.getColumn(0).getString().substr(std::string("Players/").size());
+        owners.insert(path.substr(0, path.find('/')));
+    }
+    return static_cast<int>(owners.size());
 }
 
 // A counter's value; one a new player's node has no leaf for yet reads 0.

@@ -1,0 +1,85 @@
+#pragma once
+#include <array>
+#include <asio.hpp>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/rooms/Tls.h"
+
+namespace platform::rooms {
+
+// A connection's byte stream: plain TCP, or TLS over it when made with a context. Both servers and
+// the client link read and write through it, so their framing and limits are one code path for
+// both. Plain, every call goes straight to the socket. Not thread-safe: used on its socket's loop.
+class SocketStream {
+  public:
+    using Socket = asio::ip::tcp::socket;
+    using Done = std::function<void(std::error_code)>;
+    using Moved = std::function<void(std::error_code, std::size_t)>;
+
+    // context null: plain TCP. A client's `host` is what the server's certificate must name.
+    SocketStream(Socket socket, const std::shared_ptr<const TlsContext>& context,
+                 const std::string& host = {});
+    // A connection handed over from another loop: its TLS session (if any) goes on where it was.
+    SocketStream(Socket socket, std::unique_ptr<TlsEngine> engine, Bytes readAhead);
+
+    Socket& socket() { return socket_; }
+    bool secure() const { return engine_ != nullptr; }
+    // Why the last TLS step failed, and whether it was the peer's certificate.
+    std::string error() const { return engine_ ? engine_->error() : std::string(); }
+    bool verifyFailed() const { return engine_ && engine_->verifyFailed(); }
+
+    // Runs the TLS handshake (at once when plain). Errors: the socket's, or protocol_error.
+    void AsyncHandshake(Done done);
+
+    template <class Handler>
+    void AsyncReadSome(asio::mutable_buffer buffer, Handler&& handler) {
+        if (!engine_) return socket_.async_read_some(buffer, std::forward<Handler>(handler));
+        ReadSecure(buffer, Moved(std::forward<Handler>(handler)));
+    }
+
+    // Writes every buffer; the handler gets the bytes of `buffers` written (not the ciphertext's).
+    template <class Buffers, class Handler>
+    void AsyncWrite(const Buffers& buffers, Handler&& handler) {
+        if (!engine_) return asio::async_write(socket_, buffers, std::forward<Handler>(handler));
+        plain_.clear();
+        for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers); ++it) {
+            asio::const_buffer b = *it;
+            auto* data = static_cast<const std::uint8_t*>(b.data());
+            plain_.insert(plain_.end(), data, data + b.size());
+        }
+        WriteSecure(Moved(std::forward<Handler>(handler)));
+    }
+
+    // Shuts the socket down and closes it; writes not begun are dropped.
+    void Close();
+
+    // For handing the connection to another loop, between reads and with no write under way.
+    std::unique_ptr<TlsEngine> TakeEngine() { return std::move(engine_); }
+    Bytes TakeReadAhead() { return std::move(readAhead_); }
+
+  private:
+    void Progress(Done done);
+    void ReadSecure(asio::mutable_buffer buffer, Moved handler);
+    void WriteSecure(Moved handler);
+    // Sends what the session has to say, then calls done.
+    void Flush(Done done);
+    void Pump();
+
+    struct Out {
+        Bytes cipher;
+        Done done;
+    };
+    Socket socket_;
+    std::unique_ptr<TlsEngine> engine_;
+    std::unique_ptr<std::array<std::uint8_t, 16384>> cipherIn_;
+    Bytes readAhead_;  // plaintext decrypted and not yet read
+    Bytes plain_;      // a write's buffers, gathered so they leave in few records
+    std::deque<Out> out_;
+    bool sending_ = false;
+};
+
+}  // namespace platform::rooms

@@ -1,0 +1,238 @@
+#include "platform/rooms/Tls.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <array>
+#include <asio/ip/address.hpp>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/rooms/TcpTransport.h"
+
+namespace platform::rooms {
+
+namespace {
+
+// OpenSSL's queued reasons, oldest first, emptying its queue for the next caller.
+std::string QueuedErrors() {
+    std::string text;
+    while (unsigned long e = ERR_get_error()) {
+        std::array<char, 256> line{};
+        ERR_error_string_n(e, line.data(), line.size());
+        if (!text.empty()) text += "; ";
+        text += line.data();
+    }
+    return text.empty() ? std::string("unknown TLS error") : text;
+}
+
+SSL_CTX* NewContext(bool server) {
+    ERR_clear_error();
+    SSL_CTX* ctx = SSL_CTX_new(server ? TLS_server_method() : TLS_client_method());
+    if (!ctx) throw std::runtime_error("cannot make a TLS context: " + QueuedErrors());
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    // Renegotiation lets a peer make the server redo its costly half of a handshake at will.
+    SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
+    // Idle connections give their record buffers back: a server holds thousands of them.
+    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
+    return ctx;
+}
+
+}  // namespace
+
+std::shared_ptr<const TlsContext> TlsContext::Server(const std::string& certFile,
+                                                     const std::string& keyFile) {
+    SSL_CTX* ctx = NewContext(true);
+    std::shared_ptr<const TlsContext> context(new TlsContext(ctx, true));
+    if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1)
+        throw std::runtime_error("cannot use the TLS certificate " + certFile + ": " + QueuedErrors());
+    if (SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+        throw std::runtime_error("cannot use the TLS key " + keyFile + ": " + QueuedErrors());
+    if (SSL_CTX_check_private_key(ctx) != 1)
+        throw std::runtime_error("the TLS key " + keyFile + " does not match the certificate " + certFile +
+                                 ": " + QueuedErrors());
+    return context;
+}
+
+std::shared_ptr<const TlsContext> TlsContext::Client(const std::string& caFile) {
+    SSL_CTX* ctx = NewContext(false);
+    std::shared_ptr<const TlsContext> context(new TlsContext(ctx, false));
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    if (!caFile.empty()) {
+        if (SSL_CTX_load_verify_locations(ctx, caFile.c_str(), nullptr) != 1)
+            throw std::runtime_error("cannot read the certificate authority " + caFile + ": " +
+                                     QueuedErrors());
+    } else if (SSL_CTX_set_default_verify_paths(ctx) != 1) {
+        throw std::runtime_error("cannot read the system's trusted certificates: " + QueuedErrors());
+    }
+    return context;
+}
+
+TlsContext::~TlsContext() {
+    SSL_CTX_free(ctx_);
+}
+
+TlsEngine::TlsEngine(const TlsContext& context, const std::string& host) {
+    ERR_clear_error();
+    ssl_ = SSL_new(context.native());
+    in_ = BIO_new(BIO_s_mem());
+    out_ = BIO_new(BIO_s_mem());
+    if (!ssl_ || !in_ || !out_) {
+        BIO_free(in_);
+        BIO_free(out_);
+        in_ = out_ = nullptr;
+        failed_ = true;
+        error_ = "cannot make a TLS session: " + QueuedErrors();
+        return;
+    }
+    // An empty memory buffer means "more is coming", not the end of the stream.
+    BIO_set_mem_eof_return(in_, -1);
+    SSL_set_bio(ssl_, in_, out_);
+    if (context.server()) {
+        SSL_set_accept_state(ssl_);
+        return;
+    }
+    SSL_set_connect_state(ssl_);
+    asio::error_code ec;
+    asio::ip::make_address(host, ec);
+    bool isIp = !ec;
+    X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    bool checked = isIp ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1
+                        : !host.empty() && X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1;
+    if (!isIp && checked) SSL_set_tlsext_host_name(ssl_, host.c_str());
+    if (!checked) {
+        // Without a name to check, any certificate of a trusted authority would pass.
+        failed_ = verifyFailed_ = true;
+        error_ = "no server name to check the certificate against ('" + host + "')";
+    }
+}
+
+TlsEngine::~TlsEngine() {
+    SSL_free(ssl_);  // frees both buffers
+}
+
+bool TlsEngine::Fail(int result) {
+    int code = SSL_get_error(ssl_, result);
+    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) return true;
+    failed_ = true;
+    long verify = SSL_get_verify_result(ssl_);
+    if (verify != X509_V_OK) {
+        verifyFailed_ = true;
+        error_ =
+            std::string("the server's certificate was refused: ") + X509_verify_cert_error_string(verify);
+        ERR_clear_error();
+    } else if (code == SSL_ERROR_ZERO_RETURN) {
+        error_ = "the peer closed the secure link";
+    } else if (code == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
+        error_ = "the secure link ended without a close";
+    } else {
+        error_ = QueuedErrors();
+    }
+    return false;
+}
+
+bool TlsEngine::Handshake() {
+    if (failed_) return false;
+    if (established_) return true;
+    ERR_clear_error();
+    int r = SSL_do_handshake(ssl_);
+    if (r == 1) {
+        established_ = true;
+        return true;
+    }
+    return Fail(r);
+}
+
+bool TlsEngine::Feed(std::span<const std::uint8_t> cipher, Bytes& plain) {
+    if (failed_) return false;
+    if (!cipher.empty() && BIO_write(in_, cipher.data(), static_cast<int>(cipher.size())) <= 0) {
+        failed_ = true;
+        error_ = "cannot buffer TLS input";
+        return false;
+    }
+    if (!established_ && (!Handshake() || !established_)) return !failed_;
+    std::array<std::uint8_t, 16384> chunk;  // not cleared: SSL_read fills what it returns
+    for (;;) {
+        ERR_clear_error();
+        int n = SSL_read(ssl_, chunk.data(), static_cast<int>(chunk.size()));
+        if (n > 0) {
+            plain.insert(plain.end(), chunk.begin(), chunk.begin() + n);
+            continue;
+        }
+        return Fail(n);
+    }
+}
+
+bool TlsEngine::Encrypt(std::span<const std::uint8_t> plain) {
+    if (failed_ || !established_) return false;
+    while (!plain.empty()) {
+        ERR_clear_error();
+        int n = SSL_write(ssl_, plain.data(), static_cast<int>(std::min<std::size_t>(plain.size(), 1 << 30)));
+        if (n <= 0) {
+            Fail(n);
+            // Memory buffers take everything; a write that waits is a failure here.
+            failed_ = true;
+            return false;
+        }
+        plain = plain.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool TlsEngine::HasOutput() const {
+    return out_ && BIO_ctrl_pending(out_) > 0;
+}
+
+Bytes TlsEngine::TakeOutput() {
+    Bytes bytes;
+    if (!out_) return bytes;
+    bytes.resize(BIO_ctrl_pending(out_));
+    if (bytes.empty()) return bytes;
+    int n = BIO_read(out_, bytes.data(), static_cast<int>(bytes.size()));
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
+namespace {
+
+struct PolicyState {
+    std::mutex mutex;
+    TlsClientPolicy policy;
+    std::shared_ptr<const TlsContext> context;
+};
+
+PolicyState& Policy() {
+    static PolicyState state;
+    return state;
+}
+
+}  // namespace
+
+void SetTlsClientPolicy(TlsClientPolicy policy) {
+    auto& state = Policy();
+    std::lock_guard lock(state.mutex);
+    state.policy = std::move(policy);
+    state.context.reset();
+}
+
+TlsClientPolicy GetTlsClientPolicy() {
+    auto& state = Policy();
+    std::lock_guard lock(state.mutex);
+    return state.policy;
+}
+
+bool UsesTls(const std::string& address) {
+    return GetTlsClientPolicy().always || !IsLoopbackAddress(address);
+}
+
+std::shared_ptr<const TlsContext> PolicyClientContext() {
+    auto& state = Policy();
+    std::lock_guard lock(state.mutex);
+    // Reading the system's trust store takes a while: once per process, not per connection.
+    if (!state.context) state.context = TlsContext::Client(state.policy.caFile);
+    return state.context;
+}
+
+}  // namespace platform::rooms

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/rooms/Value.h"
+
+struct ssl_ctx_st;
+struct ssl_st;
+struct bio_st;
+
+namespace platform::rooms {
+
+// What the player reads when a secure link to a server cannot be made.
+inline constexpr const char* kSecureLinkFailedText =
+    "Não foi possível estabelecer uma conexão segura com o servidor.";
+
+// An OpenSSL context, TLS 1.2 at least: the server's (its certificate and key) or the client's
+// (what it trusts). Shared by every connection made with it.
+class TlsContext {
+  public:
+    // Throws std::runtime_error naming the file and OpenSSL's reason.
+    static std::shared_ptr<const TlsContext> Server(const std::string& certFile, const std::string& keyFile);
+    // caFile empty: the system's trust store. Throws std::runtime_error when it cannot be read.
+    static std::shared_ptr<const TlsContext> Client(const std::string& caFile);
+
+    ~TlsContext();
+    TlsContext(const TlsContext&) = delete;
+    TlsContext& operator=(const TlsContext&) = delete;
+
+    bool server() const { return server_; }
+    ssl_ctx_st* native() const { return ctx_; }
+
+  private:
+    TlsContext(ssl_ctx_st* ctx, bool server) : ctx_(ctx), server_(server) {}
+    ssl_ctx_st* ctx_;
+    bool server_;
+};
+
+// One TLS session over memory buffers: ciphertext in and out as bytes, so the session does not
+// belong to a socket or a thread and moves with its connection. The client checks the server's
+// certificate against its context's trust and `host` (a name or an IP address).
+class TlsEngine {
+  public:
+    TlsEngine(const TlsContext& context, const std::string& host = {});
+    ~TlsEngine();
+    TlsEngine(const TlsEngine&) = delete;
+    TlsEngine& operator=(const TlsEngine&) = delete;
+
+    // Steps the handshake with what has arrived (the client's first call makes its hello);
+    // false once it has failed.
+    bool Handshake();
+    bool established() const { return established_; }
+    // Ciphertext from the peer; the plaintext it carries is appended to `plain`. False when the
+    // session failed or the peer closed it.
+    bool Feed(std::span<const std::uint8_t> cipher, Bytes& plain);
+    // Plaintext to send, once established; its records go to the output.
+    bool Encrypt(std::span<const std::uint8_t> plain);
+    // The ciphertext to send now, in order (handshake messages, records, alerts).
+    bool HasOutput() const;
+    Bytes TakeOutput();
+
+    // Why it failed; verifyFailed() when it was the peer's certificate.
+    const std::string& error() const { return error_; }
+    bool verifyFailed() const { return verifyFailed_; }
+
+  private:
+    bool Fail(int result);
+
+    ssl_st* ssl_ = nullptr;
+    bio_st* in_ = nullptr;   // from the peer, owned by ssl_
+    bio_st* out_ = nullptr;  // to the peer, owned by ssl_
+    bool established_ = false;
+    bool failed_ = false;
+    bool verifyFailed_ = false;
+    std::string error_;
+};
+
+// How this process's clients (the room client and the backend client) reach a server: over TLS
+// when it is not on loopback, and always with `always` (the game's --tls). The server's
+// certificate is checked against `caFile`, or the system's trust store when it is empty.
+struct TlsClientPolicy {
+    bool always = false;
+    std::string caFile;
+};
+// Set once at start, before any link opens.
+void SetTlsClientPolicy(TlsClientPolicy policy);
+TlsClientPolicy GetTlsClientPolicy();
+// Whether a link to `address` ("host:port") is made over TLS under the policy.
+bool UsesTls(const std::string& address);
+// The client context of the policy, made once; throws std::runtime_error when its CA cannot be read.
+std::shared_ptr<const TlsContext> PolicyClientContext();
+
+}  // namespace platform::rooms
