@@ -91,7 +91,10 @@ bool BackendServer::Open(std::string* error) {
         *error = "cannot prepare the data folder " + settings_.dataDir.string() + ": " + ec.message();
         return false;
     }
-    database_ = std::make_unique<DatabaseCore>(settings_.dataDir / "database.sqlite", true);
+    database_ = std::make_unique<DatabaseCore>(settings_.recordStore.empty()
+                                                   ? StoreLocation(settings_.dataDir / "database.sqlite")
+                                                   : StoreLocation::Postgres(settings_.recordStore),
+                                               true);
     database_->SetPlayerLeafQuota(settings_.maxPlayerLeaves);
     database_->SetMaxReadBytes(settings_.maxReadBytes);
     database_->SetCommitDelay(settings_.commitDelay);
@@ -103,7 +106,7 @@ bool BackendServer::Open(std::string* error) {
     });
     if (!database_->Open(error)) return false;
     if (settings_.readerThreads > 0)
-        readers_ = std::make_unique<StoreReaders>(database_->file(), settings_.readerThreads);
+        readers_ = std::make_unique<StoreReaders>(database_->location(), settings_.readerThreads);
     AuthCoreOptions options;
     options.accountsFile = settings_.dataDir / "accounts.sqlite";
     options.outboxDir = settings_.dataDir / "outbox";

@@ -41,8 +41,8 @@ struct DatabaseCore::Listener {
     Json children = Json::object();  // and their last values
 };
 
-DatabaseCore::DatabaseCore(std::filesystem::path file, bool durable)
-    : file_(std::move(file)), durable_(durable) {}
+DatabaseCore::DatabaseCore(StoreLocation location, bool durable)
+    : location_(std::move(location)), durable_(durable) {}
 
 DatabaseCore::~DatabaseCore() {
     for (auto& [id, l] : listeners_) l->removed = true;
@@ -59,8 +59,8 @@ void DatabaseCore::SetCommitDelay(std::chrono::microseconds delay) {
 bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
     if (!store_) {
         try {
-            engine::Paths::EnsureDirectory(file_.parent_path());
-            auto store = std::make_unique<JsonStore>(file_, durable_);
+            if (!location_.postgres()) engine::Paths::EnsureDirectory(location_.file.parent_path());
+            auto store = OpenJsonStore(location_, durable_);
             if (auditClock_) store->EnableAudit();
             store->SetCommitDelay(commitDelay_);
             store_ = std::move(store);

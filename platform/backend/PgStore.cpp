@@ -1,0 +1,377 @@
+#include "platform/backend/PgStore.h"
+
+#include <pqxx/pqxx>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "platform/backend/StoreFile.h"
+#include "platform/backend/StoreRows.h"
+#include "platform/engine/Log.h"
+
+namespace platform::backend {
+namespace {
+
+using store_rows::RangeHigh;
+using store_rows::RangeLow;
+
+// Taken by every process that creates the tables, so that two starting at once do not race.
+constexpr std::int64_t kSchemaLock = 0x7472'7563'6f00'0001;
+constexpr int kAttempts = 5;
+
+// A lock's key for a path: the same in every process (FNV-1a), so that two processes lock alike.
+// Two paths sharing a key only wait for each other.
+std::int64_t LockKey(const std::string& path) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : path) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::int64_t>(h);
+}
+
+std::string IntArray(const std::vector<std::int64_t>& values) {
+    std::string text = "{";
+    for (size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    return text + "}";
+}
+
+bool Retryable(const std::exception& e) {
+    return dynamic_cast<const pqxx::transaction_rollback*>(&e) != nullptr ||
+           dynamic_cast<const pqxx::broken_connection*>(&e) != nullptr;
+}
+
+}  // namespace
+
+// The transaction in progress and, inside a group, the savepoint of the update in progress.
+struct PgStore::Open {
+    explicit Open(pqxx::connection& c) : work(c) {}
+    pqxx::work work;
+};
+
+PgStore::PgStore(std::string url, bool durable, bool reader)
+    : url_(std::move(url)), durable_(durable), reader_(reader) {
+    try {
+        Connect();
+        if (!reader_) {
+            pqxx::work w(*conn_);
+            w.exec_params("SELECT pg_advisory_xact_lock($1)", kSchemaLock);
+            w.exec(
+                "CREATE TABLE IF NOT EXISTS node (path text COLLATE \"C\" PRIMARY KEY, value text NOT NULL)");
+            w.exec("CREATE TABLE IF NOT EXISTS applied (writer text PRIMARY KEY, seq bigint NOT NULL)");
+            w.commit();
+        }
+    } catch (const std::exception& e) {
+        throw StoreOpenError(StoreFault::Unavailable,
+                             Masked(StoreLocation::Postgres(url_).Describe() + ": " + e.what()));
+    }
+}
+
+PgStore::~PgStore() {
+    // An open group is dropped: nothing of it was acknowledged.
+    Drop();
+}
+
+std::string PgStore::Masked(const std::string& text) const {
+    // libpq may quote the connection string back in its errors.
+    std::string masked = MaskStorePassword(url_);
+    std::string out = text;
+    if (masked != url_)
+        for (size_t at = out.find(url_); at != std::string::npos; at = out.find(url_, at + masked.size()))
+            out.replace(at, url_.size(), masked);
+    return out;
+}
+
+void PgStore::Connect() {
+    conn_ = std::make_unique<pqxx::connection>(url_);
+    pqxx::nontransaction n(*conn_);
+    // Acknowledged writes must survive a crash of the database server; others need only be atomic.
+    n.exec(durable_ ? "SET synchronous_commit TO on" : "SET synchronous_commit TO off");
+    n.commit();
+    conn_->prepare("read_all", "SELECT path, value FROM node ORDER BY path");
+    conn_->prepare(
+        "read_node",
+        "SELECT path, value FROM node WHERE path = $1 OR (path >= $2 AND path < $3) ORDER BY path");
+    conn_->prepare("delete_node", "DELETE FROM node WHERE path = $1 OR (path >= $2 AND path < $3)");
+    conn_->prepare("delete_leaf", "DELETE FROM node WHERE path = $1");
+    conn_->prepare("insert_leaves",
+                   "INSERT INTO node (path, value) SELECT key, value::text FROM json_each($1::json) "
+                   "ON CONFLICT (path) DO UPDATE SET value = excluded.value");
+    conn_->prepare("lock", "SELECT pg_advisory_xact_lock($1)");
+    conn_->prepare("lock_shared", "SELECT pg_advisory_xact_lock_shared($1)");
+    conn_->prepare("try_locks",
+                   "SELECT coalesce(bool_and(CASE WHEN x THEN pg_try_advisory_xact_lock(k) ELSE "
+                   "pg_try_advisory_xact_lock_shared(k) END), true) FROM unnest($1::bigint[], $2::boolean[]) "
+                   "AS t(k, x)");
+    conn_->prepare("mark",
+                   "INSERT INTO applied (writer, seq) VALUES ($1, $2) ON CONFLICT (writer) DO UPDATE SET "
+                   "seq = GREATEST(applied.seq, excluded.seq)");
+    conn_->prepare("applied", "SELECT seq FROM applied WHERE writer = $1");
+}
+
+void PgStore::Drop() {
+    current_ = nullptr;
+    held_.clear();
+    try {
+        open_.reset();  // aborts what was not committed
+    } catch (const std::exception& e) {
+        engine::Log::Error("backend store: rollback failed: {}", e.what());
+    }
+    if (conn_ && !conn_->is_open()) conn_.reset();
+}
+
+pqxx::transaction_base& PgStore::Tx() {
+    if (!conn_ || !conn_->is_open()) Connect();
+    if (!open_) Begin();
+    return open_->work;
+}
+
+void PgStore::Begin() {
+    if (!conn_ || !conn_->is_open()) Connect();
+    open_ = std::make_unique<Open>(*conn_);
+    held_.clear();
+}
+
+void PgStore::CommitOpen() {
+    if (!open_) return;
+    if (commitDelay_.count() > 0) std::this_thread::sleep_for(commitDelay_);
+    auto open = std::move(open_);
+    held_.clear();
+    open->work.commit();
+    ++commits_;
+}
+
+Json PgStore::Read(const DbPath& path, std::size_t maxBytes) {
+    if (open_) return ReadIn(open_->work, path, maxBytes);
+    if (!conn_ || !conn_->is_open()) Connect();
+    // One statement: the node as one commit left it.
+    try {
+        pqxx::nontransaction n(*conn_);
+        return ReadIn(n, path, maxBytes);
+    } catch (const pqxx::broken_connection&) {
+        conn_.reset();
+        throw;
+    }
+}
+
+Json PgStore::ReadIn(pqxx::transaction_base& tx, const DbPath& path, std::size_t maxBytes) {
+    std::string p = path.ToString();
+    pqxx::result rows = path.IsRoot() ? tx.exec_prepared("read_all")
+                                      : tx.exec_prepared("read_node", p, RangeLow(p), RangeHigh(p));
+    Json tree;
+    std::size_t bytes = 0;
+    const size_t skip = path.IsRoot() ? 0 : p.size() + 1;
+    for (const auto& row : rows) {
+        std::string full = row[0].as<std::string>();
+        std::string text = row[1].as<std::string>();
+        if (!path.IsRoot() && full == p) {
+            if (maxBytes > 0 && text.size() > maxBytes)
+                throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
+            auto leaf = store_rows::ParseLeaf(p, text);
+            return leaf ? *leaf : Json();
+        }
+        bytes += full.size() - std::min(full.size(), skip) + text.size();
+        if (maxBytes > 0 && bytes > maxBytes)
+            throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
+        if (auto leaf = store_rows::ParseLeaf(full, text))
+            store_rows::Place(tree, std::string_view(full).substr(skip), std::move(*leaf));
+    }
+    return tree;
+}
+
+std::map<std::int64_t, bool> PgStore::LocksOf(const std::vector<DbWrite>& writes,
+                                              const std::vector<DbPath>& guarded) {
+    std::map<std::int64_t, bool> locks;
+    auto add = [&](const DbPath& path) {
+        locks[LockKey(path.ToString())] = true;
+        for (DbPath a = path; !a.IsRoot();) {
+            a = a.Parent();
+            locks.emplace(LockKey(a.ToString()), false);
+        }
+    };
+    for (auto& w : writes) add(w.path);
+    for (auto& g : guarded) add(g);
+    return locks;
+}
+
+void PgStore::LockWaiting(const std::map<std::int64_t, bool>& locks) {
+    // In key order, in a transaction holding no other lock: two waiters never wait for each other.
+    for (auto& [key, exclusive] : locks) {
+        open_->work.exec_prepared(exclusive ? "lock" : "lock_shared", key);
+        held_[key] = exclusive;
+    }
+}
+
+bool PgStore::LockAtOnce(const std::map<std::int64_t, bool>& locks) {
+    std::vector<std::int64_t> keys;
+    std::string modes = "{";
+    for (auto& [key, exclusive] : locks) {
+        auto held = held_.find(key);
+        if (held != held_.end() && (held->second || !exclusive)) continue;
+        modes += std::string(keys.empty() ? "" : ",") + (exclusive ? "t" : "f");
+        keys.push_back(key);
+    }
+    if (keys.empty()) return true;
+    bool all = open_->work.exec_prepared("try_locks", IntArray(keys), modes + "}")[0][0].as<bool>();
+    if (!all) return false;
+    for (auto& [key, exclusive] : locks) held_[key] = held_[key] || exclusive;
+    return true;
+}
+
+std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
+                                          const std::vector<DbPath>& guarded, const Check& check,
+                                          const SequenceMark* mark) {
+    if (reader_) return std::string("database write failed: a reader's connection");
+    auto locks = LocksOf(writes, guarded);
+    if (!grouping_) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                Begin();
+                LockWaiting(locks);
+                current_ = &open_->work;
+                auto failure = ApplyWrites(open_->work, writes, guarded, check, mark);
+                current_ = nullptr;
+                if (failure) {
+                    Drop();
+                    return failure;
+                }
+                CommitOpen();
+                return std::nullopt;
+            } catch (const std::exception& e) {
+                Drop();
+                // Nothing of this update was committed (a commit in doubt is not retried): it runs again.
+                if (attempt < kAttempts && Retryable(e) && !dynamic_cast<const pqxx::in_doubt_error*>(&e)) {
+                    engine::Log::Warning("backend store: an update runs again: {}", Masked(e.what()));
+                    continue;
+                }
+                throw;
+            }
+        }
+    }
+    if (groupBroken_) return std::string("database write failed: the transaction of its group was lost");
+    try {
+        if (!open_) {
+            Begin();
+            LockWaiting(locks);
+        } else if (!LockAtOnce(locks)) {
+            // Waiting while holding the group's locks could deadlock with another process: what the
+            // group holds so far is committed (not yet acknowledged), and this update waits alone.
+            CommitOpen();
+            Begin();
+            LockWaiting(locks);
+        }
+        // Its own savepoint, so that a refused update is undone alone. (Issued here: libpqxx's
+        // subtransaction would open it only at a statement that is not prepared.)
+        auto& work = open_->work;
+        work.exec("SAVEPOINT one_update");
+        current_ = &work;
+        auto failure = ApplyWrites(work, writes, guarded, check, mark);
+        current_ = nullptr;
+        work.exec(failure ? "ROLLBACK TO SAVEPOINT one_update" : "RELEASE SAVEPOINT one_update");
+        return failure;
+    } catch (const std::exception& e) {
+        groupBroken_ = true;
+        Drop();
+        throw;
+    }
+}
+
+std::optional<std::string> PgStore::ApplyWrites(pqxx::transaction_base& tx,
+                                                const std::vector<DbWrite>& writes,
+                                                const std::vector<DbPath>& guarded, const Check& check,
+                                                const SequenceMark* mark) {
+    std::vector<Json> before;
+    before.reserve(guarded.size());
+    for (auto& g : guarded) before.push_back(ReadIn(tx, g, 0));
+
+    std::set<std::string> clearedAncestors;
+    for (auto& w : writes) {
+        if (w.path.IsRoot() && !w.value.is_null() && !w.value.is_object())
+            return "the root holds only children";
+        std::string p = w.path.ToString();
+        if (w.path.IsRoot())
+            tx.exec("DELETE FROM node");
+        else
+            tx.exec_prepared("delete_node", p, RangeLow(p), RangeHigh(p));
+        if (w.value.is_null()) continue;
+        // A leaf above the new value turns into the object that holds it.
+        DbPath ancestor = w.path.Parent();
+        while (!ancestor.IsRoot()) {
+            std::string a = ancestor.ToString();
+            if (!clearedAncestors.insert(a).second) break;
+            tx.exec_prepared("delete_leaf", a);
+            ancestor = ancestor.Parent();
+        }
+        // Every leaf in one statement, as a JSON object of path -> value that the server takes apart.
+        Json leaves = Json::object();
+        store_rows::ForEachLeaf(p, w.value,
+                                [&](const std::string& path, const Json& leaf) { leaves[path] = leaf; });
+        if (!leaves.empty()) tx.exec_prepared("insert_leaves", leaves.dump());
+    }
+    if (check) {
+        for (size_t i = 0; i < guarded.size(); ++i)
+            if (auto error = check(guarded[i], before[i], ReadIn(tx, guarded[i], 0))) return error;
+    }
+    if (mark) tx.exec_prepared("mark", mark->writer, mark->seq);
+    return std::nullopt;
+}
+
+void PgStore::BeginGroup() {
+    if (grouping_) return;
+    grouping_ = true;
+    groupBroken_ = false;
+}
+
+std::optional<std::string> PgStore::CommitGroup() {
+    if (!grouping_) return std::nullopt;
+    grouping_ = false;
+    bool broken = std::exchange(groupBroken_, false);
+    if (broken) {
+        Drop();
+        return std::string("database write failed: the transaction of its group was lost");
+    }
+    try {
+        CommitOpen();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        Drop();
+        return std::string("database write failed: ") + Masked(e.what());
+    }
+}
+
+std::int64_t PgStore::AppliedSequence(const std::string& writer) {
+    pqxx::result r;
+    if (open_) {
+        r = open_->work.exec_prepared("applied", writer);
+    } else {
+        if (!conn_ || !conn_->is_open()) Connect();
+        pqxx::nontransaction n(*conn_);
+        r = n.exec_prepared("applied", writer);
+    }
+    return r.empty() ? 0 : r[0][0].as<std::int64_t>();
+}
+
+void PgStore::EnableAudit() {
+    if (audit_ || reader_) return;
+    if (!conn_ || !conn_->is_open()) Connect();
+    pqxx::work w(*conn_);
+    w.exec_params("SELECT pg_advisory_xact_lock($1)", kSchemaLock);
+    w.exec(
+        "CREATE TABLE IF NOT EXISTS audit (id bigserial PRIMARY KEY, account text NOT NULL, leaf text NOT "
+        "NULL, "
+        "old text NOT NULL, new text NOT NULL, at bigint NOT NULL)");
+    w.commit();
+    audit_ = true;
+}
+
+void PgStore::AppendAudit(const std::string& account, const DbPath& leaf, const Json& before,
+                          const Json& after, std::int64_t at) {
+    // Called from an update's check: in that update's transaction.
+    pqxx::transaction_base& tx = current_ ? *current_ : Tx();
+    tx.exec_params("INSERT INTO audit (account, leaf, old, new, at) VALUES ($1, $2, $3, $4, $5)", account,
+                   leaf.ToString(), before.dump(), after.dump(), at);
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,54 @@
+#pragma once
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace platform::backend::testing {
+
+// A PostgreSQL server of a test's own: initdb in a fresh temporary folder, the server listening on a
+// unix socket in it only, under a free port number; run as the user running the tests or, when that
+// is root (whom the server refuses), as the postgres user, the folder owned by it. Stopped and its
+// folder removed by the destructor; should the test program die first, the server gets a signal to
+// quit (so start it from the main thread).
+class PgServer {
+  public:
+    PgServer();
+    ~PgServer();
+    PgServer(const PgServer&) = delete;
+    PgServer& operator=(const PgServer&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    // Why it does not run; binariesMissing() when PostgreSQL is not installed here.
+    const std::string& error() const { return error_; }
+    bool binariesMissing() const { return missing_; }
+
+    // A fresh, empty database on the server, as a connection string.
+    std::string NewDatabase();
+    // The connection string of database `name`.
+    std::string Url(const std::string& name) const;
+
+    // One server for the whole test program, started at its first use, stopped at exit.
+    static PgServer& Shared();
+
+  private:
+    bool Start();
+    void Stop();
+
+    std::filesystem::path dir_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+    bool missing_ = false;
+    std::string error_;
+    int databases_ = 0;
+};
+
+}  // namespace platform::backend::testing
+
+// Skips the test when PostgreSQL is not installed, fails it when it is but does not start; else
+// `url` holds a fresh database of the shared server.
+#define TRUCO_PG_DATABASE(url)                                                                           \
+    auto& truco_pg_server_ = ::platform::backend::testing::PgServer::Shared();                           \
+    if (truco_pg_server_.binariesMissing()) GTEST_SKIP() << truco_pg_server_.error();                    \
+    ASSERT_TRUE(truco_pg_server_.running()) << "PostgreSQL did not start: " << truco_pg_server_.error(); \
+    url = truco_pg_server_.NewDatabase()
