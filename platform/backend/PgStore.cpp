@@ -38,6 +38,12 @@ std::string IntArray(const std::vector<std::int64_t>& values) {
     return text + "}";
 }
 
+// A server that does not answer is an error within seconds, not at the system's TCP timeout.
+std::string WithConnectTimeout(const std::string& url) {
+    if (!IsPostgresUrl(url) || url.find("connect_timeout=") != std::string::npos) return url;
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "connect_timeout=10";
+}
+
 bool Retryable(const std::exception& e) {
     return dynamic_cast<const pqxx::transaction_rollback*>(&e) != nullptr ||
            dynamic_cast<const pqxx::broken_connection*>(&e) != nullptr;
@@ -85,7 +91,7 @@ std::string PgStore::Masked(const std::string& text) const {
 }
 
 void PgStore::Connect() {
-    conn_ = std::make_unique<pqxx::connection>(url_);
+    conn_ = std::make_unique<pqxx::connection>(WithConnectTimeout(url_));
     pqxx::nontransaction n(*conn_);
     // Acknowledged writes must survive a crash of the database server; others need only be atomic.
     n.exec(durable_ ? "SET synchronous_commit TO on" : "SET synchronous_commit TO off");

@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -53,10 +56,11 @@ int FreePort() {
     return port;
 }
 
-// Runs `argv` as `user` (when running as root) with its output to `log`; its exit status, or -1.
-// With `keep`, returns at once the child's id in `*child` instead of waiting.
-int Run(const std::vector<std::string>& args, const passwd* user, const fs::path& log,
-        pid_t* child = nullptr) {
+// Runs `args` as `user` (when running as root) with its output to `log`; its exit status, or -1.
+// With `child`, returns at once with the child's id there instead of waiting: the child quits with
+// this process, or, `detached`, lives on in a session of its own.
+int Run(const std::vector<std::string>& args, const passwd* user, const fs::path& log, pid_t* child = nullptr,
+        bool detached = false) {
     pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) return -1;
@@ -71,7 +75,9 @@ int Run(const std::vector<std::string>& args, const passwd* user, const fs::path
                 ::_exit(126);
         }
         // Set after the change of user, which clears it: the server quits with the test program.
-        if (child) {
+        if (child && detached) {
+            ::setsid();
+        } else if (child) {
             ::prctl(PR_SET_PDEATHSIG, SIGQUIT);
             if (::getppid() != parent) ::_exit(1);
         }
@@ -93,17 +99,58 @@ int Run(const std::vector<std::string>& args, const passwd* user, const fs::path
 
 }  // namespace
 
-PgServer::PgServer() {
+PgServer::PgServer(Mode mode, std::filesystem::path dir) : mode_(mode), dir_(std::move(dir)) {
+    if (mode_ == Mode::Attached) {
+        std::ifstream in(dir_ / "port");
+        if (!(in >> port_) || !(in >> pid_)) {
+            error_ = "no test server runs in " + dir_.string() + " (its setup did not run)";
+            pid_ = -1;
+        }
+        return;
+    }
     if (!Start()) Stop();
 }
 
 PgServer::~PgServer() {
-    Stop();
+    if (mode_ == Mode::Own) Stop();
 }
 
 PgServer& PgServer::Shared() {
-    static auto server = std::make_unique<PgServer>();
+    static auto server = [] {
+        const char* shared = std::getenv(kSharedDirEnv);
+        return shared && *shared ? std::unique_ptr<PgServer>(new PgServer(Mode::Attached, shared))
+                                 : std::make_unique<PgServer>();
+    }();
     return *server;
+}
+
+bool PgServer::StartDetached(const std::filesystem::path& dir, std::string* error) {
+    Halt(dir);
+    PgServer server(Mode::Detached, dir);
+    if (!server.running()) {
+        *error = server.error();
+        return false;
+    }
+    std::ofstream out(dir / "port");
+    out << server.port_ << " " << server.pid_ << "\n";
+    return static_cast<bool>(out);
+}
+
+void PgServer::Halt(const std::filesystem::path& dir) {
+    std::ifstream in(dir / "port");
+    int port = 0;
+    pid_t pid = -1;
+    if (in >> port >> pid && pid > 0) {
+        // Not a child of this process: waited for by its postmaster.pid going away.
+        if (::kill(pid, SIGINT) == 0) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (fs::exists(dir / "data" / "postmaster.pid") && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (fs::exists(dir / "data" / "postmaster.pid")) ::kill(pid, SIGKILL);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 std::string PgServer::Url(const std::string& name) const {
@@ -126,12 +173,14 @@ bool PgServer::Start() {
             return false;
         }
     }
-    std::string pattern = (fs::temp_directory_path() / "truco-pg-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        error_ = "no temporary folder";
-        return false;
+    if (dir_.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "truco-pg-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error_ = "no temporary folder";
+            return false;
+        }
+        dir_ = pattern;
     }
-    dir_ = pattern;
     fs::create_directories(dir_ / "sock");
     if (user) {
         for (const fs::path& p : {dir_, dir_ / "sock"})
@@ -155,7 +204,7 @@ bool PgServer::Start() {
     Run({(bin / "postgres").string(), "-D", (dir_ / "data").string(), "-p", std::to_string(port_), "-k",
          (dir_ / "sock").string(), "-c", "listen_addresses=", "-c", "fsync=off", "-c", "full_page_writes=off",
          "-c", "max_connections=200"},
-        user, log, &pid);
+        user, log, &pid, mode_ == Mode::Detached);
     if (pid <= 0) {
         error_ = "the server could not be started";
         return false;
@@ -207,11 +256,37 @@ void PgServer::Stop() {
 }
 
 std::string PgServer::NewDatabase() {
-    std::string name = "records" + std::to_string(++databases_);
+    // Unique on a server that the test programs of a whole run share.
+    return Database("records_" + std::to_string(::getpid()) + "_" + std::to_string(++databases_));
+}
+
+std::string PgServer::Database(const std::string& name) {
     pqxx::connection c(Url("postgres"));
     pqxx::nontransaction n(c);
-    n.exec("CREATE DATABASE " + name);  // a name of our own making
+    if (n.exec_params("SELECT 1 FROM pg_database WHERE datname = $1", name).empty()) {
+        try {
+            n.exec("CREATE DATABASE " + n.quote_name(name));
+        } catch (const pqxx::sql_error& e) {
+            // Another process made it meanwhile.
+            if (e.sqlstate() != "42P04") throw;
+        }
+    }
     return Url(name);
+}
+
+std::string TestRecordStore(const std::filesystem::path& dataDir) {
+    const char* shared = std::getenv(PgServer::kSharedDirEnv);
+    if (!shared || !*shared) return {};
+    auto& server = PgServer::Shared();
+    if (!server.running()) throw std::runtime_error("the tests' PostgreSQL server: " + server.error());
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : fs::absolute(dataDir).lexically_normal().string()) {
+        h ^= ch;
+        h *= 1099511628211ull;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "records_%016llx", static_cast<unsigned long long>(h));
+    return server.Database(name);
 }
 
 }  // namespace platform::backend::testing

@@ -13,7 +13,7 @@ namespace platform::backend::testing {
 // quit (so start it from the main thread).
 class PgServer {
   public:
-    PgServer();
+    PgServer() : PgServer(Mode::Own) {}
     ~PgServer();
     PgServer(const PgServer&) = delete;
     PgServer& operator=(const PgServer&) = delete;
@@ -25,16 +25,28 @@ class PgServer {
 
     // A fresh, empty database on the server, as a connection string.
     std::string NewDatabase();
+    // Database `name` ([a-z0-9_]), created unless it exists.
+    std::string Database(const std::string& name);
     // The connection string of database `name`.
     std::string Url(const std::string& name) const;
 
-    // One server for the whole test program, started at its first use, stopped at exit.
+    // One server for the whole test program, started at its first use, stopped at exit; or, when
+    // kSharedDirEnv names the folder of a server started for the whole test run, that one.
     static PgServer& Shared();
+    static constexpr const char* kSharedDirEnv = "TRUCO_TEST_PG_DIR";
+
+    // For the test run's server (the tool pg-test-server): started in `dir`, left running when
+    // this ends; Halt stops the one running there.
+    static bool StartDetached(const std::filesystem::path& dir, std::string* error);
+    static void Halt(const std::filesystem::path& dir);
 
   private:
+    enum class Mode { Own, Detached, Attached };
+    explicit PgServer(Mode mode, std::filesystem::path dir = {});
     bool Start();
     void Stop();
 
+    Mode mode_;
     std::filesystem::path dir_;
     int port_ = 0;
     pid_t pid_ = -1;
@@ -42,6 +54,12 @@ class PgServer {
     std::string error_;
     int databases_ = 0;
 };
+
+// The record store of a test's backend server on `dataDir`: empty (the SQLite file in that folder),
+// or, in the test run's PostgreSQL variants (PgServer::kSharedDirEnv set), the database of the run's
+// server that belongs to that folder, created at first use, so that a server started again on the
+// folder (in another process too) finds its records. Throws when that server does not run.
+std::string TestRecordStore(const std::filesystem::path& dataDir);
 
 }  // namespace platform::backend::testing
 
