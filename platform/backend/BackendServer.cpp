@@ -78,6 +78,7 @@ BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
 }
 
 BackendServer::~BackendServer() {
+    changes_.reset();
     readers_.reset();
     worker_.reset();
     CommitWaiting();
@@ -107,6 +108,17 @@ bool BackendServer::Open(std::string* error) {
     if (!database_->Open(error)) return false;
     if (settings_.readerThreads > 0)
         readers_ = std::make_unique<StoreReaders>(database_->location(), settings_.readerThreads);
+    if (!settings_.recordStore.empty()) {
+        std::weak_ptr<int> alive = alive_;
+        auto post = outlet_.post;
+        changes_ = std::make_unique<PgChangeFeed>(settings_.recordStore,
+                                                  [this, alive, post](std::vector<DbPath> paths) {
+                                                      post([this, alive, paths = std::move(paths)] {
+                                                          if (!alive.expired())
+                                                              database_->ChangedElsewhere(paths);
+                                                      });
+                                                  });
+    }
     AuthCoreOptions options;
     options.accountsFile = settings_.dataDir / "accounts.sqlite";
     options.outboxDir = settings_.dataDir / "outbox";

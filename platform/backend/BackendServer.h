@@ -16,6 +16,7 @@
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/DatabaseCore.h"
+#include "platform/backend/PgStore.h"
 #include "platform/backend/StoreReaders.h"
 #include "platform/rooms/AddressLimits.h"
 
@@ -138,6 +139,7 @@ class BackendServer {
     std::map<std::string, int> checksInFlight_;  // by client address
     std::optional<double> groupSince_;           // when the open group took its first update
     std::unique_ptr<StoreReaders> readers_;
+    std::unique_ptr<PgChangeFeed> changes_;  // other backends' writes, on a shared PostgreSQL store
     std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
 };
 

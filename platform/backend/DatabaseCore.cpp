@@ -353,6 +353,15 @@ size_t DatabaseCore::ListenerCount(std::uint64_t owner) const {
                                              [owner](auto& e) { return e.second->owner == owner; }));
 }
 
+void DatabaseCore::ChangedElsewhere(const std::vector<DbPath>& paths) {
+    // Reports follow what this process holds too: a group waiting for its commit goes first.
+    CommitGroup();
+    std::vector<DbWrite> writes;
+    for (auto& p : paths) writes.push_back({p, Json()});
+    if (paths.empty()) writes.push_back({DbPath(), Json()});
+    Notify(writes);
+}
+
 void DatabaseCore::Notify(const std::vector<DbWrite>& writes) {
     std::vector<std::shared_ptr<Listener>> touched;
     for (auto& [id, l] : listeners_)

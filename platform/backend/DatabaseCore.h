@@ -112,6 +112,10 @@ class DatabaseCore {
 
     JsonStore* store() { return store_.get(); }
 
+    // Another process sharing the store wrote at `paths` (empty: anywhere): the listeners they touch
+    // read again and report what changed.
+    void ChangedElsewhere(const std::vector<DbPath>& paths);
+
   private:
     struct Listener;
     void Notify(const std::vector<DbWrite>& writes);

@@ -2,7 +2,10 @@
 
 #include <pqxx/pqxx>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <random>
 #include <set>
 #include <thread>
 #include <utility>
@@ -115,6 +118,7 @@ void PgStore::Connect() {
                    "INSERT INTO applied (writer, seq) VALUES ($1, $2) ON CONFLICT (writer) DO UPDATE SET "
                    "seq = GREATEST(applied.seq, excluded.seq)");
     conn_->prepare("applied", "SELECT seq FROM applied WHERE writer = $1");
+    conn_->prepare("notify", std::string("SELECT pg_notify('") + PgChangeFeed::kChannel + "', $1)");
 }
 
 void PgStore::Drop() {
@@ -321,6 +325,12 @@ std::optional<std::string> PgStore::ApplyWrites(pqxx::transaction_base& tx,
             if (auto error = check(guarded[i], before[i], ReadIn(tx, guarded[i], 0))) return error;
     }
     if (mark) tx.exec_prepared("mark", mark->writer, mark->seq);
+    // The other processes' listeners learn of it at commit: origin, then one path a line; past the
+    // size a notification may have, no paths (anything may have changed).
+    std::string payload = PgChangeFeed::Origin();
+    for (auto& w : writes) payload += "\n" + w.path.ToString();
+    if (payload.size() > 7000) payload = PgChangeFeed::Origin() + "\n*";
+    tx.exec_prepared("notify", payload);
     return std::nullopt;
 }
 
@@ -378,6 +388,76 @@ void PgStore::AppendAudit(const std::string& account, const DbPath& leaf, const 
     pqxx::transaction_base& tx = current_ ? *current_ : Tx();
     tx.exec_params("INSERT INTO audit (account, leaf, old, new, at) VALUES ($1, $2, $3, $4, $5)", account,
                    leaf.ToString(), before.dump(), after.dump(), at);
+}
+
+const std::string& PgChangeFeed::Origin() {
+    static const std::string origin = [] {
+        std::random_device random;
+        return std::to_string(::getpid()) + "-" + std::to_string(random()) + std::to_string(random());
+    }();
+    return origin;
+}
+
+PgChangeFeed::PgChangeFeed(std::string url, Changed changed)
+    : url_(std::move(url)), changed_(std::move(changed)), thread_([this] { Loop(); }) {}
+
+PgChangeFeed::~PgChangeFeed() {
+    stop_ = true;
+    thread_.join();
+}
+
+namespace {
+class ChangeReceiver final : public pqxx::notification_receiver {
+  public:
+    ChangeReceiver(pqxx::connection& c, PgChangeFeed::Changed& changed)
+        : pqxx::notification_receiver(c, PgChangeFeed::kChannel), changed_(changed) {}
+    void operator()(const std::string& payload, int) override {
+        size_t line = payload.find('\n');
+        if (payload.compare(0, line, PgChangeFeed::Origin()) == 0) return;
+        std::vector<DbPath> paths;
+        bool all = line == std::string::npos;
+        for (size_t at = line; !all && at != std::string::npos;) {
+            size_t next = payload.find('\n', at + 1);
+            std::string text =
+                payload.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+            auto path = DbPath::Parse(text);
+            if (text == "*" || !path || path->IsRoot())
+                all = true;
+            else
+                paths.push_back(*path);
+            at = next;
+        }
+        if (all) paths.clear();
+        changed_(std::move(paths));
+    }
+
+  private:
+    PgChangeFeed::Changed& changed_;
+};
+}  // namespace
+
+void PgChangeFeed::Loop() {
+    bool lost = false;
+    while (!stop_) {
+        try {
+            pqxx::connection c(WithConnectTimeout(url_));
+            ChangeReceiver receiver(c, changed_);
+            if (lost) {
+                engine::Log::Info("backend store: the change feed is back");
+                changed_({});
+            }
+            lost = false;
+            // Woken by a notification, else every fifth of a second to see whether to stop.
+            while (!stop_) c.await_notification(0, 200000);
+        } catch (const std::exception& e) {
+            if (!lost)
+                engine::Log::Warning("backend store: the change feed was lost, reconnecting: {}",
+                                     MaskStorePassword(e.what()));
+            lost = true;
+            for (int i = 0; i < 10 && !stop_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
 }
 
 }  // namespace platform::backend
