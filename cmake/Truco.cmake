@@ -142,3 +142,21 @@ function(truco_tests_on_postgresql name)
     "if(${name}_${ARG_PREFIX}_TESTS)\n  set_tests_properties(\${${name}_${ARG_PREFIX}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${environment}\" FIXTURES_REQUIRED pg_server)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
+
+# truco_tests_use_pg_server(NAME REGEX regex)
+# The tests of NAME whose names match take their PostgreSQL databases from the run's server instead
+# of each starting one (a ctest test is a process of its own).
+function(truco_tests_use_pg_server name)
+  if(NOT TARGET ${name} OR NOT TRUCO_PG_INITDB)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "REGEX" "" ${ARGN})
+  set(pg_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_pg_server.cmake)
+  file(WRITE ${pg_file}
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  if(t MATCHES \"${ARG_REGEX}\")\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"TRUCO_TEST_PG_DIR=${TRUCO_PG_TEST_DIR}\" FIXTURES_REQUIRED pg_server)\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${pg_file})
+endfunction()

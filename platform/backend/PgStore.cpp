@@ -23,6 +23,9 @@ using store_rows::RangeLow;
 // Taken by every process that creates the tables, so that two starting at once do not race.
 constexpr std::int64_t kSchemaLock = 0x7472'7563'6f00'0001;
 constexpr int kAttempts = 5;
+constexpr std::size_t kLockDepth = 2;  // "Players/UID"
+constexpr std::size_t kMaxLocks = 32;  // of one update
+constexpr std::size_t kMaxHeld = 256;  // of a group's transaction, before it commits early
 
 // A lock's key for a path: the same in every process (FNV-1a), so that two processes lock alike.
 // Two paths sharing a key only wait for each other.
@@ -193,8 +196,11 @@ Json PgStore::ReadIn(pqxx::transaction_base& tx, const DbPath& path, std::size_t
 
 std::map<std::int64_t, bool> PgStore::LocksOf(const std::vector<DbWrite>& writes,
                                               const std::vector<DbPath>& guarded) {
+    // Locked no deeper than an account's node: two paths that overlap still meet at one key (the
+    // same node, or one above the other), and an update of many leaves takes a few locks only.
     std::map<std::int64_t, bool> locks;
-    auto add = [&](const DbPath& path) {
+    auto add = [&](DbPath path) {
+        while (path.Segments().size() > kLockDepth) path = path.Parent();
         locks[LockKey(path.ToString())] = true;
         for (DbPath a = path; !a.IsRoot();) {
             a = a.Parent();
@@ -203,6 +209,8 @@ std::map<std::int64_t, bool> PgStore::LocksOf(const std::vector<DbWrite>& writes
     };
     for (auto& w : writes) add(w.path);
     for (auto& g : guarded) add(g);
+    // Past the database's lock table, the whole tree instead: it waits for every other update.
+    if (locks.size() > kMaxLocks) return {{LockKey(""), true}};
     return locks;
 }
 
@@ -236,12 +244,20 @@ std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
     if (reader_) return std::string("database write failed: a reader's connection");
     auto locks = LocksOf(writes, guarded);
     if (!grouping_) {
+        // The caller's check may count what it sees: an update it has checked is not run again.
+        bool checked = false;
+        Check counted;
+        if (check)
+            counted = [&](const DbPath& node, const Json& before, const Json& after) {
+                checked = true;
+                return check(node, before, after);
+            };
         for (int attempt = 1;; ++attempt) {
             try {
                 Begin();
                 LockWaiting(locks);
                 current_ = &open_->work;
-                auto failure = ApplyWrites(open_->work, writes, guarded, check, mark);
+                auto failure = ApplyWrites(open_->work, writes, guarded, counted, mark);
                 current_ = nullptr;
                 if (failure) {
                     Drop();
@@ -252,7 +268,8 @@ std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
             } catch (const std::exception& e) {
                 Drop();
                 // Nothing of this update was committed (a commit in doubt is not retried): it runs again.
-                if (attempt < kAttempts && Retryable(e) && !dynamic_cast<const pqxx::in_doubt_error*>(&e)) {
+                if (attempt < kAttempts && !checked && Retryable(e) &&
+                    !dynamic_cast<const pqxx::in_doubt_error*>(&e)) {
                     engine::Log::Warning("backend store: an update runs again: {}", Masked(e.what()));
                     continue;
                 }
@@ -265,9 +282,10 @@ std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
         if (!open_) {
             Begin();
             LockWaiting(locks);
-        } else if (!LockAtOnce(locks)) {
-            // Waiting while holding the group's locks could deadlock with another process: what the
-            // group holds so far is committed (not yet acknowledged), and this update waits alone.
+        } else if (held_.size() + locks.size() > kMaxHeld || !LockAtOnce(locks)) {
+            // Waiting while holding the group's locks could deadlock with another process (and the
+            // lock table is bounded): what the group holds so far is committed (not yet
+            // acknowledged), and this update starts a transaction of its own.
             CommitOpen();
             Begin();
             LockWaiting(locks);
