@@ -99,7 +99,8 @@ int Run(const std::vector<std::string>& args, const passwd* user, const fs::path
 
 }  // namespace
 
-PgServer::PgServer(Mode mode, std::filesystem::path dir) : mode_(mode), dir_(std::move(dir)) {
+PgServer::PgServer(Mode mode, std::filesystem::path dir, bool syncs)
+    : mode_(mode), syncs_(syncs), dir_(std::move(dir)) {
     if (mode_ == Mode::Attached) {
         std::ifstream in(dir_ / "port");
         if (!(in >> port_) || !(in >> pid_)) {
@@ -198,13 +199,13 @@ bool PgServer::Start() {
         return false;
     }
     port_ = FreePort();
-    // Only the socket in the folder: nothing listens on the network. A test server keeps no data
-    // past the test, so it skips syncing.
+    // Only the socket in the folder: nothing listens on the network.
     pid_t pid = -1;
-    Run({(bin / "postgres").string(), "-D", (dir_ / "data").string(), "-p", std::to_string(port_), "-k",
-         (dir_ / "sock").string(), "-c", "listen_addresses=", "-c", "fsync=off", "-c", "full_page_writes=off",
-         "-c", "max_connections=200"},
-        user, log, &pid, mode_ == Mode::Detached);
+    std::vector<std::string> args = {(bin / "postgres").string(), "-D", (dir_ / "data").string(), "-p",
+                                     std::to_string(port_),       "-k", (dir_ / "sock").string(), "-c",
+                                     "listen_addresses=",         "-c", "max_connections=200"};
+    if (!syncs_) args.insert(args.end(), {"-c", "fsync=off", "-c", "full_page_writes=off"});
+    Run(args, user, log, &pid, mode_ == Mode::Detached);
     if (pid <= 0) {
         error_ = "the server could not be started";
         return false;

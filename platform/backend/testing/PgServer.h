@@ -14,6 +14,9 @@ namespace platform::backend::testing {
 class PgServer {
   public:
     PgServer() : PgServer(Mode::Own) {}
+    // `syncs`: each commit is on disk before it returns, as in production (for benchmarks; a test
+    // server keeps nothing past its run, so it skips syncing).
+    explicit PgServer(bool syncs) : PgServer(Mode::Own, {}, syncs) {}
     ~PgServer();
     PgServer(const PgServer&) = delete;
     PgServer& operator=(const PgServer&) = delete;
@@ -42,11 +45,12 @@ class PgServer {
 
   private:
     enum class Mode { Own, Detached, Attached };
-    explicit PgServer(Mode mode, std::filesystem::path dir = {});
+    explicit PgServer(Mode mode, std::filesystem::path dir = {}, bool syncs = false);
     bool Start();
     void Stop();
 
     Mode mode_;
+    bool syncs_ = false;
     std::filesystem::path dir_;
     int port_ = 0;
     pid_t pid_ = -1;
