@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/backend/testing/PgServer.h"
 #include "playerdata/signin/NewPlayerTree.h"
 #include "testing/BackendWireClient.h"
 #include "testing/ServerProcess.h"
@@ -65,6 +66,15 @@ class Server {
         static Server server(4, false);
         return server;
     }
+    // The same, its records on a PostgreSQL server of the run's own that syncs each commit.
+    static Server& Postgres() {
+        static platform::backend::testing::PgServer database(true);
+        static Server server(0, true,
+                             database.running() ? database.NewDatabase() : std::string("postgresql://none"));
+        return server;
+    }
+    // By the benchmark's argument: 0 SQLite, 1 PostgreSQL.
+    static Server& Of(std::int64_t store) { return store == 1 ? Postgres() : Get(); }
     int port() const { return port_; }
     pid_t pid() const { return process_->pid(); }
     // The server's CPU time so far (user and system), in seconds.
@@ -89,10 +99,10 @@ class Server {
   private:
     // `unlimitedRate`: no address is held to a request rate (the players' addresses are not,
     // with the default either: a few players each).
-    explicit Server(int commitDelayMs, bool unlimitedRate = true) {
+    explicit Server(int commitDelayMs, bool unlimitedRate = true, const std::string& store = "") {
         dir_ = std::filesystem::temp_directory_path() /
                ("truco-bench-backend-" + std::to_string(getpid()) + "-" + std::to_string(commitDelayMs) +
-                (unlimitedRate ? "" : "-rate"));
+                (unlimitedRate ? "" : "-rate") + (store.empty() ? "" : "-pg"));
         std::filesystem::remove_all(dir_);
         std::vector<std::string> args = {"--bind",
                                          "127.0.0.1",
@@ -115,6 +125,7 @@ class Server {
                                          "--backend-commit-delay-ms",
                                          std::to_string(commitDelayMs)};
         if (unlimitedRate) args.insert(args.end(), {"--backend-ops-per-second", "100000"});
+        if (!store.empty()) args.insert(args.end(), {"--backend-store", store});
         process_ = std::make_unique<ServerProcess>(args);
         if (process_->WaitForPort() <= 0) return;
         const std::string marker = "backend listening on 127.0.0.1:";
@@ -181,7 +192,7 @@ std::string Why(const Json& answer) {
 }
 
 void BM_WholePlayerNodeRead(benchmark::State& state) {
-    auto p = NewPlayer();
+    auto p = NewPlayer(Server::Of(state.range(0)));
     if (!p) return state.SkipWithError("no backend server");
     if (auto made = p->client->Ask(CreationRequest(p->uid), 60); !Ok(made))
         return state.SkipWithError(Why(made).c_str());
@@ -195,13 +206,19 @@ void BM_WholePlayerNodeRead(benchmark::State& state) {
     }
     Report(state, ms, 5);
 }
-BENCHMARK(BM_WholePlayerNodeRead)->Unit(benchmark::kMillisecond)->Iterations(500);
+// Argument: the store (0 SQLite, 1 PostgreSQL).
+BENCHMARK(BM_WholePlayerNodeRead)
+    ->ArgName("pg")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 void BM_NewPlayerCreation(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
-        auto p = NewPlayer();
+        auto p = NewPlayer(Server::Of(state.range(0)));
         if (!p) return state.SkipWithError("no backend server");
         auto request = CreationRequest(p->uid);
         state.ResumeTiming();
@@ -213,12 +230,18 @@ void BM_NewPlayerCreation(benchmark::State& state) {
     state.counters["paths"] = static_cast<double>(NewPlayerTree::kPaths);
     Report(state, ms, 10);
 }
-BENCHMARK(BM_NewPlayerCreation)->Unit(benchmark::kMillisecond)->Iterations(200);
+// Argument: the store (0 SQLite, 1 PostgreSQL).
+BENCHMARK(BM_NewPlayerCreation)
+    ->ArgName("pg")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 // What the end of a match writes: its records' leaves, one update each, all sent before the first
 // answer is read.
 void BM_SavingAfterAMatch(benchmark::State& state) {
-    auto p = NewPlayer();
+    auto p = NewPlayer(Server::Of(state.range(0)));
     if (!p) return state.SkipWithError("no backend server");
     if (auto made = p->client->Ask(CreationRequest(p->uid), 60); !Ok(made))
         return state.SkipWithError(Why(made).c_str());
@@ -242,7 +265,13 @@ void BM_SavingAfterAMatch(benchmark::State& state) {
     state.counters["updates"] = 20;
     Report(state, ms, 20);
 }
-BENCHMARK(BM_SavingAfterAMatch)->Unit(benchmark::kMillisecond)->Iterations(200);
+// Argument: the store (0 SQLite, 1 PostgreSQL).
+BENCHMARK(BM_SavingAfterAMatch)
+    ->ArgName("pg")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 // 2,000 players online: each sends the presence beat (2 leaves) every 30 s, spread evenly, while
 // 500 other updates a second come from among them. One thread drives every connection; a

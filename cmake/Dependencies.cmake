@@ -26,6 +26,7 @@ pkg_check_modules(HIREDIS REQUIRED hiredis)
 add_library(truco_hiredis INTERFACE)
 target_link_directories(truco_hiredis INTERFACE ${HIREDIS_LIBRARY_DIRS})
 target_link_libraries(truco_hiredis INTERFACE ${HIREDIS_LIBRARIES})
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 
 # Header-only libraries.
 add_library(truco_asio INTERFACE)

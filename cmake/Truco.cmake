@@ -103,3 +103,70 @@ function(truco_tests_with_env name)
     "if(${name}_${ARG_PREFIX}_TESTS)\n  set_tests_properties(\${${name}_${ARG_PREFIX}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
+
+# The PostgreSQL server that the record tests of one run share: a ctest fixture (pg_server) that
+# starts it before them and stops it after, so no test process sets up a server of its own. Only
+# where the PostgreSQL binaries are installed; elsewhere those variants are not registered.
+file(GLOB TRUCO_PG_INITDB /usr/lib/postgresql/*/bin/initdb)
+set(TRUCO_PG_TEST_DIR ${CMAKE_BINARY_DIR}/pg-test-server)
+function(truco_pg_test_server)
+  if(NOT TRUCO_TESTS)
+    return()
+  endif()
+  add_executable(pg-test-server ${CMAKE_CURRENT_SOURCE_DIR}/pg-test-server/main.cpp)
+  target_link_libraries(pg-test-server PRIVATE platform_backend)
+  if(NOT TRUCO_PG_INITDB)
+    message(STATUS "PostgreSQL is not installed: the record tests run on SQLite only")
+    return()
+  endif()
+  add_test(NAME pg_server_start COMMAND pg-test-server start ${TRUCO_PG_TEST_DIR})
+  add_test(NAME pg_server_stop COMMAND pg-test-server stop ${TRUCO_PG_TEST_DIR})
+  set_tests_properties(pg_server_start PROPERTIES FIXTURES_SETUP pg_server LABELS "platform;backend")
+  set_tests_properties(pg_server_stop PROPERTIES FIXTURES_CLEANUP pg_server LABELS "platform;backend")
+endfunction()
+
+# truco_tests_on_postgresql(NAME PREFIX prefix [FILTER gtest-filter] ENV "VAR=value" LABELS top sub)
+# Registers the tests of NAME once more, their backend servers keeping the records on the run's
+# PostgreSQL server (named PREFIX.Suite.Test).
+function(truco_tests_on_postgresql name)
+  if(NOT TARGET ${name} OR NOT TRUCO_PG_INITDB)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "PREFIX;ENV;FILTER" "LABELS" ${ARGN})
+  set(filter "")
+  if(ARG_FILTER)
+    set(filter TEST_FILTER ${ARG_FILTER})
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}."
+    TEST_LIST ${name}_${ARG_PREFIX}_TESTS
+    ${filter}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST)
+  set(environment "TRUCO_TEST_PG_DIR=${TRUCO_PG_TEST_DIR}")
+  if(ARG_ENV)
+    set(environment "${ARG_ENV};${environment}")
+  endif()
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_${ARG_PREFIX}_labels.cmake)
+  file(WRITE ${label_file}
+    "if(${name}_${ARG_PREFIX}_TESTS)\n  set_tests_properties(\${${name}_${ARG_PREFIX}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${environment}\" FIXTURES_REQUIRED pg_server)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+endfunction()
+
+# truco_tests_use_pg_server(NAME REGEX regex)
+# The tests of NAME whose names match take their PostgreSQL databases from the run's server instead
+# of each starting one (a ctest test is a process of its own).
+function(truco_tests_use_pg_server name)
+  if(NOT TARGET ${name} OR NOT TRUCO_PG_INITDB)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "REGEX" "" ${ARGN})
+  set(pg_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_pg_server.cmake)
+  file(WRITE ${pg_file}
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  if(t MATCHES \"${ARG_REGEX}\")\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"TRUCO_TEST_PG_DIR=${TRUCO_PG_TEST_DIR}\" FIXTURES_REQUIRED pg_server)\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${pg_file})
+endfunction()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/backend/testing/PgServer.h"
 #include "testing/BackendStoreAttacks.h"
 #include "testing/BackendWireClient.h"
 #include "testing/ServerProcess.h"
@@ -25,18 +27,34 @@ std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-std::vector<std::string> Args(const std::filesystem::path& dir, int backendPort = 0) {
-    return {"--bind",
-            "127.0.0.1",
-            "--port",
-            "0",
-            "--backend-port",
-            std::to_string(backendPort),
-            "--backend-data",
-            dir.string(),
-            "--backend-commit-delay-ms",
-            "4"};
+// `store`: the records' PostgreSQL database; empty: the SQLite file in `dir`.
+std::vector<std::string> Args(const std::filesystem::path& dir, int backendPort = 0,
+                              const std::string& store = "") {
+    std::vector<std::string> args = {"--bind",
+                                     "127.0.0.1",
+                                     "--port",
+                                     "0",
+                                     "--backend-port",
+                                     std::to_string(backendPort),
+                                     "--backend-data",
+                                     dir.string(),
+                                     "--backend-commit-delay-ms",
+                                     "4"};
+    if (!store.empty()) args.insert(args.end(), {"--backend-store", store});
+    return args;
 }
+
+// The kill runs on each store: the SQLite file, and a PostgreSQL database (which the server's
+// death does not touch, so what it acknowledged must be committed there).
+class KilledServer : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            TRUCO_PG_DATABASE(store_);
+        }
+    }
+    std::string store_;
+};
 
 bool Ok(const Json& answer) {
     return answer.is_object() && answer.value("ok", false);
@@ -56,11 +74,11 @@ TEST(BackendStoreAttack, LargeReadsOfOneAccountDoNotHoldUpAnother) {
 
 // Several players write at once on a slow disk, so their updates commit in groups; the server is
 // killed while they write. Every write it answered is there after the restart.
-TEST(BackendStoreAttack, AKilledServerKeepsEveryWriteItAnswered) {
-    auto dir = FreshDir("killed");
+TEST_P(KilledServer, KeepsEveryWriteItAnswered) {
+    auto dir = FreshDir("killed-" + GetParam());
     // The request rate lifted: the writers send as fast as they are answered.
     auto args = [&](int backendPort) {
-        auto a = Args(dir, backendPort);
+        auto a = Args(dir, backendPort, store_);
         a.insert(a.end(), {"--backend-ops-per-second", "100000"});
         return a;
     };
@@ -148,6 +166,81 @@ TEST(BackendStoreAttack, AKilledServerKeepsEveryWriteItAnswered) {
         ASSERT_EQ(server->PortAfter(ServerProcess::kBackendListening), port);
     }
     EXPECT_EQ(server->Stop(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackendStoreAttack, KilledServer, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+// Two backend processes on one PostgreSQL database, each with its own accounts: a listener on one
+// gets what a player writes through the other, which learns of it by the database's notification.
+TEST(BackendSharedStore, ABackendsListenerGetsAWriteMadeThroughAnother) {
+    std::string store;
+    TRUCO_PG_DATABASE(store);
+    auto dirA = FreshDir("shared-a"), dirB = FreshDir("shared-b");
+    ServerProcess a(Args(dirA, 0, store)), b(Args(dirB, 0, store));
+    ASSERT_GT(a.WaitForPort(), 0) << a.Output();
+    ASSERT_GT(b.WaitForPort(), 0) << b.Output();
+    int portA = a.PortAfter(ServerProcess::kBackendListening), portB = b.PortAfter(ServerProcess::kBackendListening);
+    ASSERT_GT(portA, 0);
+    ASSERT_GT(portB, 0);
+    BackendWireClient writer(portA), watcher(portB);
+    ASSERT_TRUE(writer.Hello());
+    ASSERT_TRUE(watcher.Hello());
+    auto player = writer.SignInAnonymously();
+    ASSERT_FALSE(player.uid.empty());
+    ASSERT_FALSE(watcher.SignInAnonymously().uid.empty());
+    const std::string path = "Players/" + player.uid + "/User/Experience";
+    ASSERT_TRUE(Ok(watcher.Ask({{"op", "Listen"}, {"kind", "value"}, {"query", {{"path", path}}}})));
+    for (int value : {7, 8}) {
+        ASSERT_TRUE(Ok(writer.Ask({{"op", "Set"}, {"query", {{"path", path}}}, {"value", value}})));
+        bool seen = false;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!seen && std::chrono::steady_clock::now() < deadline) {
+            watcher.Poll();
+            for (auto& event : watcher.TakeEvents())
+                seen = seen || (event.contains("snapshot") && event["snapshot"]["value"] == value);
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(seen) << "the listener on the other backend never got " << value;
+        // And a read there gets it too.
+        auto read = watcher.Ask({{"op", "Get"}, {"query", {{"path", path}}}});
+        EXPECT_EQ(read["value"]["value"], value) << read.dump();
+    }
+    EXPECT_EQ(a.Stop(), 0);
+    EXPECT_EQ(b.Stop(), 0);
+    std::filesystem::remove_all(dirA);
+    std::filesystem::remove_all(dirB);
+}
+
+// The connection string's password is masked in what the server writes; a server it cannot reach
+// is a clear error at start, not a server without its records.
+TEST(BackendSharedStore, ThePasswordIsNeverLoggedAndAnUnreachableStoreStopsTheStart) {
+    std::string store;
+    TRUCO_PG_DATABASE(store);
+    // The test server trusts its socket, so any password is accepted.
+    std::string withPassword =
+        "postgresql://truco:s3cret-pw@" + store.substr(std::string("postgresql://").size());
+    auto dir = FreshDir("masked");
+    {
+        ServerProcess server(Args(dir, 0, withPassword));
+        ASSERT_GT(server.WaitForPort(), 0) << server.Output();
+        ASSERT_GT(server.PortAfter(ServerProcess::kBackendListening), 0);
+        EXPECT_EQ(server.Stop(), 0);
+        auto out = server.Output();
+        EXPECT_EQ(out.find("s3cret-pw"), std::string::npos) << out;
+        EXPECT_NE(out.find("truco:***@"), std::string::npos) << out;
+    }
+    {
+        ServerProcess server(
+            Args(dir, 0, "postgresql://truco:s3cret-pw@127.0.0.1:1/records?connect_timeout=5"));
+        EXPECT_EQ(server.WaitForPort(), 0);
+        int status = server.WaitForExit(60);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+        auto out = server.Output();
+        EXPECT_NE(out.find("database unavailable"), std::string::npos) << out;
+        EXPECT_EQ(out.find("s3cret-pw"), std::string::npos) << out;
+    }
     std::filesystem::remove_all(dir);
 }
 

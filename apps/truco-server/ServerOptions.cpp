@@ -187,6 +187,13 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
                    "Milliseconds (0 to 1000) each backend commit waits first, to measure the server as on a "
                    "slow disk")
         ->capture_default_str();
+    // The records on a PostgreSQL server that several backends may share; without it, a SQLite
+    // file in --backend-data. From the environment too, so the password need not be on the command line.
+    std::string backendStore;
+    cli.add_option("--backend-store", backendStore,
+                   "postgresql://USER:PASSWORD@HOST:PORT/DATABASE holding the backend's records (default: "
+                   "database.sqlite in --backend-data)")
+        ->envname("TRUCO_BACKEND_STORE");
     auto* httpPort =
         cli.add_option("--http-port", o.httpPort,
                        "Port of the time page (GET /time answers 200 with a Date header) on --bind, "
@@ -320,6 +327,14 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
         bc.commitDelay = std::chrono::milliseconds(commitDelayMs);
+        if (!backendStore.empty() && !platform::backend::IsPostgresUrl(backendStore)) {
+            exitCode = 2;
+            output =
+                "--backend-store (or TRUCO_BACKEND_STORE) takes a postgresql:// connection string, not " +
+                platform::backend::MaskStorePassword(backendStore) + "\n";
+            return std::nullopt;
+        }
+        bc.recordStore = backendStore;
     }
     o.timePage = httpPort->count() > 0;
     c.strict = !permissive;

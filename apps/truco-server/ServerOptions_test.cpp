@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -217,6 +218,39 @@ TEST(ServerOptions, TheBackendStartsOnlyWithAPortAndADataFolderOnLoopback) {
             EXPECT_EQ(o->backendCore.dataDir, "/tmp/d");
         }
     }
+}
+
+TEST(ServerOptions, TheRecordsGoToPostgresqlOnlyWhenAConnectionStringIsGiven) {
+    const std::vector<std::string> base = {"--bind", "127.0.0.1",      "--backend-port",
+                                           "0",      "--backend-data", "/tmp/d"};
+    auto parse = [&](std::vector<std::string> extra, int& code, std::string& out) {
+        auto args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return ParseServerOptions(args, code, out);
+    };
+    int code = -1;
+    std::string out;
+    ::unsetenv("TRUCO_BACKEND_STORE");
+    auto sqlite = parse({}, code, out);
+    ASSERT_TRUE(sqlite) << out;
+    EXPECT_EQ(sqlite->backendCore.recordStore, "");
+
+    auto given = parse({"--backend-store", "postgresql://truco:pw@db.internal/records"}, code, out);
+    ASSERT_TRUE(given) << out;
+    EXPECT_EQ(given->backendCore.recordStore, "postgresql://truco:pw@db.internal/records");
+
+    ::setenv("TRUCO_BACKEND_STORE", "postgres://truco@db/records", 1);
+    auto fromEnvironment = parse({}, code, out);
+    ::unsetenv("TRUCO_BACKEND_STORE");
+    ASSERT_TRUE(fromEnvironment) << out;
+    EXPECT_EQ(fromEnvironment->backendCore.recordStore, "postgres://truco@db/records");
+
+    // Anything else is refused, and the refusal does not repeat a password.
+    auto file = parse({"--backend-store", "mysql://u:secret@h/d"}, code, out);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(out.find("postgresql://"), std::string::npos) << out;
+    EXPECT_EQ(out.find("secret"), std::string::npos) << out;
 }
 
 TEST(ServerOptions, TheBackendsAccountLimitsAreSettingsWithTheirDefaults) {

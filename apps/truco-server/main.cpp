@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
         // The backend starts first: with it, the rooms prove who each player is by its ID tokens.
         std::unique_ptr<platform::backend::BackendTcpServer> backend;
         if (options->backend) {
+            if (!options->backendCore.recordStore.empty())
+                platform::engine::Log::Info(
+                    "truco-server: records on {}",
+                    platform::backend::StoreLocation::Postgres(options->backendCore.recordStore).Describe());
             backend = std::make_unique<platform::backend::BackendTcpServer>(options->backendTcp,
                                                                             options->backendCore);
             backend->Start();

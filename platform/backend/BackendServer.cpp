@@ -65,6 +65,7 @@ BackendServer::BackendServer(BackendServerSettings settings, Outlet outlet)
 }
 
 BackendServer::~BackendServer() {
+    changes_.reset();
     readers_.reset();
     worker_.reset();
     CommitWaiting();
@@ -78,7 +79,10 @@ bool BackendServer::Open(std::string* error) {
         *error = "cannot prepare the data folder " + settings_.dataDir.string() + ": " + ec.message();
         return false;
     }
-    database_ = std::make_unique<DatabaseCore>(settings_.dataDir / "database.sqlite", true);
+    database_ = std::make_unique<DatabaseCore>(settings_.recordStore.empty()
+                                                   ? StoreLocation(settings_.dataDir / "database.sqlite")
+                                                   : StoreLocation::Postgres(settings_.recordStore),
+                                               true);
     database_->SetPlayerLeafQuota(settings_.maxPlayerLeaves);
     database_->SetPlayerByteQuota(settings_.maxReadBytes > 0
                                       ? std::min(settings_.maxPlayerBytes, settings_.maxReadBytes)
@@ -93,7 +97,18 @@ bool BackendServer::Open(std::string* error) {
     });
     if (!database_->Open(error)) return false;
     if (settings_.readerThreads > 0)
-        readers_ = std::make_unique<StoreReaders>(database_->file(), settings_.readerThreads);
+        readers_ = std::make_unique<StoreReaders>(database_->location(), settings_.readerThreads);
+    if (!settings_.recordStore.empty()) {
+        std::weak_ptr<int> alive = alive_;
+        auto post = outlet_.post;
+        changes_ = std::make_unique<PgChangeFeed>(settings_.recordStore,
+                                                  [this, alive, post](std::vector<DbPath> paths) {
+                                                      post([this, alive, paths = std::move(paths)] {
+                                                          if (!alive.expired())
+                                                              database_->ChangedElsewhere(paths);
+                                                      });
+                                                  });
+    }
     AuthCoreOptions options;
     options.accountsFile = settings_.dataDir / "accounts.sqlite";
     options.outboxDir = settings_.dataDir / "outbox";

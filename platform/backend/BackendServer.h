@@ -16,13 +16,16 @@
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/DatabaseCore.h"
+#include "platform/backend/PgStore.h"
 #include "platform/backend/StoreReaders.h"
 #include "platform/rooms/AddressLimits.h"
 
 namespace platform::backend {
 
 struct BackendServerSettings {
-    std::filesystem::path dataDir;             // database.sqlite, accounts.sqlite, outbox/
+    std::filesystem::path dataDir;  // database.sqlite, accounts.sqlite, outbox/
+    // The records on a PostgreSQL server (a connection string); empty: database.sqlite in dataDir.
+    std::string recordStore;
     std::function<double()> clock;             // seconds on any steady clock; empty: steady_clock
     std::function<std::int64_t()> nowSeconds;  // unix seconds; empty: the system clock
     std::shared_ptr<PasswordHasher> hasher;    // empty: argon2id at interactive strength
@@ -142,6 +145,7 @@ class BackendServer {
     std::map<std::string, int> checksInFlight_;  // by client address
     std::optional<double> groupSince_;           // when the open group took its first update
     std::unique_ptr<StoreReaders> readers_;
+    std::unique_ptr<PgChangeFeed> changes_;  // other backends' writes, on a shared PostgreSQL store
     std::unique_ptr<BackgroundWorker> worker_;  // last: joined before the rest goes away
 };
 

@@ -4,12 +4,15 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <pqxx/pqxx>
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 
+#include "platform/backend/testing/PgServer.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/rooms/Frame.h"
 
@@ -32,11 +35,13 @@ struct ServerTest : ::testing::Test {
     std::chrono::microseconds commitDelay{0};
     std::size_t maxReadBytes = 0;
     std::size_t readerThreads = 0;
+    std::string recordStore = testing::TestRecordStore(world.persistentDataPath() / "server");
     std::unique_ptr<BackendServer> server = Make();
 
     std::unique_ptr<BackendServer> Make() {
         BackendServerSettings s;
         s.dataDir = world.persistentDataPath() / "server";
+        s.recordStore = recordStore;
         s.clock = [this] { return clock; };
         s.nowSeconds = [this] { return now; };
         s.hasher = std::make_shared<PasswordHasher>(PasswordHasher::Strength::Minimal);
@@ -522,14 +527,26 @@ TEST_F(ServerTest, EveryBalanceIncreaseIsAuditedInItsWritesTransaction) {
     ASSERT_EQ(update({{"Currencies/Coins", 50}, {"Currencies/Beans", "many"}}), wire::kFail);
     ASSERT_EQ(server->OperatorUpdate({{me + "/Currencies/Coins", 7}}), std::nullopt);
 
-    SQLite::Database db((world.persistentDataPath() / "server" / "database.sqlite").string(),
-                        SQLite::OPEN_READONLY);
-    SQLite::Statement rows(db, "SELECT account, leaf, old, new, at FROM audit ORDER BY id");
     std::vector<std::string> seen;
-    while (rows.executeStep())
-        seen.push_back(rows.getColumn(0).getString() + " " + rows.getColumn(1).getString() + " " +
-                       rows.getColumn(2).getString() + "->" + rows.getColumn(3).getString() + " @" +
-                       std::to_string(rows.getColumn(4).getInt64()));
+    auto row = [](const std::string& account, const std::string& leaf, const std::string& old,
+                  const std::string& now, std::int64_t at) {
+        return account + " " + leaf + " " + old + "->" + now + " @" + std::to_string(at);
+    };
+    if (recordStore.empty()) {
+        SQLite::Database db((world.persistentDataPath() / "server" / "database.sqlite").string(),
+                            SQLite::OPEN_READONLY);
+        SQLite::Statement rows(db, "SELECT account, leaf, old, new, at FROM audit ORDER BY id");
+        while (rows.executeStep())
+            seen.push_back(row(rows.getColumn(0).getString(), rows.getColumn(1).getString(),
+                               rows.getColumn(2).getString(), rows.getColumn(3).getString(),
+                               rows.getColumn(4).getInt64()));
+    } else {
+        pqxx::connection db(recordStore);
+        pqxx::nontransaction n(db);
+        for (const auto& r : n.exec("SELECT account, leaf, old, new, at FROM audit ORDER BY id"))
+            seen.push_back(row(r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<std::string>(),
+                               r[3].as<std::string>(), r[4].as<std::int64_t>()));
+    }
     const std::string at = " @" + std::to_string(now);
     EXPECT_EQ(seen, (std::vector<std::string>{uid + " " + me + "/Currencies/Beans null->5" + at,
                                               uid + " " + me + "/Currencies/Coins 0->3" + at,

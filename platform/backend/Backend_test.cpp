@@ -8,7 +8,7 @@
 #include <functional>
 #include <random>
 
-#include "platform/backend/JsonStore.h"
+#include "platform/backend/SqliteStore.h"
 
 #include "platform/backend/testing/BackendTesting.h"
 
@@ -216,7 +216,7 @@ TEST(BackendTest, ThePlayerWritesAndReadsHisOwnNodeAndKeepsItAfterDeletingTheAcc
     ASSERT_TRUE(f.Await(asNobody));
     EXPECT_TRUE(asNobody.IsFailed());
     // The records stay.
-    JsonStore store(f.world.persistentDataPath() / "backend" / "database.sqlite");
+    SqliteStore store(f.world.persistentDataPath() / "backend" / "database.sqlite");
     EXPECT_EQ(store.Read(*DbPath::Parse("Players/" + uid + "/User/Level")), 1);
 }
 

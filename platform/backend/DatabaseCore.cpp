@@ -52,8 +52,8 @@ struct DatabaseCore::Listener {
     Json children = Json::object();  // and their last values
 };
 
-DatabaseCore::DatabaseCore(std::filesystem::path file, bool durable)
-    : file_(std::move(file)), durable_(durable) {}
+DatabaseCore::DatabaseCore(StoreLocation location, bool durable)
+    : location_(std::move(location)), durable_(durable) {}
 
 DatabaseCore::~DatabaseCore() {
     for (auto& [id, l] : listeners_) l->removed = true;
@@ -70,8 +70,8 @@ void DatabaseCore::SetCommitDelay(std::chrono::microseconds delay) {
 bool DatabaseCore::Open(std::string* error, StoreFault* fault) {
     if (!store_) {
         try {
-            engine::Paths::EnsureDirectory(file_.parent_path());
-            auto store = std::make_unique<JsonStore>(file_, durable_);
+            if (!location_.postgres()) engine::Paths::EnsureDirectory(location_.file.parent_path());
+            auto store = OpenJsonStore(location_, durable_);
             if (auditClock_) store->EnableAudit();
             store->SetCommitDelay(commitDelay_);
             store_ = std::move(store);
@@ -368,6 +368,15 @@ void DatabaseCore::RemoveOwner(std::uint64_t owner) {
 size_t DatabaseCore::ListenerCount(std::uint64_t owner) const {
     return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
                                              [owner](auto& e) { return e.second->owner == owner; }));
+}
+
+void DatabaseCore::ChangedElsewhere(const std::vector<DbPath>& paths) {
+    // Reports follow what this process holds too: a group waiting for its commit goes first.
+    CommitGroup();
+    std::vector<DbWrite> writes;
+    for (auto& p : paths) writes.push_back({p, Json()});
+    if (paths.empty()) writes.push_back({DbPath(), Json()});
+    Notify(writes);
 }
 
 void DatabaseCore::Notify(const std::vector<DbWrite>& writes) {

@@ -28,7 +28,7 @@ class DatabaseCore {
     using ListenerKind = Database::ListenerKind;
 
     // `durable`: every commit is on disk before Apply returns.
-    explicit DatabaseCore(std::filesystem::path file, bool durable = false);
+    explicit DatabaseCore(StoreLocation location, bool durable = false);
     ~DatabaseCore();
     DatabaseCore(const DatabaseCore&) = delete;
     DatabaseCore& operator=(const DatabaseCore&) = delete;
@@ -50,7 +50,7 @@ class DatabaseCore {
     // Opens the store if needed; false (with the reason and the kind of fault) when it cannot be
     // opened.
     bool Open(std::string* error = nullptr, StoreFault* fault = nullptr);
-    const std::filesystem::path& file() const { return file_; }
+    const StoreLocation& location() const { return location_; }
 
     // The writes of an update, a set or a removal; an error text for a request that is not valid.
     static std::optional<std::string> PrepareUpdate(const QuerySpec& base, const UpdateMap& values,
@@ -117,6 +117,10 @@ class DatabaseCore {
 
     JsonStore* store() { return store_.get(); }
 
+    // Another process sharing the store wrote at `paths` (empty: anywhere): the listeners they touch
+    // read again and report what changed.
+    void ChangedElsewhere(const std::vector<DbPath>& paths);
+
   private:
     struct Listener;
     void Notify(const std::vector<DbWrite>& writes);
@@ -132,7 +136,7 @@ class DatabaseCore {
         std::optional<std::string> failure;
         Done done;
     };
-    std::filesystem::path file_;
+    StoreLocation location_;
     bool durable_;
     std::size_t playerLeafQuota_ = 0;
     std::size_t playerByteQuota_ = 0;

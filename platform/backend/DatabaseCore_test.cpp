@@ -2,15 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/backend/testing/PgServer.h"
 #include "platform/engine/testing/TestWorld.h"
 
 namespace platform::backend {
 namespace {
 
-// Many callers on one core, each with its own identity, as the server holds them.
-struct DatabaseCoreTest : ::testing::Test {
+// Many callers on one core, each with its own identity, as the server holds them; on each store.
+struct DatabaseCoreTest : ::testing::TestWithParam<std::string> {
     engine::testing::TestWorld world;
-    DatabaseCore core{world.persistentDataPath() / "db.sqlite"};
+    std::unique_ptr<DatabaseCore> owned;
+
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            std::string url;
+            TRUCO_PG_DATABASE(url);
+            owned = std::make_unique<DatabaseCore>(StoreLocation::Postgres(url));
+        } else {
+            owned = std::make_unique<DatabaseCore>(world.persistentDataPath() / "db.sqlite");
+        }
+    }
+    DatabaseCore& core() { return *owned; }
 
     static QuerySpec At(const std::string& text) {
         QuerySpec q;
@@ -21,11 +33,11 @@ struct DatabaseCoreTest : ::testing::Test {
     std::optional<std::string> Update(const Identity& who, const UpdateMap& values) {
         std::vector<DbWrite> writes;
         if (auto e = DatabaseCore::PrepareUpdate(At(""), values, writes)) return e;
-        return core.Apply(who, writes);
+        return core().Apply(who, writes);
     }
 };
 
-TEST_F(DatabaseCoreTest, EachRequestRunsUnderTheIdentityItNames) {
+TEST_P(DatabaseCoreTest, EachRequestRunsUnderTheIdentityItNames) {
     auto a = Identity::Account("a");
     auto b = Identity::Account("b");
     EXPECT_EQ(Update(a, {{"Players/a/Currencies/Coins", 3}}), std::nullopt);
@@ -33,16 +45,16 @@ TEST_F(DatabaseCoreTest, EachRequestRunsUnderTheIdentityItNames) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->rfind(AccessRules::kDenied, 0), 0u) << *refused;
     std::string error;
-    auto mine = core.Get(a, At("Players/a/Currencies/Coins"), &error);
+    auto mine = core().Get(a, At("Players/a/Currencies/Coins"), &error);
     ASSERT_TRUE(mine) << error;
     EXPECT_EQ(mine->Value(), Json(3));
-    EXPECT_FALSE(core.Get(b, At("Players/a/Currencies"), &error));
+    EXPECT_FALSE(core().Get(b, At("Players/a/Currencies"), &error));
     EXPECT_EQ(error, AccessRules::kDenied);
-    EXPECT_FALSE(core.Get(Identity::Nobody(), At("Players/a"), &error));
+    EXPECT_FALSE(core().Get(Identity::Nobody(), At("Players/a"), &error));
 }
 
-TEST_F(DatabaseCoreTest, OneQuotaCountsEveryLeafAnAccountWrites) {
-    core.SetPlayerLeafQuota(12);
+TEST_P(DatabaseCoreTest, OneQuotaCountsEveryLeafAnAccountWrites) {
+    core().SetPlayerLeafQuota(12);
     auto a = Identity::Account("a");
     auto entry = [](int score) {
         return Json{{"AccountUid", "a"}, {"FacebookID", ""}, {"AvatarID", 1}, {"Nickname", "Ana"},
@@ -70,10 +82,10 @@ TEST_F(DatabaseCoreTest, OneQuotaCountsEveryLeafAnAccountWrites) {
 // The value quota let a player write a node larger than the read bound, which he then could not
 // read back. The byte quota, at the read bound, counts as the read does: each leaf's path within
 // the node and its value's text.
-TEST_F(DatabaseCoreTest, TheByteQuotaKeepsAnAccountsNodeReadableByItsOwner) {
+TEST_P(DatabaseCoreTest, TheByteQuotaKeepsAnAccountsNodeReadableByItsOwner) {
     constexpr std::size_t kBound = 200;
-    core.SetPlayerByteQuota(kBound);
-    core.SetMaxReadBytes(kBound);
+    core().SetPlayerByteQuota(kBound);
+    core().SetMaxReadBytes(kBound);
     auto a = Identity::Account("a");
     const std::string room = "Players/a/User/OnlineStats/PlayingRoomID";  // 30 + 2 + 128 bytes
     const std::string nick = "Players/a/User/NickName";                   // 13 + 2 + n bytes
@@ -108,35 +120,35 @@ TEST_F(DatabaseCoreTest, TheByteQuotaKeepsAnAccountsNodeReadableByItsOwner) {
                       "quota exceeded: at most " + std::to_string(kBound) + " bytes for one account");
         }
         std::string error;
-        EXPECT_TRUE(core.Get(a, At("Players/a"), &error)) << error;
+        EXPECT_TRUE(core().Get(a, At("Players/a"), &error)) << error;
     }
     // An account over its quota (a smaller quota set since) may still shrink, and grow no more.
-    core.SetPlayerByteQuota(50);
+    core().SetPlayerByteQuota(50);
     EXPECT_EQ(Update(a, {{level, 2}}), std::nullopt) << "the same size";
     EXPECT_TRUE(Update(a, {{level, 20}}));
     EXPECT_EQ(Update(a, {{room, "r"}}), std::nullopt);
     EXPECT_EQ(Update(Identity::Operator(), {{level, 99999}}), std::nullopt) << "operators are not limited";
 }
 
-TEST_F(DatabaseCoreTest, ARecheckAfterAnIdentityChangeCancelsWhatCanNoLongerBeRead) {
+TEST_P(DatabaseCoreTest, ARecheckAfterAnIdentityChangeCancelsWhatCanNoLongerBeRead) {
     Identity conn1 = Identity::Account("a");
     std::vector<DbEvent> seen1, seen2;
-    auto h1 = core.Listen(
+    auto h1 = core().Listen(
         1, [&] { return conn1; }, At("Players/a/Currencies"), DatabaseCore::ListenerKind::Value,
         [&](const DbEvent& e) { seen1.push_back(e); });
-    core.Listen(
+    core().Listen(
         2, [] { return Identity::Account("a"); }, At("Players/a/Currencies"),
         DatabaseCore::ListenerKind::Value, [&](const DbEvent& e) { seen2.push_back(e); });
     ASSERT_EQ(seen1.size(), 1u);
     EXPECT_FALSE(seen1[0].failed());
-    EXPECT_EQ(core.ListenerCount(1), 1u);
+    EXPECT_EQ(core().ListenerCount(1), 1u);
 
     conn1 = Identity::Account("b");
-    core.Recheck(1);
+    core().Recheck(1);
     ASSERT_EQ(seen1.size(), 2u);
     EXPECT_EQ(seen1[1].error, AccessRules::kDenied);
-    EXPECT_EQ(core.ListenerCount(1), 0u);
-    EXPECT_FALSE(core.Off(h1));
+    EXPECT_EQ(core().ListenerCount(1), 0u);
+    EXPECT_FALSE(core().Off(h1));
 
     // The other caller's listener is untouched and still hears commits; the cancelled one never does.
     EXPECT_EQ(Update(Identity::Account("a"), {{"Players/a/Currencies/Coins", 1}}), std::nullopt);
@@ -145,33 +157,37 @@ TEST_F(DatabaseCoreTest, ARecheckAfterAnIdentityChangeCancelsWhatCanNoLongerBeRe
     EXPECT_EQ(seen2[1].snapshot.Value(), Json::parse(R"({"Coins":1})"));
 }
 
-TEST_F(DatabaseCoreTest, RemovingAnOwnerEndsOnlyItsListeners) {
+TEST_P(DatabaseCoreTest, RemovingAnOwnerEndsOnlyItsListeners) {
     int heard1 = 0, heard2 = 0;
     auto me = [] { return Identity::Account("a"); };
     for (int i = 0; i < 3; ++i)
-        core.Listen(1, me, At("Players/a"), DatabaseCore::ListenerKind::Value,
-                    [&](const DbEvent&) { ++heard1; });
-    core.Listen(2, me, At("Players/a"), DatabaseCore::ListenerKind::Value, [&](const DbEvent&) { ++heard2; });
-    core.RemoveOwner(1);
-    EXPECT_EQ(core.ListenerCount(1), 0u);
-    EXPECT_EQ(core.ListenerCount(2), 1u);
+        core().Listen(1, me, At("Players/a"), DatabaseCore::ListenerKind::Value,
+                      [&](const DbEvent&) { ++heard1; });
+    core().Listen(2, me, At("Players/a"), DatabaseCore::ListenerKind::Value,
+                  [&](const DbEvent&) { ++heard2; });
+    core().RemoveOwner(1);
+    EXPECT_EQ(core().ListenerCount(1), 0u);
+    EXPECT_EQ(core().ListenerCount(2), 1u);
     EXPECT_EQ(Update(Identity::Account("a"), {{"Players/a/Currencies/Coins", 1}}), std::nullopt);
     EXPECT_EQ(heard1, 3);  // the initial reports only
     EXPECT_EQ(heard2, 2);
 }
 
-TEST_F(DatabaseCoreTest, ASinkThatTakesAnotherListenerOffStopsItsReport) {
+TEST_P(DatabaseCoreTest, ASinkThatTakesAnotherListenerOffStopsItsReport) {
     auto me = [] { return Identity::Account("a"); };
     ListenerHandle second = 0;
     int secondHeard = 0;
-    core.Listen(1, me, At("Players/a"), DatabaseCore::ListenerKind::Value, [&](const DbEvent&) {
-        if (second) core.Off(second);
+    core().Listen(1, me, At("Players/a"), DatabaseCore::ListenerKind::Value, [&](const DbEvent&) {
+        if (second) core().Off(second);
     });
-    second = core.Listen(1, me, At("Players/a"), DatabaseCore::ListenerKind::Value,
-                         [&](const DbEvent&) { ++secondHeard; });
+    second = core().Listen(1, me, At("Players/a"), DatabaseCore::ListenerKind::Value,
+                           [&](const DbEvent&) { ++secondHeard; });
     EXPECT_EQ(Update(Identity::Account("a"), {{"Players/a/Currencies/Coins", 1}}), std::nullopt);
     EXPECT_EQ(secondHeard, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DatabaseCoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace platform::backend

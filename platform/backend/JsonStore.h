@@ -1,7 +1,4 @@
 #pragma once
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -29,87 +26,81 @@ struct DbWrite {
     Json value;
 };
 
-// The JSON tree in SQLite, one row per leaf ("seg/seg/..." -> JSON scalar text), so an empty
+// The JSON tree of the records, one row per leaf ("seg/seg/..." -> JSON scalar text), so an empty
 // object cannot exist and integers keep all 64 bits. Every update is one transaction: a failure
 // or a killed process leaves the old tree or the new one, never a mix. Between BeginGroup and
-// CommitGroup the updates share one transaction (and one sync of the log), each inside its own
-// savepoint, so a refused one is undone alone. Statements take bound parameters only. Not
-// thread-safe; one store per thread or process.
+// CommitGroup the updates share the commit, each undone alone when refused. Statements take bound
+// parameters only. Not thread-safe; one store per thread.
 class JsonStore {
   public:
-    // Opens or creates the file and checks it; throws StoreOpenError when it cannot be used. `durable`: each
-    // commit is on disk before it returns (a server that acknowledges writes).
-    explicit JsonStore(const std::filesystem::path& file, bool durable = false);
-    // A second connection to a store another connection writes, for reads only: in WAL mode it
-    // reads the last commit while the writer goes on. Throws StoreOpenError.
-    static std::unique_ptr<JsonStore> OpenReader(const std::filesystem::path& file);
-    ~JsonStore();
-    JsonStore(const JsonStore&) = delete;
-    JsonStore& operator=(const JsonStore&) = delete;
+    virtual ~JsonStore() = default;
 
-    // The node at `path` (null when absent). Throws SQLite::Exception on a storage failure, and
-    // ReadTooLarge when `maxBytes` (0: no limit) is passed by its keys and values as text.
-    Json Read(const DbPath& path, std::size_t maxBytes = 0);
+    // The node at `path` (null when absent). Throws on a storage failure, and ReadTooLarge when
+    // `maxBytes` (0: no limit) is passed by its keys and values as text.
+    virtual Json Read(const DbPath& path, std::size_t maxBytes = 0) = 0;
 
     // Inside the transaction, after the writes: gets each guarded node as it was before and as it
     // is now; a returned text rolls the whole update back and is the failure.
     using Check =
         std::function<std::optional<std::string>(const DbPath& node, const Json& before, const Json& after)>;
 
-    // Applies the writes in order as one transaction. Returns the failure text, or nullopt when
-    // committed (inside a group: when kept for the group's commit).
     // `mark`, when given, records its writer's sequence number in the same transaction.
     struct SequenceMark {
         std::string writer;
         std::int64_t seq = 0;
     };
-    std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
-                                     const std::vector<DbPath>& guarded = {}, const Check& check = {},
-                                     const SequenceMark* mark = nullptr);
+    // Applies the writes in order as one transaction. Returns the failure text, or nullopt when
+    // committed (inside a group: when kept for the group's commit).
+    virtual std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
+                                             const std::vector<DbPath>& guarded = {}, const Check& check = {},
+                                             const SequenceMark* mark = nullptr) = 0;
 
     // Opens a group: the updates applied until CommitGroup commit together.
-    void BeginGroup();
-    bool grouping() const { return grouping_; }
-    // Commits the group; nullopt once it is on disk, else the failure, and none of it is kept.
-    std::optional<std::string> CommitGroup();
-    // Transactions committed since the store opened (each one sync of the log when durable).
-    std::uint64_t commitCount() const { return commits_; }
+    virtual void BeginGroup() = 0;
+    virtual bool grouping() const = 0;
+    // Commits the group; nullopt once it is durable, else the failure, and none of it is kept.
+    virtual std::optional<std::string> CommitGroup() = 0;
+    // Transactions committed since the store opened.
+    virtual std::uint64_t commitCount() const = 0;
     // Waits this long before each commit: a slow disk, for tests and benchmarks.
-    void SetCommitDelay(std::chrono::microseconds delay) { commitDelay_ = delay; }
+    virtual void SetCommitDelay(std::chrono::microseconds delay) = 0;
 
     // The highest sequence number applied for `writer` (0 when none), so that a write sent again
     // after a lost acknowledgement is recognised and not applied twice.
-    std::int64_t AppliedSequence(const std::string& writer);
+    virtual std::int64_t AppliedSequence(const std::string& writer) = 0;
 
-    // The operators' record of balance increases, in this file: created by EnableAudit, appended
-    // to (inside an update's check, so in its transaction) by AppendAudit.
-    void EnableAudit();
-    void AppendAudit(const std::string& account, const DbPath& leaf, const Json& before, const Json& after,
-                     std::int64_t at);
-
-    const std::filesystem::path& file() const { return file_; }
-
-  private:
-    struct ReaderTag {};
-    JsonStore(const std::filesystem::path& file, ReaderTag);
-    void Prepare();
-    void DeleteSubtree(const DbPath& path);
-    void InsertLeaves(const std::string& prefix, const Json& value);
-    Json ReadUnlocked(const DbPath& path, std::size_t maxBytes = 0);
-    std::optional<std::string> ApplyWrites(const std::vector<DbWrite>& writes,
-                                           const std::vector<DbPath>& guarded, const Check& check,
-                                           const SequenceMark* mark);
-    void Commit(const char* statement);
-
-    std::filesystem::path file_;
-    std::unique_ptr<SQLite::Database> db_;
-    std::unique_ptr<SQLite::Statement> selectExact_, selectRange_, selectAll_, deleteExact_, deleteRange_,
-        insert_;
-    bool reader_ = false;
-    bool grouping_ = false;
-    bool groupBroken_ = false;  // SQLite ended the group's transaction on an error
-    std::uint64_t commits_ = 0;
-    std::chrono::microseconds commitDelay_{0};
+    // The operators' record of balance increases, beside the records: created by EnableAudit,
+    // appended to (inside an update's check, so in its transaction) by AppendAudit.
+    virtual void EnableAudit() = 0;
+    virtual void AppendAudit(const std::string& account, const DbPath& leaf, const Json& before,
+                             const Json& after, std::int64_t at) = 0;
 };
+
+// Where the records live: a SQLite file, or a PostgreSQL server named by a connection string
+// ("postgresql://..." or "postgres://...").
+struct StoreLocation {
+    std::filesystem::path file;
+    std::string url;
+
+    StoreLocation() = default;
+    StoreLocation(std::filesystem::path sqliteFile)
+        : file(std::move(sqliteFile)) {}  // NOLINT: a file is a location
+    static StoreLocation Postgres(std::string connection);
+
+    bool postgres() const { return !url.empty(); }
+    // For logs and errors: the file, or the URL with its password masked.
+    std::string Describe() const;
+};
+
+// True when `text` names a PostgreSQL server rather than a file.
+bool IsPostgresUrl(const std::string& text);
+// `url` with any password (in the user part or a password= parameter) replaced by "***".
+std::string MaskStorePassword(const std::string& url);
+
+// Opens the writer's store; throws StoreOpenError when it cannot be used. `durable`: each commit is
+// durable before it returns (a server that acknowledges writes).
+std::unique_ptr<JsonStore> OpenJsonStore(const StoreLocation& location, bool durable = false);
+// A further connection for reads only, which sees the last commit while the writer goes on.
+std::unique_ptr<JsonStore> OpenJsonStoreReader(const StoreLocation& location);
 
 }  // namespace platform::backend

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
+#include "platform/backend/StoreFile.h"
+#include "platform/backend/testing/PgServer.h"
 #include "platform/engine/testing/TestWorld.h"
 
 namespace platform::backend {
@@ -39,11 +43,32 @@ std::int64_t StoredGeneration(JsonStore& store) {
     return count == kLeaves ? gen : -1;
 }
 
+// Each case runs on both stores: a SQLite file, and a database of a PostgreSQL server of the
+// test program's own.
+class JsonStoreTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            std::string url;
+            TRUCO_PG_DATABASE(url);
+            location_ = StoreLocation::Postgres(url);
+        } else {
+            dir_ = engine::testing::TestWorld::MakeTempDir();
+            location_ = dir_ / "s.sqlite";
+        }
+    }
+    void TearDown() override {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    std::unique_ptr<JsonStore> Open(bool durable = false) { return OpenJsonStore(location_, durable); }
+
+    std::filesystem::path dir_;
+    StoreLocation location_;
+};
+
 // A writer that reports each update once it is committed, killed at random moments, over
 // `perCommit` updates a commit (1: each its own transaction; more: a group).
-void KillWriterRepeatedly(int perCommit) {
-    auto dir = engine::testing::TestWorld::MakeTempDir();
-    auto file = dir / "store.sqlite";
+void KillWriterRepeatedly(const StoreLocation& location, int perCommit) {
     std::mt19937 random(20240611);
     std::int64_t lastSeen = 0;
     for (int round = 0; round < 40; ++round) {
@@ -54,12 +79,12 @@ void KillWriterRepeatedly(int perCommit) {
         if (child == 0) {
             close(pipeFd[0]);
             try {
-                JsonStore store(file);
-                for (std::int64_t gen = StoredGeneration(store) + 1;; gen += perCommit) {
-                    if (perCommit > 1) store.BeginGroup();
+                auto store = OpenJsonStore(location);
+                for (std::int64_t gen = StoredGeneration(*store) + 1;; gen += perCommit) {
+                    if (perCommit > 1) store->BeginGroup();
                     for (int i = 0; i < perCommit; ++i)
-                        if (store.Apply(Generation(gen + i))) _exit(3);
-                    if (perCommit > 1 && store.CommitGroup()) _exit(5);
+                        if (store->Apply(Generation(gen + i))) _exit(3);
+                    if (perCommit > 1 && store->CommitGroup()) _exit(5);
                     std::int64_t acknowledged = gen + perCommit - 1;
                     if (write(pipeFd[1], &acknowledged, sizeof acknowledged) != sizeof acknowledged) _exit(4);
                 }
@@ -84,8 +109,8 @@ void KillWriterRepeatedly(int perCommit) {
         close(pipeFd[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself with " << WEXITSTATUS(status);
 
-        JsonStore store(file);
-        std::int64_t stored = StoredGeneration(store);
+        auto store = OpenJsonStore(location);
+        std::int64_t stored = StoredGeneration(*store);
         ASSERT_NE(stored, -1) << "half-applied update after round " << round;
         // Every update the writer reported is kept; at most the commit in flight may have landed too.
         EXPECT_GE(stored, committed);
@@ -94,21 +119,20 @@ void KillWriterRepeatedly(int perCommit) {
         EXPECT_EQ((stored - lastSeen) % perCommit, 0) << "round " << round;
         lastSeen = stored;
     }
-    std::filesystem::remove_all(dir);
 }
 
-TEST(JsonStoreTest, AKilledWriterLeavesTheOldOrTheNewTreeNeverAMix) {
-    KillWriterRepeatedly(1);
+TEST_P(JsonStoreTest, AKilledWriterLeavesTheOldOrTheNewTreeNeverAMix) {
+    KillWriterRepeatedly(location_, 1);
 }
 
-TEST(JsonStoreTest, AKilledWriterKeepsEveryCommittedGroupWholeAndNoPartOfTheNext) {
-    KillWriterRepeatedly(5);
+TEST_P(JsonStoreTest, AKilledWriterKeepsEveryCommittedGroupWholeAndNoPartOfTheNext) {
+    KillWriterRepeatedly(location_, 5);
 }
 
-TEST(JsonStoreTest, AGroupCommitsItsUpdatesTogetherAndARefusedOneIsUndoneAlone) {
-    auto dir = engine::testing::TestWorld::MakeTempDir();
+TEST_P(JsonStoreTest, AGroupCommitsItsUpdatesTogetherAndARefusedOneIsUndoneAlone) {
     {
-        JsonStore store(dir / "s.sqlite", true);
+        auto opened = Open(true);
+        JsonStore& store = *opened;
         auto leaf = [](const char* path) { return *DbPath::Parse(path); };
         auto refuse = [](const DbPath&, const Json&, const Json&) {
             return std::optional<std::string>("no");
@@ -131,16 +155,15 @@ TEST(JsonStoreTest, AGroupCommitsItsUpdatesTogetherAndARefusedOneIsUndoneAlone) 
         EXPECT_EQ(store.commitCount(), before + 2);
     }
     {
-        JsonStore reopened(dir / "s.sqlite");
-        EXPECT_EQ(reopened.Read(*DbPath::Parse("a/x")), 4);
+        auto reopened = Open();
+        EXPECT_EQ(reopened->Read(*DbPath::Parse("a/x")), 4);
     }
-    std::filesystem::remove_all(dir);
 }
 
-TEST(JsonStoreTest, AReadPastItsBoundIsRefused) {
-    auto dir = engine::testing::TestWorld::MakeTempDir();
+TEST_P(JsonStoreTest, AReadPastItsBoundIsRefused) {
     {
-        JsonStore store(dir / "s.sqlite");
+        auto opened = Open();
+        JsonStore& store = *opened;
         ASSERT_FALSE(store.Apply(Generation(12345)));
         auto node = *DbPath::Parse("Players/u");
         std::size_t whole = store.Read(node).dump().size();
@@ -152,13 +175,12 @@ TEST(JsonStoreTest, AReadPastItsBoundIsRefused) {
         EXPECT_FALSE(store.Apply(Generation(2)));
         EXPECT_EQ(StoredGeneration(store), 2);
     }
-    std::filesystem::remove_all(dir);
 }
 
-TEST(JsonStoreTest, ACheckFailureRollsBackEveryWrite) {
-    auto dir = engine::testing::TestWorld::MakeTempDir();
+TEST_P(JsonStoreTest, ACheckFailureRollsBackEveryWrite) {
     {
-        JsonStore store(dir / "s.sqlite");
+        auto opened = Open();
+        JsonStore& store = *opened;
         ASSERT_FALSE(store.Apply(Generation(1)));
         auto guarded = std::vector<DbPath>{*DbPath::Parse("Players/u/Gen")};
         auto error =
@@ -170,7 +192,93 @@ TEST(JsonStoreTest, ACheckFailureRollsBackEveryWrite) {
         EXPECT_EQ(error, "refused");
         EXPECT_EQ(StoredGeneration(store), 1);
     }
-    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, JsonStoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+// Several backend processes on one database: each store here is one process's connection.
+TEST(PgStoreTest, TwoWritersSettingOneNodeNeverLeaveAMixAndNeverFail) {
+    std::string url;
+    TRUCO_PG_DATABASE(url);
+    auto node = *DbPath::Parse("Players/p");
+    std::atomic<int> failures{0};
+    auto writer = [&](const char* first, const char* second) {
+        auto store = OpenJsonStore(StoreLocation::Postgres(url), true);
+        for (int i = 0; i < 60; ++i) {
+            Json value = {{first, i}, {second, i}};
+            // The node as the check sees it is this update's whole value: nothing of the other's.
+            auto failure =
+                store->Apply({{node, value}}, {node}, [&](const DbPath&, const Json&, const Json& after) {
+                    return after == value ? std::nullopt
+                                          : std::optional<std::string>("mixed: " + after.dump());
+                });
+            if (failure) {
+                ADD_FAILURE() << *failure;
+                ++failures;
+            }
+        }
+    };
+    std::thread a(writer, "a", "b"), b(writer, "c", "d");
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    Json stored = OpenJsonStore(StoreLocation::Postgres(url))->Read(node);
+    EXPECT_TRUE(stored == Json({{"a", 59}, {"b", 59}}) || stored == Json({{"c", 59}, {"d", 59}}))
+        << stored.dump();
+}
+
+TEST(PgStoreTest, GroupsTakingNodesInOppositeOrdersNeitherDeadlockNorLoseAWrite) {
+    std::string url;
+    TRUCO_PG_DATABASE(url);
+    auto x = *DbPath::Parse("Players/x"), y = *DbPath::Parse("Players/y");
+    constexpr int kRounds = 40;
+    auto writer = [&](std::string who, DbPath first, DbPath second) {
+        auto store = OpenJsonStore(StoreLocation::Postgres(url), true);
+        auto under = [&](const DbPath& node) { return *DbPath::Parse(node.ToString() + "/" + who); };
+        for (int i = 0; i < kRounds; ++i) {
+            store->BeginGroup();
+            EXPECT_EQ(store->Apply({{under(first), i}}, {first}), std::nullopt);
+            EXPECT_EQ(store->Apply({{under(second), i}}, {second}), std::nullopt);
+            EXPECT_EQ(store->CommitGroup(), std::nullopt);
+        }
+    };
+    std::thread a(writer, "a", x, y), b(writer, "b", y, x);
+    a.join();
+    b.join();
+    auto store = OpenJsonStore(StoreLocation::Postgres(url));
+    for (auto& node : {x, y}) EXPECT_EQ(store->Read(node), Json({{"a", kRounds - 1}, {"b", kRounds - 1}}));
+}
+
+TEST(PgStoreTest, ABadOrUnreachableServerIsAClearErrorThatKeepsThePasswordSecret) {
+    for (const std::string url : {"postgresql://u:s3cret@127.0.0.1:1/none?connect_timeout=5",
+                                  "postgresql://u:s3cret@[not-a-host/x"}) {
+        try {
+            OpenJsonStore(StoreLocation::Postgres(url));
+            ADD_FAILURE() << "opened " << url;
+        } catch (const StoreOpenError& e) {
+            std::string what = e.what();
+            EXPECT_EQ(what.find("s3cret"), std::string::npos) << what;
+            EXPECT_NE(what.find("postgresql://u:***@"), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(StoreLocationTest, APasswordIsMaskedWhereverTheUrlHoldsIt) {
+    struct Case {
+        const char* url;
+        const char* masked;
+    } cases[] = {
+        {"postgresql://truco:pw@db:5432/records", "postgresql://truco:***@db:5432/records"},
+        {"postgres://truco@db/records?password=pw&sslmode=require",
+         "postgres://truco@db/records?password=***&sslmode=require"},
+        {"postgresql:///records?host=/run/pg", "postgresql:///records?host=/run/pg"},
+        {"postgresql://a:b:c@h/d", "postgresql://a:***@h/d"},
+    };
+    for (auto& c : cases) EXPECT_EQ(MaskStorePassword(c.url), c.masked) << c.url;
+    EXPECT_TRUE(IsPostgresUrl("postgresql://h/d"));
+    EXPECT_TRUE(IsPostgresUrl("postgres://h/d"));
+    EXPECT_FALSE(IsPostgresUrl("/var/lib/truco/database.sqlite"));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class LocalDatabase : public Database {
     // Opens the store if needed; false (with the reason and the kind of fault) when it cannot be
     // opened.
     bool Open(std::string* error = nullptr, StoreFault* fault = nullptr);
-    const std::filesystem::path& file() const { return core_.file(); }
+    const std::filesystem::path& file() const { return core_.location().file; }
 
   private:
     struct Listener;

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/backend/AccountStore.h"
-#include "platform/backend/JsonStore.h"
+#include "platform/backend/SqliteStore.h"
 #include "platform/engine/testing/TestWorld.h"
 
 namespace platform::backend {
@@ -48,7 +48,7 @@ struct StoreFileTest : ::testing::Test {
         AccountRecord record;
         record.uid = "someone";
         ASSERT_TRUE(store.Insert(record));
-        JsonStore tree(database);
+        SqliteStore tree(database);
         ASSERT_FALSE(tree.Apply({{*DbPath::Parse("Players/someone/Level"), 3}}));
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -86,7 +86,7 @@ TEST_F(StoreFileTest, ADamagedFileIsToldFromOneThatIsOnlyUnavailable) {
                           if (file == accounts)
                               AccountStore store(file);
                           else
-                              JsonStore store(file);
+                              SqliteStore store(file);
                       }),
                       c.fault);
             fs::remove_all(file);
@@ -104,7 +104,7 @@ TEST_F(StoreFileTest, AStoreHeldByAnotherConnectionIsUnavailableUntilLetGo) {
             if (file == accounts)
                 AccountStore store(file);
             else
-                JsonStore store(file);
+                SqliteStore store(file);
         };
         EXPECT_EQ(FaultOpening(open), StoreFault::Unavailable);
         other.exec("ROLLBACK");

@@ -8,7 +8,7 @@
 
 namespace platform::backend {
 
-StoreReaders::StoreReaders(std::filesystem::path file, std::size_t threads) : file_(std::move(file)) {
+StoreReaders::StoreReaders(StoreLocation location, std::size_t threads) : location_(std::move(location)) {
     threads_.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Loop(); });
 }
@@ -53,7 +53,7 @@ void StoreReaders::Loop() {
             // Opened at the first job, and again after a failure, so that a store that comes back
             // is read again.
             try {
-                store = JsonStore::OpenReader(file_);
+                store = OpenJsonStoreReader(location_);
                 openError.clear();
             } catch (const std::exception& e) {
                 openError = std::string("database unavailable: ") + e.what();

@@ -16,15 +16,15 @@
 namespace platform::backend {
 
 // A few threads that read the store beside its one writer, each on its own read-only connection
-// (SQLite's WAL lets them read the last commit while the writer goes on), so that large reads of
-// one account do not hold up the others'. Jobs queue per key (an account) and the keys take turns;
-// one key's jobs run one at a time, so a key never holds more than one reader.
+// (SQLite's WAL, or the database server, lets them read the last commit while the writer goes on), so that
+// large reads of one account do not hold up the others'. Jobs queue per key (an account) and the keys take
+// turns; one key's jobs run one at a time, so a key never holds more than one reader.
 class StoreReaders {
   public:
     // `store` is the thread's connection, or null with the reason when it cannot be opened.
     using Job = std::function<void(JsonStore* store, const std::string& openError)>;
 
-    StoreReaders(std::filesystem::path file, std::size_t threads);
+    StoreReaders(StoreLocation location, std::size_t threads);
     // Finishes the queued jobs, then joins.
     ~StoreReaders();
     StoreReaders(const StoreReaders&) = delete;
@@ -35,7 +35,7 @@ class StoreReaders {
   private:
     void Loop();
 
-    std::filesystem::path file_;
+    StoreLocation location_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::map<std::string, std::deque<Job>> queues_;

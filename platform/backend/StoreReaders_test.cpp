@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/backend/testing/PgServer.h"
 #include "platform/engine/testing/TestWorld.h"
 
 namespace platform::backend {
@@ -44,14 +45,34 @@ struct Signals {
     }
 };
 
-TEST(StoreReadersTest, AnAccountHeldUpDoesNotHoldUpAnotherAndRunsOneReadAtATime) {
-    auto dir = engine::testing::TestWorld::MakeTempDir();
-    auto file = dir / "database.sqlite";
-    JsonStore writer(file, true);
+// On both stores: the readers of a SQLite file, and those of a PostgreSQL database.
+class StoreReadersTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            std::string url;
+            TRUCO_PG_DATABASE(url);
+            location_ = StoreLocation::Postgres(url);
+        } else {
+            dir_ = engine::testing::TestWorld::MakeTempDir();
+            location_ = dir_ / "database.sqlite";
+        }
+    }
+    void TearDown() override {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path dir_;
+    StoreLocation location_;
+};
+
+TEST_P(StoreReadersTest, AnAccountHeldUpDoesNotHoldUpAnotherAndRunsOneReadAtATime) {
+    auto opened = OpenJsonStore(location_, true);
+    JsonStore& writer = *opened;
     ASSERT_FALSE(writer.Apply({{*DbPath::Parse("Players/b/Level"), 7}}));
     Signals signals;
     {
-        StoreReaders readers(file, 2);
+        StoreReaders readers(location_, 2);
         // a's first read stays until the test lets it go; its second waits behind it, not beside it.
         readers.Run("a", [&](JsonStore*, const std::string&) {
             signals.Add("a1 started");
@@ -76,19 +97,17 @@ TEST(StoreReadersTest, AnAccountHeldUpDoesNotHoldUpAnotherAndRunsOneReadAtATime)
         EXPECT_TRUE(signals.WaitFor("a2 after a1"));
     }
     EXPECT_FALSE(signals.Has("a2 beside a1"));
-    std::filesystem::remove_all(dir);
 }
 
-TEST(StoreReadersTest, AReaderSeesTheLastCommitWhileTheWriterHoldsAGroupOpen) {
-    auto dir = engine::testing::TestWorld::MakeTempDir();
-    auto file = dir / "database.sqlite";
-    JsonStore writer(file, true);
+TEST_P(StoreReadersTest, AReaderSeesTheLastCommitWhileTheWriterHoldsAGroupOpen) {
+    auto opened = OpenJsonStore(location_, true);
+    JsonStore& writer = *opened;
     ASSERT_FALSE(writer.Apply({{*DbPath::Parse("P/x"), 1}}));
     writer.BeginGroup();
     ASSERT_FALSE(writer.Apply({{*DbPath::Parse("P/x"), 2}}));
     Signals signals;
     {
-        StoreReaders readers(file, 1);
+        StoreReaders readers(location_, 1);
         readers.Run("k", [&](JsonStore* store, const std::string& error) {
             ASSERT_TRUE(store) << error;
             signals.Add(store->Read(*DbPath::Parse("P")).dump());
@@ -96,8 +115,10 @@ TEST(StoreReadersTest, AReaderSeesTheLastCommitWhileTheWriterHoldsAGroupOpen) {
         EXPECT_TRUE(signals.WaitFor(R"({"x":1})"));
     }
     EXPECT_EQ(writer.CommitGroup(), std::nullopt);
-    std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreReadersTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace platform::backend

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "platform/backend/JsonStore.h"
+#include "platform/backend/SqliteStore.h"
 
 #include "platform/engine/Log.h"
 #include "playerdata/records/testing/RecordTesting.h"
@@ -528,7 +528,7 @@ TEST(RecordWriterTest, TheGateDecidesWhetherAnythingIsSent) {
             EXPECT_EQ(reports, c.sends ? 1 : 0);
             EXPECT_EQ(Leaves(f.Stored("User/MainConfig")).size(), c.sends ? 4u : 0u);
         } else {
-            platform::backend::JsonStore store(f.world().persistentDataPath() / "backend" /
+            platform::backend::SqliteStore store(f.world().persistentDataPath() / "backend" /
                                                "database.sqlite");
             EXPECT_TRUE(store.Read(*platform::backend::DbPath::Parse("Players")).is_null());
         }

@@ -7,6 +7,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/testing/BackendLoopback.h"
+#include "platform/backend/testing/PgServer.h"
 #include "platform/engine/testing/TestWorld.h"
 #include "platform/engine/testing/WaitUntil.h"
 
@@ -47,6 +48,7 @@ struct BackendFixture {
         if (RemoteBackendChosen()) {
             BackendServerSettings s;
             s.dataDir = world.persistentDataPath() / "test-server";
+            s.recordStore = TestRecordStore(s.dataDir);
             s.nowSeconds = [this] { return now; };
             s.hasher = hasher;
             s.opsPerSecond = 1e6;

@@ -23,6 +23,7 @@ struct LoopbackServer {
     static BackendServerSettings Settings(const std::filesystem::path& dir) {
         BackendServerSettings s;
         s.dataDir = dir / "server";
+        s.recordStore = TestRecordStore(s.dataDir);
         s.hasher = std::make_shared<PasswordHasher>(PasswordHasher::Strength::Minimal);
         s.opsPerSecond = 1e6;
         s.opsBurst = 1e6;

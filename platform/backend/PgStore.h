@@ -1,0 +1,109 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pqxx/pqxx>
+
+#include "platform/backend/JsonStore.h"
+
+namespace platform::backend {
+
+// The JSON tree on a PostgreSQL server, in the rows the SQLite store keeps (table node: one row per
+// leaf; applied; audit), so that several backend processes can share one database. Each update
+// runs at READ COMMITTED under transaction-scoped advisory locks: exclusive on every written path
+// and guarded node, shared on their ancestors, so two updates of one subtree, from any process,
+// run one after the other and the guarded checks see what they guard. A transaction that waits for
+// a lock holds none taken out of order, so processes never deadlock: inside a group, an update
+// whose locks are not free at once commits the group so far and waits in a transaction of its
+// own. A serialization failure or a lost connection is retried for a lone update and fails a
+// group; nothing is reported as committed that was not. Not thread-safe; one store per thread.
+class PgStore final : public JsonStore {
+  public:
+    // Connects and creates the tables when missing; throws StoreOpenError when it cannot.
+    PgStore(std::string url, bool durable, bool reader = false);
+    ~PgStore() override;
+    PgStore(const PgStore&) = delete;
+    PgStore& operator=(const PgStore&) = delete;
+
+    Json Read(const DbPath& path, std::size_t maxBytes = 0) override;
+    std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
+                                     const std::vector<DbPath>& guarded = {}, const Check& check = {},
+                                     const SequenceMark* mark = nullptr) override;
+    void BeginGroup() override;
+    bool grouping() const override { return grouping_; }
+    std::optional<std::string> CommitGroup() override;
+    std::uint64_t commitCount() const override { return commits_; }
+    void SetCommitDelay(std::chrono::microseconds delay) override { commitDelay_ = delay; }
+    std::int64_t AppliedSequence(const std::string& writer) override;
+    void EnableAudit() override;
+    void AppendAudit(const std::string& account, const DbPath& leaf, const Json& before, const Json& after,
+                     std::int64_t at) override;
+
+  private:
+    void Connect();
+    void Drop();
+    pqxx::transaction_base& Tx();
+    Json ReadIn(pqxx::transaction_base& tx, const DbPath& path, std::size_t maxBytes);
+    std::optional<std::string> ApplyWrites(pqxx::transaction_base& tx, const std::vector<DbWrite>& writes,
+                                           const std::vector<DbPath>& guarded, const Check& check,
+                                           const SequenceMark* mark);
+    // The locks an update needs: key -> exclusive.
+    static std::map<std::int64_t, bool> LocksOf(const std::vector<DbWrite>& writes,
+                                                const std::vector<DbPath>& guarded);
+    void LockWaiting(const std::map<std::int64_t, bool>& locks);
+    bool LockAtOnce(const std::map<std::int64_t, bool>& locks);
+    void Begin();
+    void CommitOpen();
+    std::string Masked(const std::string& text) const;
+
+    std::string url_;
+    bool durable_;
+    bool reader_;
+    bool audit_ = false;
+    std::unique_ptr<pqxx::connection> conn_;
+    struct Open;
+    std::unique_ptr<Open> open_;                 // the transaction in progress
+    std::map<std::int64_t, bool> held_;          // its locks
+    pqxx::transaction_base* current_ = nullptr;  // where the statements of the update in progress go
+    bool grouping_ = false;
+    bool groupBroken_ = false;
+    std::uint64_t commits_ = 0;
+    std::chrono::microseconds commitDelay_{0};
+};
+
+// What other processes write to a PostgreSQL store, as they commit: each update of a PgStore sends
+// the paths it wrote on one notification channel, in its transaction, so that it is delivered at
+// commit only and never for an update rolled back. This listens on its own connection and thread,
+// and passes on the paths written by other processes (this process's own are reported by its
+// store's core already). After its connection was lost it reconnects, and reports that anything may
+// have changed, since notifications sent meanwhile are gone.
+class PgChangeFeed {
+  public:
+    // Called on the feed's thread; empty paths: anything may have changed.
+    using Changed = std::function<void(std::vector<DbPath> paths)>;
+    PgChangeFeed(std::string url, Changed changed);
+    ~PgChangeFeed();
+    PgChangeFeed(const PgChangeFeed&) = delete;
+    PgChangeFeed& operator=(const PgChangeFeed&) = delete;
+
+    static constexpr const char* kChannel = "truco_records";
+    // Which process sent a notification: its own are not passed on.
+    static const std::string& Origin();
+
+  private:
+    void Loop();
+    std::string url_;
+    Changed changed_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace platform::backend
