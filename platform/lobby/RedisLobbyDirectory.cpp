@@ -7,10 +7,10 @@
 #include <random>
 
 #include "platform/engine/Log.h"
+#include "platform/lobby/RedisWire.h"
 #include "platform/rooms/PeerText.h"
 #include "platform/rooms/Protocol.h"
 #include "platform/rooms/ServerAddress.h"
-#include "platform/lobby/RedisWire.h"
 
 namespace platform::lobby {
 
@@ -19,7 +19,6 @@ using rooms::PeerText;
 using rooms::RoomInfo;
 
 using namespace redis_wire;
-
 
 bool ParseLobbyUrl(std::string_view url, RedisLobbySettings& settings, std::string* error) {
     constexpr std::string_view scheme = "redis://";

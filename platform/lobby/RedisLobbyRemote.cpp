@@ -9,10 +9,10 @@
 #include <random>
 
 #include "platform/engine/Log.h"
+#include "platform/lobby/RedisWire.h"
 #include "platform/rooms/PeerText.h"
 #include "platform/rooms/Protocol.h"
 #include "platform/rooms/ServerAddress.h"
-#include "platform/lobby/RedisWire.h"
 
 namespace platform::lobby {
 

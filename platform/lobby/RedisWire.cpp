@@ -83,8 +83,7 @@ std::optional<std::vector<Reply>> Pipeline::Run(redisContext* ctx) {
             argv.push_back(a.data());
             lens.push_back(a.size());
         }
-        if (redisAppendCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data()) !=
-            REDIS_OK)
+        if (redisAppendCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data()) != REDIS_OK)
             return std::nullopt;
     }
     std::vector<Reply> replies;
