@@ -2,12 +2,17 @@
 // clients in 250 rooms of four on 127.0.0.1. Each call goes to all (three recipients); a relayed
 // message is one delivery to one recipient. Beside the server, a bare relay (a few lines of Asio
 // that forward each frame to the other three sockets of its room, nothing else) runs under the same
-// clients and rates in the same run: what the server adds is the difference between the two.
-// Arguments: relay (0 bare, 1 room server), its threads, offered relayed messages per second in
-// thousands. The relay's threads are kept to the first half of the cores and the load clients'
-// threads to the other half, so the load generator never competes with what it measures (each
-// thread may move within its half: on a shared machine a thread tied to one busy core would
-// measure that core's other work).
+// clients and rates in the same run: what the server adds is the difference between the two. The
+// server runs a second time with TLS on (a throw-away certificate of scripts/make-test-certs, its
+// clients speaking TLS through the same SocketStream as the game's), so what TLS adds to the relay
+// reads from the same run: its rows give p99_vs_plain, their p99 over the plain server's at the same
+// threads and rate, and every row gives setup_cpu_us, the relay's CPU per connection made (accept,
+// and with TLS the handshake).
+// Arguments: relay (0 bare, 1 room server, 2 room server over TLS), its threads, offered relayed
+// messages per second in thousands. The relay's threads are kept to the first half of the cores and the load
+// clients' threads to the other half, so the load generator never competes with what it measures (each thread
+// may move within its half: on a shared machine a thread tied to one busy core would measure that core's
+// other work).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
@@ -20,11 +25,16 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/engine/Log.h"
 #include "platform/rooms/Protocol.h"
+#include "platform/rooms/SocketStream.h"
 #include "platform/rooms/TcpTransport.h"
+#include "platform/rooms/Tls.h"
+#include "platform/rooms/testing/TestCerts.h"
 
 namespace {
 
@@ -35,6 +45,8 @@ constexpr int kClients = 1000;
 constexpr int kRoomSize = 4;
 constexpr double kBucketUs = 10;
 constexpr int kBuckets = 100000;  // up to 1 s: a relay that falls behind still reads as a figure
+
+enum class Relay { Bare = 0, Server = 1, ServerTls = 2 };
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -243,9 +255,13 @@ class BareRelay {
 
 // ---- the load clients ----
 
+// Set-up talks over the socket (and its TLS session, if any) blocking; the stream then takes both
+// over for the measured, asynchronous part.
 struct BenchClient {
     explicit BenchClient(asio::io_context& io) : socket(io) {}
     tcp::socket socket;
+    std::unique_ptr<TlsEngine> tls;
+    std::optional<SocketStream> stream;
     FrameDecoder decoder{1024 * 1024};
     std::array<std::uint8_t, 16384> buffer{};
     std::deque<SharedFrame> queued;
@@ -267,7 +283,7 @@ struct Group {
     std::size_t next = 0;
 
     void Read(BenchClient& c) {
-        c.socket.async_read_some(asio::buffer(c.buffer), [this, &c](std::error_code ec, std::size_t n) {
+        c.stream->AsyncReadSome(asio::buffer(c.buffer), [this, &c](std::error_code ec, std::size_t n) {
             if (ec) return;
             c.decoder.Feed(std::span(c.buffer.data(), n));
             auto now = NowNs();
@@ -301,7 +317,7 @@ struct Group {
             c.queued.pop_front();
             buffers.emplace_back(asio::buffer(*c.inFlight.back()));
         }
-        asio::async_write(c.socket, buffers, [this, &c](std::error_code ec, std::size_t) {
+        c.stream->AsyncWrite(buffers, [this, &c](std::error_code ec, std::size_t) {
             c.writing = false;
             c.inFlight.clear();
             if (!ec && !c.queued.empty()) Write(c);
@@ -328,26 +344,88 @@ struct Group {
     }
 };
 
-// Sends one frame and reads frames until one with the wanted opcode (blocking; set-up only).
+// ---- the clients' set-up, blocking ----
+
+void SendCipher(BenchClient& c) {
+    if (c.tls->HasOutput()) asio::write(c.socket, asio::buffer(c.tls->TakeOutput()));
+}
+
+// One read from the socket; what it carries goes to the decoder.
+void Receive(BenchClient& c) {
+    auto n = c.socket.read_some(asio::buffer(c.buffer));
+    std::span<const std::uint8_t> in(c.buffer.data(), n);
+    if (!c.tls) {
+        c.decoder.Feed(in);
+        return;
+    }
+    Bytes plain;
+    if (!c.tls->Feed(in, plain)) throw std::runtime_error("TLS: " + c.tls->error());
+    SendCipher(c);
+    c.decoder.Feed(plain);
+}
+
+void Handshake(BenchClient& c) {
+    c.tls->Handshake();
+    for (;;) {
+        SendCipher(c);
+        if (!c.tls->error().empty()) throw std::runtime_error("TLS handshake: " + c.tls->error());
+        if (c.tls->established()) return;
+        Receive(c);
+    }
+}
+
+// Reads frames until one with the wanted opcode.
 void Expect(BenchClient& c, proto::Op op) {
     for (;;) {
         if (auto f = c.decoder.Next()) {
             if (f->opcode == static_cast<std::uint8_t>(op)) return;
             continue;
         }
-        auto n = c.socket.read_some(asio::buffer(c.buffer));
-        c.decoder.Feed(std::span(c.buffer.data(), n));
+        Receive(c);
     }
 }
 
 template <class M>
 void Say(BenchClient& c, proto::Op op, const M& m) {
-    asio::write(c.socket, asio::buffer(EncodeFrame(static_cast<std::uint8_t>(op), proto::EncodeBody(m))));
+    auto frame = EncodeFrame(static_cast<std::uint8_t>(op), proto::EncodeBody(m));
+    if (!c.tls) {
+        asio::write(c.socket, asio::buffer(frame));
+        return;
+    }
+    if (!c.tls->Encrypt(frame)) throw std::runtime_error("TLS: " + c.tls->error());
+    SendCipher(c);
 }
 
+// The server's certificate and the clients' trust, made once for the run and removed at its end.
+struct Certificates {
+    Certificates() {
+        dir = testing::MakeTestCerts("relay-bench");
+        if (dir.empty()) return;
+        server = TlsContext::Server((dir / "server.pem").string(), (dir / "server.key").string());
+        client = TlsContext::Client((dir / "ca.pem").string());
+    }
+    ~Certificates() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+    std::shared_ptr<const TlsContext> server, client;
+};
+
+Certificates& Certs() {
+    static Certificates certs;
+    return certs;
+}
+
+// Set up by Start, which throws when the clients cannot connect; the destructor undoes whatever
+// Start got to.
 struct Harness {
-    Harness(bool bare, int threads) : bare(bare), threads(threads) {
+    Harness(Relay relay, int threads) : mode(relay), threads(threads) {}
+
+    void Start() {
         platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
+        bool bare = mode == Relay::Bare;
+        std::shared_ptr<const TlsContext> clientTls;
         std::uint16_t port = 0;
         if (bare) {
             relay = std::make_unique<BareRelay>(threads);
@@ -361,6 +439,12 @@ struct Harness {
             tcp.silenceTimeout = 3600;  // the load clients do not answer pings
             tcp.helloTimeout = 3600;
             tcp.maxQueuedBytes = 64 * 1024 * 1024;
+            if (mode == Relay::ServerTls) {
+                auto& certs = Certs();
+                if (!certs.server) throw std::runtime_error("openssl could not make the test certificates");
+                tcp.tls = certs.server;
+                clientTls = certs.client;
+            }
             ServerSettings core;
             core.appIds = {"bench"};
             core.openRpcs = {"RPC_Bench"};  // strict rules stay on; every member may call this one
@@ -372,41 +456,58 @@ struct Harness {
             server = std::make_unique<TcpRoomServer>(tcp, core);
             server->Start();
             port = server->port();
-            serverThread = std::thread([this, threads] {
+            serverThread = std::thread([this] {
                 PinTo(0, RelayCores(threads));  // the server's other threads start here and inherit it
                 pthread_setname_np(pthread_self(), "relay");  // for profilers
                 server->Run();
             });
         }
+        // Every relay thread present before the connections' CPU is read.
+        for (int i = 0; i < 1000 && TimesOf("relay").size() < static_cast<std::size_t>(threads); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
         // Two load threads per relay thread (at least four), on the cores after the relay's.
         int groupCount = std::max(4, 2 * threads);
         tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
         for (int g = 0; g < groupCount; ++g) groups.push_back(std::make_unique<Group>());
+        std::vector<BenchClient*> all;
+        // The connections (and handshakes) first, alone, so the relay's CPU over them is theirs.
+        auto before = TimesOf("relay");
         for (int i = 0; i < kClients; ++i) {
-            auto& group = *groups[i % groupCount];
+            auto& group = *groups[static_cast<std::size_t>(i % groupCount)];
             auto c = std::make_unique<BenchClient>(group.io);
             c->socket.connect(endpoint);
             c->socket.set_option(tcp::no_delay(true));
+            if (clientTls) {
+                c->tls = std::make_unique<TlsEngine>(*clientTls, "127.0.0.1");
+                Handshake(*c);
+            }
+            all.push_back(c.get());
+            group.clients.push_back(std::move(c));
+        }
+        setupCpuPerConnection = Between(before, TimesOf("relay")).running / kClients;
+        for (int i = 0; i < kClients; ++i) {
+            auto& c = *all[static_cast<std::size_t>(i)];
             if (!bare) {
-                Say(*c, proto::Op::Hello, proto::Hello{proto::kProtocolVersion, "bench", "4.0", "sa", ""});
-                Expect(*c, proto::Op::Welcome);
+                Say(c, proto::Op::Hello, proto::Hello{proto::kProtocolVersion, "bench", "4.0", "sa", ""});
+                Expect(c, proto::Op::Welcome);
                 auto room = "room-" + std::to_string(i / kRoomSize);
                 if (i % kRoomSize == 0) {
                     RoomOptions o;
                     o.maxPlayers = kRoomSize;
-                    Say(*c, proto::Op::CreateRoom, proto::CreateRoom{room, o, {}});
+                    Say(c, proto::Op::CreateRoom, proto::CreateRoom{room, o, {}});
                 } else {
-                    Say(*c, proto::Op::JoinRoom, proto::JoinRoom{room, "", {}});
+                    Say(c, proto::Op::JoinRoom, proto::JoinRoom{room, "", {}});
                 }
-                Expect(*c, proto::Op::RoomJoined);
+                Expect(c, proto::Op::RoomJoined);
             }
-            group.clients.push_back(std::move(c));
+            // Everything was fed to the decoder as it came: the stream has nothing read ahead.
+            c.stream.emplace(std::move(c.socket), std::move(c.tls), Bytes{});
         }
         for (auto& g : groups) {
             for (auto& c : g->clients) g->Read(*c);
             g->Pace();
-            g->thread = std::thread([&io = g->io, threads] {
+            g->thread = std::thread([&io = g->io, threads = threads] {
                 PinTo(RelayCores(threads), std::max(1, Cores() - RelayCores(threads)));
                 pthread_setname_np(pthread_self(), "load");
                 io.run();
@@ -416,18 +517,19 @@ struct Harness {
     ~Harness() {
         for (auto& g : groups) {
             g->io.stop();
-            g->thread.join();
+            if (g->thread.joinable()) g->thread.join();
         }
         groups.clear();
         if (server) {
             server->Stop();
-            serverThread.join();
+            if (serverThread.joinable()) serverThread.join();
         }
         relay.reset();
     }
 
-    bool bare;
+    Relay mode;
     int threads;
+    double setupCpuPerConnection = 0;  // seconds of the relay's threads
     std::unique_ptr<BareRelay> relay;
     std::unique_ptr<TcpRoomServer> server;
     std::thread serverThread;
@@ -435,13 +537,26 @@ struct Harness {
 };
 
 // One set of clients and one relay at a time: consecutive runs of the same relay share them.
-Harness& HarnessFor(bool bare, int threads) {
+// Null (with why) when it could not be set up.
+Harness* HarnessFor(Relay relay, int threads, std::string& error) {
     static std::unique_ptr<Harness> harness;
-    if (!harness || harness->bare != bare || harness->threads != threads) {
+    if (!harness || harness->mode != relay || harness->threads != threads) {
         harness.reset();
-        harness = std::make_unique<Harness>(bare, threads);
+        harness = std::make_unique<Harness>(relay, threads);
+        try {
+            harness->Start();
+        } catch (const std::exception& e) {
+            error = e.what();
+            harness.reset();
+        }
     }
-    return *harness;
+    return harness.get();
+}
+
+// The plain server's p99 by threads and rate, for the TLS rows that follow it.
+std::map<std::pair<int, std::int64_t>, double>& PlainP99() {
+    static std::map<std::pair<int, std::int64_t>, double> p99;
+    return p99;
 }
 
 void SetRate(Harness& h, double relayedPerSecond) {
@@ -456,9 +571,12 @@ void SetRate(Harness& h, double relayedPerSecond) {
 }
 
 void BM_RoomRelay(benchmark::State& state) {
-    bool bare = state.range(0) == 0;
+    auto mode = static_cast<Relay>(state.range(0));
     auto threads = static_cast<int>(state.range(1));
-    auto& h = HarnessFor(bare, threads);
+    std::string error;
+    auto* harness = HarnessFor(mode, threads, error);
+    if (!harness) return state.SkipWithError(error.c_str());
+    auto& h = *harness;
     double offered = static_cast<double>(state.range(2)) * 1000;
     for (auto _ : state) {
         SetRate(h, offered);
@@ -492,7 +610,13 @@ void BM_RoomRelay(benchmark::State& state) {
         state.SetIterationTime(seconds);
         state.counters["relayed_per_s"] = static_cast<double>(all.received) / seconds;
         state.counters["p50_ms"] = all.PercentileUs(0.50) / 1000;
-        state.counters["p99_ms"] = all.PercentileUs(0.99) / 1000;
+        auto p99 = all.PercentileUs(0.99) / 1000;
+        state.counters["p99_ms"] = p99;
+        auto key = std::pair(threads, state.range(2));
+        if (mode == Relay::Server) PlainP99()[key] = p99;
+        if (mode == Relay::ServerTls && PlainP99().count(key) && PlainP99()[key] > 0)
+            state.counters["p99_vs_plain"] = p99 / PlainP99()[key];
+        state.counters["setup_cpu_us"] = h.setupCpuPerConnection * 1e6;
         // Relay CPU per relayed message, and the share of its threads' time it was busy.
         state.counters["cpu_us_per_msg"] = all.received ? cpu * 1e6 / static_cast<double>(all.received) : 0;
         state.counters["busy"] = cpu / seconds / threads;
@@ -503,14 +627,14 @@ void BM_RoomRelay(benchmark::State& state) {
     }
 }
 
-// Each thread count: the bare relay, then the server, at the same rates; the rates go up to
-// 200k/s per thread and past it, to show where each one stops keeping up.
+// Each thread count: the bare relay, then the server, then the server over TLS, at the same rates; the rates
+// go up to 200k/s per thread and past it, to show where each one stops keeping up.
 void Rates(benchmark::internal::Benchmark* b) {
     for (int threads : {1, 2, 4}) {
         std::vector<int> rates = {20, 100, 200};
         for (int k : {300, 400, 600, 800, 1000})
             if (k <= 250 * threads + 100) rates.push_back(k);
-        for (int relay : {0, 1})
+        for (int relay : {0, 1, 2})
             for (int rate : rates) b->Args({relay, threads, rate});
     }
 }
