@@ -9,10 +9,10 @@
 // threads and rate, and every row gives setup_cpu_us, the relay's CPU per connection made (accept,
 // and with TLS the handshake).
 // Arguments: relay (0 bare, 1 room server, 2 room server over TLS), its threads, offered relayed
-// messages per second in thousands. The relay's threads are kept to the first half of the cores and the load
-// clients' threads to the other half, so the load generator never competes with what it measures (each thread
-// may move within its half: on a shared machine a thread tied to one busy core would measure that core's
-// other work).
+// messages per second in thousands. The relay's threads are kept to the first half of the cores and
+// the load clients' threads to the other half, so the load generator never competes with what it
+// measures (each thread may move within its half: on a shared machine a thread tied to one busy
+// core would measure that core's other work).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
@@ -627,8 +627,8 @@ void BM_RoomRelay(benchmark::State& state) {
     }
 }
 
-// Each thread count: the bare relay, then the server, then the server over TLS, at the same rates; the rates
-// go up to 200k/s per thread and past it, to show where each one stops keeping up.
+// Each thread count: the bare relay, the server, then the server over TLS, at the same rates; the
+// rates go up to 200k/s per thread and past it, to show where each one stops keeping up.
 void Rates(benchmark::internal::Benchmark* b) {
     for (int threads : {1, 2, 4}) {
         std::vector<int> rates = {20, 100, 200};
