@@ -9,6 +9,12 @@ set(TRUCO_PCH_HEADERS
   <memory> <optional> <random> <set> <string> <string_view> <unordered_map> <utility> <variant>
   <vector>)
 if(TRUCO_PCH)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang stamps a precompiled header with its headers' mtimes and refuses it when one changes; a
+    # package update that only touches a system header then fails every file with ccache's cached
+    # copy. Without the stamp the header is checked by content, as ccache does.
+    add_compile_options(-Xclang -fno-pch-timestamp)
+  endif()
   set(_pch_source ${CMAKE_BINARY_DIR}/truco_pch.cpp)
   if(NOT EXISTS ${_pch_source})
     file(WRITE ${_pch_source} "")
