@@ -14,7 +14,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pg-test-server: %s\n", error.c_str());
             return 1;
         }
-        std::printf("pg-test-server: running in %s\n", argv[2]);
+        if (!error.empty())
+            std::printf("pg-test-server: PostgreSQL cannot run here, its cases are skipped: %s\n",
+                        error.c_str());
+        else
+            std::printf("pg-test-server: running in %s\n", argv[2]);
         return 0;
     }
     if (command == "stop") {

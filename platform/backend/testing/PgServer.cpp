@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::backend::testing {
@@ -40,6 +41,25 @@ fs::path FindBinaries() {
     });
     return found.back();
 }
+
+// Whether `user` may run `program`: a machine whose root folder is closed to other users (some
+// build sandboxes) lets no server run as the postgres user, whatever is installed.
+bool MayRun(const passwd* user, const fs::path& program) {
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0)
+            ::_exit(1);
+        ::_exit(::access(program.c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What the test run's server left when it could not run here (see StartDetached).
+constexpr const char* kUnavailableFile = "unavailable";
 
 int FreePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -102,6 +122,11 @@ int Run(const std::vector<std::string>& args, const passwd* user, const fs::path
 PgServer::PgServer(Mode mode, std::filesystem::path dir, bool syncs)
     : mode_(mode), syncs_(syncs), dir_(std::move(dir)) {
     if (mode_ == Mode::Attached) {
+        if (std::ifstream why(dir_ / kUnavailableFile); why) {
+            std::getline(why, error_);
+            missing_ = true;
+            return;
+        }
         std::ifstream in(dir_ / "port");
         if (!(in >> port_) || !(in >> pid_)) {
             error_ = "no test server runs in " + dir_.string() + " (its setup did not run)";
@@ -127,7 +152,16 @@ PgServer& PgServer::Shared() {
 
 bool PgServer::StartDetached(const std::filesystem::path& dir, std::string* error) {
     Halt(dir);
+    std::error_code ec;
+    fs::remove(dir / kUnavailableFile, ec);
     PgServer server(Mode::Detached, dir);
+    if (!server.running() && server.binariesMissing()) {
+        // Not a failure of the run: its PostgreSQL cases skip, saying why.
+        fs::create_directories(dir, ec);
+        std::ofstream(dir / kUnavailableFile) << server.error() << "\n";
+        *error = server.error();
+        return true;
+    }
     if (!server.running()) {
         *error = server.error();
         return false;
@@ -171,6 +205,12 @@ bool PgServer::Start() {
         user = ::getpwnam("postgres");
         if (!user) {
             error_ = "running as root, and there is no postgres user to run the server as";
+            return false;
+        }
+        if (!MayRun(user, bin / "initdb")) {
+            missing_ = true;
+            error_ = "the postgres user may not run " + (bin / "initdb").string() +
+                     " on this machine (a folder on its way is closed to other users): its cases are skipped";
             return false;
         }
     }
@@ -279,6 +319,12 @@ std::string TestRecordStore(const std::filesystem::path& dataDir) {
     const char* shared = std::getenv(PgServer::kSharedDirEnv);
     if (!shared || !*shared) return {};
     auto& server = PgServer::Shared();
+    if (server.binariesMissing()) {
+        // The run's PostgreSQL variant then runs on the SQLite file, and says so once.
+        static bool told = false;
+        if (!std::exchange(told, true)) std::fprintf(stderr, "PostgreSQL: %s\n", server.error().c_str());
+        return {};
+    }
     if (!server.running()) throw std::runtime_error("the tests' PostgreSQL server: " + server.error());
     std::uint64_t h = 1469598103934665603ull;
     for (unsigned char ch : fs::absolute(dataDir).lexically_normal().string()) {
