@@ -116,7 +116,12 @@ TEST(GameQuit, AStopSignalEndsTheGameThroughItsNormalWayOut) {
     }
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WaitFor([&] { return c.game->Says(c.ready); })) << c.game->Output();
+        // The lobby's world runs meanwhile: its client says hello from its frames, and a server that
+        // hears none within its hello time-out closes the link (a slow start of the games under load).
+        ASSERT_TRUE(WaitFor([&] {
+            lobby.world.RunFrames(1);
+            return c.game->Says(c.ready);
+        })) << c.game->Output();
         if (c.online) {
             ASSERT_TRUE(lobby.Until([&] { return lobby.Players("quit-room") == 1; }));
         }
