@@ -118,8 +118,11 @@ std::unique_ptr<RawConnection> ProvedInRoom(int roomPort, const std::string& uid
             auto joined = c->WaitFor(Op::RoomJoined, kWait);
             if (!joined) return nullptr;
             auto m = proto::DecodeBody<proto::RoomJoined>(joined->body);
-            for (auto& p : m.players)
-                if (p.actor == m.localActor) EXPECT_EQ(p.userId, uid);
+            for (auto& p : m.players) {
+                if (p.actor == m.localActor) {
+                    EXPECT_EQ(p.userId, uid);
+                }
+            }
             return c;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
