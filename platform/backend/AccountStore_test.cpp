@@ -122,6 +122,33 @@ TEST(AccountStoreOpenTest, AnUnreachableDatabaseIsAClearErrorThatKeepsThePasswor
     }
 }
 
+// Two processes on one database that change different fields of one account, each from what it
+// read before the other wrote: both changes stay (a new password is not undone by a wrong one
+// counted elsewhere).
+TEST(PgAccountStoreTest, TwoProcessesChangingDifferentFieldsOfOneAccountKeepBoth) {
+    std::string url;
+    TRUCO_PG_DATABASE(url);
+    PgAccountStore a(url, "process-a"), b(url, "process-b");
+    ASSERT_TRUE(a.Insert(Account("u1", "ana@example.com")));
+    auto onA = *a.FindByUid("u1");
+    auto onB = *b.FindByUid("u1");
+    onA.passwordHash = "$argon2id$new";
+    onA.failedCount = 0;
+    ASSERT_TRUE(a.Save(onA));
+    onB.lastAuthAt = 2000;
+    ASSERT_TRUE(b.Save(onB));
+    auto stored = *a.FindByUid("u1");
+    EXPECT_EQ(stored.passwordHash, "$argon2id$new");
+    EXPECT_EQ(stored.failedCount, 0);
+    EXPECT_EQ(stored.lastAuthAt, 2000);
+    // A store that never read the record writes it whole.
+    PgAccountStore c(url, "process-c");
+    auto whole = Account("u1", "bia@example.com");
+    ASSERT_TRUE(c.Save(whole));
+    EXPECT_EQ(a.FindByUid("u1")->passwordHash, whole.passwordHash);
+    EXPECT_EQ(a.FindByEmail("bia@example.com")->uid, "u1");
+}
+
 // --- ID tokens shared through the database -----------------------------------------------------
 
 TEST(IdTokenRegistryTest, AReloadDropsTokensGoneFromTheStoreAndRevokesOnlyTheirSignedOutAccounts) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -108,11 +109,13 @@ auto PgAccountStore::InTransaction(Body body) -> decltype(body(std::declval<pqxx
 std::optional<AccountRecord> PgAccountStore::FindBy(const char* column, const std::string& value) {
     // `column` is one of two constants, never outside input.
     std::string query = std::string("SELECT ") + kColumns + " FROM account WHERE " + column + " = $1";
-    return InTransaction([&](pqxx::work& w) -> std::optional<AccountRecord> {
+    auto found = InTransaction([&](pqxx::work& w) -> std::optional<AccountRecord> {
         auto rows = w.exec_params(query, value);
         if (rows.empty()) return std::nullopt;
         return RecordOf(rows[0]);
     });
+    if (found) Remember(*found);
+    return found;
 }
 
 std::optional<AccountRecord> PgAccountStore::FindByUid(const std::string& uid) {
@@ -128,30 +131,55 @@ bool PgAccountStore::Insert(const AccountRecord& r) {
     // A taken uid or e-mail inserts nothing, in any process.
     std::string query = std::string("INSERT INTO account (") + kColumns +
                         ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT DO NOTHING";
-    return InTransaction([&](pqxx::work& w) {
+    bool inserted = InTransaction([&](pqxx::work& w) {
         auto result = w.exec_params(query, r.uid, EmailParam(r), r.passwordHash, r.anonymous, r.verified,
                                     r.disabled, r.createdAt, r.lastAuthAt, r.failedCount, r.failedSince);
         return result.affected_rows() == 1;
     });
+    if (inserted) Remember(r);
+    return inserted;
 }
 
 bool PgAccountStore::Save(const AccountRecord& r) {
+    // Only the fields changed since this process read the record are written, so that another
+    // process's change of the others (a new password while a wrong one is counted here) stays.
+    auto seen = read_.find(r.uid);
+    auto changed = [&](auto field) { return seen == read_.end() || seen->second.*field != r.*field; };
     try {
         InTransaction([&](pqxx::work& w) {
             w.exec_params(
-                "UPDATE account SET email = $2, password_hash = $3, anonymous = $4, verified = $5,"
-                " disabled = $6, created_at = $7, last_auth_at = $8, failed_count = $9, failed_since = $10"
+                "UPDATE account SET email = CASE WHEN $11 THEN $2 ELSE email END,"
+                " password_hash = CASE WHEN $12 THEN $3 ELSE password_hash END,"
+                " anonymous = CASE WHEN $13 THEN $4 ELSE anonymous END,"
+                " verified = CASE WHEN $14 THEN $5 ELSE verified END,"
+                " disabled = CASE WHEN $15 THEN $6 ELSE disabled END,"
+                " created_at = CASE WHEN $16 THEN $7 ELSE created_at END,"
+                " last_auth_at = CASE WHEN $17 THEN $8 ELSE last_auth_at END,"
+                " failed_count = CASE WHEN $18 THEN $9 ELSE failed_count END,"
+                " failed_since = CASE WHEN $19 THEN $10 ELSE failed_since END"
                 " WHERE uid = $1",
                 r.uid, EmailParam(r), r.passwordHash, r.anonymous, r.verified, r.disabled, r.createdAt,
-                r.lastAuthAt, r.failedCount, r.failedSince);
+                r.lastAuthAt, r.failedCount, r.failedSince, changed(&AccountRecord::email),
+                changed(&AccountRecord::passwordHash), changed(&AccountRecord::anonymous),
+                changed(&AccountRecord::verified), changed(&AccountRecord::disabled),
+                changed(&AccountRecord::createdAt), changed(&AccountRecord::lastAuthAt),
+                changed(&AccountRecord::failedCount), changed(&AccountRecord::failedSince));
         });
     } catch (const pqxx::unique_violation&) {
         return false;
     }
+    Remember(r);
     return true;
 }
 
+void PgAccountStore::Remember(const AccountRecord& r) {
+    constexpr std::size_t kRemembered = 1024;
+    if (read_.size() >= kRemembered && !read_.contains(r.uid)) read_.clear();
+    read_[r.uid] = r;
+}
+
 void PgAccountStore::Delete(const std::string& uid) {
+    read_.erase(uid);
     InTransaction([&](pqxx::work& w) {
         w.exec_params("DELETE FROM account WHERE uid = $1", uid);
         w.exec_params("DELETE FROM session WHERE uid = $1", uid);

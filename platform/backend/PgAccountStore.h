@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include <pqxx/pqxx>
 
@@ -49,10 +50,12 @@ class PgAccountStore final : public AccountStore {
     std::optional<AccountRecord> FindBy(const char* column, const std::string& value);
 
     void Notify(pqxx::work& w, const std::string& change);
+    void Remember(const AccountRecord& record);
 
     std::string url_;
     std::string origin_;
     std::unique_ptr<pqxx::connection> conn_;
+    std::unordered_map<std::string, AccountRecord> read_;  // each account as last read or written here
 };
 
 // Keeps a process's ID token registry in step with the tokens every process on the database has
