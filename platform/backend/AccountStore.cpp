@@ -34,7 +34,7 @@ bool IsConstraint(const SQLite::Exception& e) {
 }
 }  // namespace
 
-AccountStore::AccountStore(const std::filesystem::path& file) {
+SqliteAccountStore::SqliteAccountStore(const std::filesystem::path& file) {
     db_ = OpenStoreFile(file, [](SQLite::Database& db) {
         db.exec("PRAGMA journal_mode=WAL");
         db.exec(
@@ -49,7 +49,7 @@ AccountStore::AccountStore(const std::filesystem::path& file) {
     });
 }
 
-std::optional<AccountRecord> AccountStore::FindBy(const char* column, const std::string& value) {
+std::optional<AccountRecord> SqliteAccountStore::FindBy(const char* column, const std::string& value) {
     // `column` is one of two constants, never outside input.
     SQLite::Statement s(*db_, std::string("SELECT ") + kColumns + " FROM account WHERE " + column + " = ?1");
     s.bind(1, value);
@@ -68,15 +68,15 @@ std::optional<AccountRecord> AccountStore::FindBy(const char* column, const std:
     return r;
 }
 
-std::optional<AccountRecord> AccountStore::FindByUid(const std::string& uid) {
+std::optional<AccountRecord> SqliteAccountStore::FindByUid(const std::string& uid) {
     return FindBy("uid", uid);
 }
-std::optional<AccountRecord> AccountStore::FindByEmail(const std::string& email) {
+std::optional<AccountRecord> SqliteAccountStore::FindByEmail(const std::string& email) {
     if (email.empty()) return std::nullopt;
     return FindBy("email", email);
 }
 
-bool AccountStore::Insert(const AccountRecord& record) {
+bool SqliteAccountStore::Insert(const AccountRecord& record) {
     SQLite::Statement s(*db_, std::string("INSERT INTO account (") + kColumns +
                                   ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     Bind(s, record);
@@ -89,7 +89,7 @@ bool AccountStore::Insert(const AccountRecord& record) {
     return true;
 }
 
-bool AccountStore::Save(const AccountRecord& record) {
+bool SqliteAccountStore::Save(const AccountRecord& record) {
     SQLite::Statement s(
         *db_,
         "UPDATE account SET email = ?2, password_hash = ?3, anonymous = ?4, verified = ?5,"
@@ -105,7 +105,7 @@ bool AccountStore::Save(const AccountRecord& record) {
     return true;
 }
 
-void AccountStore::Delete(const std::string& uid) {
+void SqliteAccountStore::Delete(const std::string& uid) {
     SQLite::Transaction transaction(*db_);
     SQLite::Statement a(*db_, "DELETE FROM account WHERE uid = ?1");
     a.bind(1, uid);
@@ -116,7 +116,8 @@ void AccountStore::Delete(const std::string& uid) {
     transaction.commit();
 }
 
-void AccountStore::AddSession(const std::string& tokenHash, const std::string& uid, std::int64_t createdAt) {
+void SqliteAccountStore::AddSession(const std::string& tokenHash, const std::string& uid,
+                                    std::int64_t createdAt) {
     SQLite::Statement s(*db_, "INSERT INTO session (token_hash, uid, created_at) VALUES (?1, ?2, ?3)");
     s.bind(1, tokenHash);
     s.bind(2, uid);
@@ -124,20 +125,20 @@ void AccountStore::AddSession(const std::string& tokenHash, const std::string& u
     s.exec();
 }
 
-std::optional<std::string> AccountStore::SessionUid(const std::string& tokenHash) {
+std::optional<std::string> SqliteAccountStore::SessionUid(const std::string& tokenHash) {
     SQLite::Statement s(*db_, "SELECT uid FROM session WHERE token_hash = ?1");
     s.bind(1, tokenHash);
     if (!s.executeStep()) return std::nullopt;
     return s.getColumn(0).getString();
 }
 
-void AccountStore::DeleteSession(const std::string& tokenHash) {
+void SqliteAccountStore::DeleteSession(const std::string& tokenHash) {
     SQLite::Statement s(*db_, "DELETE FROM session WHERE token_hash = ?1");
     s.bind(1, tokenHash);
     s.exec();
 }
 
-void AccountStore::DeleteOtherSessions(const std::string& uid, const std::string& keepTokenHash) {
+void SqliteAccountStore::DeleteOtherSessions(const std::string& uid, const std::string& keepTokenHash) {
     SQLite::Statement s(*db_, "DELETE FROM session WHERE uid = ?1 AND token_hash <> ?2");
     s.bind(1, uid);
     s.bind(2, keepTokenHash);

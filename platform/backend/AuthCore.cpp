@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/backend/JsonTree.h"
+#include "platform/backend/PgAccountStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 
@@ -74,6 +75,8 @@ AuthCore::AuthCore(AuthCoreOptions options)
     Open();
 }
 
+AuthCore::~AuthCore() = default;
+
 bool AuthCore::available(std::string* error) const {
     if (!store_ && error) *error = storeError_;
     return store_ != nullptr;
@@ -82,8 +85,14 @@ bool AuthCore::available(std::string* error) const {
 bool AuthCore::Open(std::string* error, StoreFault* fault) {
     if (!store_) {
         try {
-            engine::Paths::EnsureDirectory(options_.accountsFile.parent_path());
-            store_ = std::make_unique<AccountStore>(options_.accountsFile);
+            if (!options_.accountsUrl.empty()) {
+                store_ = std::make_unique<PgAccountStore>(options_.accountsUrl);
+                if (!idTokenFeed_)
+                    idTokenFeed_ = std::make_unique<PgIdTokenFeed>(options_.accountsUrl, idTokens_);
+            } else {
+                engine::Paths::EnsureDirectory(options_.accountsFile.parent_path());
+                store_ = std::make_unique<SqliteAccountStore>(options_.accountsFile);
+            }
             storeError_.clear();
             storeFault_ = StoreFault::None;
         } catch (const StoreOpenError& e) {
@@ -417,7 +426,7 @@ AuthError AuthCore::CheckDelete(const std::string& uid) {
 
 void AuthCore::Delete(const std::string& uid) {
     store_->Delete(uid);
-    idTokens_->RevokeAccount(uid);
+    RevokeAccountTokens(uid);
 }
 
 AuthCore::Outcome AuthCore::Reload(const std::string& uid) {

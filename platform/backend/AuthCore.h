@@ -17,8 +17,13 @@
 
 namespace platform::backend {
 
+class PgIdTokenFeed;
+
 struct AuthCoreOptions {
     std::filesystem::path accountsFile;
+    // A PostgreSQL connection string: the accounts, sessions and ID tokens live in that database,
+    // shared with every other process on it, and accountsFile is not used. Empty: accountsFile.
+    std::string accountsUrl;
     std::filesystem::path outboxDir;           // verification and reset mails
     std::function<std::int64_t()> nowSeconds;  // unix seconds; empty: the system clock
     std::shared_ptr<PasswordHasher> hasher;    // empty: argon2id at interactive strength
@@ -39,6 +44,7 @@ struct AuthCoreOptions {
 class AuthCore {
   public:
     explicit AuthCore(AuthCoreOptions options);
+    ~AuthCore();
 
     // The account store opened; false with the reason otherwise.
     bool available(std::string* error = nullptr) const;
@@ -139,6 +145,8 @@ class AuthCore {
     bool WriteMail(const std::string& to, const std::string& kind, const std::string& subject,
                    const std::string& body);
     AuthError CheckRecentPasswordAccount(const std::string& uid);
+    // Every ID token of the account ends, here and in the other processes on a shared store.
+    void RevokeAccountTokens(const std::string& uid);
 
     AuthCoreOptions options_;
     std::unique_ptr<AccountStore> store_;
@@ -146,6 +154,7 @@ class AuthCore {
     StoreFault storeFault_ = StoreFault::None;
     KeyedLimiter failures_;  // by client address and e-mail address
     std::shared_ptr<IdTokenRegistry> idTokens_;
+    std::unique_ptr<PgIdTokenFeed> idTokenFeed_;  // the other processes' tokens, on a shared store
     mutable std::once_flag dummyOnce_;
     mutable std::string dummyHash_;
     std::uint64_t mailCounter_ = 0;

@@ -29,7 +29,16 @@ void AuthCore::EndSession(const std::string& tokenHash) {
 
 void AuthCore::SignOut(const std::string& uid, const std::string& tokenHash) {
     EndSession(tokenHash);
+    RevokeAccountTokens(uid);
+}
+
+void AuthCore::RevokeAccountTokens(const std::string& uid) {
     idTokens_->RevokeAccount(uid);
+    try {
+        if (store_) store_->PublishAccountRevoked(uid);
+    } catch (const std::exception& e) {
+        Log::Error("backend: the account's ID tokens could not be revoked in the shared store: {}", e.what());
+    }
 }
 
 std::optional<AccountRecord> AuthCore::ResumeSession(const std::string& token, const std::string* expectedUid,
@@ -50,7 +59,17 @@ std::optional<AccountRecord> AuthCore::ResumeSession(const std::string& token, c
 }
 
 std::string AuthCore::IssueIdToken(const std::string& uid) {
-    return idTokens_->Issue(uid, options_.idTokenLifetimeSeconds);
+    std::string token = idTokens_->Issue(uid, options_.idTokenLifetimeSeconds);
+    try {
+        std::int64_t now = Now();
+        if (store_)
+            store_->PublishIdToken(secrets::TokenHash(token), uid, now + options_.idTokenLifetimeSeconds,
+                                   now);
+    } catch (const std::exception& e) {
+        // Honoured by this process only; the client asks again for a token when another refuses it.
+        Log::Error("backend: an ID token could not be shared with the other processes: {}", e.what());
+    }
+    return token;
 }
 
 std::optional<std::string> AuthCore::IdTokenUid(const std::string& token) const {
@@ -58,7 +77,13 @@ std::optional<std::string> AuthCore::IdTokenUid(const std::string& token) const 
 }
 
 void AuthCore::RevokeIdToken(const std::string& token) {
+    if (token.empty()) return;
     idTokens_->Revoke(token);
+    try {
+        if (store_) store_->PublishIdTokenRevoked(secrets::TokenHash(token));
+    } catch (const std::exception& e) {
+        Log::Error("backend: an ID token could not be revoked in the shared store: {}", e.what());
+    }
 }
 
 // --- mail and switches ---------------------------------------------------------------------------
@@ -97,7 +122,7 @@ bool AuthCore::SetDisabled(const std::string& email, bool disabled) {
         record->disabled = disabled;
         if (!store_->Save(*record)) return false;
         // A disabled account must not go on proving itself to the rooms with the tokens it holds.
-        if (disabled) idTokens_->RevokeAccount(record->uid);
+        if (disabled) RevokeAccountTokens(record->uid);
         return true;
     } catch (const std::exception& e) {
         Log::Error("backend: account switch failed: {}", e.what());

@@ -111,6 +111,9 @@ bool BackendServer::Open(std::string* error) {
     }
     AuthCoreOptions options;
     options.accountsFile = settings_.dataDir / "accounts.sqlite";
+    // Accounts and sessions beside the records, so that any backend on the database serves a player;
+    // the limits on wrong passwords and requests stay in this process's memory.
+    options.accountsUrl = settings_.recordStore;
     options.outboxDir = settings_.dataDir / "outbox";
     options.nowSeconds = settings_.nowSeconds;
     options.hasher = settings_.hasher;

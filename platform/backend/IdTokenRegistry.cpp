@@ -23,7 +23,7 @@ std::string IdTokenRegistry::Issue(const std::string& uid, std::int64_t lifetime
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end();)
         it = it->second.expiresAt <= now ? entries_.erase(it) : std::next(it);
-    entries_[hash] = {uid, now + lifetimeSeconds};
+    entries_[hash] = {uid, now + lifetimeSeconds, ++entrySeq_};
     return token;
 }
 
@@ -46,9 +46,26 @@ void IdTokenRegistry::Revoke(const std::string& token) {
 }
 
 void IdTokenRegistry::RevokeAccount(const std::string& uid) {
-    constexpr std::size_t kKeptRevocations = 4096;
     std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [&](const auto& entry) { return entry.second.uid == uid; });
+    RevokeAccountLocked(uid);
+}
+
+void IdTokenRegistry::RevokeAccount(const std::string& uid, const std::vector<std::string>& tokenHashes) {
+    std::lock_guard lock(mutex_);
+    RevokeAccountLocked(uid, &tokenHashes);
+}
+
+void IdTokenRegistry::RevokeAccountLocked(const std::string& uid,
+                                          const std::vector<std::string>* tokenHashes) {
+    constexpr std::size_t kKeptRevocations = 4096;
+    if (tokenHashes) {
+        for (auto& hash : *tokenHashes) {
+            auto it = entries_.find(hash);
+            if (it != entries_.end() && it->second.uid == uid) entries_.erase(it);
+        }
+    } else {
+        std::erase_if(entries_, [&](const auto& entry) { return entry.second.uid == uid; });
+    }
     revoked_.emplace_back(++revokedSeq_, uid);
     if (revoked_.size() > kKeptRevocations) revoked_.pop_front();
 }
@@ -61,6 +78,42 @@ std::vector<std::string> IdTokenRegistry::RevokedSince(std::uint64_t& cursor) co
         if (seq > cursor) out.push_back(uid);
     cursor = revokedSeq_;
     return out;
+}
+
+void IdTokenRegistry::Learn(const std::string& tokenHash, const std::string& uid, std::int64_t expiresAt) {
+    if (tokenHash.empty() || uid.empty() || expiresAt <= Now()) return;
+    std::lock_guard lock(mutex_);
+    entries_[tokenHash] = {uid, expiresAt, ++entrySeq_};
+}
+
+void IdTokenRegistry::ForgetHash(const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    entries_.erase(tokenHash);
+}
+
+std::uint64_t IdTokenRegistry::Mark() const {
+    std::lock_guard lock(mutex_);
+    return entrySeq_;
+}
+
+void IdTokenRegistry::Reload(std::map<std::string, Known> known, std::uint64_t mark) {
+    std::int64_t now = Now();
+    std::lock_guard lock(mutex_);
+    std::set<std::string> gone;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.seq <= mark && !known.contains(it->first)) {
+            if (it->second.expiresAt > now) gone.insert(it->second.uid);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [hash, entry] : known)
+        if (entry.expiresAt > now && !entries_.contains(hash))
+            entries_[hash] = {entry.uid, entry.expiresAt, ++entrySeq_};
+    // An account that still holds a token was not signed out, only that token ended.
+    for (auto& [hash, entry] : entries_) gone.erase(entry.uid);
+    for (auto& uid : gone) RevokeAccountLocked(uid);
 }
 
 }  // namespace platform::backend

@@ -44,18 +44,17 @@ std::string IntArray(const std::vector<std::int64_t>& values) {
     return text + "}";
 }
 
-// A server that does not answer is an error within seconds, not at the system's TCP timeout.
-std::string WithConnectTimeout(const std::string& url) {
-    if (!IsPostgresUrl(url) || url.find("connect_timeout=") != std::string::npos) return url;
-    return url + (url.find('?') == std::string::npos ? "?" : "&") + "connect_timeout=10";
-}
-
 bool Retryable(const std::exception& e) {
     return dynamic_cast<const pqxx::transaction_rollback*>(&e) != nullptr ||
            dynamic_cast<const pqxx::broken_connection*>(&e) != nullptr;
 }
 
 }  // namespace
+
+std::string WithConnectTimeout(const std::string& url) {
+    if (!IsPostgresUrl(url) || url.find("connect_timeout=") != std::string::npos) return url;
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "connect_timeout=10";
+}
 
 // The transaction in progress and, inside a group, the savepoint of the update in progress.
 struct PgStore::Open {

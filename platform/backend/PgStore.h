@@ -16,6 +16,9 @@
 
 namespace platform::backend {
 
+// A server that does not answer is an error within seconds, not at the system's TCP timeout.
+std::string WithConnectTimeout(const std::string& url);
+
 // The JSON tree on a PostgreSQL server, in the rows the SQLite store keeps (table node: one row per
 // leaf; applied; audit), so that several backend processes can share one database. Each update
 // runs at READ COMMITTED under transaction-scoped advisory locks: exclusive on every written path

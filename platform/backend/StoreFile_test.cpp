@@ -44,7 +44,7 @@ struct StoreFileTest : ::testing::Test {
     fs::path accounts = dir / "accounts.sqlite";
     fs::path database = dir / "database.sqlite";
     void SetUp() override {
-        AccountStore store(accounts);
+        SqliteAccountStore store(accounts);
         AccountRecord record;
         record.uid = "someone";
         ASSERT_TRUE(store.Insert(record));
@@ -84,7 +84,7 @@ TEST_F(StoreFileTest, ADamagedFileIsToldFromOneThatIsOnlyUnavailable) {
             c.damage(file);
             EXPECT_EQ(FaultOpening([&] {
                           if (file == accounts)
-                              AccountStore store(file);
+                              SqliteAccountStore store(file);
                           else
                               SqliteStore store(file);
                       }),
@@ -102,7 +102,7 @@ TEST_F(StoreFileTest, AStoreHeldByAnotherConnectionIsUnavailableUntilLetGo) {
         other.exec("BEGIN IMMEDIATE");
         auto open = [&] {
             if (file == accounts)
-                AccountStore store(file);
+                SqliteAccountStore store(file);
             else
                 SqliteStore store(file);
         };
