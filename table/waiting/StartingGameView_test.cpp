@@ -388,12 +388,18 @@ void CountsDownFromFiveOnEveryClientAndPlaysToTheEnd(Room& room) {
     // Each client counts down on its own clock: over real links the master may be through its
     // countdown before the joiner hears of it, so each is asked to have reached it, not both at once.
     bool counted[2] = {false, false};
+    // Over real links the worlds run far ahead of the messages: a master stepped on through its whole
+    // countdown can start the match before the joiner hears of the countdown at all. So a client that
+    // has reached it waits, unstepped, for the other.
+    if constexpr (requires { room.holds; })
+        room.holds = [&](size_t i) { return counted[i] && !counted[1 - i]; };
     ASSERT_TRUE(room.StepUntil([&] {
         record();
         for (size_t i = 0; i < 2; ++i)
             counted[i] = counted[i] || room.View(i).playerLobbyStatus == PlayerLobbyStatus::COUTNDOWN;
         return counted[0] && counted[1];
     }));
+    if constexpr (requires { room.holds; }) room.holds = {};
     ASSERT_TRUE(room.StepUntil(
         [&] {
             record();
@@ -519,7 +525,8 @@ class TcpOnlineRoom {
     }
     // A frame of every world; the link threads get the processor in between.
     void StepAll() {
-        for (auto& p : peers_) p->world->RunFrames(1);
+        for (size_t i = 0; i < peers_.size(); ++i)
+            if (!holds || !holds(i)) peers_[i]->world->RunFrames(1);
         if (everyFrame) everyFrame();
         std::this_thread::yield();
     }
@@ -528,6 +535,8 @@ class TcpOnlineRoom {
     // Runs after every frame of the worlds, also inside Enter: over real links the master can count
     // down before the joiner's own join has come back.
     std::function<void()> everyFrame;
+    // A world that holds is not stepped until it no longer does.
+    std::function<bool(size_t)> holds;
     bool connected = false;
 
   private:
