@@ -13,19 +13,6 @@ constexpr double kPruneInterval = 10;
 constexpr double kWarnWindow = 60;
 }  // namespace
 
-void AddressLimits::Bucket::Refill(double elapsed, Rate rate) {
-    level = std::min(rate.burst, level + elapsed * rate.perSecond);
-}
-
-void AddressLimits::Bucket::Charge(double amount, Rate rate) {
-    level = std::max(-rate.burst, level - amount);
-}
-
-double AddressLimits::Bucket::SecondsUntil(double needed, Rate rate) const {
-    if (level >= needed) return 0;
-    return rate.perSecond > 0 ? (needed - level) / rate.perSecond : 1e9;
-}
-
 AddressLimits::AddressLimits(AddressLimitSettings settings) : settings_(settings) {}
 
 AddressLimits::Entry& AddressLimits::At(const std::string& address, double now) {
@@ -97,16 +84,16 @@ bool AddressLimits::Take(const std::string& address, double now, double ops, dou
     return true;
 }
 
-void AddressLimits::ChargeBucket(Bucket Entry::*bucket, Rate rate, const std::string& address, double now,
-                                 double amount) {
+void AddressLimits::ChargeBucket(TokenBucket Entry::*bucket, TokenRate rate, const std::string& address,
+                                 double now, double amount) {
     std::lock_guard lock(mutex_);
     auto& e = At(address, now);
     Refill(e, now);
     (e.*bucket).Charge(amount, rate);
 }
 
-double AddressLimits::BucketWait(Bucket Entry::*bucket, Rate rate, double needed, const std::string& address,
-                                 double now) {
+double AddressLimits::BucketWait(TokenBucket Entry::*bucket, TokenRate rate, double needed,
+                                 const std::string& address, double now) {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(address);
     if (it == entries_.end()) return 0;

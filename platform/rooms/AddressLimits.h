@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rooms/TokenBucket.h"
+
 namespace platform::rooms {
 
 struct AddressLimitSettings {
@@ -89,26 +91,13 @@ class AddressLimits {
     const AddressLimitSettings& settings() const { return settings_; }
 
   private:
-    // A token bucket: refills at `perSecond` up to `burst`; a charge may leave it in debt, no deeper
-    // than one burst.
-    struct Rate {
-        double perSecond = 0, burst = 0;
-    };
-    struct Bucket {
-        double level = 0;
-        void Refill(double elapsed, Rate rate);
-        void Charge(double amount, Rate rate);
-        bool Full(Rate rate) const { return level >= rate.burst; }
-        // Seconds until it holds `needed`; 0 when it does.
-        double SecondsUntil(double needed, Rate rate) const;
-    };
     struct Attempts {
         std::vector<double> failures;  // within the window, oldest first
         double nextTry = 0;
     };
     struct Entry {
         std::size_t connections = 0;
-        Bucket ops, bytes;
+        TokenBucket ops, bytes;
         double refilled = 0;  // when both buckets were last refilled
         double warnWindow = -1e18;
         std::size_t warnings = 0;
@@ -119,11 +108,11 @@ class AddressLimits {
     Entry& At(const std::string& address, double now);
     void PruneLocked(double now);
     void Refill(Entry& e, double now) const;
-    Rate OpsRate() const { return {settings_.opsPerSecond, settings_.opsBurst}; }
-    Rate BytesRate() const { return {settings_.bytesPerSecond, settings_.bytesBurst}; }
-    void ChargeBucket(Bucket Entry::*bucket, Rate rate, const std::string& address, double now,
+    TokenRate OpsRate() const { return {settings_.opsPerSecond, settings_.opsBurst}; }
+    TokenRate BytesRate() const { return {settings_.bytesPerSecond, settings_.bytesBurst}; }
+    void ChargeBucket(TokenBucket Entry::*bucket, TokenRate rate, const std::string& address, double now,
                       double amount);
-    double BucketWait(Bucket Entry::*bucket, Rate rate, double needed, const std::string& address,
+    double BucketWait(TokenBucket Entry::*bucket, TokenRate rate, double needed, const std::string& address,
                       double now);
     void Expire(Attempts& a, double now) const;
     bool Idle(Entry& e, double now) const;
