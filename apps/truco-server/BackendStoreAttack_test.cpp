@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/backend/testing/OnEachStore.h"
 #include "platform/backend/testing/PgServer.h"
 #include "testing/BackendStoreAttacks.h"
 #include "testing/BackendWireClient.h"
@@ -46,15 +47,7 @@ std::vector<std::string> Args(const std::filesystem::path& dir, int backendPort 
 
 // The kill runs on each store: the SQLite file, and a PostgreSQL database (which the server's
 // death does not touch, so what it acknowledged must be committed there).
-class KilledServer : public ::testing::TestWithParam<std::string> {
-  protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            TRUCO_PG_DATABASE(store_);
-        }
-    }
-    std::string store_;
-};
+class KilledServer : public platform::backend::testing::OnEachStore {};
 
 bool Ok(const Json& answer) {
     return answer.is_object() && answer.value("ok", false);
@@ -78,7 +71,7 @@ TEST_P(KilledServer, KeepsEveryWriteItAnswered) {
     auto dir = FreshDir("killed-" + GetParam());
     // The request rate lifted: the writers send as fast as they are answered.
     auto args = [&](int backendPort) {
-        auto a = Args(dir, backendPort, store_);
+        auto a = Args(dir, backendPort, url());
         a.insert(a.end(), {"--backend-ops-per-second", "100000"});
         return a;
     };
@@ -169,8 +162,8 @@ TEST_P(KilledServer, KeepsEveryWriteItAnswered) {
     std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(BackendStoreAttack, KilledServer, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(BackendStoreAttack, KilledServer, platform::backend::testing::EachStore(),
+                         platform::backend::testing::StoreName());
 
 // Two backend processes on one PostgreSQL database, each with its own accounts: a listener on one
 // gets what a player writes through the other, which learns of it by the database's notification.
@@ -181,7 +174,8 @@ TEST(BackendSharedStore, ABackendsListenerGetsAWriteMadeThroughAnother) {
     ServerProcess a(Args(dirA, 0, store)), b(Args(dirB, 0, store));
     ASSERT_GT(a.WaitForPort(), 0) << a.Output();
     ASSERT_GT(b.WaitForPort(), 0) << b.Output();
-    int portA = a.PortAfter(ServerProcess::kBackendListening), portB = b.PortAfter(ServerProcess::kBackendListening);
+    int portA = a.PortAfter(ServerProcess::kBackendListening),
+        portB = b.PortAfter(ServerProcess::kBackendListening);
     ASSERT_GT(portA, 0);
     ASSERT_GT(portB, 0);
     BackendWireClient writer(portA), watcher(portB);

@@ -9,8 +9,8 @@
 #include "platform/backend/PgAccountStore.h"
 #include "platform/backend/Secrets.h"
 #include "platform/backend/StoreFile.h"
+#include "platform/backend/testing/OnEachStore.h"
 #include "platform/backend/testing/PgServer.h"
-#include "platform/engine/testing/TestWorld.h"
 
 namespace platform::backend {
 namespace {
@@ -29,24 +29,12 @@ AccountRecord Account(const std::string& uid, const std::string& email = "") {
 }
 
 // Each case runs on both stores; `Open` gives another process's view of the same accounts.
-class AccountStoreTest : public ::testing::TestWithParam<std::string> {
+class AccountStoreTest : public testing::OnEachStore {
   protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            TRUCO_PG_DATABASE(url_);
-        } else {
-            dir_ = engine::testing::TestWorld::MakeTempDir();
-        }
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
     std::unique_ptr<AccountStore> Open() {
-        if (!url_.empty()) return std::make_unique<PgAccountStore>(url_);
-        return std::make_unique<SqliteAccountStore>(dir_ / "accounts.sqlite");
+        if (onPostgres()) return std::make_unique<PgAccountStore>(url());
+        return std::make_unique<SqliteAccountStore>(dir() / "accounts.sqlite");
     }
-    std::string url_;
-    std::filesystem::path dir_;
 };
 
 TEST_P(AccountStoreTest, KeepsEachAccountWholeAndRefusesATakenUidOrAddress) {
@@ -109,8 +97,7 @@ TEST_P(AccountStoreTest, SessionsEndAloneWithTheirOthersOrWithTheAccount) {
     EXPECT_EQ(store->SessionUid("h4"), "u2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, AccountStoreTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, AccountStoreTest, testing::EachStore(), testing::StoreName());
 
 TEST(AccountStoreOpenTest, AnUnreachableDatabaseIsAClearErrorThatKeepsThePasswordSecret) {
     try {

@@ -3,13 +3,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/rooms/TokenBucket.h"
+
 namespace platform::backend {
 
-// A rate: `burst` at once, then `perSecond`.
-struct RateLimit {
-    double perSecond = 1;
-    double burst = 1;
-};
+using RateLimit = rooms::TokenRate;
 
 // What the backend server allows one client address (and mails to one e-mail address) in account
 // operations.
@@ -49,7 +47,7 @@ class KeyedLimiter {
 
   private:
     struct Bucket {
-        double tokens = 0;
+        rooms::TokenBucket tokens;
         double at = 0;
     };
     Bucket& At(const std::string& key, double now);

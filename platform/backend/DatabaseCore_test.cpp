@@ -2,25 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/backend/testing/PgServer.h"
+#include "platform/backend/testing/OnEachStore.h"
 #include "platform/engine/testing/TestWorld.h"
 
 namespace platform::backend {
 namespace {
 
 // Many callers on one core, each with its own identity, as the server holds them; on each store.
-struct DatabaseCoreTest : ::testing::TestWithParam<std::string> {
+struct DatabaseCoreTest : testing::OnEachStore {
     engine::testing::TestWorld world;
     std::unique_ptr<DatabaseCore> owned;
 
     void SetUp() override {
-        if (GetParam() == "postgresql") {
-            std::string url;
-            TRUCO_PG_DATABASE(url);
-            owned = std::make_unique<DatabaseCore>(StoreLocation::Postgres(url));
-        } else {
-            owned = std::make_unique<DatabaseCore>(world.persistentDataPath() / "db.sqlite");
-        }
+        OnEachStore::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        owned = std::make_unique<DatabaseCore>(Location("db.sqlite"));
     }
     DatabaseCore& core() { return *owned; }
 
@@ -186,8 +182,7 @@ TEST_P(DatabaseCoreTest, ASinkThatTakesAnotherListenerOffStopsItsReport) {
     EXPECT_EQ(secondHeard, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DatabaseCoreTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, DatabaseCoreTest, testing::EachStore(), testing::StoreName());
 
 }  // namespace
 }  // namespace platform::backend

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "platform/backend/StoreFile.h"
+#include "platform/backend/testing/OnEachStore.h"
 #include "platform/backend/testing/PgServer.h"
-#include "platform/engine/testing/TestWorld.h"
 
 namespace platform::backend {
 namespace {
@@ -45,25 +45,10 @@ std::int64_t StoredGeneration(JsonStore& store) {
 
 // Each case runs on both stores: a SQLite file, and a database of a PostgreSQL server of the
 // test program's own.
-class JsonStoreTest : public ::testing::TestWithParam<std::string> {
+class JsonStoreTest : public testing::OnEachStore {
   protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            std::string url;
-            TRUCO_PG_DATABASE(url);
-            location_ = StoreLocation::Postgres(url);
-        } else {
-            dir_ = engine::testing::TestWorld::MakeTempDir();
-            location_ = dir_ / "s.sqlite";
-        }
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    std::unique_ptr<JsonStore> Open(bool durable = false) { return OpenJsonStore(location_, durable); }
-
-    std::filesystem::path dir_;
-    StoreLocation location_;
+    StoreLocation location() { return Location("s.sqlite"); }
+    std::unique_ptr<JsonStore> Open(bool durable = false) { return OpenJsonStore(location(), durable); }
 };
 
 // A writer that reports each update once it is committed, killed at random moments, over
@@ -122,11 +107,11 @@ void KillWriterRepeatedly(const StoreLocation& location, int perCommit) {
 }
 
 TEST_P(JsonStoreTest, AKilledWriterLeavesTheOldOrTheNewTreeNeverAMix) {
-    KillWriterRepeatedly(location_, 1);
+    KillWriterRepeatedly(location(), 1);
 }
 
 TEST_P(JsonStoreTest, AKilledWriterKeepsEveryCommittedGroupWholeAndNoPartOfTheNext) {
-    KillWriterRepeatedly(location_, 5);
+    KillWriterRepeatedly(location(), 5);
 }
 
 TEST_P(JsonStoreTest, AGroupCommitsItsUpdatesTogetherAndARefusedOneIsUndoneAlone) {
@@ -194,8 +179,7 @@ TEST_P(JsonStoreTest, ACheckFailureRollsBackEveryWrite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, JsonStoreTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, JsonStoreTest, testing::EachStore(), testing::StoreName());
 
 // Several backend processes on one database: each store here is one process's connection.
 TEST(PgStoreTest, TwoWritersSettingOneNodeNeverLeaveAMixAndNeverFail) {

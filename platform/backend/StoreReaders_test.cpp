@@ -6,8 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/backend/testing/PgServer.h"
-#include "platform/engine/testing/TestWorld.h"
+#include "platform/backend/testing/OnEachStore.h"
 
 namespace platform::backend {
 namespace {
@@ -46,33 +45,18 @@ struct Signals {
 };
 
 // On both stores: the readers of a SQLite file, and those of a PostgreSQL database.
-class StoreReadersTest : public ::testing::TestWithParam<std::string> {
+class StoreReadersTest : public testing::OnEachStore {
   protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            std::string url;
-            TRUCO_PG_DATABASE(url);
-            location_ = StoreLocation::Postgres(url);
-        } else {
-            dir_ = engine::testing::TestWorld::MakeTempDir();
-            location_ = dir_ / "database.sqlite";
-        }
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-
-    std::filesystem::path dir_;
-    StoreLocation location_;
+    StoreLocation location() { return Location("database.sqlite"); }
 };
 
 TEST_P(StoreReadersTest, AnAccountHeldUpDoesNotHoldUpAnotherAndRunsOneReadAtATime) {
-    auto opened = OpenJsonStore(location_, true);
+    auto opened = OpenJsonStore(location(), true);
     JsonStore& writer = *opened;
     ASSERT_FALSE(writer.Apply({{*DbPath::Parse("Players/b/Level"), 7}}));
     Signals signals;
     {
-        StoreReaders readers(location_, 2);
+        StoreReaders readers(location(), 2);
         // a's first read stays until the test lets it go; its second waits behind it, not beside it.
         readers.Run("a", [&](JsonStore*, const std::string&) {
             signals.Add("a1 started");
@@ -100,14 +84,14 @@ TEST_P(StoreReadersTest, AnAccountHeldUpDoesNotHoldUpAnotherAndRunsOneReadAtATim
 }
 
 TEST_P(StoreReadersTest, AReaderSeesTheLastCommitWhileTheWriterHoldsAGroupOpen) {
-    auto opened = OpenJsonStore(location_, true);
+    auto opened = OpenJsonStore(location(), true);
     JsonStore& writer = *opened;
     ASSERT_FALSE(writer.Apply({{*DbPath::Parse("P/x"), 1}}));
     writer.BeginGroup();
     ASSERT_FALSE(writer.Apply({{*DbPath::Parse("P/x"), 2}}));
     Signals signals;
     {
-        StoreReaders readers(location_, 1);
+        StoreReaders readers(location(), 1);
         readers.Run("k", [&](JsonStore* store, const std::string& error) {
             ASSERT_TRUE(store) << error;
             signals.Add(store->Read(*DbPath::Parse("P")).dump());
@@ -117,8 +101,7 @@ TEST_P(StoreReadersTest, AReaderSeesTheLastCommitWhileTheWriterHoldsAGroupOpen) 
     EXPECT_EQ(writer.CommitGroup(), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreReadersTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, StoreReadersTest, testing::EachStore(), testing::StoreName());
 
 }  // namespace
 }  // namespace platform::backend

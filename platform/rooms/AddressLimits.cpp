@@ -19,8 +19,8 @@ AddressLimits::Entry& AddressLimits::At(const std::string& address, double now) 
     if (now - lastPrune_ >= kPruneInterval) PruneLocked(now);
     auto [it, added] = entries_.try_emplace(address);
     if (added) {
-        it->second.ops = settings_.opsBurst;
-        it->second.bytes = settings_.bytesBurst;
+        it->second.ops.level = settings_.opsBurst;
+        it->second.bytes.level = settings_.bytesBurst;
         it->second.refilled = now;
     }
     return it->second;
@@ -28,8 +28,8 @@ AddressLimits::Entry& AddressLimits::At(const std::string& address, double now) 
 
 void AddressLimits::Refill(Entry& e, double now) const {
     double elapsed = std::max(0.0, now - e.refilled);
-    e.ops = std::min(settings_.opsBurst, e.ops + elapsed * settings_.opsPerSecond);
-    e.bytes = std::min(settings_.bytesBurst, e.bytes + elapsed * settings_.bytesPerSecond);
+    e.ops.Refill(elapsed, OpsRate());
+    e.bytes.Refill(elapsed, BytesRate());
     e.refilled = std::max(e.refilled, now);
 }
 
@@ -48,8 +48,8 @@ bool AddressLimits::Idle(Entry& e, double now) const {
     Refill(e, now);
     for (auto held : e.held)
         if (held > 0) return false;
-    return e.connections == 0 && e.passwords.empty() && e.ops >= settings_.opsBurst &&
-           e.bytes >= settings_.bytesBurst && now - e.warnWindow >= 2 * kWarnWindow;
+    return e.connections == 0 && e.passwords.empty() && e.ops.Full(OpsRate()) && e.bytes.Full(BytesRate()) &&
+           now - e.warnWindow >= 2 * kWarnWindow;
 }
 
 bool AddressLimits::AddConnection(const std::string& address, double now) {
@@ -78,42 +78,43 @@ bool AddressLimits::Take(const std::string& address, double now, double ops, dou
     std::lock_guard lock(mutex_);
     auto& e = At(address, now);
     Refill(e, now);
-    if (e.ops < ops || (bytes > 0 && e.bytes < bytes)) return false;
-    e.ops -= ops;
-    e.bytes -= bytes;
+    if (e.ops.level < ops || (bytes > 0 && e.bytes.level < bytes)) return false;
+    e.ops.level -= ops;
+    e.bytes.level -= bytes;
     return true;
 }
 
-void AddressLimits::Charge(const std::string& address, double now, double bytes) {
+void AddressLimits::ChargeBucket(TokenBucket Entry::*bucket, TokenRate rate, const std::string& address,
+                                 double now, double amount) {
     std::lock_guard lock(mutex_);
     auto& e = At(address, now);
     Refill(e, now);
-    e.bytes = std::max(-settings_.bytesBurst, e.bytes - bytes);
+    (e.*bucket).Charge(amount, rate);
+}
+
+double AddressLimits::BucketWait(TokenBucket Entry::*bucket, TokenRate rate, double needed,
+                                 const std::string& address, double now) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(address);
+    if (it == entries_.end()) return 0;
+    Refill(it->second, now);
+    return (it->second.*bucket).SecondsUntil(needed, rate);
+}
+
+void AddressLimits::Charge(const std::string& address, double now, double bytes) {
+    ChargeBucket(&Entry::bytes, BytesRate(), address, now, bytes);
 }
 
 double AddressLimits::DebtSeconds(const std::string& address, double now) {
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(address);
-    if (it == entries_.end()) return 0;
-    Refill(it->second, now);
-    if (it->second.bytes >= 0) return 0;
-    return settings_.bytesPerSecond > 0 ? -it->second.bytes / settings_.bytesPerSecond : 1e9;
+    return BucketWait(&Entry::bytes, BytesRate(), 0, address, now);
 }
 
 void AddressLimits::ChargeOps(const std::string& address, double now, double ops) {
-    std::lock_guard lock(mutex_);
-    auto& e = At(address, now);
-    Refill(e, now);
-    e.ops = std::max(-settings_.opsBurst, e.ops - ops);
+    ChargeBucket(&Entry::ops, OpsRate(), address, now, ops);
 }
 
 double AddressLimits::OpsWaitSeconds(const std::string& address, double now) {
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(address);
-    if (it == entries_.end()) return 0;
-    Refill(it->second, now);
-    if (it->second.ops >= 1) return 0;
-    return settings_.opsPerSecond > 0 ? (1 - it->second.ops) / settings_.opsPerSecond : 1e9;
+    return BucketWait(&Entry::ops, OpsRate(), 1, address, now);
 }
 
 std::size_t AddressLimits::Hold(const std::string& address, Held kind, std::size_t bytes, double now) {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rooms/TokenBucket.h"
+
 namespace platform::rooms {
 
 struct AddressLimitSettings {
@@ -95,7 +97,8 @@ class AddressLimits {
     };
     struct Entry {
         std::size_t connections = 0;
-        double ops = 0, bytes = 0, refilled = 0;
+        TokenBucket ops, bytes;
+        double refilled = 0;  // when both buckets were last refilled
         double warnWindow = -1e18;
         std::size_t warnings = 0;
         std::size_t held[static_cast<std::size_t>(Held::Count)] = {};
@@ -105,6 +108,12 @@ class AddressLimits {
     Entry& At(const std::string& address, double now);
     void PruneLocked(double now);
     void Refill(Entry& e, double now) const;
+    TokenRate OpsRate() const { return {settings_.opsPerSecond, settings_.opsBurst}; }
+    TokenRate BytesRate() const { return {settings_.bytesPerSecond, settings_.bytesBurst}; }
+    void ChargeBucket(TokenBucket Entry::*bucket, TokenRate rate, const std::string& address, double now,
+                      double amount);
+    double BucketWait(TokenBucket Entry::*bucket, TokenRate rate, double needed, const std::string& address,
+                      double now);
     void Expire(Attempts& a, double now) const;
     bool Idle(Entry& e, double now) const;
 

@@ -42,14 +42,18 @@ fs::path FindBinaries() {
     return found.back();
 }
 
+// In a forked child: becomes `user`, groups first, while it still has the right to change them.
+bool BecomeUser(const passwd* user) {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(user->pw_gid) == 0 && ::setuid(user->pw_uid) == 0;
+}
+
 // Whether `user` may run `program`: a machine whose root folder is closed to other users (some
 // build sandboxes) lets no server run as the postgres user, whatever is installed.
 bool MayRun(const passwd* user, const fs::path& program) {
     pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0)
-            ::_exit(1);
+        if (!BecomeUser(user)) ::_exit(1);
         ::_exit(::access(program.c_str(), X_OK) == 0 ? 0 : 1);
     }
     int status = 0;
@@ -90,10 +94,7 @@ int Run(const std::vector<std::string>& args, const passwd* user, const fs::path
             ::dup2(out, 1);
             ::dup2(out, 2);
         }
-        if (user) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0)
-                ::_exit(126);
-        }
+        if (user && !BecomeUser(user)) ::_exit(126);
         // Set after the change of user, which clears it: the server quits with the test program.
         if (child && detached) {
             ::setsid();
