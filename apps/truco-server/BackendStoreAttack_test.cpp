@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pqxx/pqxx>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -235,6 +237,53 @@ TEST(BackendSharedStore, ThePasswordIsNeverLoggedAndAnUnreachableStoreStopsTheSt
         EXPECT_NE(out.find("database unavailable"), std::string::npos) << out;
         EXPECT_EQ(out.find("s3cret-pw"), std::string::npos) << out;
     }
+    std::filesystem::remove_all(dir);
+}
+
+// The database going away: a backend refuses the writes it cannot commit (never answers them as
+// done), keeps what it acknowledged before, and writes again once the database is back, without
+// a restart. The outage is the database refusing every connection, its open ones cut.
+TEST(BackendSharedStore, WhileTheDatabaseIsAwayWritesAreRefusedAndOnceBackTheyCommitAgain) {
+    std::string store;
+    TRUCO_PG_DATABASE(store);
+    auto dir = FreshDir("outage");
+    ServerProcess server(Args(dir, 0, store));
+    ASSERT_GT(server.WaitForPort(), 0) << server.Output();
+    int port = server.PortAfter(ServerProcess::kBackendListening);
+    ASSERT_GT(port, 0);
+    BackendWireClient client(port);
+    ASSERT_TRUE(client.Hello());
+    auto player = client.SignInAnonymously();
+    ASSERT_FALSE(player.uid.empty());
+    const Json query = {{"path", "Players/" + player.uid + "/User/Experience"}};
+    auto set = [&](int value) {
+        return client.Ask({{"op", "Set"}, {"query", query}, {"value", value}}, 120);
+    };
+    ASSERT_TRUE(Ok(set(7)));
+
+    const std::string database =
+        store.substr(store.find(":///") + 4, store.find('?') - store.find(":///") - 4);
+    pqxx::connection admin(truco_pg_server_.Url("postgres"));
+    auto away = [&](bool isAway) {
+        pqxx::nontransaction n(admin);
+        n.exec("ALTER DATABASE " + n.quote_name(database) + " WITH ALLOW_CONNECTIONS " +
+               (isAway ? "false" : "true"));
+        if (isAway)
+            n.exec_params("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1",
+                          database);
+    };
+    away(true);
+    auto refused = set(8);
+    EXPECT_FALSE(Ok(refused)) << refused.dump();
+    EXPECT_FALSE(refused.is_null()) << "the write was never answered";
+    away(false);
+
+    auto read = client.Ask({{"op", "Get"}, {"query", query}}, 120);
+    EXPECT_EQ(read["value"]["value"], 7) << read.dump();
+    EXPECT_TRUE(Ok(set(9)));
+    read = client.Ask({{"op", "Get"}, {"query", query}}, 120);
+    EXPECT_EQ(read["value"]["value"], 9) << read.dump();
+    EXPECT_EQ(server.Stop(), 0) << server.Output();
     std::filesystem::remove_all(dir);
 }
 
