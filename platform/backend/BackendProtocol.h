@@ -17,6 +17,8 @@ namespace platform::backend::wire {
 inline constexpr int kProtocolVersion = 1;
 inline constexpr std::size_t kMaxFrame = 1024 * 1024;
 inline constexpr int kMaxNesting = 64;
+// The failure code of a write the store could not take (nothing committed): it is worth sending again.
+inline constexpr std::int32_t kStoreUnavailable = 503;
 
 enum Opcode : std::uint8_t {
     kHello = 1,    // client: {protocol, appId, appVersion}

@@ -339,7 +339,9 @@ void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std
     database_->Submit(who, writes, mark, [this, weak, id](std::optional<std::string> failure) {
         auto conn = weak.lock();
         if (!conn) return;
-        if (failure) return SendFail(*conn, id, *failure);
+        if (failure)
+            return SendFail(*conn, id, *failure,
+                            DatabaseCore::IsStoreFailure(*failure) ? wire::kStoreUnavailable : 1);
         SendOk(*conn, id);
     });
 }

@@ -199,14 +199,34 @@ std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::v
     return result;
 }
 
+bool DatabaseCore::IsStoreFailure(const std::string& failure) {
+    return failure.starts_with("database write failed") || failure.starts_with("database unavailable");
+}
+
+void DatabaseCore::HoldFrom(const JsonStore::SequenceMark& mark) {
+    // Past the bound (writers that never came back) one hold is given up rather than memory.
+    if (heldFrom_.size() >= kMaxHeldWriters && !heldFrom_.count(mark.writer)) heldFrom_.erase(heldFrom_.begin());
+    auto [it, inserted] = heldFrom_.emplace(mark.writer, mark.seq);
+    if (!inserted) it->second = std::min(it->second, mark.seq);
+}
+
 void DatabaseCore::Submit(const Identity& who, const std::vector<DbWrite>& writes,
                           std::optional<JsonStore::SequenceMark> mark, Done done) {
-    Staged staged{{}, std::nullopt, std::move(done)};
+    Staged staged{{}, std::nullopt, std::move(done), mark};
     bool applied = false;
-    if (!writes.empty()) {
+    if (mark) {
+        if (auto held = heldFrom_.find(mark->writer); held != heldFrom_.end()) {
+            if (mark->seq > held->second)
+                staged.failure = "database write failed: an earlier write of this writer is not saved yet";
+            else if (mark->seq == held->second)
+                heldFrom_.erase(held);
+        }
+    }
+    if (!writes.empty() && !staged.failure) {
         staged.failure = ApplyOne(who, writes, mark ? &*mark : nullptr, &applied);
         if (applied) staged.writes = writes;
     }
+    if (mark && staged.failure && IsStoreFailure(*staged.failure)) HoldFrom(*mark);
     group_.push_back(std::move(staged));
     if (group_.size() >= kMaxGroup) CommitGroup();
 }
@@ -226,6 +246,7 @@ void DatabaseCore::CommitGroup() {
         Notify(written);
     }
     for (auto& s : staged) {
+        if (lost && s.mark) HoldFrom(*s.mark);
         if (!s.done) continue;
         s.done(s.failure ? s.failure : lost);
     }

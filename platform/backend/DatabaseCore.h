@@ -96,6 +96,10 @@ class DatabaseCore {
     void CommitGroup();
     std::size_t groupSize() const { return group_.size(); }
 
+    // A failure of the store itself (unreachable, its transaction lost), not a refusal of the
+    // writes: nothing was committed, and the same writes may succeed when sent again.
+    static bool IsStoreFailure(const std::string& failure);
+
     // Commits wait this long first: a slow disk, for tests and benchmarks.
     void SetCommitDelay(std::chrono::microseconds delay);
 
@@ -135,7 +139,13 @@ class DatabaseCore {
         std::vector<DbWrite> writes;  // empty when refused or already applied
         std::optional<std::string> failure;
         Done done;
+        std::optional<JsonStore::SequenceMark> mark;
     };
+    // A writer's write that failed in the store is sent again; one numbered after it must not be
+    // applied first, or the repeat check would take the earlier one, when it comes, for a copy.
+    void HoldFrom(const JsonStore::SequenceMark& mark);
+    std::map<std::string, std::int64_t> heldFrom_;  // writer: the lowest number that failed
+    static constexpr std::size_t kMaxHeldWriters = 65536;
     StoreLocation location_;
     bool durable_;
     std::size_t playerLeafQuota_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/backend/RemoteDatabase.h"
 
+#include <algorithm>
+
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/DatabaseCore.h"
 #include "platform/engine/Log.h"
@@ -16,6 +18,10 @@ TaskFailure DbFailure(std::string message) {
 
 bool IsThrottled(const TaskFailure& failure) {
     return !failure.errors.empty() && failure.errors[0].code == static_cast<int>(AuthError::TooManyRequests);
+}
+
+bool StoreUnavailable(const TaskFailure& failure) {
+    return !failure.errors.empty() && failure.errors[0].code == wire::kStoreUnavailable;
 }
 }  // namespace
 
@@ -206,6 +212,19 @@ void RemoteDatabase::SendQueued(const std::string& uid) {
                     retryAt_ = connection_->now() + 1;
                     return;
                 }
+                // The server's database is away: nothing was saved, so the write waits and goes
+                // again, later each time. One the store keeps failing is given up after a while, so
+                // it cannot hold up the writes behind it for ever.
+                if (o == Outcome::Refused && StoreUnavailable(failure) &&
+                    ++unavailableTries_[seq] < kMaxUnavailableTries) {
+                    if (retryAt_ == 0) {
+                        retryAt_ = connection_->now() + unavailableWait_;
+                        unavailableWait_ = std::min(unavailableWait_ * 2, kMaxUnavailableWait);
+                    }
+                    return;
+                }
+                unavailableTries_.erase(seq);
+                if (o == Outcome::Ok) unavailableWait_ = 1;
                 try {
                     journal_->Remove(seq);
                 } catch (const std::exception& e) {

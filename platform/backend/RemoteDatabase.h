@@ -74,6 +74,11 @@ class RemoteDatabase : public Database {
     std::map<ListenerHandle, ListenerHandle> byServerHandle_;
     ListenerHandle nextHandle_ = 1;
     double retryAt_ = 0;  // the server asked to slow down: writes wait until then
+    // Writes the server's store could not take: tries so far, and the wait before the next round.
+    static constexpr int kMaxUnavailableTries = 30;
+    static constexpr double kMaxUnavailableWait = 60;
+    std::map<std::int64_t, int> unavailableTries_;
+    double unavailableWait_ = 1;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

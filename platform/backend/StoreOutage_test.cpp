@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <pqxx/pqxx>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "platform/backend/DatabaseCore.h"
+#include "platform/backend/testing/PgServer.h"
+#include "platform/backend/testing/RemoteBackendTesting.h"
+
+namespace platform::backend {
+namespace {
+
+using testing::LoopbackServer;
+using testing::RemoteClient;
+
+// A database of the shared test server that can be made to refuse every connection (its open ones
+// cut) and then to take them again: the outage of a database server, without stopping the one
+// server the other tests share.
+struct Outage {
+    explicit Outage(testing::PgServer& server, const std::string& url)
+        : admin(server.Url("postgres")), database(url.substr(url.find(":///") + 4, url.find('?') - url.find(":///") - 4)) {}
+    void Away(bool away) {
+        pqxx::nontransaction n(admin);
+        n.exec("ALTER DATABASE " + n.quote_name(database) + " WITH ALLOW_CONNECTIONS " + (away ? "false" : "true"));
+        if (away)
+            n.exec_params("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1", database);
+    }
+    pqxx::connection admin;
+    std::string database;
+};
+
+std::vector<DbWrite> Coins(const std::string& uid, int value) {
+    return {{*DbPath::Parse("Players/" + uid + "/Currencies/Coins"), value}};
+}
+
+// A write the store could not take is sent again; one numbered after it that arrives first (sent
+// before the answer came back) must not be applied, or the earlier one would then be taken for a
+// copy of something applied and silently dropped.
+TEST(StoreOutage, AWriteNumberedAfterOneTheStoreLostWaitsForIt) {
+    std::string url;
+    TRUCO_PG_DATABASE(url);
+    Outage outage(truco_pg_server_, url);
+    DatabaseCore core(StoreLocation::Postgres(url));
+    const auto who = Identity::Account("a");
+    const auto mark = [](std::int64_t seq) { return JsonStore::SequenceMark{"device/a", seq}; };
+    ASSERT_EQ(core.Apply(who, Coins("a", 1)), std::nullopt);
+    {
+        auto m = mark(1);
+        ASSERT_EQ(core.Apply(who, Coins("a", 1), &m), std::nullopt);
+    }
+    outage.Away(true);
+    auto second = mark(2);
+    auto lost = core.Apply(who, Coins("a", 2), &second);
+    ASSERT_TRUE(lost && DatabaseCore::IsStoreFailure(*lost)) << lost.value_or("committed");
+    outage.Away(false);
+
+    auto third = mark(3);
+    auto early = core.Apply(who, Coins("a", 3), &third);
+    ASSERT_TRUE(early && DatabaseCore::IsStoreFailure(*early)) << early.value_or("committed");
+    EXPECT_EQ(core.store()->AppliedSequence("device/a"), 1);
+    // In their order they go through, each applied.
+    EXPECT_EQ(core.Apply(who, Coins("a", 2), &second), std::nullopt);
+    EXPECT_EQ(core.Apply(who, Coins("a", 3), &third), std::nullopt);
+    EXPECT_EQ(core.store()->AppliedSequence("device/a"), 3);
+    // Another writer was never held.
+    auto other = JsonStore::SequenceMark{"other/a", 7};
+    EXPECT_EQ(core.Apply(who, Coins("a", 4), &other), std::nullopt);
+}
+
+struct StoreOutageRemote : ::testing::Test {
+    std::filesystem::path dir = engine::testing::TestWorld::MakeTempDir();
+    ~StoreOutageRemote() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    static std::string SignIn(RemoteClient& c) {
+        EXPECT_TRUE(c.AwaitReady());
+        auto task = c.auth().SignInAnonymously();
+        EXPECT_TRUE(c.Await(task));
+        return task.IsCompleted() ? task.Result()->Uid() : "";
+    }
+    // Half a simulated second for the client at a time, with real time for the server's answers
+    // in between.
+    bool RunUntil(RemoteClient& c, const std::function<bool()>& done) {
+        return engine::testing::WaitUntil([&] {
+            c.world.RunFrames(30);
+            elapsed += 30 * c.world.frameDelta();
+            return done();
+        });
+    }
+    double elapsed = 0;  // simulated seconds run by RunUntil
+};
+
+// The player's writes while the server's database is away are kept on the device, not dropped as
+// refused, and reach the database in their order once it is back.
+TEST_F(StoreOutageRemote, WritesMadeWhileTheDatabaseIsAwayAreSavedInOrderOnceItIsBack) {
+    std::string url;
+    TRUCO_PG_DATABASE(url);
+    Outage outage(truco_pg_server_, url);
+    auto settings = LoopbackServer::Settings(dir / "server-root");
+    settings.recordStore = url;
+    LoopbackServer server(settings);
+    RemoteClient a(server, dir / "device");
+    const std::string uid = SignIn(a);
+    ASSERT_FALSE(uid.empty());
+    const std::string coins = "Players/" + uid + "/Currencies/Coins";
+    ASSERT_TRUE(a.Await(a.db().Child(coins).Set(1)));
+
+    outage.Away(true);
+    std::vector<Task<void>> writes = {a.db().Child(coins).Set(2), a.db().Child(coins).Set(3)};
+    auto& remote = a.backend->remoteDatabase();
+    // Refused by the store at least once each, and still waiting.
+    ASSERT_TRUE(RunUntil(a, [&] { return elapsed > 60; }));
+    for (auto& w : writes) EXPECT_FALSE(w.IsDone()) << (w.IsFailed() ? w.Failure().message : "");
+    EXPECT_EQ(remote.pendingCount(), 2u);
+
+    outage.Away(false);
+    for (auto& w : writes) {
+        ASSERT_TRUE(RunUntil(a, [&] { return w.IsDone(); }));
+        EXPECT_TRUE(w.IsCompleted()) << w.Failure().message;
+    }
+    EXPECT_EQ(remote.pendingCount(), 0u);
+    auto read = a.db().Child(coins).Get();
+    ASSERT_TRUE(a.Await(read));
+    EXPECT_EQ(read.Result().Value(), 3);
+}
+
+// A write the store keeps failing is given up in the end (and said so), so it cannot hold up the
+// player's later writes for ever.
+TEST_F(StoreOutageRemote, AWriteTheStoreKeepsFailingIsGivenUpInTheEnd) {
+    std::string url;
+    TRUCO_PG_DATABASE(url);
+    Outage outage(truco_pg_server_, url);
+    auto settings = LoopbackServer::Settings(dir / "server-root");
+    settings.recordStore = url;
+    LoopbackServer server(settings);
+    RemoteClient a(server, dir / "device");
+    const std::string uid = SignIn(a);
+    ASSERT_FALSE(uid.empty());
+    outage.Away(true);
+    auto write = a.db().Child("Players/" + uid + "/Currencies/Coins").Set(5);
+    ASSERT_TRUE(RunUntil(a, [&] { return write.IsDone(); }));
+    EXPECT_TRUE(write.IsFailed());
+    // Not before many minutes of tries.
+    EXPECT_GT(elapsed, 10 * 60);
+    EXPECT_EQ(a.backend->remoteDatabase().pendingCount(), 0u);
+    outage.Away(false);
+}
+
+}  // namespace
+}  // namespace platform::backend
