@@ -44,6 +44,7 @@ class PgStore final : public JsonStore {
     bool grouping() const override { return grouping_; }
     std::optional<std::string> CommitGroup() override;
     std::uint64_t commitCount() const override { return commits_; }
+    std::uint64_t rowsRead() const override { return rowsRead_; }
     void SetCommitDelay(std::chrono::microseconds delay) override { commitDelay_ = delay; }
     std::int64_t AppliedSequence(const std::string& writer) override;
     void EnableAudit() override;
@@ -76,6 +77,12 @@ class PgStore final : public JsonStore {
     std::unique_ptr<Open> open_;                 // the transaction in progress
     std::map<std::int64_t, bool> held_;          // its locks
     pqxx::transaction_base* current_ = nullptr;  // where the statements of the update in progress go
+    struct Audit {
+        std::string account, leaf, before, after;
+        std::int64_t at = 0;
+    };
+    std::vector<Audit> audits_;  // of the update in progress, written with it
+    std::uint64_t rowsRead_ = 0;
     bool grouping_ = false;
     bool groupBroken_ = false;
     std::uint64_t commits_ = 0;
