@@ -58,10 +58,10 @@ std::string TextArray(const std::vector<std::string>& values) {
     return text + "}";
 }
 
-// Run in the server so that an update costs one round trip, not a few statements a path: the locks
-// in the order given; every guarded node's rows (k: its index) as one snapshot shows them; and an
-// update's whole effect (its rows removed, then its leaves written, its sequence mark, its audit rows
-// and its notification).
+// Run in the server so that a transaction's writes cost one round trip, not a few statements a
+// path: the locks in the order given; every guarded node's rows (k: its index) as one snapshot shows
+// them; and the writes' whole effect (rows removed, then leaves written, the sequence marks, the
+// audit rows and the notification).
 constexpr const char* kFunctions = R"sql(
 CREATE OR REPLACE FUNCTION truco_lock(keys bigint[], exclusive boolean[]) RETURNS void
 LANGUAGE plpgsql AS $$
@@ -87,7 +87,7 @@ BEGIN
     END LOOP;
 END $$;
 CREATE OR REPLACE FUNCTION truco_write(del_all boolean, del_exact text[], del_low text[], del_high text[],
-    put_path text[], put_value text[], has_mark boolean, mark_writer text, mark_seq bigint,
+    put_path text[], put_value text[], mark_writer text[], mark_seq bigint[],
     audit_account text[], audit_leaf text[], audit_old text[], audit_new text[], audit_at bigint[],
     channel text, payload text) RETURNS void
 LANGUAGE plpgsql AS $$
@@ -96,16 +96,13 @@ BEGIN
         DELETE FROM node;
     ELSE
         DELETE FROM node WHERE path = ANY(del_exact);
-        FOR i IN 1 .. coalesce(array_length(del_low, 1), 0) LOOP
-            DELETE FROM node WHERE path >= del_low[i] AND path < del_high[i];
-        END LOOP;
+        DELETE FROM node n USING unnest(del_low, del_high) AS r(low, high)
+            WHERE n.path >= r.low AND n.path < r.high;
     END IF;
     INSERT INTO node (path, value) SELECT * FROM unnest(put_path, put_value)
         ON CONFLICT (path) DO UPDATE SET value = excluded.value;
-    IF has_mark THEN
-        INSERT INTO applied (writer, seq) VALUES (mark_writer, mark_seq)
-            ON CONFLICT (writer) DO UPDATE SET seq = GREATEST(applied.seq, excluded.seq);
-    END IF;
+    INSERT INTO applied (writer, seq) SELECT * FROM unnest(mark_writer, mark_seq)
+        ON CONFLICT (writer) DO UPDATE SET seq = GREATEST(applied.seq, excluded.seq);
     IF coalesce(array_length(audit_account, 1), 0) > 0 THEN
         INSERT INTO audit (account, leaf, old, new, at)
             SELECT * FROM unnest(audit_account, audit_leaf, audit_old, audit_new, audit_at);
@@ -208,6 +205,14 @@ struct PgStore::Open {
     pqxx::work work;
 };
 
+// The updates of the transaction not yet sent, as the one statement that writes them all.
+struct PgStore::Pending {
+    Effect effect;
+    std::map<std::string, std::int64_t> marks;  // writer -> highest sequence number
+    std::vector<Audit> audits;
+    std::vector<std::string> paths;  // written, for the notification
+};
+
 PgStore::PgStore(std::string url, bool durable, bool reader)
     : url_(std::move(url)), durable_(durable), reader_(reader) {
     try {
@@ -247,6 +252,9 @@ void PgStore::Connect() {
     pqxx::nontransaction n(*conn_);
     // Acknowledged writes must survive a crash of the database server; others need only be atomic.
     n.exec(durable_ ? "SET synchronous_commit TO on" : "SET synchronous_commit TO off");
+    // Every statement here finds its rows by path. A plan cached while the table was small would
+    // scan the whole table for good once it has grown.
+    n.exec("SET enable_seqscan TO off");
     n.commit();
     // A read's size is summed in the statement that fetches it (one snapshot), and past the bound
     // (0: none) only the size comes back: a huge node is refused without crossing the wire.
@@ -263,8 +271,8 @@ void PgStore::Connect() {
     conn_->prepare("read_guarded", "SELECT k, p, v FROM truco_read($1::text[], $2::text[], $3::text[])");
     conn_->prepare("write",
                    "SELECT truco_write($1::boolean, $2::text[], $3::text[], $4::text[], $5::text[], "
-                   "$6::text[], $7::boolean, $8::text, $9::bigint, $10::text[], $11::text[], $12::text[], "
-                   "$13::text[], $14::bigint[], $15::text, $16::text)");
+                   "$6::text[], $7::text[], $8::bigint[], $9::text[], $10::text[], $11::text[], $12::text[], "
+                   "$13::bigint[], $14::text, $15::text)");
     conn_->prepare("lock_all", "SELECT truco_lock($1::bigint[], $2::boolean[])");
     conn_->prepare("try_locks",
                    "SELECT coalesce(bool_and(CASE WHEN x THEN pg_try_advisory_xact_lock(k) ELSE "
@@ -276,6 +284,8 @@ void PgStore::Connect() {
 void PgStore::Drop() {
     current_ = nullptr;
     held_.clear();
+    known_.clear();
+    pending_.reset();
     try {
         open_.reset();  // aborts what was not committed
     } catch (const std::exception& e) {
@@ -294,19 +304,27 @@ void PgStore::Begin() {
     if (!conn_ || !conn_->is_open()) Connect();
     open_ = std::make_unique<Open>(*conn_);
     held_.clear();
+    known_.clear();
+    pending_.reset();
 }
 
 void PgStore::CommitOpen() {
     if (!open_) return;
+    Flush();
     if (commitDelay_.count() > 0) std::this_thread::sleep_for(commitDelay_);
     auto open = std::move(open_);
     held_.clear();
+    known_.clear();
+    pending_.reset();
     open->work.commit();
     ++commits_;
 }
 
 Json PgStore::Read(const DbPath& path, std::size_t maxBytes) {
-    if (open_) return ReadIn(open_->work, path, maxBytes);
+    if (open_) {
+        Flush();
+        return ReadIn(open_->work, path, maxBytes);
+    }
     if (!conn_ || !conn_->is_open()) Connect();
     // One statement: the node as one commit left it.
     try {
@@ -460,37 +478,67 @@ std::optional<std::string> PgStore::ApplyWrites(pqxx::transaction_base& tx,
 
     // The guarded nodes before, in one statement; after, as the effect leaves their rows. Both are
     // what a read would give, since the update's locks keep every other writer of them out.
+    // Those an earlier update of this transaction read are known still: the locks it holds keep
+    // every other writer out, and its own writes are applied to what it knows.
     std::vector<Rows> before(guarded.size());
     std::vector<std::string> nodes;
-    if (!guarded.empty()) {
-        std::vector<std::string> low, high;
-        for (auto& g : guarded) {
-            nodes.push_back(g.ToString());
-            low.push_back(RangeLow(nodes.back()));
-            high.push_back(RangeHigh(nodes.back()));
+    std::vector<std::size_t> unknown;
+    for (auto& g : guarded) {
+        nodes.push_back(g.ToString());
+        if (auto known = known_.find(nodes.back()); known != known_.end())
+            before[nodes.size() - 1] = known->second;
+        else
+            unknown.push_back(nodes.size() - 1);
+    }
+    if (!unknown.empty()) {
+        Flush();
+        std::vector<std::string> read, low, high;
+        for (auto i : unknown) {
+            read.push_back(nodes[i]);
+            low.push_back(RangeLow(nodes[i]));
+            high.push_back(RangeHigh(nodes[i]));
         }
         for (const auto& row :
-             tx.exec_prepared("read_guarded", TextArray(nodes), TextArray(low), TextArray(high))) {
+             tx.exec_prepared("read_guarded", TextArray(read), TextArray(low), TextArray(high))) {
             auto k = row[0].as<std::size_t>();
-            if (k >= 1 && k <= before.size())
-                before[k - 1].emplace(row[1].as<std::string>(), row[2].as<std::string>());
+            if (k >= 1 && k <= unknown.size())
+                before[unknown[k - 1]].emplace(row[1].as<std::string>(), row[2].as<std::string>());
         }
     }
+    std::vector<Rows> after = before;
+    for (size_t i = 0; i < guarded.size(); ++i) effect.ApplyTo(nodes[i], after[i]);
     audits_.clear();
     if (check) {
         for (size_t i = 0; i < guarded.size(); ++i) {
-            Rows after = before[i];
-            effect.ApplyTo(nodes[i], after);
-            if (auto error = check(guarded[i], TreeOf(nodes[i], before[i]), TreeOf(nodes[i], after))) {
+            if (auto error = check(guarded[i], TreeOf(nodes[i], before[i]), TreeOf(nodes[i], after[i]))) {
                 audits_.clear();
                 return error;
             }
         }
     }
 
-    std::vector<std::string> subtrees(effect.subtrees.begin(), effect.subtrees.end());
+    // Written with the transaction's next statement: the updates of a group cost no round trip
+    // each past the reads they need.
+    if (!pending_) pending_ = std::make_unique<Pending>();
+    for (auto& w : writes) pending_->effect.Add(w);
+    if (mark) {
+        auto [at, added] = pending_->marks.emplace(mark->writer, mark->seq);
+        if (!added) at->second = std::max(at->second, mark->seq);
+    }
+    std::move(audits_.begin(), audits_.end(), std::back_inserter(pending_->audits));
+    audits_.clear();
+    for (auto& w : writes) pending_->paths.push_back(w.path.ToString());
+    for (auto& [node, rows] : known_) effect.ApplyTo(node, rows);
+    for (size_t i = 0; i < guarded.size(); ++i) known_.emplace(nodes[i], std::move(after[i]));
+    return std::nullopt;
+}
+
+void PgStore::Flush() {
+    if (!pending_ || !open_) return;
+    auto pending = std::move(pending_);
+    const Effect& effect = pending->effect;
     std::vector<std::string> exact(effect.exact.begin(), effect.exact.end()), low, high;
-    for (auto& s : subtrees) {
+    for (auto& s : effect.subtrees) {
         exact.push_back(s);
         low.push_back(RangeLow(s));
         high.push_back(RangeHigh(s));
@@ -500,27 +548,30 @@ std::optional<std::string> PgStore::ApplyWrites(pqxx::transaction_base& tx,
         paths.push_back(path);
         values.push_back(text);
     }
+    std::vector<std::string> writers;
+    std::vector<std::int64_t> seqs;
+    for (auto& [writer, seq] : pending->marks) {
+        writers.push_back(writer);
+        seqs.push_back(seq);
+    }
     std::vector<std::string> accounts, leaves, olds, news;
     std::vector<std::int64_t> ats;
-    for (auto& a : audits_) {
+    for (auto& a : pending->audits) {
         accounts.push_back(a.account);
         leaves.push_back(a.leaf);
         olds.push_back(a.before);
         news.push_back(a.after);
         ats.push_back(a.at);
     }
-    audits_.clear();
     // The other processes' listeners learn of it at commit: origin, then one path a line; past the
     // size a notification may have, no paths (anything may have changed).
     std::string payload = PgChangeFeed::Origin();
-    for (auto& w : writes) payload += "\n" + w.path.ToString();
+    for (auto& p : pending->paths) payload += "\n" + p;
     if (payload.size() > 7000) payload = PgChangeFeed::Origin() + "\n*";
-    tx.exec_prepared("write", effect.all, TextArray(exact), TextArray(low), TextArray(high), TextArray(paths),
-                     TextArray(values), mark != nullptr, mark ? mark->writer : std::string(),
-                     mark ? mark->seq : std::int64_t{0}, TextArray(accounts), TextArray(leaves),
-                     TextArray(olds), TextArray(news), IntArray(ats), std::string(PgChangeFeed::kChannel),
-                     payload);
-    return std::nullopt;
+    open_->work.exec_prepared("write", effect.all, TextArray(exact), TextArray(low), TextArray(high),
+                              TextArray(paths), TextArray(values), TextArray(writers), IntArray(seqs),
+                              TextArray(accounts), TextArray(leaves), TextArray(olds), TextArray(news),
+                              IntArray(ats), std::string(PgChangeFeed::kChannel), payload);
 }
 
 void PgStore::BeginGroup() {
@@ -549,6 +600,7 @@ std::optional<std::string> PgStore::CommitGroup() {
 std::int64_t PgStore::AppliedSequence(const std::string& writer) {
     pqxx::result r;
     if (open_) {
+        Flush();
         r = open_->work.exec_prepared("applied", writer);
     } else {
         if (!conn_ || !conn_->is_open()) Connect();
@@ -578,6 +630,7 @@ void PgStore::AppendAudit(const std::string& account, const DbPath& leaf, const 
         audits_.push_back({account, leaf.ToString(), before.dump(), after.dump(), at});
         return;
     }
+    Flush();
     Tx().exec_params("INSERT INTO audit (account, leaf, old, new, at) VALUES ($1, $2, $3, $4, $5)", account,
                      leaf.ToString(), before.dump(), after.dump(), at);
 }
