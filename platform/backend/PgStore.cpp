@@ -343,13 +343,14 @@ Json PgStore::ReadIn(pqxx::transaction_base& tx, const DbPath& path, std::size_t
                                       : tx.exec_prepared("read_node", p, RangeLow(p), RangeHigh(p),
                                                          static_cast<int>(p.size() + 1), bound);
     if (rows.empty()) return Json();
+    // Past the bound, one row: the size.
+    rowsRead_ += rows[0][1].is_null() ? 0 : rows.size();
     if (maxBytes > 0 && rows[0][0].as<std::int64_t>() > bound)
         throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
     std::vector<std::pair<std::string, std::string>> leaves;
     leaves.reserve(rows.size());
     for (const auto& row : rows)
         if (!row[1].is_null()) leaves.emplace_back(row[1].as<std::string>(), row[2].as<std::string>());
-    rowsRead_ += leaves.size();
     return TreeOf(p, leaves);
 }
 
