@@ -455,8 +455,8 @@ std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
             Begin();
             LockWaiting(locks);
         }
-        // A refused update writes nothing (its check runs before its one write statement), so
-        // it needs no savepoint to be undone alone.
+        // A refused update writes nothing (its check runs before any of it is written), so it
+        // needs no savepoint to be undone alone.
         auto& work = open_->work;
         current_ = &work;
         auto failure = ApplyWrites(work, writes, guarded, check, mark);
@@ -600,15 +600,18 @@ std::optional<std::string> PgStore::CommitGroup() {
 
 std::int64_t PgStore::AppliedSequence(const std::string& writer) {
     pqxx::result r;
+    std::int64_t pending = 0;
     if (open_) {
-        Flush();
+        // The marks not yet written are known here; nothing else written changes the answer.
+        if (pending_)
+            if (auto at = pending_->marks.find(writer); at != pending_->marks.end()) pending = at->second;
         r = open_->work.exec_prepared("applied", writer);
     } else {
         if (!conn_ || !conn_->is_open()) Connect();
         pqxx::nontransaction n(*conn_);
         r = n.exec_prepared("applied", writer);
     }
-    return r.empty() ? 0 : r[0][0].as<std::int64_t>();
+    return std::max(pending, r.empty() ? std::int64_t{0} : r[0][0].as<std::int64_t>());
 }
 
 void PgStore::EnableAudit() {

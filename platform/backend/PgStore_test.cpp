@@ -145,6 +145,23 @@ TEST_P(StoreUpdateTest, ARefusedUpdateOfAGroupLeavesNothingAndTheOthersAreKept) 
     }
 }
 
+// A write sent again after a lost acknowledgement is known as applied inside the group that holds
+// the first, before it commits.
+TEST_P(StoreUpdateTest, ASequenceMarkCountsInsideItsGroupBeforeTheCommit) {
+    auto leaf = At("Players/u/x");
+    JsonStore::SequenceMark five{"w", 5}, four{"w", 4};
+    store_->BeginGroup();
+    EXPECT_EQ(store_->AppliedSequence("w"), 0);
+    EXPECT_EQ(store_->Apply({{leaf, 1}}, {}, {}, &five), std::nullopt);
+    EXPECT_EQ(store_->AppliedSequence("w"), 5);
+    EXPECT_EQ(store_->Apply({{leaf, 2}}, {}, {}, &four), std::nullopt);
+    EXPECT_EQ(store_->AppliedSequence("w"), 5);
+    EXPECT_EQ(store_->AppliedSequence("other"), 0);
+    EXPECT_EQ(store_->CommitGroup(), std::nullopt);
+    EXPECT_EQ(store_->AppliedSequence("w"), 5);
+    EXPECT_EQ(store_->Read(leaf), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreUpdateTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
