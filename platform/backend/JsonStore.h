@@ -62,6 +62,9 @@ class JsonStore {
     virtual std::optional<std::string> CommitGroup() = 0;
     // Transactions committed since the store opened.
     virtual std::uint64_t commitCount() const = 0;
+    // Rows the reads have taken from the database since the store opened: what a read costs the
+    // process's memory.
+    virtual std::uint64_t rowsRead() const = 0;
     // Waits this long before each commit: a slow disk, for tests and benchmarks.
     virtual void SetCommitDelay(std::chrono::microseconds delay) = 0;
 

@@ -44,6 +44,149 @@ std::string IntArray(const std::vector<std::int64_t>& values) {
     return text + "}";
 }
 
+// An array parameter's text: each element quoted, so that no path or value can end it early.
+std::string TextArray(const std::vector<std::string>& values) {
+    std::string text = "{";
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += i ? ",\"" : "\"";
+        for (char c : values[i]) {
+            if (c == '"' || c == '\\') text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
+    return text + "}";
+}
+
+// Run in the server so that a transaction's writes cost one round trip, not a few statements a
+// path: the locks in the order given; every guarded node's rows (k: its index) as one snapshot shows
+// them; and the writes' whole effect (rows removed, then leaves written, the sequence marks, the
+// audit rows and the notification).
+constexpr const char* kFunctions = R"sql(
+CREATE OR REPLACE FUNCTION truco_lock(keys bigint[], exclusive boolean[]) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    FOR i IN 1 .. coalesce(array_length(keys, 1), 0) LOOP
+        IF exclusive[i] THEN
+            PERFORM pg_advisory_xact_lock(keys[i]);
+        ELSE
+            PERFORM pg_advisory_xact_lock_shared(keys[i]);
+        END IF;
+    END LOOP;
+END $$;
+CREATE OR REPLACE FUNCTION truco_read(node_path text[], node_low text[], node_high text[])
+RETURNS TABLE(k integer, p text, v text) LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    FOR i IN 1 .. coalesce(array_length(node_path, 1), 0) LOOP
+        IF node_path[i] = '' THEN
+            RETURN QUERY SELECT i, n.path, n.value FROM node n;
+        ELSE
+            RETURN QUERY SELECT i, n.path, n.value FROM node n
+                WHERE n.path = node_path[i] OR (n.path >= node_low[i] AND n.path < node_high[i]);
+        END IF;
+    END LOOP;
+END $$;
+CREATE OR REPLACE FUNCTION truco_write(del_all boolean, del_exact text[], del_low text[], del_high text[],
+    put_path text[], put_value text[], mark_writer text[], mark_seq bigint[],
+    audit_account text[], audit_leaf text[], audit_old text[], audit_new text[], audit_at bigint[],
+    channel text, payload text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF del_all THEN
+        DELETE FROM node;
+    ELSE
+        DELETE FROM node WHERE path = ANY(del_exact);
+        DELETE FROM node n USING unnest(del_low, del_high) AS r(low, high)
+            WHERE n.path >= r.low AND n.path < r.high;
+    END IF;
+    INSERT INTO node (path, value) SELECT * FROM unnest(put_path, put_value)
+        ON CONFLICT (path) DO UPDATE SET value = excluded.value;
+    INSERT INTO applied (writer, seq) SELECT * FROM unnest(mark_writer, mark_seq)
+        ON CONFLICT (writer) DO UPDATE SET seq = GREATEST(applied.seq, excluded.seq);
+    IF coalesce(array_length(audit_account, 1), 0) > 0 THEN
+        INSERT INTO audit (account, leaf, old, new, at)
+            SELECT * FROM unnest(audit_account, audit_leaf, audit_old, audit_new, audit_at);
+    END IF;
+    PERFORM pg_notify(channel, payload);
+END $$;
+)sql";
+
+// The rows of a node, path -> value text, in the byte order of the table's "C" collation.
+using Rows = std::map<std::string, std::string>;
+
+bool InNode(const std::string& node, const std::string& path) {
+    return node.empty() || path == node || (path >= RangeLow(node) && path < RangeHigh(node));
+}
+
+// The node `p` ("" the root) from its rows: its own leaf when it has one, else the tree of those under it.
+template <typename RowRange>
+Json TreeOf(const std::string& p, const RowRange& rows) {
+    Json tree;
+    const size_t skip = p.empty() ? 0 : p.size() + 1;
+    for (const auto& [full, text] : rows) {
+        if (!p.empty() && full == p) {
+            auto leaf = store_rows::ParseLeaf(p, text);
+            return leaf ? *leaf : Json();
+        }
+    }
+    for (const auto& [full, text] : rows) {
+        if (full == p) continue;
+        if (auto leaf = store_rows::ParseLeaf(full, text))
+            store_rows::Place(tree, std::string_view(full).substr(skip), std::move(*leaf));
+    }
+    return tree;
+}
+
+// What the writes of one update do to the rows, as one deletion and one insertion: the same as
+// applying them in order, since a row an earlier write put where a later one clears is dropped here.
+struct Effect {
+    bool all = false;                // every row goes first
+    std::set<std::string> exact;     // rows removed by their path
+    std::set<std::string> subtrees;  // rows removed at these paths and under them
+    Rows leaves;                     // then written
+
+    // Nullopt, or why the writes cannot be applied.
+    std::optional<std::string> Add(const DbWrite& w) {
+        if (w.path.IsRoot() && !w.value.is_null() && !w.value.is_object())
+            return std::string("the root holds only children");
+        std::string p = w.path.ToString();
+        if (w.path.IsRoot()) {
+            all = true;
+            exact.clear();
+            subtrees.clear();
+            leaves.clear();
+        } else {
+            subtrees.insert(p);
+            leaves.erase(p);
+            leaves.erase(leaves.lower_bound(RangeLow(p)), leaves.lower_bound(RangeHigh(p)));
+        }
+        if (w.value.is_null()) return std::nullopt;
+        // A leaf above the new value turns into the object that holds it.
+        for (DbPath a = w.path; !a.IsRoot();) {
+            a = a.Parent();
+            if (a.IsRoot()) break;
+            std::string text = a.ToString();
+            exact.insert(text);
+            leaves.erase(text);
+        }
+        store_rows::ForEachLeaf(
+            p, w.value, [&](const std::string& path, const Json& leaf) { leaves[path] = leaf.dump(); });
+        return std::nullopt;
+    }
+
+    // `rows`, those of node `node`, as they are after the update.
+    void ApplyTo(const std::string& node, Rows& rows) const {
+        if (all) rows.clear();
+        for (auto& e : exact) rows.erase(e);
+        for (auto& s : subtrees) {
+            rows.erase(s);
+            rows.erase(rows.lower_bound(RangeLow(s)), rows.lower_bound(RangeHigh(s)));
+        }
+        for (auto& [path, text] : leaves)
+            if (InNode(node, path)) rows[path] = text;
+    }
+};
+
 bool Retryable(const std::exception& e) {
     return dynamic_cast<const pqxx::transaction_rollback*>(&e) != nullptr ||
            dynamic_cast<const pqxx::broken_connection*>(&e) != nullptr;
@@ -62,6 +205,14 @@ struct PgStore::Open {
     pqxx::work work;
 };
 
+// The updates of the transaction not yet sent, as the one statement that writes them all.
+struct PgStore::Pending {
+    Effect effect;
+    std::map<std::string, std::int64_t> marks;  // writer -> highest sequence number
+    std::vector<Audit> audits;
+    std::vector<std::string> paths;  // written, for the notification
+};
+
 PgStore::PgStore(std::string url, bool durable, bool reader)
     : url_(std::move(url)), durable_(durable), reader_(reader) {
     try {
@@ -72,6 +223,7 @@ PgStore::PgStore(std::string url, bool durable, bool reader)
             w.exec(
                 "CREATE TABLE IF NOT EXISTS node (path text COLLATE \"C\" PRIMARY KEY, value text NOT NULL)");
             w.exec("CREATE TABLE IF NOT EXISTS applied (writer text PRIMARY KEY, seq bigint NOT NULL)");
+            w.exec(kFunctions);
             w.commit();
         }
     } catch (const std::exception& e) {
@@ -100,32 +252,40 @@ void PgStore::Connect() {
     pqxx::nontransaction n(*conn_);
     // Acknowledged writes must survive a crash of the database server; others need only be atomic.
     n.exec(durable_ ? "SET synchronous_commit TO on" : "SET synchronous_commit TO off");
+    // Every statement here finds its rows by path. A plan cached while the table was small would
+    // scan the whole table for good once it has grown.
+    n.exec("SET enable_seqscan TO off");
     n.commit();
-    conn_->prepare("read_all", "SELECT path, value FROM node ORDER BY path");
-    conn_->prepare(
-        "read_node",
-        "SELECT path, value FROM node WHERE path = $1 OR (path >= $2 AND path < $3) ORDER BY path");
-    conn_->prepare("delete_node", "DELETE FROM node WHERE path = $1 OR (path >= $2 AND path < $3)");
-    conn_->prepare("delete_leaf", "DELETE FROM node WHERE path = $1");
-    conn_->prepare("insert_leaves",
-                   "INSERT INTO node (path, value) SELECT key, value::text FROM json_each($1::json) "
-                   "ON CONFLICT (path) DO UPDATE SET value = excluded.value");
-    conn_->prepare("lock", "SELECT pg_advisory_xact_lock($1)");
-    conn_->prepare("lock_shared", "SELECT pg_advisory_xact_lock_shared($1)");
+    // A read's size is summed in the statement that fetches it (one snapshot), and past the bound
+    // (0: none) only the size comes back: a huge node is refused without crossing the wire.
+    conn_->prepare("read_all",
+                   "WITH t AS (SELECT coalesce(sum(octet_length(path) + octet_length(value)), 0) AS bytes "
+                   "FROM node) SELECT t.bytes, r.path, r.value FROM t LEFT JOIN node r ON $1::bigint = 0 OR "
+                   "t.bytes <= $1::bigint");
+    conn_->prepare("read_node",
+                   "WITH r AS MATERIALIZED (SELECT path, value FROM node WHERE path = $1 OR (path >= $2 AND "
+                   "path < $3)), t AS (SELECT coalesce(max(octet_length(value)) FILTER (WHERE path = $1), "
+                   "sum(octet_length(path) - $4::integer + octet_length(value)) FILTER (WHERE path <> $1), "
+                   "0) AS bytes FROM r) SELECT t.bytes, r.path, r.value FROM t LEFT JOIN r ON $5::bigint = 0 "
+                   "OR t.bytes <= $5::bigint");
+    conn_->prepare("read_guarded", "SELECT k, p, v FROM truco_read($1::text[], $2::text[], $3::text[])");
+    conn_->prepare("write",
+                   "SELECT truco_write($1::boolean, $2::text[], $3::text[], $4::text[], $5::text[], "
+                   "$6::text[], $7::text[], $8::bigint[], $9::text[], $10::text[], $11::text[], $12::text[], "
+                   "$13::bigint[], $14::text, $15::text)");
+    conn_->prepare("lock_all", "SELECT truco_lock($1::bigint[], $2::boolean[])");
     conn_->prepare("try_locks",
                    "SELECT coalesce(bool_and(CASE WHEN x THEN pg_try_advisory_xact_lock(k) ELSE "
                    "pg_try_advisory_xact_lock_shared(k) END), true) FROM unnest($1::bigint[], $2::boolean[]) "
                    "AS t(k, x)");
-    conn_->prepare("mark",
-                   "INSERT INTO applied (writer, seq) VALUES ($1, $2) ON CONFLICT (writer) DO UPDATE SET "
-                   "seq = GREATEST(applied.seq, excluded.seq)");
     conn_->prepare("applied", "SELECT seq FROM applied WHERE writer = $1");
-    conn_->prepare("notify", std::string("SELECT pg_notify('") + PgChangeFeed::kChannel + "', $1)");
 }
 
 void PgStore::Drop() {
     current_ = nullptr;
     held_.clear();
+    known_.clear();
+    pending_.reset();
     try {
         open_.reset();  // aborts what was not committed
     } catch (const std::exception& e) {
@@ -144,19 +304,27 @@ void PgStore::Begin() {
     if (!conn_ || !conn_->is_open()) Connect();
     open_ = std::make_unique<Open>(*conn_);
     held_.clear();
+    known_.clear();
+    pending_.reset();
 }
 
 void PgStore::CommitOpen() {
     if (!open_) return;
+    Flush();
     if (commitDelay_.count() > 0) std::this_thread::sleep_for(commitDelay_);
     auto open = std::move(open_);
     held_.clear();
+    known_.clear();
+    pending_.reset();
     open->work.commit();
     ++commits_;
 }
 
 Json PgStore::Read(const DbPath& path, std::size_t maxBytes) {
-    if (open_) return ReadIn(open_->work, path, maxBytes);
+    if (open_) {
+        Flush();
+        return ReadIn(open_->work, path, maxBytes);
+    }
     if (!conn_ || !conn_->is_open()) Connect();
     // One statement: the node as one commit left it.
     try {
@@ -170,27 +338,20 @@ Json PgStore::Read(const DbPath& path, std::size_t maxBytes) {
 
 Json PgStore::ReadIn(pqxx::transaction_base& tx, const DbPath& path, std::size_t maxBytes) {
     std::string p = path.ToString();
-    pqxx::result rows = path.IsRoot() ? tx.exec_prepared("read_all")
-                                      : tx.exec_prepared("read_node", p, RangeLow(p), RangeHigh(p));
-    Json tree;
-    std::size_t bytes = 0;
-    const size_t skip = path.IsRoot() ? 0 : p.size() + 1;
-    for (const auto& row : rows) {
-        std::string full = row[0].as<std::string>();
-        std::string text = row[1].as<std::string>();
-        if (!path.IsRoot() && full == p) {
-            if (maxBytes > 0 && text.size() > maxBytes)
-                throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
-            auto leaf = store_rows::ParseLeaf(p, text);
-            return leaf ? *leaf : Json();
-        }
-        bytes += full.size() - std::min(full.size(), skip) + text.size();
-        if (maxBytes > 0 && bytes > maxBytes)
-            throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
-        if (auto leaf = store_rows::ParseLeaf(full, text))
-            store_rows::Place(tree, std::string_view(full).substr(skip), std::move(*leaf));
-    }
-    return tree;
+    const auto bound = static_cast<std::int64_t>(maxBytes);
+    pqxx::result rows = path.IsRoot() ? tx.exec_prepared("read_all", bound)
+                                      : tx.exec_prepared("read_node", p, RangeLow(p), RangeHigh(p),
+                                                         static_cast<int>(p.size() + 1), bound);
+    if (rows.empty()) return Json();
+    // Past the bound, one row: the size.
+    rowsRead_ += rows[0][1].is_null() ? 0 : rows.size();
+    if (maxBytes > 0 && rows[0][0].as<std::int64_t>() > bound)
+        throw ReadTooLarge("node too large to read (at most " + std::to_string(maxBytes) + " bytes)");
+    std::vector<std::pair<std::string, std::string>> leaves;
+    leaves.reserve(rows.size());
+    for (const auto& row : rows)
+        if (!row[1].is_null()) leaves.emplace_back(row[1].as<std::string>(), row[2].as<std::string>());
+    return TreeOf(p, leaves);
 }
 
 std::map<std::int64_t, bool> PgStore::LocksOf(const std::vector<DbWrite>& writes,
@@ -215,10 +376,15 @@ std::map<std::int64_t, bool> PgStore::LocksOf(const std::vector<DbWrite>& writes
 
 void PgStore::LockWaiting(const std::map<std::int64_t, bool>& locks) {
     // In key order, in a transaction holding no other lock: two waiters never wait for each other.
+    std::vector<std::int64_t> keys;
+    std::string modes = "{";
     for (auto& [key, exclusive] : locks) {
-        open_->work.exec_prepared(exclusive ? "lock" : "lock_shared", key);
-        held_[key] = exclusive;
+        modes += std::string(keys.empty() ? "" : ",") + (exclusive ? "t" : "f");
+        keys.push_back(key);
     }
+    if (keys.empty()) return;
+    open_->work.exec_prepared("lock_all", IntArray(keys), modes + "}");
+    for (auto& [key, exclusive] : locks) held_[key] = exclusive;
 }
 
 bool PgStore::LockAtOnce(const std::map<std::int64_t, bool>& locks) {
@@ -289,14 +455,12 @@ std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
             Begin();
             LockWaiting(locks);
         }
-        // Its own savepoint, so that a refused update is undone alone. (Issued here: libpqxx's
-        // subtransaction would open it only at a statement that is not prepared.)
+        // A refused update writes nothing (its check runs before any of it is written), so it
+        // needs no savepoint to be undone alone.
         auto& work = open_->work;
-        work.exec("SAVEPOINT one_update");
         current_ = &work;
         auto failure = ApplyWrites(work, writes, guarded, check, mark);
         current_ = nullptr;
-        work.exec(failure ? "ROLLBACK TO SAVEPOINT one_update" : "RELEASE SAVEPOINT one_update");
         return failure;
     } catch (const std::exception& e) {
         groupBroken_ = true;
@@ -309,46 +473,106 @@ std::optional<std::string> PgStore::ApplyWrites(pqxx::transaction_base& tx,
                                                 const std::vector<DbWrite>& writes,
                                                 const std::vector<DbPath>& guarded, const Check& check,
                                                 const SequenceMark* mark) {
-    std::vector<Json> before;
-    before.reserve(guarded.size());
-    for (auto& g : guarded) before.push_back(ReadIn(tx, g, 0));
+    Effect effect;
+    for (auto& w : writes)
+        if (auto error = effect.Add(w)) return error;
 
-    std::set<std::string> clearedAncestors;
-    for (auto& w : writes) {
-        if (w.path.IsRoot() && !w.value.is_null() && !w.value.is_object())
-            return "the root holds only children";
-        std::string p = w.path.ToString();
-        if (w.path.IsRoot())
-            tx.exec("DELETE FROM node");
+    // The guarded nodes before, in one statement; after, as the effect leaves their rows. Both are
+    // what a read would give, since the update's locks keep every other writer of them out.
+    // Those an earlier update of this transaction read are known still: the locks it holds keep
+    // every other writer out, and its own writes are applied to what it knows.
+    std::vector<Rows> before(guarded.size());
+    std::vector<std::string> nodes;
+    std::vector<std::size_t> unknown;
+    for (auto& g : guarded) {
+        nodes.push_back(g.ToString());
+        if (auto known = known_.find(nodes.back()); known != known_.end())
+            before[nodes.size() - 1] = known->second;
         else
-            tx.exec_prepared("delete_node", p, RangeLow(p), RangeHigh(p));
-        if (w.value.is_null()) continue;
-        // A leaf above the new value turns into the object that holds it.
-        DbPath ancestor = w.path.Parent();
-        while (!ancestor.IsRoot()) {
-            std::string a = ancestor.ToString();
-            if (!clearedAncestors.insert(a).second) break;
-            tx.exec_prepared("delete_leaf", a);
-            ancestor = ancestor.Parent();
+            unknown.push_back(nodes.size() - 1);
+    }
+    if (!unknown.empty()) {
+        Flush();
+        std::vector<std::string> read, low, high;
+        for (auto i : unknown) {
+            read.push_back(nodes[i]);
+            low.push_back(RangeLow(nodes[i]));
+            high.push_back(RangeHigh(nodes[i]));
         }
-        // Every leaf in one statement, as a JSON object of path -> value that the server takes apart.
-        Json leaves = Json::object();
-        store_rows::ForEachLeaf(p, w.value,
-                                [&](const std::string& path, const Json& leaf) { leaves[path] = leaf; });
-        if (!leaves.empty()) tx.exec_prepared("insert_leaves", leaves.dump());
+        for (const auto& row :
+             tx.exec_prepared("read_guarded", TextArray(read), TextArray(low), TextArray(high))) {
+            auto k = row[0].as<std::size_t>();
+            if (k >= 1 && k <= unknown.size())
+                before[unknown[k - 1]].emplace(row[1].as<std::string>(), row[2].as<std::string>());
+        }
     }
+    std::vector<Rows> after = before;
+    for (size_t i = 0; i < guarded.size(); ++i) effect.ApplyTo(nodes[i], after[i]);
+    audits_.clear();
     if (check) {
-        for (size_t i = 0; i < guarded.size(); ++i)
-            if (auto error = check(guarded[i], before[i], ReadIn(tx, guarded[i], 0))) return error;
+        for (size_t i = 0; i < guarded.size(); ++i) {
+            if (auto error = check(guarded[i], TreeOf(nodes[i], before[i]), TreeOf(nodes[i], after[i]))) {
+                audits_.clear();
+                return error;
+            }
+        }
     }
-    if (mark) tx.exec_prepared("mark", mark->writer, mark->seq);
+
+    // Written with the transaction's next statement: the updates of a group cost no round trip
+    // each past the reads they need.
+    if (!pending_) pending_ = std::make_unique<Pending>();
+    for (auto& w : writes) pending_->effect.Add(w);
+    if (mark) {
+        auto [at, added] = pending_->marks.emplace(mark->writer, mark->seq);
+        if (!added) at->second = std::max(at->second, mark->seq);
+    }
+    std::move(audits_.begin(), audits_.end(), std::back_inserter(pending_->audits));
+    audits_.clear();
+    for (auto& w : writes) pending_->paths.push_back(w.path.ToString());
+    for (auto& [node, rows] : known_) effect.ApplyTo(node, rows);
+    for (size_t i = 0; i < guarded.size(); ++i) known_.emplace(nodes[i], std::move(after[i]));
+    return std::nullopt;
+}
+
+void PgStore::Flush() {
+    if (!pending_ || !open_) return;
+    auto pending = std::move(pending_);
+    const Effect& effect = pending->effect;
+    std::vector<std::string> exact(effect.exact.begin(), effect.exact.end()), low, high;
+    for (auto& s : effect.subtrees) {
+        exact.push_back(s);
+        low.push_back(RangeLow(s));
+        high.push_back(RangeHigh(s));
+    }
+    std::vector<std::string> paths, values;
+    for (auto& [path, text] : effect.leaves) {
+        paths.push_back(path);
+        values.push_back(text);
+    }
+    std::vector<std::string> writers;
+    std::vector<std::int64_t> seqs;
+    for (auto& [writer, seq] : pending->marks) {
+        writers.push_back(writer);
+        seqs.push_back(seq);
+    }
+    std::vector<std::string> accounts, leaves, olds, news;
+    std::vector<std::int64_t> ats;
+    for (auto& a : pending->audits) {
+        accounts.push_back(a.account);
+        leaves.push_back(a.leaf);
+        olds.push_back(a.before);
+        news.push_back(a.after);
+        ats.push_back(a.at);
+    }
     // The other processes' listeners learn of it at commit: origin, then one path a line; past the
     // size a notification may have, no paths (anything may have changed).
     std::string payload = PgChangeFeed::Origin();
-    for (auto& w : writes) payload += "\n" + w.path.ToString();
+    for (auto& p : pending->paths) payload += "\n" + p;
     if (payload.size() > 7000) payload = PgChangeFeed::Origin() + "\n*";
-    tx.exec_prepared("notify", payload);
-    return std::nullopt;
+    open_->work.exec_prepared("write", effect.all, TextArray(exact), TextArray(low), TextArray(high),
+                              TextArray(paths), TextArray(values), TextArray(writers), IntArray(seqs),
+                              TextArray(accounts), TextArray(leaves), TextArray(olds), TextArray(news),
+                              IntArray(ats), std::string(PgChangeFeed::kChannel), payload);
 }
 
 void PgStore::BeginGroup() {
@@ -376,14 +600,18 @@ std::optional<std::string> PgStore::CommitGroup() {
 
 std::int64_t PgStore::AppliedSequence(const std::string& writer) {
     pqxx::result r;
+    std::int64_t pending = 0;
     if (open_) {
+        // The marks not yet written are known here; nothing else written changes the answer.
+        if (pending_)
+            if (auto at = pending_->marks.find(writer); at != pending_->marks.end()) pending = at->second;
         r = open_->work.exec_prepared("applied", writer);
     } else {
         if (!conn_ || !conn_->is_open()) Connect();
         pqxx::nontransaction n(*conn_);
         r = n.exec_prepared("applied", writer);
     }
-    return r.empty() ? 0 : r[0][0].as<std::int64_t>();
+    return std::max(pending, r.empty() ? std::int64_t{0} : r[0][0].as<std::int64_t>());
 }
 
 void PgStore::EnableAudit() {
@@ -401,10 +629,14 @@ void PgStore::EnableAudit() {
 
 void PgStore::AppendAudit(const std::string& account, const DbPath& leaf, const Json& before,
                           const Json& after, std::int64_t at) {
-    // Called from an update's check: in that update's transaction.
-    pqxx::transaction_base& tx = current_ ? *current_ : Tx();
-    tx.exec_params("INSERT INTO audit (account, leaf, old, new, at) VALUES ($1, $2, $3, $4, $5)", account,
-                   leaf.ToString(), before.dump(), after.dump(), at);
+    // Called from an update's check: written with that update, and only if it is kept.
+    if (current_) {
+        audits_.push_back({account, leaf.ToString(), before.dump(), after.dump(), at});
+        return;
+    }
+    Flush();
+    Tx().exec_params("INSERT INTO audit (account, leaf, old, new, at) VALUES ($1, $2, $3, $4, $5)", account,
+                     leaf.ToString(), before.dump(), after.dump(), at);
 }
 
 const std::string& PgChangeFeed::Origin() {

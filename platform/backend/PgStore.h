@@ -27,7 +27,10 @@ std::string WithConnectTimeout(const std::string& url);
 // a lock holds none taken out of order, so processes never deadlock: inside a group, an update
 // whose locks are not free at once commits the group so far and waits in a transaction of its
 // own. A serialization failure or a lost connection is retried for a lone update and fails a
-// group; nothing is reported as committed that was not. Not thread-safe; one store per thread.
+// group; nothing is reported as committed that was not. The round trips do not grow with the paths
+// written: an update reads its guarded nodes in one statement (none it already read in this
+// transaction), its check runs on the rows its writes leave, and the writes of the transaction go
+// in one statement before its next read or its commit. Not thread-safe; one store per thread.
 class PgStore final : public JsonStore {
   public:
     // Connects and creates the tables when missing; throws StoreOpenError when it cannot.
@@ -44,6 +47,7 @@ class PgStore final : public JsonStore {
     bool grouping() const override { return grouping_; }
     std::optional<std::string> CommitGroup() override;
     std::uint64_t commitCount() const override { return commits_; }
+    std::uint64_t rowsRead() const override { return rowsRead_; }
     void SetCommitDelay(std::chrono::microseconds delay) override { commitDelay_ = delay; }
     std::int64_t AppliedSequence(const std::string& writer) override;
     void EnableAudit() override;
@@ -73,9 +77,20 @@ class PgStore final : public JsonStore {
     bool audit_ = false;
     std::unique_ptr<pqxx::connection> conn_;
     struct Open;
-    std::unique_ptr<Open> open_;                 // the transaction in progress
-    std::map<std::int64_t, bool> held_;          // its locks
+    std::unique_ptr<Open> open_;         // the transaction in progress
+    std::map<std::int64_t, bool> held_;  // its locks
+    // The rows of the nodes its updates guard (node -> path -> value text), as it leaves them.
+    std::map<std::string, std::map<std::string, std::string>> known_;
     pqxx::transaction_base* current_ = nullptr;  // where the statements of the update in progress go
+    struct Audit {
+        std::string account, leaf, before, after;
+        std::int64_t at = 0;
+    };
+    std::vector<Audit> audits_;  // of the update in progress, written with it
+    std::uint64_t rowsRead_ = 0;
+    struct Pending;
+    std::unique_ptr<Pending> pending_;
+    void Flush();
     bool grouping_ = false;
     bool groupBroken_ = false;
     std::uint64_t commits_ = 0;

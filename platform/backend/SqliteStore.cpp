@@ -151,6 +151,7 @@ Json SqliteStore::ReadUnlocked(const DbPath& path, std::size_t maxBytes) {
     std::size_t bytes = 0;
     // Counted as the rows come, so that a node too large is refused before it is built whole.
     auto charge = [&](SQLite::Statement& s, std::size_t keyBytes, std::size_t valueBytes) {
+        ++rowsRead_;
         bytes += keyBytes + valueBytes;
         if (maxBytes == 0 || bytes <= maxBytes) return;
         Reset(s);
@@ -296,7 +297,16 @@ std::optional<std::string> SqliteStore::ApplyWrites(const std::vector<DbWrite>& 
             deleteExact_->exec();
             ancestor = ancestor.Parent();
         }
-        InsertLeaves(w.path.ToString(), w.value);
+        std::string p = w.path.ToString();
+        InsertLeaves(p, w.value);
+        // What it wrote may be a later write's ancestor, a leaf to clear again.
+        if (w.path.IsRoot()) {
+            clearedAncestors.clear();
+        } else {
+            clearedAncestors.erase(p);
+            clearedAncestors.erase(clearedAncestors.lower_bound(RangeLow(p)),
+                                   clearedAncestors.lower_bound(RangeHigh(p)));
+        }
     }
     if (check) {
         for (size_t i = 0; i < guarded.size(); ++i)

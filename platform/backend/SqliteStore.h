@@ -42,6 +42,7 @@ class SqliteStore final : public JsonStore {
     bool grouping() const override { return grouping_; }
     std::optional<std::string> CommitGroup() override;
     std::uint64_t commitCount() const override { return commits_; }
+    std::uint64_t rowsRead() const override { return rowsRead_; }
     void SetCommitDelay(std::chrono::microseconds delay) override { commitDelay_ = delay; }
     std::int64_t AppliedSequence(const std::string& writer) override;
     void EnableAudit() override;
@@ -70,6 +71,7 @@ class SqliteStore final : public JsonStore {
     bool grouping_ = false;
     bool groupBroken_ = false;  // SQLite ended the group's transaction on an error
     std::uint64_t commits_ = 0;
+    std::uint64_t rowsRead_ = 0;
     std::chrono::microseconds commitDelay_{0};
 };
 
