@@ -28,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/rooms/Protocol.h"
@@ -54,15 +55,34 @@ std::int64_t NowNs() {
         .count();
 }
 
-int Cores() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+// The cores this process may use, in order: a taskset narrows them, and the halves below split
+// those, not the machine's. Read once, on the main thread, before any thread is pinned.
+const std::vector<int>& AllowedCores() {
+    static const std::vector<int> cores = [] {
+        std::vector<int> list;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            for (int i = 0; i < CPU_SETSIZE; ++i)
+                if (CPU_ISSET(i, &set)) list.push_back(i);
+        if (list.empty())
+            for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+                list.push_back(static_cast<int>(i));
+        return list;
+    }();
+    return cores;
 }
 
-// Keeps the calling thread to cores [first, first + count), wrapped round the machine.
+int Cores() {
+    return static_cast<int>(AllowedCores().size());
+}
+
+// Keeps the calling thread to the allowed cores [first, first + count), wrapped round them.
 void PinTo(int first, int count) {
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int i = 0; i < count; ++i) CPU_SET((first + i) % Cores(), &set);
+    for (int i = 0; i < count; ++i)
+        CPU_SET(AllowedCores()[static_cast<std::size_t>((first + i) % Cores())], &set);
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
@@ -424,6 +444,7 @@ struct Harness {
 
     void Start() {
         platform::engine::Log::SetConsoleLevel(platform::engine::LogLevel::Error);
+        AllowedCores();  // before any thread narrows its own
         bool bare = mode == Relay::Bare;
         std::shared_ptr<const TlsContext> clientTls;
         std::uint16_t port = 0;

@@ -50,8 +50,6 @@ struct Session {
     rooms::KeepAlive keepAlive;
     std::array<std::uint8_t, kReadBuffer> buffer{};
     std::deque<rooms::SharedFrame> queued;
-    std::vector<rooms::SharedFrame> inFlight;
-    std::vector<asio::const_buffer> buffers;  // of inFlight
     std::size_t queuedBytes = 0;
     bool writing = false;
     std::deque<std::size_t> pending;  // sizes of the requests read and not yet answered, in order
@@ -157,19 +155,8 @@ struct BackendTcpServer::Impl {
 
     void Write(const std::shared_ptr<Session>& s) {
         s->writing = true;
-        s->buffers.clear();
-        std::size_t bytes = 0;
-        while (!s->queued.empty() && s->inFlight.size() < 64 &&
-               (bytes == 0 || bytes + s->queued.front()->size() <= kMaxGatherBytes)) {
-            bytes += s->queued.front()->size();
-            s->inFlight.push_back(std::move(s->queued.front()));
-            s->queued.pop_front();
-            s->buffers.emplace_back(asio::buffer(*s->inFlight.back()));
-        }
-        std::span<const asio::const_buffer> view(s->buffers);
-        s->stream.AsyncWrite(view, [this, s](std::error_code ec, std::size_t n) {
+        auto wrote = [this, s](std::error_code ec, std::size_t n, std::size_t) {
             s->writing = false;
-            s->inFlight.clear();
             s->queuedBytes -= std::min(s->queuedBytes, n);
             if (s->dead) return;
             if (ec) return Kill(s);
@@ -178,7 +165,8 @@ struct BackendTcpServer::Impl {
             else if (s->closing)
                 return Kill(s);
             Resume(s);
-        });
+        };
+        s->stream.AsyncWriteQueued(s->queued, kMaxGatherBytes, std::move(wrote));
     }
 
     // By value: the caller's pointer may be the one in `sessions`, which this erases.

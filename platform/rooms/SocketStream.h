@@ -3,10 +3,13 @@
 #include <asio.hpp>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "platform/rooms/Frame.h"
 #include "platform/rooms/Tls.h"
 
 namespace platform::rooms {
@@ -54,6 +57,29 @@ class SocketStream {
         WriteSecure(Moved(std::forward<Handler>(handler)));
     }
 
+    // At most this many frames go in one gathered write.
+    static constexpr std::size_t kMaxGather = 64;
+
+    // Writes the frames at the head of `queued` as one write: up to kMaxGather of them and, past the
+    // first, no more than `maxBytes` in all. They leave `queued` and are held until the write ends.
+    // The handler gets (error, bytes written, frames written). One gathered write at a time.
+    template <class Handler>
+    void AsyncWriteQueued(std::deque<SharedFrame>& queued, std::size_t maxBytes, Handler&& handler) {
+        Gather(queued, maxBytes);
+        // A view of the stream's own list, which outlives the write: no copy of it per write.
+        std::span<const asio::const_buffer> view(gatheredBuffers_);
+        AsyncWrite(view, [this, handler = std::forward<Handler>(handler)](std::error_code ec,
+                                                                          std::size_t n) mutable {
+            auto frames = gathered_.size();
+            gathered_.clear();
+            handler(ec, n, frames);
+        });
+    }
+    template <class Handler>
+    void AsyncWriteQueued(std::deque<SharedFrame>& queued, Handler&& handler) {
+        AsyncWriteQueued(queued, std::numeric_limits<std::size_t>::max(), std::forward<Handler>(handler));
+    }
+
     // Shuts the socket down and closes it; writes not begun are dropped.
     void Close();
 
@@ -62,23 +88,29 @@ class SocketStream {
     Bytes TakeReadAhead() { return std::move(readAhead_); }
 
   private:
+    void Gather(std::deque<SharedFrame>& queued, std::size_t maxBytes);
     void Progress(Done done);
     void ReadSecure(asio::mutable_buffer buffer, Moved handler);
     void WriteSecure(Moved handler);
-    // Sends what the session has to say, then calls done.
-    void Flush(Done done);
+    // Sends what the session has to say, then calls done with `reported` as the bytes written.
+    void Flush(Moved done, std::size_t reported = 0);
     void Pump();
 
     struct Out {
         Bytes cipher;
-        Done done;
+        Moved done;
+        std::size_t reported = 0;
     };
+    static constexpr std::size_t kSpareCipher = 64 * 1024;
     Socket socket_;
     std::unique_ptr<TlsEngine> engine_;
     std::unique_ptr<std::array<std::uint8_t, 16384>> cipherIn_;
     Bytes readAhead_;  // plaintext decrypted and not yet read
     Bytes plain_;      // a write's buffers, gathered so they leave in few records
     std::deque<Out> out_;
+    std::vector<Bytes> spare_;           // ciphertext buffers of finished writes, for the next ones
+    std::vector<SharedFrame> gathered_;  // the frames of the gathered write under way
+    std::vector<asio::const_buffer> gatheredBuffers_;  // and their buffers, kept from write to write
     bool sending_ = false;
 };
 

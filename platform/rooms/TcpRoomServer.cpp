@@ -53,8 +53,6 @@ struct Session {
     KeepAlive keepAlive;
     std::array<std::uint8_t, 16384> buffer{};
     std::deque<SharedFrame> queued;
-    std::vector<SharedFrame> inFlight;
-    std::vector<asio::const_buffer> buffers;  // of inFlight, kept for the next write
     std::size_t queuedBytes = 0;
     double helloBy = 0;     // a connection that has not said hello by then is closed
     double progressAt = 0;  // last time its pending output moved (or began to wait)
@@ -219,20 +217,8 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
 
     void Write(const std::shared_ptr<Session>& s) {
         s->writing = true;
-        s->buffers.clear();
-        std::size_t bytes = 0;
-        while (!s->queued.empty() && s->inFlight.size() < kMaxGather &&
-               (bytes == 0 || bytes + s->queued.front()->size() <= kMaxGatherBytes)) {
-            bytes += s->queued.front()->size();
-            s->inFlight.push_back(std::move(s->queued.front()));
-            s->queued.pop_front();
-            s->buffers.emplace_back(asio::buffer(*s->inFlight.back()));
-        }
-        // A view of the session's own list, which outlives the write: no copy of it per write.
-        std::span<const asio::const_buffer> view(s->buffers);
-        s->stream.AsyncWrite(view, [this, s](std::error_code ec, std::size_t n) {
+        auto wrote = [this, s](std::error_code ec, std::size_t n, std::size_t) {
             s->writing = false;
-            s->inFlight.clear();
             s->queuedBytes -= std::min(s->queuedBytes, n);
             if (s->dead) return;
             if (ec) return Kill(s, !s->closing && s->moveTo < 0);
@@ -241,7 +227,8 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
             if (!s->queued.empty()) return Write(s);
             if (s->closing) return Kill(s, false);
             core.OnDrained(s->id);
-        });
+        };
+        s->stream.AsyncWriteQueued(s->queued, kMaxGatherBytes, std::move(wrote));
     }
 
     void Kill(const std::shared_ptr<Session>& s, bool tellCore) {

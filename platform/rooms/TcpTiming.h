@@ -20,8 +20,6 @@ inline double TickOf(double interval, double timeout) {
     return std::clamp(std::min(interval, timeout) / 4, 0.005, 0.25);
 }
 
-constexpr std::size_t kMaxGather = 64;
-
 inline SharedFrame PingFrame() {
     static const SharedFrame ping = proto::MakeMessage(proto::Op::Ping, proto::Ping{0});
     return ping;

@@ -166,16 +166,8 @@ struct TcpClientTransport::Impl {
 
     void Write() {
         writing = true;
-        std::vector<asio::const_buffer> buffers;
-        while (!queued.empty() && inFlight.size() < kMaxGather) {
-            inFlight.push_back(std::move(queued.front()));
-            queued.pop_front();
-            buffers.emplace_back(asio::buffer(*inFlight.back()));
-        }
-        stream->AsyncWrite(buffers, [this](std::error_code ec, std::size_t) {
+        stream->AsyncWriteQueued(queued, [this](std::error_code ec, std::size_t, std::size_t written) {
             writing = false;
-            auto written = inFlight.size();
-            inFlight.clear();
             if (closed) return;
             {
                 std::lock_guard lock(mutex);
@@ -206,7 +198,6 @@ struct TcpClientTransport::Impl {
     FrameDecoder decoder;
     std::array<std::uint8_t, 16384> buffer{};
     std::deque<SharedFrame> queued;
-    std::vector<SharedFrame> inFlight;
     std::optional<KeepAlive> keepAlive;
     bool writing = false, connected = false, closing = false, closed = false;
     std::mutex mutex;

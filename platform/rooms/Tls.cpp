@@ -146,23 +146,45 @@ bool TlsEngine::Handshake() {
 }
 
 bool TlsEngine::Feed(std::span<const std::uint8_t> cipher, Bytes& plain) {
+    if (!Absorb(cipher)) return false;
+    if (!established_) return true;
+    std::array<std::uint8_t, 16384> chunk;  // not cleared: Read fills what it returns
+    while (std::size_t n = Read(chunk)) plain.insert(plain.end(), chunk.begin(), chunk.begin() + n);
+    return !failed_;
+}
+
+bool TlsEngine::Absorb(std::span<const std::uint8_t> cipher) {
     if (failed_) return false;
     if (!cipher.empty() && BIO_write(in_, cipher.data(), static_cast<int>(cipher.size())) <= 0) {
         failed_ = true;
         error_ = "cannot buffer TLS input";
         return false;
     }
-    if (!established_ && (!Handshake() || !established_)) return !failed_;
-    std::array<std::uint8_t, 16384> chunk;  // not cleared: SSL_read fills what it returns
-    for (;;) {
-        ERR_clear_error();
-        int n = SSL_read(ssl_, chunk.data(), static_cast<int>(chunk.size()));
-        if (n > 0) {
-            plain.insert(plain.end(), chunk.begin(), chunk.begin() + n);
-            continue;
+    if (!established_ && !Handshake()) return false;
+    return true;
+}
+
+bool TlsEngine::HasInput() const {
+    return in_ && (BIO_ctrl_pending(in_) > 0 || SSL_has_pending(ssl_) == 1);
+}
+
+std::size_t TlsEngine::Read(std::span<std::uint8_t> out) {
+    if (failed_ || !established_) return 0;
+    std::size_t got = 0;
+    ERR_clear_error();
+    // Each SSL_read gives at most one record; one more call past the last would only learn that
+    // nothing is left, at the cost of a whole record-layer round, so the input's level decides.
+    while (got < out.size()) {
+        int n = SSL_read(ssl_, out.data() + got,
+                         static_cast<int>(std::min<std::size_t>(out.size() - got, 1 << 30)));
+        if (n <= 0) {
+            Fail(n);
+            break;
         }
-        return Fail(n);
+        got += static_cast<std::size_t>(n);
+        if (!HasInput()) break;
     }
+    return got;
 }
 
 bool TlsEngine::Encrypt(std::span<const std::uint8_t> plain) {
@@ -187,12 +209,17 @@ bool TlsEngine::HasOutput() const {
 
 Bytes TlsEngine::TakeOutput() {
     Bytes bytes;
-    if (!out_) return bytes;
-    bytes.resize(BIO_ctrl_pending(out_));
-    if (bytes.empty()) return bytes;
-    int n = BIO_read(out_, bytes.data(), static_cast<int>(bytes.size()));
-    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    TakeOutput(bytes);
     return bytes;
+}
+
+void TlsEngine::TakeOutput(Bytes& into) {
+    into.clear();
+    if (!out_) return;
+    into.resize(BIO_ctrl_pending(out_));
+    if (into.empty()) return;
+    int n = BIO_read(out_, into.data(), static_cast<int>(into.size()));
+    into.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 namespace {

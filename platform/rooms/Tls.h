@@ -55,11 +55,22 @@ class TlsEngine {
     // Ciphertext from the peer; the plaintext it carries is appended to `plain`. False when the
     // session failed or the peer closed it.
     bool Feed(std::span<const std::uint8_t> cipher, Bytes& plain);
+    // The same in two steps, so plaintext lands straight in a reader's buffer: Absorb takes the
+    // ciphertext (and steps the handshake), Read decrypts into `out` as much as is there and fits,
+    // leaving the rest in the session for the next Read. Read's 0 with failed() false: a record is
+    // not yet whole.
+    bool Absorb(std::span<const std::uint8_t> cipher);
+    std::size_t Read(std::span<std::uint8_t> out);
+    // Whether received ciphertext or decrypted plaintext waits for a Read.
+    bool HasInput() const;
+    bool failed() const { return failed_; }
     // Plaintext to send, once established; its records go to the output.
     bool Encrypt(std::span<const std::uint8_t> plain);
     // The ciphertext to send now, in order (handshake messages, records, alerts).
     bool HasOutput() const;
     Bytes TakeOutput();
+    // The same into `into` (replacing what it held), whose memory is kept from write to write.
+    void TakeOutput(Bytes& into);
 
     // Why it failed; verifyFailed() when it was the peer's certificate.
     const std::string& error() const { return error_; }

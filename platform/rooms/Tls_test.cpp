@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <asio.hpp>
 #include <numeric>
 #include <optional>
@@ -197,6 +198,53 @@ TEST(TlsEngineTest, TheClientChecksTheNameOrAddressItWasGiven) {
             EXPECT_NE(a.error().find(c.why), std::string::npos) << c.host << ": " << a.error();
         }
     }
+    std::error_code ec;
+    std::filesystem::remove_all(certs, ec);
+}
+
+// Several records that came in one read are decrypted in one Read when they fit; what does not fit
+// stays in the session, in order, for the next Read; a record cut in two yields nothing until whole.
+TEST(TlsEngineTest, ReadTakesEveryRecordThatFitsAndKeepsTheRestInOrder) {
+    auto certs = testing::MakeTestCerts("engine-read");
+    ASSERT_FALSE(certs.empty());
+    auto server = TlsContext::Server((certs / "server.pem").string(), (certs / "server.key").string());
+    auto client = TlsContext::Client((certs / "ca.pem").string());
+    TlsEngine a(*client, "127.0.0.1"), b(*server);
+    Bytes plain;
+    a.Handshake();
+    for (int i = 0; i < 10 && (a.HasOutput() || b.HasOutput()); ++i) {
+        if (a.HasOutput()) b.Feed(a.TakeOutput(), plain);
+        if (b.HasOutput()) a.Feed(b.TakeOutput(), plain);
+    }
+    ASSERT_TRUE(a.established() && b.established()) << a.error() << b.error();
+    Bytes sent;
+    for (std::uint8_t r = 0; r < 3; ++r) {
+        Bytes record(100, r);
+        ASSERT_TRUE(a.Encrypt(record));  // one record each
+        sent.insert(sent.end(), record.begin(), record.end());
+    }
+    Bytes cipher = a.TakeOutput();
+    // The last record arrives in two parts.
+    std::size_t cut = cipher.size() - 10;
+    ASSERT_TRUE(b.Absorb(std::span(cipher.data(), cut)));
+    std::array<std::uint8_t, 150> small{};
+    Bytes got;
+    std::size_t n = b.Read(small);
+    EXPECT_EQ(n, small.size());  // the first record and half the second
+    got.insert(got.end(), small.begin(), small.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_TRUE(b.HasInput());
+    std::array<std::uint8_t, 1000> large{};
+    n = b.Read(large);
+    EXPECT_EQ(n, 50u);  // the rest of the second; the third is not whole
+    got.insert(got.end(), large.begin(), large.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_EQ(b.Read(large), 0u);
+    EXPECT_FALSE(b.failed());
+    ASSERT_TRUE(b.Absorb(std::span(cipher.data() + cut, cipher.size() - cut)));
+    n = b.Read(large);
+    EXPECT_EQ(n, 100u);
+    got.insert(got.end(), large.begin(), large.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_FALSE(b.HasInput());
+    EXPECT_EQ(got, sent);
     std::error_code ec;
     std::filesystem::remove_all(certs, ec);
 }
