@@ -56,6 +56,30 @@ function(truco_library name)
   endif()
 endfunction()
 
+# The suites whose tests run for tens of seconds under the sanitizers (whole matches, an app's road,
+# real server processes). A fresh build folder has no timing history, so ctest would start tests in
+# the order they are defined and one of these near the end would keep the run waiting on it alone:
+# they get a COST, so they start first. Once ctest has timed a run it orders by its own figures.
+set(TRUCO_SLOW_TEST_SUITES
+  AccountRoad BackendProcess DamagedDataFolder DeveloperPanelTest GameRecords LateJoin Load LoginScene
+  LoopbackMatches MenuAccountTest MenuCharactersTest MenuDecksTest MenuExtrasTest MenuLobbyTest MenuProfileTest
+  MenuRoad MenuSettingsTest MenuShopRoad MenuShopTest MenuTrophyRoad MenuVoicesTest MenuWheelsTest
+  MenuWorldMapTest ObjectiveReachedViewTest OfflineMatches OnlineMatch PlayerBoxView PlayerRecordsApp Quiet
+  ScriptedPointerEnd SharedLobbyMatch StakeRoomApp StartupChain TableLevelScreenshots TcpTest
+  Variants/ScriptedPointerMatch)
+
+# Appends to a test include file what gives the slow tests of the list LIST_VAR their COST, also
+# under a prefix (remote_backend.Suite.Test).
+function(_truco_append_test_costs file list_var)
+  list(JOIN TRUCO_SLOW_TEST_SUITES "|" slow)
+  file(APPEND ${file}
+    "foreach(t IN LISTS ${list_var})\n"
+    "  if(t MATCHES \"(^|\\\\.)(${slow})\\\\.\")\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES COST 100)\n"
+    "  endif()\n"
+    "endforeach()\n")
+endfunction()
+
 # truco_tests(NAME LABELS top sub [EXCLUDE regexes...] [DEPS targets...])
 # One test program from the folder's *_test.cpp files (EXCLUDE matches left out); every test carries
 # both labels.
@@ -88,6 +112,7 @@ function(truco_tests name)
   set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${label_file}
     "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+  _truco_append_test_costs(${label_file} ${name}_TESTS)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
@@ -107,6 +132,7 @@ function(truco_tests_with_env name)
   set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_${ARG_PREFIX}_labels.cmake)
   file(WRITE ${label_file}
     "if(${name}_${ARG_PREFIX}_TESTS)\n  set_tests_properties(\${${name}_${ARG_PREFIX}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+  _truco_append_test_costs(${label_file} ${name}_${ARG_PREFIX}_TESTS)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
@@ -156,6 +182,7 @@ function(truco_tests_on_postgresql name)
   set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_${ARG_PREFIX}_labels.cmake)
   file(WRITE ${label_file}
     "if(${name}_${ARG_PREFIX}_TESTS)\n  set_tests_properties(\${${name}_${ARG_PREFIX}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${environment}\" FIXTURES_REQUIRED pg_server)\nendif()\n")
+  _truco_append_test_costs(${label_file} ${name}_${ARG_PREFIX}_TESTS)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 

@@ -201,7 +201,10 @@ TEST_F(Load, HostileTreeLoadsWithFallbacksAndWritesNothing) {
         {"Season/1/SeasonRewards", 5}, {"Radivuriri/player110/TruqueiroVoices/War", "x"},
         {"WonsGameRewards", 12},
     };
-    for (int i = 0; i < 100'000; ++i) hostile["Avatar/" + std::to_string(i + 3)] = Json{{"AvatarID", 1}};
+    // Many times what a reader takes of one node; more only makes the test slower, above all under the
+    // sanitizers and over a backend.
+    for (size_t i = 0; i < 8 * RecordReader::kMaxChildren; ++i)
+        hostile["Avatar/" + std::to_string(i + 3)] = Json{{"AvatarID", 1}};
     StoreReturningPlayer(hostile);
     auto before = f.Stored();
     LogCapture log;
