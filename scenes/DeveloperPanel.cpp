@@ -152,7 +152,7 @@ void DeveloperPanel::Start() {
         auto it = layout.actions().find(action);
         if (it == layout.actions().end()) continue;
         if (auto* button = it->second.Get())
-            clicks_.emplace_back(button, button->onClick.Add([this, target] { GoTo(target); }));
+            clicks_.emplace_back(button, button->onClick.Add([this, to = target] { GoTo(to); }));
         bound_.emplace_back(action);
     }
     for (auto& [action, button] : layout.actions())

@@ -15,7 +15,6 @@ using scenes::testing::AppTestWorld;
 
 const Color kBlue = Color::FromRgb(0x4FA3FF);
 const Color kPanel = Color::FromRgb(0x1E2838);
-const Color kScreen = Color::FromRgb(0x17324D);
 const Color kFocus = Color::FromRgb(0xFFD24A);
 
 std::string Text(AppTestWorld& w, const char* name) {

@@ -165,7 +165,7 @@ TEST(OutsideAttack, OverTlsBrokenHandshakesAreClosedAndASecureClientIsServed) {
     }
     EXPECT_TRUE(served());
     for (auto& [name, attacker] : attackers)
-        EXPECT_TRUE(WaitUntil([&] { return attacker->Closed(); }, kBound)) << name;
+        EXPECT_TRUE(WaitUntil([&a = attacker] { return a->Closed(); }, kBound)) << name;
     EXPECT_TRUE(server.Alive());
     EXPECT_TRUE(served());
     EXPECT_EQ(server.Stop(), 0) << server.Output();

@@ -171,7 +171,9 @@ TEST(GameQuit, AFatalSignalIsReportedWithABacktraceBeforeTheGameDiesOfIt) {
                 TRUCO_BINARY, std::vector<std::string>{"--headless", "--data-dir", (dir / name).string()},
                 dir / (name + ".log")));
     }
-    for (auto& [signal, game] : games) {
+    for (auto& entry : games) {
+        const int signal = entry.first;
+        auto& game = entry.second;
         SCOPED_TRACE(sigabbrev_np(signal));
         ASSERT_TRUE(WaitFor([&] { return game->Says("data folder:"); })) << game->Output();
         game->Signal(signal);

@@ -21,7 +21,7 @@ class Label;
 class RectTransform;
 class ScrollRect;
 }  // namespace platform::ui
-class Catalogue;
+struct Catalogue;
 class PlayerVoiceView;
 
 // One row of the voice list: a kind's header (voiceClip None) or one clip of that kind.

@@ -128,7 +128,7 @@ TEST_F(AuthTest, AListenerMayRemoveItselfWhileItIsCalled) {
     auto calls = std::make_shared<std::vector<std::string>>();
     auto handles = std::make_shared<std::vector<ListenerHandle>>();
     for (const char* kind : {"state", "token"}) {
-        auto once = [this, calls, handles, name = std::string(kind)](Auth& a) {
+        auto once = [calls, handles, name = std::string(kind)](Auth& a) {
             for (auto h : *handles) a.RemoveListener(h);
             calls->push_back(name);  // the captures are still there after the removal
         };

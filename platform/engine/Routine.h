@@ -15,10 +15,13 @@ struct RoutineState;
 
 // Waits a routine can yield.
 struct NextFrame {};
+// Constructors, not aggregates: clang 14 has no parenthesised aggregate initialisation.
 struct WaitForSeconds {
+    constexpr explicit WaitForSeconds(float s = 0) : seconds(s) {}
     float seconds;
 };
 struct WaitForSecondsRealtime {
+    constexpr explicit WaitForSecondsRealtime(float s = 0) : seconds(s) {}
     float seconds;
 };
 // Checked at once, then once a frame.

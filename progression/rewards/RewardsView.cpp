@@ -67,7 +67,7 @@ void RewardsView::Awake() {
     };
     for (auto& [button, method] : bindings)
         if (auto* b = button->Get())
-            clicks_.emplace_back(*button, b->onClick.Add([this, method] { (this->*method)(); }));
+            clicks_.emplace_back(*button, b->onClick.Add([this, m = method] { (this->*m)(); }));
 }
 
 void RewardsView::OnEnable() {

@@ -39,7 +39,7 @@ void DailyFortuneWheelView::Awake() {
     for (auto [ref, method] : {std::pair{_FreeSpinButton, &DailyFortuneWheelView::FreeSpinButton},
                                std::pair{_RewardSpinButton, &DailyFortuneWheelView::RewardSpinButton}})
         if (auto* button = ref.Get())
-            clicks_.emplace_back(button, button->onClick.Add([this, method] { (this->*method)(); }));
+            clicks_.emplace_back(button, button->onClick.Add([this, m = method] { (this->*m)(); }));
     if (auto* spinner = fortuneWheelReward.Get())
         spinner->onFinished = [this](int slot) { SpinFinished(slot); };
 }

@@ -26,7 +26,7 @@ void FortuneWheelView::Awake() {
                                std::pair{_RewardButton, &FortuneWheelView::RewardButton},
                                std::pair{_CollectButton, &FortuneWheelView::CollectButton}})
         if (auto* button = ref.Get())
-            clicks_.emplace_back(button, button->onClick.Add([this, method] { (this->*method)(); }));
+            clicks_.emplace_back(button, button->onClick.Add([this, m = method] { (this->*m)(); }));
     if (auto* wheel = fortuneWheel.Get())
         wheel->onStopped = [this](int slot) {
             if (slot < 0 || slot >= static_cast<int>(slots.size())) return;
