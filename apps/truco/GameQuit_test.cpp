@@ -141,8 +141,9 @@ TEST(GameQuit, AStopSignalEndsTheGameThroughItsNormalWayOut) {
             EXPECT_NE(ReadFile(dir / c.name / "TurnLogger.log").find("BeginPlayerMove"), std::string::npos)
                 << "the turn log was not written on the way out";
             // The guest's records end on the way out with the player shown offline.
-            EXPECT_EQ(truco_testing::IntAt(truco_testing::StoredPlayer(dir / c.name / "backend" / "database.sqlite"),
-                                           "User/OnlineStats/PlayerStatus"),
+            EXPECT_EQ(truco_testing::IntAt(
+                          truco_testing::StoredPlayer(dir / c.name / "backend" / "database.sqlite"),
+                          "User/OnlineStats/PlayerStatus"),
                       1)
                 << "the quit-time presence was not written";
         }

@@ -169,6 +169,24 @@ TEST(IdTokenRegistryTest, AReloadDropsTokensGoneFromTheStoreAndRevokesOnlyTheirS
     EXPECT_EQ(registry.RevokedSince(cursor), std::vector<std::string>{"gone"});
 }
 
+// The feed reloads the shared tokens at its start and after every lost connection. One that takes
+// its mark and reads the store while a token is being issued must not end that token: it is shared
+// before it is honoured, so the read finds it or the mark is older than it.
+TEST(IdTokenRegistryTest, AReloadWhileATokenIsIssuedKeepsIt) {
+    IdTokenRegistry registry([] { return std::int64_t{100}; });
+    std::map<std::string, IdTokenRegistry::Known> shared;
+    std::uint64_t mark = 0;
+    auto token = registry.Issue("u1", 50, [&](const std::string&, std::int64_t) {
+        // The feed's mark and read happen before the token's row is written.
+        mark = registry.Mark();
+        registry.Reload(shared, mark);
+    });
+    registry.Reload(shared, mark);  // what the feed read, applied after the token was honoured
+    EXPECT_EQ(registry.UidOf(token), "u1");
+    std::uint64_t cursor = 0;
+    EXPECT_TRUE(registry.RevokedSince(cursor).empty());
+}
+
 // Waits on the real clock, since the feed is another connection's thread: bounded and generous.
 template <class Done>
 bool Eventually(Done done) {

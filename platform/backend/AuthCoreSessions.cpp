@@ -59,17 +59,19 @@ std::optional<AccountRecord> AuthCore::ResumeSession(const std::string& token, c
 }
 
 std::string AuthCore::IssueIdToken(const std::string& uid) {
-    std::string token = idTokens_->Issue(uid, options_.idTokenLifetimeSeconds);
-    try {
-        std::int64_t now = Now();
-        if (store_)
-            store_->PublishIdToken(secrets::TokenHash(token), uid, now + options_.idTokenLifetimeSeconds,
-                                   now);
-    } catch (const std::exception& e) {
-        // Honoured by this process only; the client asks again for a token when another refuses it.
-        Log::Error("backend: an ID token could not be shared with the other processes: {}", e.what());
-    }
-    return token;
+    // Shared before it is honoured here: see IdTokenRegistry::Issue.
+    return idTokens_->Issue(uid, options_.idTokenLifetimeSeconds,
+                            [&](const std::string& hash, std::int64_t expiresAt) {
+                                if (!store_) return;
+                                try {
+                                    store_->PublishIdToken(hash, uid, expiresAt, Now());
+                                } catch (const std::exception& e) {
+                                    // Honoured by this process only; the client asks again for a
+                                    // token when another refuses it.
+                                    Log::Error("backend: an ID token could not be shared with the other "
+                                               "processes: {}", e.what());
+                                }
+                            });
 }
 
 std::optional<std::string> AuthCore::IdTokenUid(const std::string& token) const {

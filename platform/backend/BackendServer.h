@@ -16,6 +16,7 @@
 #include "platform/backend/BackendProtocol.h"
 #include "platform/backend/BackgroundWorker.h"
 #include "platform/backend/DatabaseCore.h"
+#include "platform/backend/PgChangeFeed.h"
 #include "platform/backend/PgStore.h"
 #include "platform/backend/StoreReaders.h"
 #include "platform/rooms/AddressLimits.h"

@@ -205,7 +205,8 @@ bool DatabaseCore::IsStoreFailure(const std::string& failure) {
 
 void DatabaseCore::HoldFrom(const JsonStore::SequenceMark& mark) {
     // Past the bound (writers that never came back) one hold is given up rather than memory.
-    if (heldFrom_.size() >= kMaxHeldWriters && !heldFrom_.count(mark.writer)) heldFrom_.erase(heldFrom_.begin());
+    if (heldFrom_.size() >= kMaxHeldWriters && !heldFrom_.count(mark.writer))
+        heldFrom_.erase(heldFrom_.begin());
     auto [it, inserted] = heldFrom_.emplace(mark.writer, mark.seq);
     if (!inserted) it->second = std::min(it->second, mark.seq);
 }

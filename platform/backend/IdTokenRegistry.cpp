@@ -16,10 +16,12 @@ std::int64_t IdTokenRegistry::Now() const {
         .count();
 }
 
-std::string IdTokenRegistry::Issue(const std::string& uid, std::int64_t lifetimeSeconds) {
+std::string IdTokenRegistry::Issue(const std::string& uid, std::int64_t lifetimeSeconds,
+                                   const std::function<void(const std::string&, std::int64_t)>& share) {
     std::string token = secrets::RandomHex(32);
     std::string hash = secrets::TokenHash(token);
     std::int64_t now = Now();
+    if (share) share(hash, now + lifetimeSeconds);
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end();)
         it = it->second.expiresAt <= now ? entries_.erase(it) : std::next(it);

@@ -22,7 +22,11 @@ class IdTokenRegistry {
     // Unix seconds on the registry's clock.
     std::int64_t Now() const;
     // A fresh random token naming `uid` for `lifetimeSeconds`; expired entries are dropped.
-    std::string Issue(const std::string& uid, std::int64_t lifetimeSeconds);
+    // `share` (if any) gets its hash and expiry first, to put it where other processes read it: a
+    // Reload whose mark and read of the shared tokens came between honouring it here and sharing it
+    // would otherwise find it in neither and end it.
+    std::string Issue(const std::string& uid, std::int64_t lifetimeSeconds,
+                      const std::function<void(const std::string& hash, std::int64_t expiresAt)>& share = {});
     // The account of a token while it is valid.
     std::optional<std::string> UidOf(const std::string& token) const;
     void Revoke(const std::string& token);

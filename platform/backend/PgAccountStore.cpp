@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/JsonStore.h"
+#include "platform/backend/PgChangeFeed.h"
 #include "platform/backend/PgStore.h"
 #include "platform/backend/StoreFile.h"
 #include "platform/engine/Log.h"

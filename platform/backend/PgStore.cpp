@@ -2,14 +2,12 @@
 
 #include <pqxx/pqxx>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <random>
 #include <set>
 #include <thread>
 #include <utility>
 
+#include "platform/backend/PgChangeFeed.h"
 #include "platform/backend/StoreFile.h"
 #include "platform/backend/StoreRows.h"
 #include "platform/engine/Log.h"
@@ -36,8 +34,6 @@ namespace {
 using store_rows::RangeHigh;
 using store_rows::RangeLow;
 
-// Taken by every process that creates the tables, so that two starting at once do not race.
-constexpr std::int64_t kSchemaLock = 0x7472'7563'6f00'0001;
 constexpr int kAttempts = 5;
 constexpr std::size_t kLockDepth = 2;  // "Players/UID"
 constexpr std::size_t kMaxLocks = 32;  // of one update
@@ -73,59 +69,6 @@ std::string TextArray(const std::vector<std::string>& values) {
     }
     return text + "}";
 }
-
-// Run in the server so that a transaction's writes cost one round trip, not a few statements a
-// path: the locks in the order given; every guarded node's rows (k: its index) as one snapshot shows
-// them; and the writes' whole effect (rows removed, then leaves written, the sequence marks, the
-// audit rows and the notification).
-constexpr const char* kFunctions = R"sql(
-CREATE OR REPLACE FUNCTION truco_lock(keys bigint[], exclusive boolean[]) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-    FOR i IN 1 .. coalesce(array_length(keys, 1), 0) LOOP
-        IF exclusive[i] THEN
-            PERFORM pg_advisory_xact_lock(keys[i]);
-        ELSE
-            PERFORM pg_advisory_xact_lock_shared(keys[i]);
-        END IF;
-    END LOOP;
-END $$;
-CREATE OR REPLACE FUNCTION truco_read(node_path text[], node_low text[], node_high text[])
-RETURNS TABLE(k integer, p text, v text) LANGUAGE plpgsql STABLE AS $$
-BEGIN
-    FOR i IN 1 .. coalesce(array_length(node_path, 1), 0) LOOP
-        IF node_path[i] = '' THEN
-            RETURN QUERY SELECT i, n.path, n.value FROM node n;
-        ELSE
-            RETURN QUERY SELECT i, n.path, n.value FROM node n
-                WHERE n.path = node_path[i] OR (n.path >= node_low[i] AND n.path < node_high[i]);
-        END IF;
-    END LOOP;
-END $$;
-CREATE OR REPLACE FUNCTION truco_write(del_all boolean, del_exact text[], del_low text[], del_high text[],
-    put_path text[], put_value text[], mark_writer text[], mark_seq bigint[],
-    audit_account text[], audit_leaf text[], audit_old text[], audit_new text[], audit_at bigint[],
-    channel text, payload text) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-    IF del_all THEN
-        DELETE FROM node;
-    ELSE
-        DELETE FROM node WHERE path = ANY(del_exact);
-        DELETE FROM node n USING unnest(del_low, del_high) AS r(low, high)
-            WHERE n.path >= r.low AND n.path < r.high;
-    END IF;
-    INSERT INTO node (path, value) SELECT * FROM unnest(put_path, put_value)
-        ON CONFLICT (path) DO UPDATE SET value = excluded.value;
-    INSERT INTO applied (writer, seq) SELECT * FROM unnest(mark_writer, mark_seq)
-        ON CONFLICT (writer) DO UPDATE SET seq = GREATEST(applied.seq, excluded.seq);
-    IF coalesce(array_length(audit_account, 1), 0) > 0 THEN
-        INSERT INTO audit (account, leaf, old, new, at)
-            SELECT * FROM unnest(audit_account, audit_leaf, audit_old, audit_new, audit_at);
-    END IF;
-    PERFORM pg_notify(channel, payload);
-END $$;
-)sql";
 
 // The rows of a node, path -> value text, in the byte order of the table's "C" collation.
 using Rows = std::map<std::string, std::string>;
@@ -233,15 +176,7 @@ PgStore::PgStore(std::string url, bool durable, bool reader)
     : url_(std::move(url)), durable_(durable), reader_(reader) {
     try {
         Connect();
-        if (!reader_) {
-            pqxx::work w(*conn_);
-            w.exec_params("SELECT pg_advisory_xact_lock($1)", kSchemaLock);
-            w.exec(
-                "CREATE TABLE IF NOT EXISTS node (path text COLLATE \"C\" PRIMARY KEY, value text NOT NULL)");
-            w.exec("CREATE TABLE IF NOT EXISTS applied (writer text PRIMARY KEY, seq bigint NOT NULL)");
-            w.exec(kFunctions);
-            w.commit();
-        }
+        if (!reader_) CreateSchema();
     } catch (const std::exception& e) {
         throw StoreOpenError(StoreFault::Unavailable,
                              Masked(StoreLocation::Postgres(url_).Describe() + ": " + e.what()));
@@ -261,40 +196,6 @@ std::string PgStore::Masked(const std::string& text) const {
         for (size_t at = out.find(url_); at != std::string::npos; at = out.find(url_, at + masked.size()))
             out.replace(at, url_.size(), masked);
     return out;
-}
-
-void PgStore::Connect() {
-    conn_ = std::make_unique<pqxx::connection>(WithConnectTimeout(url_));
-    pqxx::nontransaction n(*conn_);
-    // Acknowledged writes must survive a crash of the database server; others need only be atomic.
-    n.exec(durable_ ? "SET synchronous_commit TO on" : "SET synchronous_commit TO off");
-    // Every statement here finds its rows by path. A plan cached while the table was small would
-    // scan the whole table for good once it has grown.
-    n.exec("SET enable_seqscan TO off");
-    n.commit();
-    // A read's size is summed in the statement that fetches it (one snapshot), and past the bound
-    // (0: none) only the size comes back: a huge node is refused without crossing the wire.
-    conn_->prepare("read_all",
-                   "WITH t AS (SELECT coalesce(sum(octet_length(path) + octet_length(value)), 0) AS bytes "
-                   "FROM node) SELECT t.bytes, r.path, r.value FROM t LEFT JOIN node r ON $1::bigint = 0 OR "
-                   "t.bytes <= $1::bigint");
-    conn_->prepare("read_node",
-                   "WITH r AS MATERIALIZED (SELECT path, value FROM node WHERE path = $1 OR (path >= $2 AND "
-                   "path < $3)), t AS (SELECT coalesce(max(octet_length(value)) FILTER (WHERE path = $1), "
-                   "sum(octet_length(path) - $4::integer + octet_length(value)) FILTER (WHERE path <> $1), "
-                   "0) AS bytes FROM r) SELECT t.bytes, r.path, r.value FROM t LEFT JOIN r ON $5::bigint = 0 "
-                   "OR t.bytes <= $5::bigint");
-    conn_->prepare("read_guarded", "SELECT k, p, v FROM truco_read($1::text[], $2::text[], $3::text[])");
-    conn_->prepare("write",
-                   "SELECT truco_write($1::boolean, $2::text[], $3::text[], $4::text[], $5::text[], "
-                   "$6::text[], $7::text[], $8::bigint[], $9::text[], $10::text[], $11::text[], $12::text[], "
-                   "$13::bigint[], $14::text, $15::text)");
-    conn_->prepare("lock_all", "SELECT truco_lock($1::bigint[], $2::boolean[])");
-    conn_->prepare("try_locks",
-                   "SELECT coalesce(bool_and(CASE WHEN x THEN pg_try_advisory_xact_lock(k) ELSE "
-                   "pg_try_advisory_xact_lock_shared(k) END), true) FROM unnest($1::bigint[], $2::boolean[]) "
-                   "AS t(k, x)");
-    conn_->prepare("applied", "SELECT seq FROM applied WHERE writer = $1");
 }
 
 void PgStore::Drop() {
@@ -630,19 +531,6 @@ std::int64_t PgStore::AppliedSequence(const std::string& writer) {
     return std::max(pending, r.empty() ? std::int64_t{0} : r[0][0].as<std::int64_t>());
 }
 
-void PgStore::EnableAudit() {
-    if (audit_ || reader_) return;
-    if (!conn_ || !conn_->is_open()) Connect();
-    pqxx::work w(*conn_);
-    w.exec_params("SELECT pg_advisory_xact_lock($1)", kSchemaLock);
-    w.exec(
-        "CREATE TABLE IF NOT EXISTS audit (id bigserial PRIMARY KEY, account text NOT NULL, leaf text NOT "
-        "NULL, "
-        "old text NOT NULL, new text NOT NULL, at bigint NOT NULL)");
-    w.commit();
-    audit_ = true;
-}
-
 void PgStore::AppendAudit(const std::string& account, const DbPath& leaf, const Json& before,
                           const Json& after, std::int64_t at) {
     // Called from an update's check: written with that update, and only if it is kept.
@@ -653,76 +541,6 @@ void PgStore::AppendAudit(const std::string& account, const DbPath& leaf, const 
     Flush();
     Tx().exec_params("INSERT INTO audit (account, leaf, old, new, at) VALUES ($1, $2, $3, $4, $5)", account,
                      leaf.ToString(), before.dump(), after.dump(), at);
-}
-
-const std::string& PgChangeFeed::Origin() {
-    static const std::string origin = [] {
-        std::random_device random;
-        return std::to_string(::getpid()) + "-" + std::to_string(random()) + std::to_string(random());
-    }();
-    return origin;
-}
-
-PgChangeFeed::PgChangeFeed(std::string url, Changed changed)
-    : url_(std::move(url)), changed_(std::move(changed)), thread_([this] { Loop(); }) {}
-
-PgChangeFeed::~PgChangeFeed() {
-    stop_ = true;
-    thread_.join();
-}
-
-namespace {
-class ChangeReceiver final : public pqxx::notification_receiver {
-  public:
-    ChangeReceiver(pqxx::connection& c, PgChangeFeed::Changed& changed)
-        : pqxx::notification_receiver(c, PgChangeFeed::kChannel), changed_(changed) {}
-    void operator()(const std::string& payload, int) override {
-        size_t line = payload.find('\n');
-        if (payload.compare(0, line, PgChangeFeed::Origin()) == 0) return;
-        std::vector<DbPath> paths;
-        bool all = line == std::string::npos;
-        for (size_t at = line; !all && at != std::string::npos;) {
-            size_t next = payload.find('\n', at + 1);
-            std::string text =
-                payload.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
-            auto path = DbPath::Parse(text);
-            if (text == "*" || !path || path->IsRoot())
-                all = true;
-            else
-                paths.push_back(*path);
-            at = next;
-        }
-        if (all) paths.clear();
-        changed_(std::move(paths));
-    }
-
-  private:
-    PgChangeFeed::Changed& changed_;
-};
-}  // namespace
-
-void PgChangeFeed::Loop() {
-    bool lost = false;
-    while (!stop_) {
-        try {
-            pqxx::connection c(WithConnectTimeout(url_));
-            ChangeReceiver receiver(c, changed_);
-            if (lost) {
-                engine::Log::Info("backend store: the change feed is back");
-                changed_({});
-            }
-            lost = false;
-            // Woken by a notification, else every fifth of a second to see whether to stop.
-            while (!stop_) c.await_notification(0, 200000);
-        } catch (const std::exception& e) {
-            if (!lost)
-                engine::Log::Warning("backend store: the change feed was lost, reconnecting: {}",
-                                     MaskStorePassword(e.what()));
-            lost = true;
-            for (int i = 0; i < 10 && !stop_; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
 }
 
 }  // namespace platform::backend

@@ -20,12 +20,15 @@ using testing::RemoteClient;
 // server the other tests share.
 struct Outage {
     explicit Outage(testing::PgServer& server, const std::string& url)
-        : admin(server.Url("postgres")), database(url.substr(url.find(":///") + 4, url.find('?') - url.find(":///") - 4)) {}
+        : admin(server.Url("postgres")),
+          database(url.substr(url.find(":///") + 4, url.find('?') - url.find(":///") - 4)) {}
     void Away(bool away) {
         pqxx::nontransaction n(admin);
-        n.exec("ALTER DATABASE " + n.quote_name(database) + " WITH ALLOW_CONNECTIONS " + (away ? "false" : "true"));
+        n.exec("ALTER DATABASE " + n.quote_name(database) + " WITH ALLOW_CONNECTIONS " +
+               (away ? "false" : "true"));
         if (away)
-            n.exec_params("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1", database);
+            n.exec_params("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1",
+                          database);
     }
     pqxx::connection admin;
     std::string database;
