@@ -153,8 +153,11 @@ std::vector<CardData> HandRules::DistributeCards(TrucoMode mode, int seatCount,
     const int low = mode == TrucoMode::PAULISTA_LIMPO ? 5 : 1;
     auto draw = [&] {
         for (;;) {
-            CardData card(static_cast<CardNumber>(random.Range(low, 11)),
-                          static_cast<CardSuit>(random.Range(0, 4)));
+            // One draw after the other, not both as arguments: argument order is the compiler's
+            // choice, and one seed must deal the same cards whatever built the game.
+            const auto suit = static_cast<CardSuit>(random.Range(0, 4));
+            const auto number = static_cast<CardNumber>(random.Range(low, 11));
+            CardData card(number, suit);
             if (std::find(cards.begin(), cards.end(), card) == cards.end()) {
                 cards.push_back(card);
                 return;

@@ -225,6 +225,16 @@ TEST(HandRulesTest, DealsUniqueCardsOfTheVariant) {
     }
 }
 
+// A seed is a deal on every build: the simulator's and the tests' seeded matches are the same
+// whichever compiler made the program.
+TEST(HandRulesTest, OneSeedDealsTheSameCardsOnEveryBuild) {
+    platform::engine::Random random(7);
+    std::string dealt;
+    for (auto& card : HandRules::DistributeCards(TrucoMode::PAULISTA_SUJO, 2, random))
+        dealt += card.ToString() + " ";
+    EXPECT_EQ(dealt, "THREE:CUBS TWO:DIAMONDS FOUR:DIAMONDS AS:SPADES JACK:CUBS SEVEN:SPADES SEVEN:CUBS ");
+}
+
 TEST(HandRulesTest, MatchPointTeam) {
     EXPECT_EQ(HandRules::MatchPointTeamOf(TrucoMode::MINEIRO, 10, 10), GameTeam::TEAM_BOTH);
     EXPECT_EQ(HandRules::MatchPointTeamOf(TrucoMode::MINEIRO, 11, 10), GameTeam::TEAM_2);

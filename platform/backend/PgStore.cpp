@@ -11,15 +11,9 @@
 #include "platform/backend/StoreFile.h"
 #include "platform/backend/StoreRows.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TRUCO_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRUCO_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef TRUCO_LEAK_CHECKED
+#if TRUCO_ADDRESS_SANITIZER
 // libpqxx 6.4 leaks the result of a statement that finds its connection lost: it asks the dead
 // connection for its encoding before it takes the result over. A couple of kilobytes for each lost
 // connection, in the library; the leak checker is told so, and reports everything else.

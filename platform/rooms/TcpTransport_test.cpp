@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Sanitizers.h"
 #include "platform/engine/testing/WaitUntil.h"
 
 namespace platform::rooms {
@@ -319,7 +320,7 @@ TEST_P(TcpServerFixture, OutputThatDoesNotMoveClosesTheConnection) {
 
 // Out of descriptors, accepting failed at once, again and again, at full CPU.
 TEST_P(TcpServerFixture, OutOfDescriptorsAcceptingWaitsAndOpenConnectionsAreServed) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TRUCO_ADDRESS_SANITIZER
     // The sanitizers' runtime opens descriptors of its own to check memory, and fails without them.
     GTEST_SKIP() << "not with the sanitizers";
 #endif

@@ -7,7 +7,7 @@
 #include "playerdata/records/AchievementsData.h"
 #include "playerdata/records/RecordEnums.h"
 
-class Catalogue;
+struct Catalogue;
 class RewardService;
 class User;
 

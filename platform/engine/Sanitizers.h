@@ -1,0 +1,14 @@
+#pragma once
+
+// TRUCO_ADDRESS_SANITIZER is 1 in a build with AddressSanitizer, whichever compiler made it: g++
+// says so with __SANITIZE_ADDRESS__, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRUCO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRUCO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef TRUCO_ADDRESS_SANITIZER
+#define TRUCO_ADDRESS_SANITIZER 0
+#endif
