@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <pqxx/pqxx>
 
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "platform/backend/DatabaseCore.h"
+#include "platform/backend/testing/PgOutage.h"
 #include "platform/backend/testing/PgServer.h"
 #include "platform/backend/testing/RemoteBackendTesting.h"
 
@@ -13,26 +13,8 @@ namespace platform::backend {
 namespace {
 
 using testing::LoopbackServer;
+using testing::PgOutage;
 using testing::RemoteClient;
-
-// A database of the shared test server that can be made to refuse every connection (its open ones
-// cut) and then to take them again: the outage of a database server, without stopping the one
-// server the other tests share.
-struct Outage {
-    explicit Outage(testing::PgServer& server, const std::string& url)
-        : admin(server.Url("postgres")),
-          database(url.substr(url.find(":///") + 4, url.find('?') - url.find(":///") - 4)) {}
-    void Away(bool away) {
-        pqxx::nontransaction n(admin);
-        n.exec("ALTER DATABASE " + n.quote_name(database) + " WITH ALLOW_CONNECTIONS " +
-               (away ? "false" : "true"));
-        if (away)
-            n.exec_params("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1",
-                          database);
-    }
-    pqxx::connection admin;
-    std::string database;
-};
 
 std::vector<DbWrite> Coins(const std::string& uid, int value) {
     return {{*DbPath::Parse("Players/" + uid + "/Currencies/Coins"), value}};
@@ -44,7 +26,7 @@ std::vector<DbWrite> Coins(const std::string& uid, int value) {
 TEST(StoreOutage, AWriteNumberedAfterOneTheStoreLostWaitsForIt) {
     std::string url;
     TRUCO_PG_DATABASE(url);
-    Outage outage(truco_pg_server_, url);
+    PgOutage outage(truco_pg_server_, url);
     DatabaseCore core(StoreLocation::Postgres(url));
     const auto who = Identity::Account("a");
     const auto mark = [](std::int64_t seq) { return JsonStore::SequenceMark{"device/a", seq}; };
@@ -101,7 +83,7 @@ struct StoreOutageRemote : ::testing::Test {
 TEST_F(StoreOutageRemote, WritesMadeWhileTheDatabaseIsAwayAreSavedInOrderOnceItIsBack) {
     std::string url;
     TRUCO_PG_DATABASE(url);
-    Outage outage(truco_pg_server_, url);
+    PgOutage outage(truco_pg_server_, url);
     auto settings = LoopbackServer::Settings(dir / "server-root");
     settings.recordStore = url;
     LoopbackServer server(settings);
@@ -135,7 +117,7 @@ TEST_F(StoreOutageRemote, WritesMadeWhileTheDatabaseIsAwayAreSavedInOrderOnceItI
 TEST_F(StoreOutageRemote, AWriteTheStoreKeepsFailingIsGivenUpInTheEnd) {
     std::string url;
     TRUCO_PG_DATABASE(url);
-    Outage outage(truco_pg_server_, url);
+    PgOutage outage(truco_pg_server_, url);
     auto settings = LoopbackServer::Settings(dir / "server-root");
     settings.recordStore = url;
     LoopbackServer server(settings);
