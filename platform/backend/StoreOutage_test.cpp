@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/backend/DatabaseCore.h"
@@ -54,84 +55,83 @@ TEST(StoreOutage, AWriteNumberedAfterOneTheStoreLostWaitsForIt) {
     EXPECT_EQ(core.Apply(who, Coins("a", 4), &other), std::nullopt);
 }
 
+// A player signed in on a server whose records are a database of the test server that can be
+// taken away.
 struct StoreOutageRemote : ::testing::Test {
-    std::filesystem::path dir = engine::testing::TestWorld::MakeTempDir();
-    ~StoreOutageRemote() override {
+    void SetUp() override {
+        std::string url;
+        TRUCO_PG_DATABASE(url);
+        outage = std::make_unique<PgOutage>(truco_pg_server_, url);
+        auto settings = LoopbackServer::Settings(dir / "server-root");
+        settings.recordStore = url;
+        server = std::make_unique<LoopbackServer>(settings);
+        a = std::make_unique<RemoteClient>(*server, dir / "device");
+        ASSERT_TRUE(a->AwaitReady());
+        auto task = a->auth().SignInAnonymously();
+        ASSERT_TRUE(a->Await(task));
+        ASSERT_TRUE(task.IsCompleted()) << task.Failure().message;
+        uid = task.Result()->Uid();
+    }
+    void TearDown() override {
+        a.reset();
+        server.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    static std::string SignIn(RemoteClient& c) {
-        EXPECT_TRUE(c.AwaitReady());
-        auto task = c.auth().SignInAnonymously();
-        EXPECT_TRUE(c.Await(task));
-        return task.IsCompleted() ? task.Result()->Uid() : "";
-    }
     // Half a simulated second for the client at a time, with real time for the server's answers
     // in between.
-    bool RunUntil(RemoteClient& c, const std::function<bool()>& done) {
+    bool RunUntil(const std::function<bool()>& done) {
         return engine::testing::WaitUntil([&] {
-            c.world.RunFrames(30);
-            elapsed += 30 * c.world.frameDelta();
+            a->world.RunFrames(30);
+            elapsed += 30 * a->world.frameDelta();
             return done();
         });
     }
+
+    std::filesystem::path dir = engine::testing::TestWorld::MakeTempDir();
+    std::unique_ptr<PgOutage> outage;
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<RemoteClient> a;
+    std::string uid;
     double elapsed = 0;  // simulated seconds run by RunUntil
 };
 
 // The player's writes while the server's database is away are kept on the device, not dropped as
 // refused, and reach the database in their order once it is back.
 TEST_F(StoreOutageRemote, WritesMadeWhileTheDatabaseIsAwayAreSavedInOrderOnceItIsBack) {
-    std::string url;
-    TRUCO_PG_DATABASE(url);
-    PgOutage outage(truco_pg_server_, url);
-    auto settings = LoopbackServer::Settings(dir / "server-root");
-    settings.recordStore = url;
-    LoopbackServer server(settings);
-    RemoteClient a(server, dir / "device");
-    const std::string uid = SignIn(a);
-    ASSERT_FALSE(uid.empty());
     const std::string coins = "Players/" + uid + "/Currencies/Coins";
-    ASSERT_TRUE(a.Await(a.db().Child(coins).Set(1)));
+    ASSERT_TRUE(a->Await(a->db().Child(coins).Set(1)));
 
-    outage.Away(true);
-    std::vector<Task<void>> writes = {a.db().Child(coins).Set(2), a.db().Child(coins).Set(3)};
-    auto& remote = a.backend->remoteDatabase();
+    outage->Away(true);
+    std::vector<Task<void>> writes = {a->db().Child(coins).Set(2), a->db().Child(coins).Set(3)};
+    auto& remote = a->backend->remoteDatabase();
     // Refused by the store at least once each, and still waiting.
-    ASSERT_TRUE(RunUntil(a, [&] { return elapsed > 60; }));
+    ASSERT_TRUE(RunUntil([&] { return elapsed > 60; }));
     for (auto& w : writes) EXPECT_FALSE(w.IsDone()) << (w.IsFailed() ? w.Failure().message : "");
     EXPECT_EQ(remote.pendingCount(), 2u);
 
-    outage.Away(false);
+    outage->Away(false);
     for (auto& w : writes) {
-        ASSERT_TRUE(RunUntil(a, [&] { return w.IsDone(); }));
+        ASSERT_TRUE(RunUntil([&] { return w.IsDone(); }));
         EXPECT_TRUE(w.IsCompleted()) << w.Failure().message;
     }
     EXPECT_EQ(remote.pendingCount(), 0u);
-    auto read = a.db().Child(coins).Get();
-    ASSERT_TRUE(a.Await(read));
+    auto read = a->db().Child(coins).Get();
+    ASSERT_TRUE(a->Await(read));
     EXPECT_EQ(read.Result().Value(), 3);
 }
 
 // A write the store keeps failing is given up in the end (and said so), so it cannot hold up the
 // player's later writes for ever.
 TEST_F(StoreOutageRemote, AWriteTheStoreKeepsFailingIsGivenUpInTheEnd) {
-    std::string url;
-    TRUCO_PG_DATABASE(url);
-    PgOutage outage(truco_pg_server_, url);
-    auto settings = LoopbackServer::Settings(dir / "server-root");
-    settings.recordStore = url;
-    LoopbackServer server(settings);
-    RemoteClient a(server, dir / "device");
-    const std::string uid = SignIn(a);
-    ASSERT_FALSE(uid.empty());
-    outage.Away(true);
-    auto write = a.db().Child("Players/" + uid + "/Currencies/Coins").Set(5);
-    ASSERT_TRUE(RunUntil(a, [&] { return write.IsDone(); }));
+    outage->Away(true);
+    auto write = a->db().Child("Players/" + uid + "/Currencies/Coins").Set(5);
+    ASSERT_TRUE(RunUntil([&] { return write.IsDone(); }));
     EXPECT_TRUE(write.IsFailed());
     // Not before many minutes of tries.
     EXPECT_GT(elapsed, 10 * 60);
-    EXPECT_EQ(a.backend->remoteDatabase().pendingCount(), 0u);
-    outage.Away(false);
+    EXPECT_EQ(a->backend->remoteDatabase().pendingCount(), 0u);
+    outage->Away(false);
 }
 
 }  // namespace
