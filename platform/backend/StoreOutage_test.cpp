@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <pqxx/pqxx>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/backend/DatabaseCore.h"
+#include "platform/backend/PgAccountStore.h"
+#include "platform/backend/PgChangeFeed.h"
+#include "platform/backend/Secrets.h"
 #include "platform/backend/testing/PgOutage.h"
 #include "platform/backend/testing/PgServer.h"
 #include "platform/backend/testing/RemoteBackendTesting.h"
@@ -53,6 +59,63 @@ TEST(StoreOutage, AWriteNumberedAfterOneTheStoreLostWaitsForIt) {
     // Another writer was never held.
     auto other = JsonStore::SequenceMark{"other/a", 7};
     EXPECT_EQ(core.Apply(who, Coins("a", 4), &other), std::nullopt);
+}
+
+// After a lost connection both feeds listen again and catch up on what they could not hear: the
+// change feed says anything may have changed, the token feed reads its table again.
+TEST(StoreOutage, TheFeedsListenAgainAndCatchUpOnceTheDatabaseIsBack) {
+    std::string url;
+    TRUCO_PG_DATABASE(url);
+    PgOutage outage(truco_pg_server_, url);
+    std::mutex mutex;
+    std::vector<std::vector<DbPath>> reports;
+    PgChangeFeed changes(url, [&](std::vector<DbPath> paths) {
+        std::lock_guard lock(mutex);
+        reports.push_back(std::move(paths));
+    });
+    auto reported = [&](const std::vector<DbPath>& paths) {
+        std::lock_guard lock(mutex);
+        return std::find(reports.begin(), reports.end(), paths) != reports.end();
+    };
+    // Another process's statements, on a connection of their own.
+    auto elsewhere = [&url](const std::string& sql) {
+        pqxx::connection c(url);
+        pqxx::nontransaction(c).exec(sql);
+    };
+    const std::vector<DbPath> written = {*DbPath::Parse("Players/b/Level")};
+    // Another process's write, told until the feed hears it.
+    auto heard = [&] {
+        int checks = 0;
+        return engine::testing::WaitUntil([&] {
+            if (checks++ % 50 == 0)
+                elsewhere("SELECT pg_notify('" + std::string(PgChangeFeed::kChannel) +
+                          "', E'elsewhere\\nPlayers/b/Level')");
+            return reported(written);
+        });
+    };
+    ASSERT_TRUE(heard());
+
+    PgAccountStore accounts(url, "process-a");
+    auto registry = std::make_shared<IdTokenRegistry>();
+    PgIdTokenFeed tokens(url, registry, "process-b");
+    std::string token = IdTokenRegistry().Issue("ana", 3600);
+    accounts.PublishIdToken(secrets::TokenHash(token), "ana", registry->Now() + 3600, registry->Now());
+    ASSERT_TRUE(engine::testing::WaitUntil([&] { return registry->UidOf(token).has_value(); }));
+    // Gone without a notification: only a read of the table tells.
+    elsewhere("DELETE FROM id_token");
+    std::uint64_t cursor = 0;
+    EXPECT_TRUE(registry->RevokedSince(cursor).empty());
+
+    outage.Away(true);
+    outage.Away(false);
+    ASSERT_TRUE(engine::testing::WaitUntil([&] { return reported({}); }));
+    {
+        std::lock_guard lock(mutex);
+        reports.clear();
+    }
+    EXPECT_TRUE(heard());
+    ASSERT_TRUE(engine::testing::WaitUntil([&] { return !registry->UidOf(token); }));
+    EXPECT_EQ(registry->RevokedSince(cursor), std::vector<std::string>{"ana"});
 }
 
 // A player signed in on a server whose records are a database of the test server that can be
