@@ -45,12 +45,12 @@ TEST(StoreOutage, AWriteNumberedAfterOneTheStoreLostWaitsForIt) {
     outage.Away(true);
     auto second = mark(2);
     auto lost = core.Apply(who, Coins("a", 2), &second);
-    ASSERT_TRUE(lost && DatabaseCore::IsStoreFailure(*lost)) << lost.value_or("committed");
+    ASSERT_TRUE(lost && lost->storeFailed()) << (lost ? lost->text : "committed");
     outage.Away(false);
 
     auto third = mark(3);
     auto early = core.Apply(who, Coins("a", 3), &third);
-    ASSERT_TRUE(early && DatabaseCore::IsStoreFailure(*early)) << early.value_or("committed");
+    ASSERT_TRUE(early && early->storeFailed()) << (early ? early->text : "committed");
     EXPECT_EQ(core.store()->AppliedSequence("device/a"), 1);
     // In their order they go through, each applied.
     EXPECT_EQ(core.Apply(who, Coins("a", 2), &second), std::nullopt);
