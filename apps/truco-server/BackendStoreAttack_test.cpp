@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <pqxx/pqxx>
-
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "platform/backend/testing/OnEachStore.h"
+#include "platform/backend/testing/PgOutage.h"
 #include "platform/backend/testing/PgServer.h"
 #include "testing/BackendStoreAttacks.h"
 #include "testing/BackendWireClient.h"
@@ -261,22 +260,12 @@ TEST(BackendSharedStore, WhileTheDatabaseIsAwayWritesAreRefusedAndOnceBackTheyCo
     };
     ASSERT_TRUE(Ok(set(7)));
 
-    const std::string database =
-        store.substr(store.find(":///") + 4, store.find('?') - store.find(":///") - 4);
-    pqxx::connection admin(truco_pg_server_.Url("postgres"));
-    auto away = [&](bool isAway) {
-        pqxx::nontransaction n(admin);
-        n.exec("ALTER DATABASE " + n.quote_name(database) + " WITH ALLOW_CONNECTIONS " +
-               (isAway ? "false" : "true"));
-        if (isAway)
-            n.exec_params("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1",
-                          database);
-    };
-    away(true);
+    platform::backend::testing::PgOutage outage(truco_pg_server_, store);
+    outage.Away(true);
     auto refused = set(8);
     EXPECT_FALSE(Ok(refused)) << refused.dump();
     EXPECT_FALSE(refused.is_null()) << "the write was never answered";
-    away(false);
+    outage.Away(false);
 
     auto read = client.Ask({{"op", "Get"}, {"query", query}}, 120);
     EXPECT_EQ(read["value"]["value"], 7) << read.dump();

@@ -336,12 +336,11 @@ void BackendServer::HandleDatabase(const ConnPtr& c, std::uint64_t id, const std
     }
     // Answered once the update's group is on disk (CommitWaiting).
     std::weak_ptr<Connection> weak = c;
-    database_->Submit(who, writes, mark, [this, weak, id](std::optional<std::string> failure) {
+    database_->Submit(who, writes, mark, [this, weak, id](std::optional<WriteFailure> failure) {
         auto conn = weak.lock();
         if (!conn) return;
         if (failure)
-            return SendFail(*conn, id, *failure,
-                            DatabaseCore::IsStoreFailure(*failure) ? wire::kStoreUnavailable : 1);
+            return SendFail(*conn, id, failure->text, failure->storeFailed() ? wire::kStoreUnavailable : 1);
         SendOk(*conn, id);
     });
 }
@@ -428,7 +427,8 @@ void BackendServer::Listen(const ConnPtr& c, std::uint64_t id, const Json& reque
 std::optional<std::string> BackendServer::OperatorUpdate(const UpdateMap& values) {
     std::vector<DbWrite> writes;
     if (auto e = DatabaseCore::PrepareUpdate({}, values, writes)) return e;
-    return database_->Apply(Identity::Operator(), writes);
+    if (auto failure = database_->Apply(Identity::Operator(), writes)) return failure->text;
+    return std::nullopt;
 }
 
 }  // namespace platform::backend

@@ -55,6 +55,8 @@ struct DatabaseCore::Listener {
 DatabaseCore::DatabaseCore(StoreLocation location, bool durable)
     : location_(std::move(location)), durable_(durable) {}
 
+DatabaseCore::DatabaseCore(std::unique_ptr<JsonStore> store) : durable_(false), store_(std::move(store)) {}
+
 DatabaseCore::~DatabaseCore() {
     for (auto& [id, l] : listeners_) l->removed = true;
     // What was submitted is kept; its answers go nowhere.
@@ -190,17 +192,13 @@ std::optional<std::string> DatabaseCore::PrepareRemove(const QuerySpec& at, std:
     return std::nullopt;
 }
 
-std::optional<std::string> DatabaseCore::Apply(const Identity& who, const std::vector<DbWrite>& writes,
-                                               const JsonStore::SequenceMark* mark) {
-    std::optional<std::string> result;
+std::optional<WriteFailure> DatabaseCore::Apply(const Identity& who, const std::vector<DbWrite>& writes,
+                                                const JsonStore::SequenceMark* mark) {
+    std::optional<WriteFailure> result;
     Submit(who, writes, mark ? std::optional(*mark) : std::nullopt,
-           [&result](std::optional<std::string> failure) { result = std::move(failure); });
+           [&result](std::optional<WriteFailure> failure) { result = std::move(failure); });
     CommitGroup();
     return result;
-}
-
-bool DatabaseCore::IsStoreFailure(const std::string& failure) {
-    return failure.starts_with("database write failed") || failure.starts_with("database unavailable");
 }
 
 void DatabaseCore::HoldFrom(const JsonStore::SequenceMark& mark) {
@@ -218,7 +216,8 @@ void DatabaseCore::Submit(const Identity& who, const std::vector<DbWrite>& write
     if (mark) {
         if (auto held = heldFrom_.find(mark->writer); held != heldFrom_.end()) {
             if (mark->seq > held->second)
-                staged.failure = "database write failed: an earlier write of this writer is not saved yet";
+                staged.failure =
+                    WriteFailure::NotCommitted("an earlier write of this writer is not saved yet");
             else if (mark->seq == held->second)
                 heldFrom_.erase(held);
         }
@@ -227,7 +226,7 @@ void DatabaseCore::Submit(const Identity& who, const std::vector<DbWrite>& write
         staged.failure = ApplyOne(who, writes, mark ? &*mark : nullptr, &applied);
         if (applied) staged.writes = writes;
     }
-    if (mark && staged.failure && IsStoreFailure(*staged.failure)) HoldFrom(*mark);
+    if (mark && staged.failure && staged.failure->storeFailed()) HoldFrom(*mark);
     group_.push_back(std::move(staged));
     if (group_.size() >= kMaxGroup) CommitGroup();
 }
@@ -236,10 +235,10 @@ void DatabaseCore::CommitGroup() {
     if (group_.empty()) return;
     std::vector<Staged> staged = std::move(group_);
     group_.clear();
-    std::optional<std::string> lost;
+    std::optional<WriteFailure> lost;
     if (store_ && store_->grouping()) {
         lost = store_->CommitGroup();
-        if (lost) engine::Log::Error("backend: {}", *lost);
+        if (lost) engine::Log::Error("backend: {}", lost->text);
     }
     if (!lost) {
         std::vector<DbWrite> written;
@@ -259,26 +258,26 @@ void DatabaseCore::CommitBeforeReading(const DbPath& path) {
             if (w.path.Overlaps(path)) return CommitGroup();
 }
 
-std::optional<std::string> DatabaseCore::ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
-                                                  const JsonStore::SequenceMark* mark, bool* applied) {
+std::optional<WriteFailure> DatabaseCore::ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
+                                                   const JsonStore::SequenceMark* mark, bool* applied) {
     std::string error;
-    if (!Open(&error)) return error;
+    if (!Open(&error)) return WriteFailure::OfStore(error);
     try {
         store_->BeginGroup();
     } catch (const std::exception& e) {
         engine::Log::Error("backend: a write could not begin: {}", e.what());
-        return std::string("database write failed: ") + e.what();
+        return WriteFailure::NotCommitted(e.what());
     }
     if (mark) {
         try {
             if (store_->AppliedSequence(mark->writer) >= mark->seq) return std::nullopt;
         } catch (const std::exception& e) {
             engine::Log::Error("backend: sequence read failed: {}", e.what());
-            return std::string("database write failed: ") + e.what();
+            return WriteFailure::NotCommitted(e.what());
         }
     }
-    if (auto denied = AccessRules::CheckWritePaths(who, writes)) return denied;
-    std::optional<std::string> failure;
+    if (auto denied = AccessRules::CheckWritePaths(who, writes)) return WriteFailure::Refusal(*denied);
+    std::optional<WriteFailure> failure;
     try {
         auto guarded = AccessRules::GuardedNodes(who, writes);
         std::set<DbPath> ruled(guarded.begin(), guarded.end());
@@ -333,8 +332,8 @@ std::optional<std::string> DatabaseCore::ApplyOne(const Identity& who, const std
             },
             mark);
     } catch (const std::exception& e) {
-        failure = std::string("database write failed: ") + e.what();
-        engine::Log::Error("backend: {}", *failure);
+        failure = WriteFailure::NotCommitted(e.what());
+        engine::Log::Error("backend: {}", failure->text);
     }
     if (!failure) *applied = true;
     return failure;

@@ -29,6 +29,8 @@ class DatabaseCore {
 
     // `durable`: every commit is on disk before Apply returns.
     explicit DatabaseCore(StoreLocation location, bool durable = false);
+    // On a store already open, taken as it is (the economy audit's table is not made here).
+    explicit DatabaseCore(std::unique_ptr<JsonStore> store);
     ~DatabaseCore();
     DatabaseCore(const DatabaseCore&) = delete;
     DatabaseCore& operator=(const DatabaseCore&) = delete;
@@ -76,18 +78,18 @@ class DatabaseCore {
     std::size_t maxReadBytes() const { return maxReadBytes_; }
 
     // Applies the writes as one transaction under `who`'s rules, then reports to the listeners
-    // they touch. nullopt when committed, else the failure text.
+    // they touch. nullopt when committed, else the failure: a refusal, or the store's own.
     // With a `mark` whose writer already has that sequence number applied, nothing is applied
     // again and the write counts as committed.
-    std::optional<std::string> Apply(const Identity& who, const std::vector<DbWrite>& writes,
-                                     const JsonStore::SequenceMark* mark = nullptr);
+    std::optional<WriteFailure> Apply(const Identity& who, const std::vector<DbWrite>& writes,
+                                      const JsonStore::SequenceMark* mark = nullptr);
 
     // Group commit: Submit applies the writes as Apply does, rules, quota and sequence checked for
     // this update alone (a refused one is undone alone), inside the group's open transaction; `done`
     // gets Apply's answer once CommitGroup has put the group on disk, so nothing is acknowledged
     // before its sync. A group commits by itself once it holds kMaxGroup updates, and before a
     // read or listener that could see what it holds.
-    using Done = std::function<void(std::optional<std::string> failure)>;
+    using Done = std::function<void(std::optional<WriteFailure> failure)>;
     static constexpr std::size_t kMaxGroup = 128;
     void Submit(const Identity& who, const std::vector<DbWrite>& writes,
                 std::optional<JsonStore::SequenceMark> mark, Done done);
@@ -95,10 +97,6 @@ class DatabaseCore {
     // update's `done` in the order submitted.
     void CommitGroup();
     std::size_t groupSize() const { return group_.size(); }
-
-    // A failure of the store itself (unreachable, its transaction lost), not a refusal of the
-    // writes: nothing was committed, and the same writes may succeed when sent again.
-    static bool IsStoreFailure(const std::string& failure);
 
     // Commits wait this long first: a slow disk, for tests and benchmarks.
     void SetCommitDelay(std::chrono::microseconds delay);
@@ -130,14 +128,14 @@ class DatabaseCore {
     void Notify(const std::vector<DbWrite>& writes);
     void Refresh(const std::shared_ptr<Listener>& listener, bool initial);
     std::optional<Json> ReadNode(const DbPath& path, std::string* error, std::size_t maxBytes = 0);
-    std::optional<std::string> ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
-                                        const JsonStore::SequenceMark* mark, bool* applied);
+    std::optional<WriteFailure> ApplyOne(const Identity& who, const std::vector<DbWrite>& writes,
+                                         const JsonStore::SequenceMark* mark, bool* applied);
     // Commits the group first when it holds a write a read of `path` would see.
     void CommitBeforeReading(const DbPath& path);
 
     struct Staged {
         std::vector<DbWrite> writes;  // empty when refused or already applied
-        std::optional<std::string> failure;
+        std::optional<WriteFailure> failure;
         Done done;
         std::optional<JsonStore::SequenceMark> mark;
     };

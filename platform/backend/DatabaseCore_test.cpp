@@ -29,7 +29,8 @@ struct DatabaseCoreTest : testing::OnEachStore {
     std::optional<std::string> Update(const Identity& who, const UpdateMap& values) {
         std::vector<DbWrite> writes;
         if (auto e = DatabaseCore::PrepareUpdate(At(""), values, writes)) return e;
-        return core().Apply(who, writes);
+        if (auto failure = core().Apply(who, writes)) return failure->text;
+        return std::nullopt;
     }
 };
 
@@ -180,6 +181,61 @@ TEST_P(DatabaseCoreTest, ASinkThatTakesAnotherListenerOffStopsItsReport) {
                            [&](const DbEvent&) { ++secondHeard; });
     EXPECT_EQ(Update(Identity::Account("a"), {{"Players/a/Currencies/Coins", 1}}), std::nullopt);
     EXPECT_EQ(secondHeard, 1);
+}
+
+// A store whose rules refuse any change of one leaf in words that read like a store's own failure,
+// as a rule's text may come to.
+class WordyRefusals final : public JsonStore {
+  public:
+    static constexpr const char* kText = "database write failed: the rules keep this leaf";
+    WordyRefusals(std::unique_ptr<JsonStore> inner, DbPath kept) : inner_(std::move(inner)), kept_(kept) {}
+
+    std::optional<WriteFailure> Apply(const std::vector<DbWrite>& writes, const std::vector<DbPath>& guarded,
+                                      const Check& check, const SequenceMark* mark) override {
+        std::vector<DbPath> nodes = guarded;
+        nodes.push_back(kept_);
+        auto rules = [&](const DbPath& node, const Json& before,
+                         const Json& after) -> std::optional<std::string> {
+            if (node == kept_) return before == after ? std::nullopt : std::optional<std::string>(kText);
+            return check ? check(node, before, after) : std::nullopt;
+        };
+        return inner_->Apply(writes, nodes, rules, mark);
+    }
+    Json Read(const DbPath& path, std::size_t maxBytes) override { return inner_->Read(path, maxBytes); }
+    void BeginGroup() override { inner_->BeginGroup(); }
+    bool grouping() const override { return inner_->grouping(); }
+    std::optional<WriteFailure> CommitGroup() override { return inner_->CommitGroup(); }
+    std::uint64_t commitCount() const override { return inner_->commitCount(); }
+    std::uint64_t rowsRead() const override { return inner_->rowsRead(); }
+    void SetCommitDelay(std::chrono::microseconds delay) override { inner_->SetCommitDelay(delay); }
+    std::int64_t AppliedSequence(const std::string& writer) override {
+        return inner_->AppliedSequence(writer);
+    }
+    void EnableAudit() override { inner_->EnableAudit(); }
+    void AppendAudit(const std::string& account, const DbPath& leaf, const Json& before, const Json& after,
+                     std::int64_t at) override {
+        inner_->AppendAudit(account, leaf, before, after, at);
+    }
+
+  private:
+    std::unique_ptr<JsonStore> inner_;
+    DbPath kept_;
+};
+
+// Such a refusal is still a refusal: the writer is told so (not that the store is away, to send it
+// again), and the writes it numbers after it are not held back waiting for it.
+TEST_P(DatabaseCoreTest, ARefusalWordedLikeAStoreFailureIsNoOutage) {
+    const auto coins = *DbPath::Parse("Players/a/Currencies/Coins");
+    DatabaseCore wordy(std::make_unique<WordyRefusals>(OpenJsonStore(Location("wordy.sqlite")), coins));
+    const auto a = Identity::Account("a");
+    JsonStore::SequenceMark first{"device/a", 1}, second{"device/a", 2};
+    auto refused = wordy.Apply(a, {{coins, 5}}, &first);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text, WordyRefusals::kText);
+    EXPECT_FALSE(refused->storeFailed());
+    auto next = wordy.Apply(a, {{*DbPath::Parse("Players/a/Currencies/Beans"), 2}}, &second);
+    EXPECT_EQ(next, std::nullopt) << next->text;
+    EXPECT_EQ(wordy.store()->AppliedSequence("device/a"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DatabaseCoreTest, testing::EachStore(), testing::StoreName());

@@ -11,6 +11,7 @@
 
 #include "platform/backend/DbPath.h"
 #include "platform/backend/JsonTree.h"
+#include "platform/engine/Enum.h"
 
 namespace platform::backend {
 
@@ -24,6 +25,25 @@ class ReadTooLarge : public std::runtime_error {
 struct DbWrite {
     DbPath path;
     Json value;
+};
+
+// Why a write was not committed. Refused: by a rule, a quota or its form, and it would be refused
+// again. StoreFailed: the store itself could not commit it (unreachable, its transaction lost), so
+// nothing of it was kept and the same write may succeed when sent again.
+VN_ENUM(WriteFailureKind, std::int32_t, Refused = 0, StoreFailed = 1)
+
+struct WriteFailure {
+    WriteFailureKind kind = WriteFailureKind::Refused;
+    std::string text;  // as the writer is told
+
+    static WriteFailure Refusal(std::string text) { return {WriteFailureKind::Refused, std::move(text)}; }
+    static WriteFailure OfStore(std::string text) { return {WriteFailureKind::StoreFailed, std::move(text)}; }
+    // The store could not commit, for the reason `what`.
+    static WriteFailure NotCommitted(const std::string& what) {
+        return OfStore("database write failed: " + what);
+    }
+    bool storeFailed() const { return kind == WriteFailureKind::StoreFailed; }
+    bool operator==(const WriteFailure&) const = default;
 };
 
 // The JSON tree of the records, one row per leaf ("seg/seg/..." -> JSON scalar text), so an empty
@@ -49,17 +69,19 @@ class JsonStore {
         std::string writer;
         std::int64_t seq = 0;
     };
-    // Applies the writes in order as one transaction. Returns the failure text, or nullopt when
-    // committed (inside a group: when kept for the group's commit).
-    virtual std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
-                                             const std::vector<DbPath>& guarded = {}, const Check& check = {},
-                                             const SequenceMark* mark = nullptr) = 0;
+    // Applies the writes in order as one transaction. Returns why not (a refusal of `check` or of
+    // the writes' form, or the store's failure), or nullopt when committed (inside a group: when
+    // kept for the group's commit). Throws on other failures of the store.
+    virtual std::optional<WriteFailure> Apply(const std::vector<DbWrite>& writes,
+                                              const std::vector<DbPath>& guarded = {},
+                                              const Check& check = {},
+                                              const SequenceMark* mark = nullptr) = 0;
 
     // Opens a group: the updates applied until CommitGroup commit together.
     virtual void BeginGroup() = 0;
     virtual bool grouping() const = 0;
-    // Commits the group; nullopt once it is durable, else the failure, and none of it is kept.
-    virtual std::optional<std::string> CommitGroup() = 0;
+    // Commits the group; nullopt once it is durable, else the store's failure, and none of it is kept.
+    virtual std::optional<WriteFailure> CommitGroup() = 0;
     // Transactions committed since the store opened.
     virtual std::uint64_t commitCount() const = 0;
     // Rows the reads have taken from the database since the store opened: what a read costs the

@@ -125,7 +125,8 @@ TEST_P(JsonStoreTest, AGroupCommitsItsUpdatesTogetherAndARefusedOneIsUndoneAlone
         std::uint64_t before = store.commitCount();
         store.BeginGroup();
         EXPECT_FALSE(store.Apply({{leaf("a/x"), 1}}));
-        EXPECT_EQ(store.Apply({{leaf("a/x"), 2}, {leaf("b/y"), 2}}, {leaf("a")}, refuse), "no");
+        EXPECT_EQ(store.Apply({{leaf("a/x"), 2}, {leaf("b/y"), 2}}, {leaf("a")}, refuse),
+                  WriteFailure::Refusal("no"));
         JsonStore::SequenceMark mark{"w", 3};
         EXPECT_FALSE(store.Apply({{leaf("b/y"), 3}}, {}, {}, &mark));
         EXPECT_EQ(store.commitCount(), before);
@@ -162,19 +163,21 @@ TEST_P(JsonStoreTest, AReadPastItsBoundIsRefused) {
     }
 }
 
+// The check's refusal is a refusal whatever its words, one that reads like the store's own failure
+// too: the writer is not told to send it again.
 TEST_P(JsonStoreTest, ACheckFailureRollsBackEveryWrite) {
-    {
-        auto opened = Open();
-        JsonStore& store = *opened;
-        ASSERT_FALSE(store.Apply(Generation(1)));
-        auto guarded = std::vector<DbPath>{*DbPath::Parse("Players/u/Gen")};
+    auto opened = Open();
+    JsonStore& store = *opened;
+    ASSERT_FALSE(store.Apply(Generation(1)));
+    auto guarded = std::vector<DbPath>{*DbPath::Parse("Players/u/Gen")};
+    for (std::string why : {"refused", "database write failed: not by these rules"}) {
         auto error =
-            store.Apply(Generation(2), guarded, [](const DbPath&, const Json& before, const Json& after) {
+            store.Apply(Generation(2), guarded, [&](const DbPath&, const Json& before, const Json& after) {
                 EXPECT_EQ(before, 1);
                 EXPECT_EQ(after, 2);
-                return std::optional<std::string>("refused");
+                return std::optional<std::string>(why);
             });
-        EXPECT_EQ(error, "refused");
+        EXPECT_EQ(error, WriteFailure::Refusal(why)) << (error ? error->text : "committed");
         EXPECT_EQ(StoredGeneration(store), 1);
     }
 }
@@ -198,7 +201,7 @@ TEST(PgStoreTest, TwoWritersSettingOneNodeNeverLeaveAMixAndNeverFail) {
                                           : std::optional<std::string>("mixed: " + after.dump());
                 });
             if (failure) {
-                ADD_FAILURE() << *failure;
+                ADD_FAILURE() << failure->text;
                 ++failures;
             }
         }

@@ -52,7 +52,8 @@ Task<void> LocalDatabase::Remove(const QuerySpec& at) {
 }
 
 Task<void> LocalDatabase::Write(const Identity& who, std::vector<DbWrite> writes) {
-    if (auto failure = core_.Apply(who, writes)) return Task<void>::FromFailure(dispatcher_, {*failure, {}});
+    if (auto failure = core_.Apply(who, writes))
+        return Task<void>::FromFailure(dispatcher_, {failure->text, {}});
     return Task<void>::FromResult(dispatcher_);
 }
 

@@ -257,76 +257,45 @@ std::vector<std::string> Fields(const std::string& text) {
     return out;
 }
 
-class TokenReceiver final : public pqxx::notification_receiver {
-  public:
-    TokenReceiver(pqxx::connection& c, IdTokenRegistry& registry, const std::string& origin)
-        : pqxx::notification_receiver(c, PgAccountStore::kChannel), registry_(registry), origin_(origin) {}
-    void operator()(const std::string& payload, int) override {
-        size_t line = payload.find('\n');
-        // This process's own changes are in its registry already.
-        if (line == std::string::npos || payload.compare(0, line, origin_) == 0) return;
-        auto fields = Fields(payload.substr(line + 1));
-        try {
-            if (fields.size() == 4 && fields[0] == "I")
-                registry_.Learn(fields[1], fields[2], std::stoll(fields[3]));
-            else if (fields.size() == 2 && fields[0] == "T")
-                registry_.ForgetHash(fields[1]);
-            else if (fields.size() == 2 && fields[0] == "A")
-                registry_.RevokeAccount(fields[1]);
-            else if (fields.size() > 2 && fields[0] == "A")
-                registry_.RevokeAccount(fields[1], {fields.begin() + 2, fields.end()});
-            else
-                engine::Log::Warning("backend: an ID token notification of an unknown form was ignored");
-        } catch (const std::exception&) {
-            engine::Log::Warning("backend: an ID token notification of an unknown form was ignored");
-        }
-    }
-
-  private:
-    IdTokenRegistry& registry_;
-    const std::string& origin_;
-};
 }  // namespace
 
 PgIdTokenFeed::PgIdTokenFeed(std::string url, std::shared_ptr<IdTokenRegistry> registry, std::string origin)
-    : url_(std::move(url)),
-      registry_(std::move(registry)),
+    : registry_(std::move(registry)),
       origin_(origin.empty() ? PgChangeFeed::Origin() : std::move(origin)),
-      thread_([this] { Loop(); }) {}
+      listener_(std::move(url), PgAccountStore::kChannel, "backend: the ID token feed",
+                {[this](pqxx::connection& c, bool) { Reload(c); },
+                 [this](const std::string& payload) { Notified(payload); }}) {}
 
-PgIdTokenFeed::~PgIdTokenFeed() {
-    stop_ = true;
-    thread_.join();
+void PgIdTokenFeed::Reload(pqxx::connection& c) {
+    std::map<std::string, IdTokenRegistry::Known> known;
+    std::uint64_t mark = registry_->Mark();
+    {
+        pqxx::read_transaction r(c);
+        for (auto row : r.exec("SELECT token_hash, uid, expires_at FROM id_token"))
+            known[row[0].as<std::string>()] = {row[1].as<std::string>(), row[2].as<std::int64_t>()};
+    }
+    registry_->Reload(std::move(known), mark);
+    ready_ = true;
 }
 
-void PgIdTokenFeed::Loop() {
-    bool lost = false;
-    while (!stop_) {
-        try {
-            pqxx::connection c(WithConnectTimeout(url_));
-            TokenReceiver receiver(c, *registry_, origin_);
-            // Listening before the table is read, so nothing committed in between is missed.
-            std::map<std::string, IdTokenRegistry::Known> known;
-            std::uint64_t mark = registry_->Mark();
-            {
-                pqxx::read_transaction r(c);
-                for (auto row : r.exec("SELECT token_hash, uid, expires_at FROM id_token"))
-                    known[row[0].as<std::string>()] = {row[1].as<std::string>(), row[2].as<std::int64_t>()};
-            }
-            registry_->Reload(std::move(known), mark);
-            if (lost) engine::Log::Info("backend: the ID token feed is back");
-            lost = false;
-            ready_ = true;
-            // Woken by a notification, else every fifth of a second to see whether to stop.
-            while (!stop_) c.await_notification(0, 200000);
-        } catch (const std::exception& e) {
-            if (!lost)
-                engine::Log::Warning("backend: the ID token feed was lost, reconnecting: {}",
-                                     MaskStorePassword(e.what()));
-            lost = true;
-            for (int i = 0; i < 10 && !stop_; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+void PgIdTokenFeed::Notified(const std::string& payload) {
+    size_t line = payload.find('\n');
+    // This process's own changes are in its registry already.
+    if (line == std::string::npos || payload.compare(0, line, origin_) == 0) return;
+    auto fields = Fields(payload.substr(line + 1));
+    try {
+        if (fields.size() == 4 && fields[0] == "I")
+            registry_->Learn(fields[1], fields[2], std::stoll(fields[3]));
+        else if (fields.size() == 2 && fields[0] == "T")
+            registry_->ForgetHash(fields[1]);
+        else if (fields.size() == 2 && fields[0] == "A")
+            registry_->RevokeAccount(fields[1]);
+        else if (fields.size() > 2 && fields[0] == "A")
+            registry_->RevokeAccount(fields[1], {fields.begin() + 2, fields.end()});
+        else
+            engine::Log::Warning("backend: an ID token notification of an unknown form was ignored");
+    } catch (const std::exception&) {
+        engine::Log::Warning("backend: an ID token notification of an unknown form was ignored");
     }
 }
 

@@ -2,13 +2,13 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 #include <pqxx/pqxx>
 
 #include "platform/backend/AccountStore.h"
 #include "platform/backend/IdTokenRegistry.h"
+#include "platform/backend/PgListener.h"
 
 namespace platform::backend {
 
@@ -67,7 +67,6 @@ class PgIdTokenFeed {
     // The notifications of `origin` (empty: PgChangeFeed::Origin()) are this process's own, in the
     // registry already, and are passed over.
     PgIdTokenFeed(std::string url, std::shared_ptr<IdTokenRegistry> registry, std::string origin = {});
-    ~PgIdTokenFeed();
     PgIdTokenFeed(const PgIdTokenFeed&) = delete;
     PgIdTokenFeed& operator=(const PgIdTokenFeed&) = delete;
 
@@ -75,13 +74,12 @@ class PgIdTokenFeed {
     bool ready() const { return ready_; }
 
   private:
-    void Loop();
-    std::string url_;
+    void Reload(pqxx::connection& c);
+    void Notified(const std::string& payload);
     std::shared_ptr<IdTokenRegistry> registry_;
     std::string origin_;
-    std::atomic<bool> stop_{false};
     std::atomic<bool> ready_{false};
-    std::thread thread_;
+    PgListener listener_;  // last: its thread ends before the rest goes away
 };
 
 }  // namespace platform::backend

@@ -1,11 +1,10 @@
 #pragma once
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/backend/DbPath.h"
+#include "platform/backend/PgListener.h"
 
 namespace platform::backend {
 
@@ -20,7 +19,6 @@ class PgChangeFeed {
     // Called on the feed's thread; empty paths: anything may have changed.
     using Changed = std::function<void(std::vector<DbPath> paths)>;
     PgChangeFeed(std::string url, Changed changed);
-    ~PgChangeFeed();
     PgChangeFeed(const PgChangeFeed&) = delete;
     PgChangeFeed& operator=(const PgChangeFeed&) = delete;
 
@@ -29,11 +27,9 @@ class PgChangeFeed {
     static const std::string& Origin();
 
   private:
-    void Loop();
-    std::string url_;
+    void Notified(const std::string& payload);
     Changed changed_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    PgListener listener_;  // last: its thread ends before the rest goes away
 };
 
 }  // namespace platform::backend

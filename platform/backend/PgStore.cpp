@@ -314,10 +314,10 @@ bool PgStore::LockAtOnce(const std::map<std::int64_t, bool>& locks) {
     return true;
 }
 
-std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
-                                          const std::vector<DbPath>& guarded, const Check& check,
-                                          const SequenceMark* mark) {
-    if (reader_) return std::string("database write failed: a reader's connection");
+std::optional<WriteFailure> PgStore::Apply(const std::vector<DbWrite>& writes,
+                                           const std::vector<DbPath>& guarded, const Check& check,
+                                           const SequenceMark* mark) {
+    if (reader_) return WriteFailure::NotCommitted("a reader's connection");
     auto locks = LocksOf(writes, guarded);
     if (!grouping_) {
         // The caller's check may count what it sees: an update it has checked is not run again.
@@ -333,11 +333,11 @@ std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
                 Begin();
                 LockWaiting(locks);
                 current_ = &open_->work;
-                auto failure = ApplyWrites(open_->work, writes, guarded, counted, mark);
+                auto refusal = ApplyWrites(open_->work, writes, guarded, counted, mark);
                 current_ = nullptr;
-                if (failure) {
+                if (refusal) {
                     Drop();
-                    return failure;
+                    return WriteFailure::Refusal(*refusal);
                 }
                 CommitOpen();
                 return std::nullopt;
@@ -353,7 +353,7 @@ std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
             }
         }
     }
-    if (groupBroken_) return std::string("database write failed: the transaction of its group was lost");
+    if (groupBroken_) return WriteFailure::NotCommitted("the transaction of its group was lost");
     try {
         if (!open_) {
             Begin();
@@ -370,9 +370,10 @@ std::optional<std::string> PgStore::Apply(const std::vector<DbWrite>& writes,
         // needs no savepoint to be undone alone.
         auto& work = open_->work;
         current_ = &work;
-        auto failure = ApplyWrites(work, writes, guarded, check, mark);
+        auto refusal = ApplyWrites(work, writes, guarded, check, mark);
         current_ = nullptr;
-        return failure;
+        if (refusal) return WriteFailure::Refusal(*refusal);
+        return std::nullopt;
     } catch (const std::exception& e) {
         groupBroken_ = true;
         Drop();
@@ -492,20 +493,20 @@ void PgStore::BeginGroup() {
     groupBroken_ = false;
 }
 
-std::optional<std::string> PgStore::CommitGroup() {
+std::optional<WriteFailure> PgStore::CommitGroup() {
     if (!grouping_) return std::nullopt;
     grouping_ = false;
     bool broken = std::exchange(groupBroken_, false);
     if (broken) {
         Drop();
-        return std::string("database write failed: the transaction of its group was lost");
+        return WriteFailure::NotCommitted("the transaction of its group was lost");
     }
     try {
         CommitOpen();
         return std::nullopt;
     } catch (const std::exception& e) {
         Drop();
-        return std::string("database write failed: ") + Masked(e.what());
+        return WriteFailure::NotCommitted(Masked(e.what()));
     }
 }
 

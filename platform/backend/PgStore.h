@@ -40,12 +40,12 @@ class PgStore final : public JsonStore {
     PgStore& operator=(const PgStore&) = delete;
 
     Json Read(const DbPath& path, std::size_t maxBytes = 0) override;
-    std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
-                                     const std::vector<DbPath>& guarded = {}, const Check& check = {},
-                                     const SequenceMark* mark = nullptr) override;
+    std::optional<WriteFailure> Apply(const std::vector<DbWrite>& writes,
+                                      const std::vector<DbPath>& guarded = {}, const Check& check = {},
+                                      const SequenceMark* mark = nullptr) override;
     void BeginGroup() override;
     bool grouping() const override { return grouping_; }
-    std::optional<std::string> CommitGroup() override;
+    std::optional<WriteFailure> CommitGroup() override;
     std::uint64_t commitCount() const override { return commits_; }
     std::uint64_t rowsRead() const override { return rowsRead_; }
     void SetCommitDelay(std::chrono::microseconds delay) override { commitDelay_ = delay; }
@@ -61,6 +61,7 @@ class PgStore final : public JsonStore {
     void Drop();
     pqxx::transaction_base& Tx();
     Json ReadIn(pqxx::transaction_base& tx, const DbPath& path, std::size_t maxBytes);
+    // The refusal, if any; throws when the store fails.
     std::optional<std::string> ApplyWrites(pqxx::transaction_base& tx, const std::vector<DbWrite>& writes,
                                            const std::vector<DbPath>& guarded, const Check& check,
                                            const SequenceMark* mark);

@@ -130,7 +130,8 @@ TEST_P(StoreUpdateTest, ARefusedUpdateOfAGroupLeavesNothingAndTheOthersAreKept) 
     };
     store_->BeginGroup();
     EXPECT_EQ(store_->Apply({{coins, 10}}, {coins}, audited(true)), std::nullopt);
-    EXPECT_EQ(store_->Apply({{coins, 99}, {At("Players/u/Other"), 1}}, {coins}, audited(false)), "refused");
+    EXPECT_EQ(store_->Apply({{coins, 99}, {At("Players/u/Other"), 1}}, {coins}, audited(false)),
+              WriteFailure::Refusal("refused"));
     EXPECT_EQ(store_->Apply({{coins, 20}}, {coins}, audited(true)), std::nullopt);
     EXPECT_EQ(store_->CommitGroup(), std::nullopt);
     EXPECT_EQ(store_->Read(At("Players/u")), Json({{"Currencies", {{"Coins", 20}}}}));

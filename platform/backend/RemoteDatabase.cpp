@@ -251,6 +251,7 @@ void RemoteDatabase::Undeliverable(const std::string& uid) {
         for (auto& entry : journal_->EntriesOf(uid)) {
             journal_->Remove(entry.seq);
             inFlight_.erase(entry.seq);
+            unavailableTries_.erase(entry.seq);
             auto it = waiting_.find(entry.seq);
             if (it == waiting_.end()) continue;
             it->second.Fail(DbFailure(AccessRules::kDenied));

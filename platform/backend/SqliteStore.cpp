@@ -219,12 +219,12 @@ void SqliteStore::InsertLeaves(const std::string& prefix, const Json& value) {
     });
 }
 
-std::optional<std::string> SqliteStore::Apply(const std::vector<DbWrite>& writes,
-                                              const std::vector<DbPath>& guarded, const Check& check,
-                                              const SequenceMark* mark) {
+std::optional<WriteFailure> SqliteStore::Apply(const std::vector<DbWrite>& writes,
+                                               const std::vector<DbPath>& guarded, const Check& check,
+                                               const SequenceMark* mark) {
     if (!grouping_) {
         TransactionGuard transaction(*db_);
-        if (auto failure = ApplyWrites(writes, guarded, check, mark)) return failure;
+        if (auto refusal = ApplyWrites(writes, guarded, check, mark)) return WriteFailure::Refusal(*refusal);
         Commit("COMMIT");
         transaction.Committed();
         return std::nullopt;
@@ -232,10 +232,10 @@ std::optional<std::string> SqliteStore::Apply(const std::vector<DbWrite>& writes
     // Were the group's transaction gone, this update would commit on its own and before the rest.
     if (groupBroken_ || !InTransaction(*db_)) {
         groupBroken_ = true;
-        return std::string("database write failed: the transaction of its group was lost");
+        return WriteFailure::NotCommitted("the transaction of its group was lost");
     }
     SavepointGuard savepoint(*db_, groupBroken_);
-    if (auto failure = ApplyWrites(writes, guarded, check, mark)) return failure;
+    if (auto refusal = ApplyWrites(writes, guarded, check, mark)) return WriteFailure::Refusal(*refusal);
     savepoint.Release();
     return std::nullopt;
 }
@@ -253,14 +253,14 @@ void SqliteStore::BeginGroup() {
     groupBroken_ = false;
 }
 
-std::optional<std::string> SqliteStore::CommitGroup() {
+std::optional<WriteFailure> SqliteStore::CommitGroup() {
     if (!grouping_) return std::nullopt;
     grouping_ = false;
     bool broken = std::exchange(groupBroken_, false);
     try {
         if (broken || !InTransaction(*db_)) {
             if (InTransaction(*db_)) db_->exec("ROLLBACK");
-            return std::string("database write failed: the transaction of its group was lost");
+            return WriteFailure::NotCommitted("the transaction of its group was lost");
         }
         Commit("COMMIT");
         return std::nullopt;
@@ -270,7 +270,7 @@ std::optional<std::string> SqliteStore::CommitGroup() {
         } catch (const std::exception& again) {
             engine::Log::Error("backend store: rollback failed: {}", again.what());
         }
-        return std::string("database write failed: ") + e.what();
+        return WriteFailure::NotCommitted(e.what());
     }
 }
 

@@ -34,13 +34,13 @@ class SqliteStore final : public JsonStore {
 
     Json Read(const DbPath& path, std::size_t maxBytes = 0) override;
 
-    std::optional<std::string> Apply(const std::vector<DbWrite>& writes,
-                                     const std::vector<DbPath>& guarded = {}, const Check& check = {},
-                                     const SequenceMark* mark = nullptr) override;
+    std::optional<WriteFailure> Apply(const std::vector<DbWrite>& writes,
+                                      const std::vector<DbPath>& guarded = {}, const Check& check = {},
+                                      const SequenceMark* mark = nullptr) override;
 
     void BeginGroup() override;
     bool grouping() const override { return grouping_; }
-    std::optional<std::string> CommitGroup() override;
+    std::optional<WriteFailure> CommitGroup() override;
     std::uint64_t commitCount() const override { return commits_; }
     std::uint64_t rowsRead() const override { return rowsRead_; }
     void SetCommitDelay(std::chrono::microseconds delay) override { commitDelay_ = delay; }
@@ -58,6 +58,7 @@ class SqliteStore final : public JsonStore {
     void DeleteSubtree(const DbPath& path);
     void InsertLeaves(const std::string& prefix, const Json& value);
     Json ReadUnlocked(const DbPath& path, std::size_t maxBytes = 0);
+    // The refusal, if any; throws when the store fails.
     std::optional<std::string> ApplyWrites(const std::vector<DbWrite>& writes,
                                            const std::vector<DbPath>& guarded, const Check& check,
                                            const SequenceMark* mark);
