@@ -8,6 +8,12 @@ set(TRUCO_PCH_HEADERS
   <algorithm> <array> <chrono> <cmath> <cstdint> <deque> <filesystem> <functional> <list> <map>
   <memory> <optional> <random> <set> <string> <string_view> <unordered_map> <utility> <variant>
   <vector>)
+# The test programs' own optimisation, after the flags every file gets (see truco_tests).
+if(TRUCO_SANITIZE)
+  set(TRUCO_TEST_OPTIMISE $<$<CONFIG:Release>:-O1> $<$<CONFIG:Debug>:-O0>)
+else()
+  set(TRUCO_TEST_OPTIMISE $<$<CONFIG:Release>:-O1>)
+endif()
 if(TRUCO_PCH)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # clang stamps a precompiled header with its headers' mtimes and refuses it when one changes; a
@@ -28,7 +34,7 @@ if(TRUCO_PCH)
     target_link_libraries(truco_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(truco_test_pch PRIVATE ${TRUCO_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
     # As the test programs that reuse it (see truco_tests).
-    target_compile_options(truco_test_pch PRIVATE $<$<CONFIG:Release>:-O1>)
+    target_compile_options(truco_test_pch PRIVATE ${TRUCO_TEST_OPTIMISE})
   endif()
 endif()
 
@@ -101,7 +107,8 @@ function(truco_tests name)
   endif()
   # The test programs' own code needs no full optimisation in Release: what a Release run checks is the
   # optimised libraries without assertions, and -O1 compiles the heavy test files about a quarter faster.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # Under the sanitizers the code under test gets -O1 and the test programs' own code none.
+  target_compile_options(${name} PRIVATE ${TRUCO_TEST_OPTIMISE})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TRUCO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
