@@ -82,6 +82,10 @@ class SocketStream {
 
     // Shuts the socket down and closes it; writes not begun are dropped.
     void Close();
+    // Gives the TLS session's buffers and the spare ciphertext buffers back (see TlsEngine) when
+    // the stream has neither read nor written since the last call: an idle connection holds none,
+    // a busy one keeps them.
+    void ReleaseIdleBuffers();
 
     // For handing the connection to another loop, between reads and with no write under way.
     std::unique_ptr<TlsEngine> TakeEngine() { return std::move(engine_); }
@@ -112,6 +116,7 @@ class SocketStream {
     std::vector<SharedFrame> gathered_;  // the frames of the gathered write under way
     std::vector<asio::const_buffer> gatheredBuffers_;  // and their buffers, kept from write to write
     bool sending_ = false;
+    bool used_ = false;  // read or written since the last ReleaseIdleBuffers
 };
 
 }  // namespace platform::rooms

@@ -36,8 +36,11 @@ SSL_CTX* NewContext(bool server) {
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     // Renegotiation lets a peer make the server redo its costly half of a handshake at will.
     SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
-    // Idle connections give their record buffers back: a server holds thousands of them.
-    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
+    // Not SSL_MODE_RELEASE_BUFFERS: it frees and allocates both record buffers around every record.
+    // Idle connections give theirs back through ReleaseBuffers instead.
+    SSL_CTX_clear_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
+    // One read of the input takes every record there, not a header and a body per record.
+    SSL_CTX_set_read_ahead(ctx, 1);
     return ctx;
 }
 
@@ -296,6 +299,12 @@ void TlsEngine::TakeOutput(Bytes& into) {
     // The output channel is only ever appended to and taken whole, so nothing of it was read.
     into.swap(toPeer_.bytes);
     toPeer_.taken = 0;
+}
+
+void TlsEngine::ReleaseBuffers() {
+    if (ssl_ && SSL_has_pending(ssl_) != 1) SSL_free_buffers(ssl_);
+    for (Channel* c : {&fromPeer_, &toPeer_})
+        if (c->empty()) c->bytes = Bytes();
 }
 
 namespace {

@@ -71,6 +71,9 @@ class TlsEngine {
     // The same into `into` (replacing what it held); the memory `into` had takes the next output,
     // so buffers go round without a copy.
     void TakeOutput(Bytes& into);
+    // Gives the session's record buffers (and its ciphertext buffers) back unless bytes wait in
+    // them; the next record takes new ones. A server calls it now and then for idle connections.
+    void ReleaseBuffers();
 
     // Why it failed; verifyFailed() when it was the peer's certificate.
     const std::string& error() const { return error_; }

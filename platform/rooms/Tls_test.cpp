@@ -279,10 +279,11 @@ class TlsPairTest : public ::testing::Test {
     }
 
     // Reads what the receiver holds, `size` bytes at a time, onto `got`: all of it, or one read.
-    void Drain(std::size_t size, Bytes& got, bool all = true) {
+    void Drain(std::size_t size, Bytes& got, bool release, bool all = true) {
         Bytes buffer(size);
         while (std::size_t n = receiver->Read(buffer)) {
             got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+            if (release) receiver->ReleaseBuffers();
             if (!all) break;
         }
     }
@@ -295,7 +296,7 @@ std::filesystem::path TlsPairTest::certs;
 
 // Small records, several in one piece of ciphertext, and a message that takes several records,
 // cut into pieces that end anywhere in a record: the receiver reads every byte once, in order,
-// whatever its buffer.
+// whatever its buffer, and giving its record buffers back between reads loses nothing.
 TEST_F(TlsPairTest, TheReceiverGetsEveryByteInOrderHoweverTheCiphertextIsCut) {
     std::vector<Bytes> messages;
     for (std::size_t i = 0; i < 20; ++i) messages.emplace_back(1 + i * 11, static_cast<std::uint8_t>(i));
@@ -308,14 +309,17 @@ TEST_F(TlsPairTest, TheReceiverGetsEveryByteInOrderHoweverTheCiphertextIsCut) {
         const char* name;
         std::size_t piece;  // ciphertext bytes per Absorb; 0: all at once
         std::size_t read;   // the reader's buffer
+        bool release;       // ReleaseBuffers after every step
         bool drain = true;  // read all there is after each piece, or only once
     };
     const Case cases[] = {
-        {"all at once", 0, 65536},
-        {"byte by byte", 1, 65536},
-        {"byte by byte into a small buffer", 1, 7},
-        {"pieces across records into a buffer smaller than a record", 37, 100},
-        {"pieces larger than a record, one small read after each", 20000, 100, false},
+        {"all at once", 0, 65536, false},
+        {"byte by byte", 1, 65536, false},
+        {"byte by byte into a small buffer", 1, 7, false},
+        {"pieces across records into a buffer smaller than a record", 37, 100, false},
+        {"pieces larger than a record, one small read after each", 20000, 100, false, false},
+        {"all at once, buffers given back between reads", 0, 100, true},
+        {"pieces, buffers given back between reads", 29, 50, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,10 +331,11 @@ TEST_F(TlsPairTest, TheReceiverGetsEveryByteInOrderHoweverTheCiphertextIsCut) {
         std::size_t piece = c.piece ? c.piece : input.size();
         for (std::size_t at = 0; at < input.size(); at += piece) {
             ASSERT_TRUE(receiver->Absorb(std::span(input).subspan(at, std::min(piece, input.size() - at))));
-            Drain(c.read, got, c.drain);
+            if (c.release) receiver->ReleaseBuffers();
+            Drain(c.read, got, c.release, c.drain);
             ASSERT_FALSE(receiver->failed()) << receiver->error();
         }
-        Drain(c.read, got);
+        Drain(c.read, got, c.release);
         EXPECT_EQ(got, sent);
         EXPECT_FALSE(receiver->HasInput());
     }
