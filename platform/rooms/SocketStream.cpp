@@ -100,14 +100,12 @@ void SocketStream::ReadSecure(asio::mutable_buffer buffer, Moved handler) {
     });
 }
 
-void SocketStream::WriteSecure(Moved handler) {
+void SocketStream::WriteSecure(std::span<const std::uint8_t> plain, Moved handler) {
     used_ = true;
-    std::size_t total = plain_.size();
-    if (!engine_->Encrypt(plain_))
+    if (!engine_->Encrypt(plain))
         return asio::post(socket_.get_executor(),
                           [handler = std::move(handler)] { handler(TlsFailure(), 0); });
-    plain_.clear();
-    Flush(std::move(handler), total);
+    Flush(std::move(handler), plain.size());
 }
 
 void SocketStream::Flush(Moved done, std::size_t reported) {
