@@ -413,6 +413,8 @@ struct BackendTcpServer::Impl {
 
     void Check(const std::shared_ptr<Session>& s, double now) {
         if (s->dead) return;
+        // Idle connections keep no TLS record buffers.
+        s->stream.ReleaseIdleBuffers();
         // A connection the server stopped reading for its address's sake is not silent by choice;
         // one that stopped reading its own answers is.
         bool heldByServer = s->paused && s->queuedBytes < cfg.sendPauseBytes;

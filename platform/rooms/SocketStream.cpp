@@ -81,6 +81,7 @@ void SocketStream::ReadSecure(asio::mutable_buffer buffer, Moved handler) {
     socket_.async_read_some(asio::buffer(*cipherIn_), [this, out, handler = std::move(handler)](
                                                           std::error_code ec, std::size_t n) mutable {
         if (ec) return handler(ec, 0);
+        used_ = true;
         // Decrypted straight into the reader's buffer; what does not fit waits in the session.
         std::size_t got = engine_->Absorb(std::span(cipherIn_->data(), n)) ? engine_->Read(out) : 0;
         auto go = [this, out, got, handler = std::move(handler)](std::error_code e) mutable {
@@ -99,13 +100,12 @@ void SocketStream::ReadSecure(asio::mutable_buffer buffer, Moved handler) {
     });
 }
 
-void SocketStream::WriteSecure(Moved handler) {
-    std::size_t total = plain_.size();
-    if (!engine_->Encrypt(plain_))
+void SocketStream::WriteSecure(std::span<const std::uint8_t> plain, Moved handler) {
+    used_ = true;
+    if (!engine_->Encrypt(plain))
         return asio::post(socket_.get_executor(),
                           [handler = std::move(handler)] { handler(TlsFailure(), 0); });
-    plain_.clear();
-    Flush(std::move(handler), total);
+    Flush(std::move(handler), plain.size());
 }
 
 void SocketStream::Flush(Moved done, std::size_t reported) {
@@ -148,6 +148,15 @@ void SocketStream::Pump() {
                           Pump();
                           done(ec, reported);
                       });
+}
+
+void SocketStream::ReleaseIdleBuffers() {
+    if (!engine_) return;
+    if (!used_) {
+        engine_->ReleaseBuffers();
+        spare_.clear();
+    }
+    used_ = false;
 }
 
 void SocketStream::Close() {

@@ -3,6 +3,7 @@
 #include <asio.hpp>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <span>
@@ -48,13 +49,20 @@ class SocketStream {
     template <class Buffers, class Handler>
     void AsyncWrite(const Buffers& buffers, Handler&& handler) {
         if (!engine_) return asio::async_write(socket_, buffers, std::forward<Handler>(handler));
+        auto begin = asio::buffer_sequence_begin(buffers), end = asio::buffer_sequence_end(buffers);
+        if (begin != end && std::next(begin) == end) {
+            // One buffer (most writes: one frame) is sealed where it is.
+            asio::const_buffer b = *begin;
+            return WriteSecure(std::span(static_cast<const std::uint8_t*>(b.data()), b.size()),
+                               Moved(std::forward<Handler>(handler)));
+        }
         plain_.clear();
-        for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers); ++it) {
+        for (auto it = begin; it != end; ++it) {
             asio::const_buffer b = *it;
             auto* data = static_cast<const std::uint8_t*>(b.data());
             plain_.insert(plain_.end(), data, data + b.size());
         }
-        WriteSecure(Moved(std::forward<Handler>(handler)));
+        WriteSecure(plain_, Moved(std::forward<Handler>(handler)));
     }
 
     // At most this many frames go in one gathered write.
@@ -82,6 +90,10 @@ class SocketStream {
 
     // Shuts the socket down and closes it; writes not begun are dropped.
     void Close();
+    // Gives the TLS session's buffers and the spare ciphertext buffers back (see TlsEngine) when
+    // the stream has neither read nor written since the last call: an idle connection holds none,
+    // a busy one keeps them.
+    void ReleaseIdleBuffers();
 
     // For handing the connection to another loop, between reads and with no write under way.
     std::unique_ptr<TlsEngine> TakeEngine() { return std::move(engine_); }
@@ -91,7 +103,7 @@ class SocketStream {
     void Gather(std::deque<SharedFrame>& queued, std::size_t maxBytes);
     void Progress(Done done);
     void ReadSecure(asio::mutable_buffer buffer, Moved handler);
-    void WriteSecure(Moved handler);
+    void WriteSecure(std::span<const std::uint8_t> plain, Moved handler);
     // Sends what the session has to say, then calls done with `reported` as the bytes written.
     void Flush(Moved done, std::size_t reported = 0);
     void Pump();
@@ -112,6 +124,7 @@ class SocketStream {
     std::vector<SharedFrame> gathered_;  // the frames of the gathered write under way
     std::vector<asio::const_buffer> gatheredBuffers_;  // and their buffers, kept from write to write
     bool sending_ = false;
+    bool used_ = false;  // read or written since the last ReleaseIdleBuffers
 };
 
 }  // namespace platform::rooms

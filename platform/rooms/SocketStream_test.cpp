@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <numeric>
 
 #include "platform/engine/Log.h"
@@ -63,8 +64,8 @@ class SocketStreamTest : public ::testing::TestWithParam<bool> {
         }
     }
 
-    // Reads until `count` bytes have come; what came.
-    Bytes Receive(std::size_t count) {
+    // Reads until `count` bytes have come, calling `between` after each read; what came.
+    Bytes Receive(std::size_t count, const std::function<void()>& between = {}) {
         Bytes got;
         std::array<std::uint8_t, 4096> buffer{};
         bool reading = false, failed = false;
@@ -75,6 +76,7 @@ class SocketStreamTest : public ::testing::TestWithParam<bool> {
                     reading = false;
                     if (ec) failed = true;
                     got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+                    if (between) between();
                 });
             }
             return failed || (got.size() >= count && !reading);
@@ -156,6 +158,35 @@ TEST_P(SocketStreamTest, AGatheredWriteTakesTheHeadOfTheQueueWithinItsLimitsAndK
         }
         EXPECT_EQ(Receive(rest.size()), rest);
     }
+}
+
+// A server gives idle TLS sessions' record buffers back at any moment: while a write is under way,
+// and between reads that leave records and plaintext waiting in the session. Nothing is lost or
+// reordered.
+TEST_P(SocketStreamTest, BuffersGivenBackBetweenStepsLoseNothing) {
+    auto release = [](SocketStream& s) {
+        s.ReleaseIdleBuffers();
+        s.ReleaseIdleBuffers();  // the second call finds it idle since the first
+    };
+    std::deque<SharedFrame> queued;
+    Bytes expected;
+    for (std::size_t i = 0; i < 40; ++i) {
+        queued.push_back(FrameOf(100 + i * 97, static_cast<std::uint8_t>(i)));
+        expected.insert(expected.end(), queued.back()->begin(), queued.back()->end());
+    }
+    while (!queued.empty()) {
+        bool done = false;
+        std::error_code error;
+        sender->AsyncWriteQueued(queued, 8000, [&](std::error_code ec, std::size_t, std::size_t) {
+            error = ec;
+            done = true;
+        });
+        release(*sender);
+        RunUntil([&] { return done; });
+        ASSERT_TRUE(done);
+        ASSERT_FALSE(error) << error.message();
+    }
+    EXPECT_EQ(Receive(expected.size(), [&] { release(*receiver); }), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, SocketStreamTest, ::testing::Values(false, true),

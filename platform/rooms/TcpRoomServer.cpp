@@ -424,6 +424,8 @@ struct TcpRoomServer::Impl::Shard : ServerSink {
 
     void Check(const std::shared_ptr<Session>& s, double now) {
         if (s->dead || s->moveTo >= 0) return;
+        // A server holds thousands of connections: those that are idle keep no TLS record buffers.
+        s->stream.ReleaseIdleBuffers();
         auto action = s->keepAlive.Poll(now);
         bool pending = s->writing || !s->queued.empty();
         bool stuck = pending && now - s->progressAt >= owner.cfg.silenceTimeout;

@@ -4,8 +4,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <array>
 #include <asio/ip/address.hpp>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -34,9 +36,76 @@ SSL_CTX* NewContext(bool server) {
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     // Renegotiation lets a peer make the server redo its costly half of a handshake at will.
     SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
-    // Idle connections give their record buffers back: a server holds thousands of them.
-    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
+    // Not SSL_MODE_RELEASE_BUFFERS: it frees and allocates both record buffers around every record.
+    // Idle connections give theirs back through ReleaseBuffers instead.
+    SSL_CTX_clear_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
+    // One read of the input takes every record there, not a header and a body per record.
+    SSL_CTX_set_read_ahead(ctx, 1);
     return ctx;
+}
+
+// OpenSSL tells why a call failed from its thread's error queue, so the queue must be empty before
+// the call; clearing it outright costs a tenth of a small record, so only a queue that holds
+// something is cleared.
+void ClearStaleErrors() {
+    if (ERR_peek_error() != 0) ERR_clear_error();
+}
+
+using Channel = TlsEngine::Channel;
+
+int ChannelWrite(BIO* bio, const char* data, std::size_t size, std::size_t* written) {
+    auto* channel = static_cast<Channel*>(BIO_get_data(bio));
+    channel->Append(std::span(reinterpret_cast<const std::uint8_t*>(data), size));
+    *written = size;
+    return 1;
+}
+
+int ChannelRead(BIO* bio, char* data, std::size_t size, std::size_t* read) {
+    BIO_clear_retry_flags(bio);
+    auto* channel = static_cast<Channel*>(BIO_get_data(bio));
+    *read = channel->Take(std::span(reinterpret_cast<std::uint8_t*>(data), size));
+    if (*read > 0) return 1;
+    // Nothing yet means more is coming, not the end of the stream: the socket tells the end.
+    BIO_set_retry_read(bio);
+    return 0;
+}
+
+long ChannelCtrl(BIO* bio, int command, long, void*) {
+    switch (command) {
+        case BIO_CTRL_PENDING:
+            return static_cast<long>(static_cast<Channel*>(BIO_get_data(bio))->size());
+        case BIO_CTRL_FLUSH:
+            return 1;  // written through at once
+        default:
+            return 0;  // as a memory buffer answers what it does not know (EOF, kernel TLS, ...)
+    }
+}
+
+int ChannelCreate(BIO* bio) {
+    BIO_set_init(bio, 1);
+    return 1;
+}
+
+// Made once; null when OpenSSL could not make it.
+BIO_METHOD* ChannelMethod() {
+    static BIO_METHOD* method = [] {
+        int index = BIO_get_new_index();
+        BIO_METHOD* m = index < 0 ? nullptr : BIO_meth_new(index | BIO_TYPE_SOURCE_SINK, "session channel");
+        if (m && (BIO_meth_set_write_ex(m, ChannelWrite) != 1 || BIO_meth_set_read_ex(m, ChannelRead) != 1 ||
+                  BIO_meth_set_ctrl(m, ChannelCtrl) != 1 || BIO_meth_set_create(m, ChannelCreate) != 1)) {
+            BIO_meth_free(m);
+            m = nullptr;
+        }
+        return m;
+    }();
+    return method;
+}
+
+BIO* NewChannelBio(Channel& channel) {
+    BIO_METHOD* method = ChannelMethod();
+    BIO* bio = method ? BIO_new(method) : nullptr;
+    if (bio) BIO_set_data(bio, &channel);
+    return bio;
 }
 
 }  // namespace
@@ -73,22 +142,42 @@ TlsContext::~TlsContext() {
     SSL_CTX_free(ctx_);
 }
 
+void TlsEngine::Channel::Append(std::span<const std::uint8_t> data) {
+    if (data.empty()) return;
+    // What was read goes before the buffer grows: it holds at most what the session has yet to read.
+    if (taken > 0) {
+        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+        taken = 0;
+    }
+    bytes.insert(bytes.end(), data.begin(), data.end());
+}
+
+std::size_t TlsEngine::Channel::Take(std::span<std::uint8_t> into) {
+    std::size_t n = std::min(into.size(), size());
+    if (n == 0) return 0;
+    std::memcpy(into.data(), bytes.data() + taken, n);
+    taken += n;
+    if (taken == bytes.size()) {
+        bytes.clear();  // keeps its memory for the next bytes
+        taken = 0;
+    }
+    return n;
+}
+
 TlsEngine::TlsEngine(const TlsContext& context, const std::string& host) {
     ERR_clear_error();
     ssl_ = SSL_new(context.native());
-    in_ = BIO_new(BIO_s_mem());
-    out_ = BIO_new(BIO_s_mem());
-    if (!ssl_ || !in_ || !out_) {
-        BIO_free(in_);
-        BIO_free(out_);
-        in_ = out_ = nullptr;
+    BIO* in = ssl_ ? NewChannelBio(fromPeer_) : nullptr;
+    BIO* out = in ? NewChannelBio(toPeer_) : nullptr;
+    if (!out) {
+        BIO_free(in);
+        SSL_free(ssl_);
+        ssl_ = nullptr;
         failed_ = true;
         error_ = "cannot make a TLS session: " + QueuedErrors();
         return;
     }
-    // An empty memory buffer means "more is coming", not the end of the stream.
-    BIO_set_mem_eof_return(in_, -1);
-    SSL_set_bio(ssl_, in_, out_);
+    SSL_set_bio(ssl_, in, out);
     if (context.server()) {
         SSL_set_accept_state(ssl_);
         return;
@@ -136,7 +225,7 @@ bool TlsEngine::Fail(int result) {
 bool TlsEngine::Handshake() {
     if (failed_) return false;
     if (established_) return true;
-    ERR_clear_error();
+    ClearStaleErrors();
     int r = SSL_do_handshake(ssl_);
     if (r == 1) {
         established_ = true;
@@ -155,23 +244,19 @@ bool TlsEngine::Feed(std::span<const std::uint8_t> cipher, Bytes& plain) {
 
 bool TlsEngine::Absorb(std::span<const std::uint8_t> cipher) {
     if (failed_) return false;
-    if (!cipher.empty() && BIO_write(in_, cipher.data(), static_cast<int>(cipher.size())) <= 0) {
-        failed_ = true;
-        error_ = "cannot buffer TLS input";
-        return false;
-    }
+    fromPeer_.Append(cipher);
     if (!established_ && !Handshake()) return false;
     return true;
 }
 
 bool TlsEngine::HasInput() const {
-    return in_ && (BIO_ctrl_pending(in_) > 0 || SSL_has_pending(ssl_) == 1);
+    return ssl_ && (!fromPeer_.empty() || SSL_has_pending(ssl_) == 1);
 }
 
 std::size_t TlsEngine::Read(std::span<std::uint8_t> out) {
     if (failed_ || !established_) return 0;
     std::size_t got = 0;
-    ERR_clear_error();
+    ClearStaleErrors();
     // Each SSL_read gives at most one record; one more call past the last would only learn that
     // nothing is left, at the cost of a whole record-layer round, so the input's level decides.
     while (got < out.size()) {
@@ -189,8 +274,8 @@ std::size_t TlsEngine::Read(std::span<std::uint8_t> out) {
 
 bool TlsEngine::Encrypt(std::span<const std::uint8_t> plain) {
     if (failed_ || !established_) return false;
+    ClearStaleErrors();
     while (!plain.empty()) {
-        ERR_clear_error();
         int n = SSL_write(ssl_, plain.data(), static_cast<int>(std::min<std::size_t>(plain.size(), 1 << 30)));
         if (n <= 0) {
             Fail(n);
@@ -203,10 +288,6 @@ bool TlsEngine::Encrypt(std::span<const std::uint8_t> plain) {
     return true;
 }
 
-bool TlsEngine::HasOutput() const {
-    return out_ && BIO_ctrl_pending(out_) > 0;
-}
-
 Bytes TlsEngine::TakeOutput() {
     Bytes bytes;
     TakeOutput(bytes);
@@ -215,11 +296,15 @@ Bytes TlsEngine::TakeOutput() {
 
 void TlsEngine::TakeOutput(Bytes& into) {
     into.clear();
-    if (!out_) return;
-    into.resize(BIO_ctrl_pending(out_));
-    if (into.empty()) return;
-    int n = BIO_read(out_, into.data(), static_cast<int>(into.size()));
-    into.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    // The output channel is only ever appended to and taken whole, so nothing of it was read.
+    into.swap(toPeer_.bytes);
+    toPeer_.taken = 0;
+}
+
+void TlsEngine::ReleaseBuffers() {
+    if (ssl_ && SSL_has_pending(ssl_) != 1) SSL_free_buffers(ssl_);
+    for (Channel* c : {&fromPeer_, &toPeer_})
+        if (c->empty()) c->bytes = Bytes();
 }
 
 namespace {

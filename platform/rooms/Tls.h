@@ -8,7 +8,6 @@
 
 struct ssl_ctx_st;
 struct ssl_st;
-struct bio_st;
 
 namespace platform::rooms {
 
@@ -67,21 +66,36 @@ class TlsEngine {
     // Plaintext to send, once established; its records go to the output.
     bool Encrypt(std::span<const std::uint8_t> plain);
     // The ciphertext to send now, in order (handshake messages, records, alerts).
-    bool HasOutput() const;
+    bool HasOutput() const { return !toPeer_.empty(); }
     Bytes TakeOutput();
-    // The same into `into` (replacing what it held), whose memory is kept from write to write.
+    // The same into `into` (replacing what it held); the memory `into` had takes the next output,
+    // so buffers go round without a copy.
     void TakeOutput(Bytes& into);
+    // Gives the session's record buffers (and its ciphertext buffers) back unless bytes wait in
+    // them; the next record takes new ones. A server calls it now and then for idle connections.
+    void ReleaseBuffers();
 
     // Why it failed; verifyFailed() when it was the peer's certificate.
     const std::string& error() const { return error_; }
     bool verifyFailed() const { return verifyFailed_; }
 
+    // Ciphertext between the session and the socket, read from the front. OpenSSL reads and writes
+    // these directly through the session's own BIO (a memory BIO costs a copy and its bookkeeping
+    // per record); public for that BIO's callbacks.
+    struct Channel {
+        Bytes bytes;
+        std::size_t taken = 0;
+        bool empty() const { return taken == bytes.size(); }
+        std::size_t size() const { return bytes.size() - taken; }
+        void Append(std::span<const std::uint8_t> data);
+        std::size_t Take(std::span<std::uint8_t> into);
+    };
+
   private:
     bool Fail(int result);
 
     ssl_st* ssl_ = nullptr;
-    bio_st* in_ = nullptr;   // from the peer, owned by ssl_
-    bio_st* out_ = nullptr;  // to the peer, owned by ssl_
+    Channel fromPeer_, toPeer_;
     bool established_ = false;
     bool failed_ = false;
     bool verifyFailed_ = false;

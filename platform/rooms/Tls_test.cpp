@@ -3,6 +3,8 @@
 #include "platform/rooms/Tls.h"
 
 #include <gtest/gtest.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <array>
@@ -247,6 +249,132 @@ TEST(TlsEngineTest, ReadTakesEveryRecordThatFitsAndKeepsTheRestInOrder) {
     EXPECT_EQ(got, sent);
     std::error_code ec;
     std::filesystem::remove_all(certs, ec);
+}
+
+// Two sessions in memory, past their handshake: a client (the sender here) and a server.
+class TlsPairTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { certs = testing::MakeTestCerts("engine-pair"); }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        std::filesystem::remove_all(certs, ec);
+    }
+    void SetUp() override {
+        ASSERT_FALSE(certs.empty()) << "openssl could not make the test certificates";
+        serverContext = TlsContext::Server((certs / "server.pem").string(), (certs / "server.key").string());
+        clientContext = TlsContext::Client((certs / "ca.pem").string());
+        Pair();
+    }
+    // A fresh pair of sessions.
+    void Pair() {
+        sender.emplace(*clientContext, "127.0.0.1");
+        receiver.emplace(*serverContext);
+        Bytes plain;
+        sender->Handshake();
+        for (int i = 0; i < 10 && (sender->HasOutput() || receiver->HasOutput()); ++i) {
+            if (sender->HasOutput()) receiver->Feed(sender->TakeOutput(), plain);
+            if (receiver->HasOutput()) sender->Feed(receiver->TakeOutput(), plain);
+        }
+        ASSERT_TRUE(sender->established() && receiver->established()) << sender->error() << receiver->error();
+    }
+
+    // Reads what the receiver holds, `size` bytes at a time, onto `got`: all of it, or one read.
+    void Drain(std::size_t size, Bytes& got, bool release, bool all = true) {
+        Bytes buffer(size);
+        while (std::size_t n = receiver->Read(buffer)) {
+            got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+            if (release) receiver->ReleaseBuffers();
+            if (!all) break;
+        }
+    }
+
+    static std::filesystem::path certs;
+    std::shared_ptr<const TlsContext> serverContext, clientContext;
+    std::optional<TlsEngine> sender, receiver;
+};
+std::filesystem::path TlsPairTest::certs;
+
+// Small records, several in one piece of ciphertext, and a message that takes several records,
+// cut into pieces that end anywhere in a record: the receiver reads every byte once, in order,
+// whatever its buffer, and giving its record buffers back between reads loses nothing.
+TEST_F(TlsPairTest, TheReceiverGetsEveryByteInOrderHoweverTheCiphertextIsCut) {
+    std::vector<Bytes> messages;
+    for (std::size_t i = 0; i < 20; ++i) messages.emplace_back(1 + i * 11, static_cast<std::uint8_t>(i));
+    messages.emplace_back(40000);
+    std::iota(messages.back().begin(), messages.back().end(), std::uint8_t{0});
+    Bytes sent;
+    for (const auto& m : messages) sent.insert(sent.end(), m.begin(), m.end());
+
+    struct Case {
+        const char* name;
+        std::size_t piece;  // ciphertext bytes per Absorb; 0: all at once
+        std::size_t read;   // the reader's buffer
+        bool release;       // ReleaseBuffers after every step
+        bool drain = true;  // read all there is after each piece, or only once
+    };
+    const Case cases[] = {
+        {"all at once", 0, 65536, false},
+        {"byte by byte", 1, 65536, false},
+        {"byte by byte into a small buffer", 1, 7, false},
+        {"pieces across records into a buffer smaller than a record", 37, 100, false},
+        {"pieces larger than a record, one small read after each", 20000, 100, false, false},
+        {"all at once, buffers given back between reads", 0, 100, true},
+        {"pieces, buffers given back between reads", 29, 50, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const auto& m : messages) ASSERT_TRUE(sender->Encrypt(m));  // a record or more each
+        const Bytes input = sender->TakeOutput();
+        Bytes got;
+        std::size_t piece = c.piece ? c.piece : input.size();
+        for (std::size_t at = 0; at < input.size(); at += piece) {
+            ASSERT_TRUE(receiver->Absorb(std::span(input).subspan(at, std::min(piece, input.size() - at))));
+            if (c.release) receiver->ReleaseBuffers();
+            Drain(c.read, got, c.release, c.drain);
+            ASSERT_FALSE(receiver->failed()) << receiver->error();
+        }
+        Drain(c.read, got, c.release);
+        EXPECT_EQ(got, sent);
+        EXPECT_FALSE(receiver->HasInput());
+    }
+}
+
+// The buffer handed to TakeOutput may hold an earlier write's bytes: they are replaced, and do not
+// turn up in a later output either.
+TEST_F(TlsPairTest, TakeOutputReplacesWhatItsBufferHeld) {
+    Bytes buffer(300, 0xee), plain;
+    const Bytes first = {1, 2, 3}, second = {4, 5};
+    ASSERT_TRUE(sender->Encrypt(first));
+    sender->TakeOutput(buffer);
+    ASSERT_TRUE(receiver->Feed(buffer, plain)) << receiver->error();
+    EXPECT_EQ(plain, first);
+    ASSERT_TRUE(sender->Encrypt(second));
+    Bytes next(50, 0xdd);
+    sender->TakeOutput(next);
+    plain.clear();
+    ASSERT_TRUE(receiver->Feed(next, plain)) << receiver->error();
+    EXPECT_EQ(plain, second);
+    EXPECT_FALSE(sender->HasOutput());
+}
+
+// An error some other OpenSSL use left on this thread's queue does not pass for the session's own:
+// a record not yet whole is still only waiting, and the session goes on.
+TEST_F(TlsPairTest, AnErrorLeftOnTheThreadIsNotTakenForTheSessions) {
+    const Bytes message(100, 0x42);
+    ASSERT_TRUE(sender->Encrypt(message));
+    Bytes cipher = sender->TakeOutput();
+    std::array<std::uint8_t, 256> buffer{};
+    ERR_raise(ERR_LIB_SSL, SSL_R_BAD_PACKET);
+    ASSERT_TRUE(receiver->Absorb(std::span(cipher.data(), cipher.size() - 1)));
+    EXPECT_EQ(receiver->Read(buffer), 0u);
+    EXPECT_FALSE(receiver->failed()) << receiver->error();
+    ERR_raise(ERR_LIB_SSL, SSL_R_BAD_PACKET);
+    ASSERT_TRUE(receiver->Absorb(std::span(cipher.data() + cipher.size() - 1, 1)));
+    ASSERT_EQ(receiver->Read(buffer), message.size()) << receiver->error();
+    EXPECT_TRUE(std::equal(message.begin(), message.end(), buffer.begin()));
+    ERR_clear_error();
 }
 
 TEST(TlsContextTest, UnreadableFilesAreClearErrors) {
