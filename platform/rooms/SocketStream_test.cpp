@@ -9,7 +9,7 @@
 #include <numeric>
 
 #include "platform/engine/Log.h"
-#include "platform/rooms/testing/TestCerts.h"
+#include "platform/rooms/testing/TestCertsSuite.h"
 
 namespace platform::rooms {
 namespace {
@@ -21,14 +21,8 @@ SharedFrame FrameOf(std::size_t bodySize, std::uint8_t fill) {
     return MakeSharedFrame(7, Bytes(bodySize, fill));
 }
 
-class SocketStreamTest : public ::testing::TestWithParam<bool> {
+class SocketStreamTest : public testing::TestCertsSuite<::testing::TestWithParam<bool>> {
   protected:
-    static void SetUpTestSuite() { certs = testing::MakeTestCerts("stream"); }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        std::filesystem::remove_all(certs, ec);
-    }
-
     void SetUp() override {
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
         std::shared_ptr<const TlsContext> serverTls, clientTls;
@@ -84,12 +78,9 @@ class SocketStreamTest : public ::testing::TestWithParam<bool> {
         return got;
     }
 
-    static std::filesystem::path certs;
     asio::io_context io{1};
     std::optional<SocketStream> sender, receiver;
 };
-
-std::filesystem::path SocketStreamTest::certs;
 
 struct GatherCase {
     const char* name;

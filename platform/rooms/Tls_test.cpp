@@ -18,7 +18,7 @@
 #include "platform/engine/testing/WaitUntil.h"
 #include "platform/rooms/Protocol.h"
 #include "platform/rooms/TcpTransport.h"
-#include "platform/rooms/testing/TestCerts.h"
+#include "platform/rooms/testing/TestCertsSuite.h"
 
 namespace platform::rooms {
 namespace {
@@ -27,13 +27,8 @@ using engine::testing::WaitUntil;
 using Clock = std::chrono::steady_clock;
 constexpr auto kBound = std::chrono::seconds(60);  // never reached by a passing run
 
-class TlsTest : public ::testing::TestWithParam<int> {
+class TlsTest : public testing::TestCertsSuite<::testing::TestWithParam<int>> {
   protected:
-    static void SetUpTestSuite() { certs = testing::MakeTestCerts("rooms"); }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        std::filesystem::remove_all(certs, ec);
-    }
     void SetUp() override {
         ASSERT_FALSE(certs.empty()) << "openssl could not make the test certificates";
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -58,11 +53,9 @@ class TlsTest : public ::testing::TestWithParam<int> {
         return host + ":" + std::to_string(server->port());
     }
 
-    static std::filesystem::path certs;
     std::unique_ptr<TcpRoomServer> server;
     std::thread thread;
 };
-std::filesystem::path TlsTest::certs;
 
 // The game's link over TLS, its events drained by the test as the frame loop would.
 struct Link {
@@ -252,13 +245,8 @@ TEST(TlsEngineTest, ReadTakesEveryRecordThatFitsAndKeepsTheRestInOrder) {
 }
 
 // Two sessions in memory, past their handshake: a client (the sender here) and a server.
-class TlsPairTest : public ::testing::Test {
+class TlsPairTest : public testing::TestCertsSuite<> {
   protected:
-    static void SetUpTestSuite() { certs = testing::MakeTestCerts("engine-pair"); }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        std::filesystem::remove_all(certs, ec);
-    }
     void SetUp() override {
         ASSERT_FALSE(certs.empty()) << "openssl could not make the test certificates";
         serverContext = TlsContext::Server((certs / "server.pem").string(), (certs / "server.key").string());
@@ -288,11 +276,9 @@ class TlsPairTest : public ::testing::Test {
         }
     }
 
-    static std::filesystem::path certs;
     std::shared_ptr<const TlsContext> serverContext, clientContext;
     std::optional<TlsEngine> sender, receiver;
 };
-std::filesystem::path TlsPairTest::certs;
 
 // Small records, several in one piece of ciphertext, and a message that takes several records,
 // cut into pieces that end anywhere in a record: the receiver reads every byte once, in order,
