@@ -10,8 +10,10 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/rooms/TcpTransport.h"
+#include "platform/rooms/TlsRecords.h"
 
 namespace platform::rooms {
 
@@ -29,6 +31,56 @@ std::string QueuedErrors() {
     return text.empty() ? std::string("unknown TLS error") : text;
 }
 
+// Where a session keeps its traffic secrets for the key-log callback.
+int SecretsIndex() {
+    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+}  // namespace
+
+struct TlsEngine::Secrets {
+    std::array<std::uint8_t, 48> client{}, server{};
+    std::size_t clientSize = 0, serverSize = 0;
+
+    ~Secrets() { Wipe(); }
+    void Wipe() {
+        OPENSSL_cleanse(client.data(), client.size());
+        OPENSSL_cleanse(server.data(), server.size());
+        clientSize = serverSize = 0;
+    }
+    void Keep(bool isClient, std::string_view hex) {
+        auto& into = isClient ? client : server;
+        auto& size = isClient ? clientSize : serverSize;
+        size = 0;
+        if (hex.size() % 2 != 0 || hex.size() / 2 > into.size()) return;
+        auto nibble = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        };
+        for (std::size_t i = 0; i < hex.size(); i += 2) {
+            int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+            if (hi < 0 || lo < 0) return;
+            into[i / 2] = static_cast<std::uint8_t>(hi << 4 | lo);
+        }
+        size = hex.size() / 2;
+    }
+};
+
+namespace {
+
+// OpenSSL's key log, the one way it hands out a TLS 1.3 session's traffic secrets: the session's
+// application secrets are kept (in memory only) for its record layer; the line is never stored.
+void KeepTrafficSecret(const SSL* ssl, const char* line) {
+    auto* secrets = static_cast<TlsEngine::Secrets*>(SSL_get_ex_data(ssl, SecretsIndex()));
+    if (!secrets || !line) return;
+    std::string_view text(line);
+    auto label = text.substr(0, text.find(' '));
+    bool client = label == "CLIENT_TRAFFIC_SECRET_0";
+    if (!client && label != "SERVER_TRAFFIC_SECRET_0") return;
+    auto hex = text.substr(std::min(text.size(), text.rfind(' ') + 1));
+    secrets->Keep(client, hex);
+}
+
 SSL_CTX* NewContext(bool server) {
     ERR_clear_error();
     SSL_CTX* ctx = SSL_CTX_new(server ? TLS_server_method() : TLS_client_method());
@@ -39,8 +91,13 @@ SSL_CTX* NewContext(bool server) {
     // Not SSL_MODE_RELEASE_BUFFERS: it frees and allocates both record buffers around every record.
     // Idle connections give theirs back through ReleaseBuffers instead.
     SSL_CTX_clear_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
-    // One read of the input takes every record there, not a header and a body per record.
-    SSL_CTX_set_read_ahead(ctx, 1);
+    // No read-ahead while the handshake runs: a TLS 1.3 session's records move to its own record
+    // layer then, and nothing of them may be left inside OpenSSL (a session whose records stay
+    // with OpenSSL turns read-ahead on once established).
+    SSL_CTX_set_read_ahead(ctx, 0);
+    SSL_CTX_set_keylog_callback(ctx, KeepTrafficSecret);
+    // Sessions are never resumed, so tickets would only cost the server a few records each.
+    if (server) SSL_CTX_set_num_tickets(ctx, 0);
     return ctx;
 }
 
@@ -156,17 +213,23 @@ std::size_t TlsEngine::Channel::Take(std::span<std::uint8_t> into) {
     std::size_t n = std::min(into.size(), size());
     if (n == 0) return 0;
     std::memcpy(into.data(), bytes.data() + taken, n);
-    taken += n;
+    Skip(n);
+    return n;
+}
+
+void TlsEngine::Channel::Skip(std::size_t n) {
+    taken += std::min(n, size());
     if (taken == bytes.size()) {
         bytes.clear();  // keeps its memory for the next bytes
         taken = 0;
     }
-    return n;
 }
 
-TlsEngine::TlsEngine(const TlsContext& context, const std::string& host) {
+TlsEngine::TlsEngine(const TlsContext& context, const std::string& host)
+    : secrets_(std::make_unique<Secrets>()) {
     ERR_clear_error();
     ssl_ = SSL_new(context.native());
+    if (ssl_) SSL_set_ex_data(ssl_, SecretsIndex(), secrets_.get());
     BIO* in = ssl_ ? NewChannelBio(fromPeer_) : nullptr;
     BIO* out = in ? NewChannelBio(toPeer_) : nullptr;
     if (!out) {
@@ -229,9 +292,31 @@ bool TlsEngine::Handshake() {
     int r = SSL_do_handshake(ssl_);
     if (r == 1) {
         established_ = true;
+        TakeOverRecords();
         return true;
     }
     return Fail(r);
+}
+
+void TlsEngine::TakeOverRecords() {
+    const bool server = SSL_is_server(ssl_) == 1;
+    const SSL_CIPHER* cipher = SSL_get_current_cipher(ssl_);
+    // Records the session read or wrote under the application keys would put the two layers'
+    // record numbers apart: a server sends no tickets, and without read-ahead OpenSSL reads no
+    // further than the handshake's last record.
+    if (SSL_version(ssl_) == TLS1_3_VERSION && cipher && SSL_has_pending(ssl_) == 0 &&
+        (!server || SSL_get_num_tickets(ssl_) == 0) && secrets_->clientSize > 0 && secrets_->serverSize > 0) {
+        auto client = std::span(secrets_->client).first(secrets_->clientSize);
+        auto serverSecret = std::span(secrets_->server).first(secrets_->serverSize);
+        records_ = TlsRecordLayer::Make(SSL_CIPHER_get_protocol_id(cipher), server ? client : serverSecret,
+                                        server ? serverSecret : client);
+    }
+    secrets_->Wipe();
+    SSL_set_ex_data(ssl_, SecretsIndex(), nullptr);
+    if (records_)
+        SSL_free_buffers(ssl_);
+    else
+        SSL_set_read_ahead(ssl_, 1);  // one read of the input takes every record there
 }
 
 bool TlsEngine::Feed(std::span<const std::uint8_t> cipher, Bytes& plain) {
@@ -250,11 +335,13 @@ bool TlsEngine::Absorb(std::span<const std::uint8_t> cipher) {
 }
 
 bool TlsEngine::HasInput() const {
+    if (records_) return !fromPeer_.empty() || !opened_.empty();
     return ssl_ && (!fromPeer_.empty() || SSL_has_pending(ssl_) == 1);
 }
 
 std::size_t TlsEngine::Read(std::span<std::uint8_t> out) {
     if (failed_ || !established_) return 0;
+    if (records_) return ReadRecords(out);
     std::size_t got = 0;
     ClearStaleErrors();
     // Each SSL_read gives at most one record; one more call past the last would only learn that
@@ -272,8 +359,35 @@ std::size_t TlsEngine::Read(std::span<std::uint8_t> out) {
     return got;
 }
 
+std::size_t TlsEngine::ReadRecords(std::span<std::uint8_t> out) {
+    std::size_t got = opened_.Take(out);
+    while (got < out.size() && !fromPeer_.empty()) {
+        auto input = std::span(fromPeer_.bytes).subspan(fromPeer_.taken);
+        auto opened = records_->Open(input, toPeer_.bytes);
+        if (opened.kind == TlsRecordLayer::Opened::Wait) break;
+        if (opened.kind != TlsRecordLayer::Opened::Record) {
+            failed_ = true;
+            error_ = records_->error();
+            break;
+        }
+        // Decrypted where it arrived: what does not fit waits for the next Read.
+        std::size_t n = std::min(opened.data.size(), out.size() - got);
+        if (n > 0) std::memcpy(out.data() + got, opened.data.data(), n);
+        got += n;
+        opened_.Append(opened.data.subspan(n));
+        fromPeer_.Skip(opened.taken);
+    }
+    return got;
+}
+
 bool TlsEngine::Encrypt(std::span<const std::uint8_t> plain) {
     if (failed_ || !established_) return false;
+    if (records_) {
+        if (records_->Seal(plain, toPeer_.bytes)) return true;
+        failed_ = true;
+        error_ = records_->error();
+        return false;
+    }
     ClearStaleErrors();
     while (!plain.empty()) {
         int n = SSL_write(ssl_, plain.data(), static_cast<int>(std::min<std::size_t>(plain.size(), 1 << 30)));
@@ -302,8 +416,8 @@ void TlsEngine::TakeOutput(Bytes& into) {
 }
 
 void TlsEngine::ReleaseBuffers() {
-    if (ssl_ && SSL_has_pending(ssl_) != 1) SSL_free_buffers(ssl_);
-    for (Channel* c : {&fromPeer_, &toPeer_})
+    if (ssl_ && !records_ && SSL_has_pending(ssl_) != 1) SSL_free_buffers(ssl_);
+    for (Channel* c : {&fromPeer_, &toPeer_, &opened_})
         if (c->empty()) c->bytes = Bytes();
 }
 

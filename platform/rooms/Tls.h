@@ -11,6 +11,8 @@ struct ssl_st;
 
 namespace platform::rooms {
 
+class TlsRecordLayer;
+
 // What the player reads when a secure link to a server cannot be made.
 inline constexpr const char* kSecureLinkFailedText =
     "Não foi possível estabelecer uma conexão segura com o servidor.";
@@ -75,6 +77,10 @@ class TlsEngine {
     // them; the next record takes new ones. A server calls it now and then for idle connections.
     void ReleaseBuffers();
 
+    // Whether the session's records are sealed and opened by its own record layer (a TLS 1.3
+    // session, once established) rather than by OpenSSL.
+    bool ownRecords() const { return records_ != nullptr; }
+
     // Why it failed; verifyFailed() when it was the peer's certificate.
     const std::string& error() const { return error_; }
     bool verifyFailed() const { return verifyFailed_; }
@@ -89,13 +95,23 @@ class TlsEngine {
         std::size_t size() const { return bytes.size() - taken; }
         void Append(std::span<const std::uint8_t> data);
         std::size_t Take(std::span<std::uint8_t> into);
+        void Skip(std::size_t n);
     };
+    // The traffic secrets OpenSSL reports during the handshake; public for its callback.
+    struct Secrets;
 
   private:
     bool Fail(int result);
+    // Once established: the records go to a TlsRecordLayer when it can take them (TLS 1.3, one of
+    // its suites, nothing of the peer's read ahead), else they stay with OpenSSL.
+    void TakeOverRecords();
+    std::size_t ReadRecords(std::span<std::uint8_t> out);
 
     ssl_st* ssl_ = nullptr;
+    std::unique_ptr<Secrets> secrets_;
+    std::unique_ptr<TlsRecordLayer> records_;
     Channel fromPeer_, toPeer_;
+    Channel opened_;  // the record layer's plaintext that a Read had no room for
     bool established_ = false;
     bool failed_ = false;
     bool verifyFailed_ = false;
