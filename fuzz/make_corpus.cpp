@@ -356,6 +356,15 @@ void Files() {
         Put("catalogue", files[s], Selected(s, Of(text)));
     }
 }
+// Records a peer seals ([type][length][content] after an odd byte), and a header on the wire.
+void TlsRecords() {
+    Put("tls_records", "data", Cat(Bytes{1, 23, 0, 5}, Of("hello")));
+    Put("tls_records", "key_update_then_data", Bytes{1, 22, 0, 5, 24, 0, 0, 1, 1, 23, 0, 1, 7});
+    Put("tls_records", "ticket_then_data", Bytes{1, 22, 0, 6, 4, 0, 0, 2, 9, 9, 23, 0, 1, 7});
+    Put("tls_records", "user_canceled_close", Bytes{1, 21, 0, 2, 1, 90, 21, 0, 2, 1, 0});
+    Put("tls_records", "padded", Bytes{1, 0, 0, 4, 'o', 'k', 23, 0});
+    Put("tls_records", "wire_header", Cat(Bytes{0, 23, 3, 3, 0, 20}, Bytes(20, 0xab)));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -372,5 +381,6 @@ int main(int argc, char** argv) {
     Backend();
     Rules();
     Files();
+    TlsRecords();
     return 0;
 }
