@@ -19,18 +19,6 @@ namespace platform::rooms {
 
 namespace {
 
-// OpenSSL's queued reasons, oldest first, emptying its queue for the next caller.
-std::string QueuedErrors() {
-    std::string text;
-    while (unsigned long e = ERR_get_error()) {
-        std::array<char, 256> line{};
-        ERR_error_string_n(e, line.data(), line.size());
-        if (!text.empty()) text += "; ";
-        text += line.data();
-    }
-    return text.empty() ? std::string("unknown TLS error") : text;
-}
-
 // Where a session keeps its traffic secrets for the key-log callback.
 int SecretsIndex() {
     static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
@@ -55,7 +43,10 @@ struct TlsEngine::Secrets {
         size = 0;
         if (hex.size() % 2 != 0 || hex.size() / 2 > into.size()) return;
         auto nibble = [](char c) {
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
         };
         for (std::size_t i = 0; i < hex.size(); i += 2) {
             int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
@@ -84,7 +75,7 @@ void KeepTrafficSecret(const SSL* ssl, const char* line) {
 SSL_CTX* NewContext(bool server) {
     ERR_clear_error();
     SSL_CTX* ctx = SSL_CTX_new(server ? TLS_server_method() : TLS_client_method());
-    if (!ctx) throw std::runtime_error("cannot make a TLS context: " + QueuedErrors());
+    if (!ctx) throw std::runtime_error("cannot make a TLS context: " + QueuedTlsErrors());
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     // Renegotiation lets a peer make the server redo its costly half of a handshake at will.
     SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
@@ -172,12 +163,12 @@ std::shared_ptr<const TlsContext> TlsContext::Server(const std::string& certFile
     SSL_CTX* ctx = NewContext(true);
     std::shared_ptr<const TlsContext> context(new TlsContext(ctx, true));
     if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1)
-        throw std::runtime_error("cannot use the TLS certificate " + certFile + ": " + QueuedErrors());
+        throw std::runtime_error("cannot use the TLS certificate " + certFile + ": " + QueuedTlsErrors());
     if (SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
-        throw std::runtime_error("cannot use the TLS key " + keyFile + ": " + QueuedErrors());
+        throw std::runtime_error("cannot use the TLS key " + keyFile + ": " + QueuedTlsErrors());
     if (SSL_CTX_check_private_key(ctx) != 1)
         throw std::runtime_error("the TLS key " + keyFile + " does not match the certificate " + certFile +
-                                 ": " + QueuedErrors());
+                                 ": " + QueuedTlsErrors());
     return context;
 }
 
@@ -188,9 +179,9 @@ std::shared_ptr<const TlsContext> TlsContext::Client(const std::string& caFile) 
     if (!caFile.empty()) {
         if (SSL_CTX_load_verify_locations(ctx, caFile.c_str(), nullptr) != 1)
             throw std::runtime_error("cannot read the certificate authority " + caFile + ": " +
-                                     QueuedErrors());
+                                     QueuedTlsErrors());
     } else if (SSL_CTX_set_default_verify_paths(ctx) != 1) {
-        throw std::runtime_error("cannot read the system's trusted certificates: " + QueuedErrors());
+        throw std::runtime_error("cannot read the system's trusted certificates: " + QueuedTlsErrors());
     }
     return context;
 }
@@ -237,7 +228,7 @@ TlsEngine::TlsEngine(const TlsContext& context, const std::string& host)
         SSL_free(ssl_);
         ssl_ = nullptr;
         failed_ = true;
-        error_ = "cannot make a TLS session: " + QueuedErrors();
+        error_ = "cannot make a TLS session: " + QueuedTlsErrors();
         return;
     }
     SSL_set_bio(ssl_, in, out);
@@ -280,7 +271,7 @@ bool TlsEngine::Fail(int result) {
     } else if (code == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
         error_ = "the secure link ended without a close";
     } else {
-        error_ = QueuedErrors();
+        error_ = QueuedTlsErrors();
     }
     return false;
 }

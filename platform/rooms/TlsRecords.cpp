@@ -58,7 +58,8 @@ const EVP_MD* Digest(const Suite& suite) {
 const EVP_CIPHER* Cipher(std::size_t index) {
     static const std::array<EVP_CIPHER*, std::size(kSuites)> ciphers = [] {
         std::array<EVP_CIPHER*, std::size(kSuites)> all{};
-        for (std::size_t i = 0; i < all.size(); ++i) all[i] = EVP_CIPHER_fetch(nullptr, kSuites[i].cipher, nullptr);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = EVP_CIPHER_fetch(nullptr, kSuites[i].cipher, nullptr);
         ERR_clear_error();  // a provider without one of them leaves its suite to OpenSSL's records
         return all;
     }();
@@ -83,14 +84,17 @@ bool ExpandLabel(const EVP_MD* md, std::span<const std::uint8_t> secret, std::st
     info[at++] = 0x01;  // the first block's counter
     std::array<std::uint8_t, EVP_MAX_MD_SIZE> block{};
     unsigned int size = 0;
-    bool ok = HMAC(md, secret.data(), static_cast<int>(secret.size()), info.data(), at, block.data(), &size) &&
-              size >= out.size();
+    bool ok =
+        HMAC(md, secret.data(), static_cast<int>(secret.size()), info.data(), at, block.data(), &size) &&
+        size >= out.size();
     if (ok) std::memcpy(out.data(), block.data(), out.size());
     OPENSSL_cleanse(block.data(), block.size());
     return ok;
 }
 
-std::string QueuedErrors() {
+}  // namespace
+
+std::string QueuedTlsErrors() {
     std::string text;
     while (unsigned long e = ERR_get_error()) {
         std::array<char, 256> line{};
@@ -98,10 +102,8 @@ std::string QueuedErrors() {
         if (!text.empty()) text += "; ";
         text += line.data();
     }
-    return text.empty() ? std::string("unknown error") : text;
+    return text.empty() ? std::string("unknown TLS error") : text;
 }
-
-}  // namespace
 
 // One way's key: its cipher state, the static part of its nonces, the record count, and the
 // traffic secret the next key derives from.
@@ -138,7 +140,8 @@ struct TlsRecordLayer::Direction {
     // The record's nonce: the base with the record number in its last eight bytes.
     std::array<std::uint8_t, kNonce> Nonce() const {
         auto nonce = iv;
-        for (std::size_t i = 0; i < 8; ++i) nonce[kNonce - 1 - i] ^= static_cast<std::uint8_t>(seq >> (8 * i));
+        for (std::size_t i = 0; i < 8; ++i)
+            nonce[kNonce - 1 - i] ^= static_cast<std::uint8_t>(seq >> (8 * i));
         return nonce;
     }
 
@@ -154,7 +157,8 @@ struct TlsRecordLayer::Direction {
 TlsRecordLayer::TlsRecordLayer() = default;
 TlsRecordLayer::~TlsRecordLayer() = default;
 
-std::unique_ptr<TlsRecordLayer> TlsRecordLayer::Make(std::uint16_t suite, std::span<const std::uint8_t> readSecret,
+std::unique_ptr<TlsRecordLayer> TlsRecordLayer::Make(std::uint16_t suite,
+                                                     std::span<const std::uint8_t> readSecret,
                                                      std::span<const std::uint8_t> writeSecret,
                                                      std::uint64_t recordsPerKey) {
     for (std::size_t i = 0; i < std::size(kSuites); ++i) {
@@ -183,7 +187,7 @@ bool TlsRecordLayer::Seal(std::span<const std::uint8_t> plain, Bytes& out) {
             const std::uint8_t update[] = {kKeyUpdate, 0, 0, 1, 0};
             if (!SealRecord(kHandshakeType, update, out)) return false;
             if (!write_->Update()) {
-                Fail("cannot make the next TLS key: " + QueuedErrors(), 0, out);
+                Fail("cannot make the next TLS key: " + QueuedTlsErrors(), 0, out);
                 return false;
             }
         }
@@ -221,7 +225,7 @@ bool TlsRecordLayer::SealRecord(std::uint8_t type, std::span<const std::uint8_t>
     if (!ok) {
         out.resize(at);
         failed_ = true;
-        error_ = "cannot seal a TLS record: " + QueuedErrors();
+        error_ = "cannot seal a TLS record: " + QueuedTlsErrors();
         return false;
     }
     ++write_->seq;
@@ -293,7 +297,8 @@ bool TlsRecordLayer::Handshake(std::span<const std::uint8_t> messages, Bytes& ou
             return false;
         }
         const std::uint8_t type = messages[0];
-        const std::size_t length = std::size_t{messages[1]} << 16 | std::size_t{messages[2]} << 8 | messages[3];
+        const std::size_t length =
+            std::size_t{messages[1]} << 16 | std::size_t{messages[2]} << 8 | messages[3];
         if (messages.size() - 4 < length) {
             Fail("a TLS handshake message split across records", kUnexpectedMessage, out);
             return false;
@@ -314,14 +319,14 @@ bool TlsRecordLayer::Handshake(std::span<const std::uint8_t> messages, Bytes& ou
                     return false;
                 }
                 if (!read_->Update()) {
-                    Fail("cannot make the peer's next TLS key: " + QueuedErrors(), kInternalError, out);
+                    Fail("cannot make the peer's next TLS key: " + QueuedTlsErrors(), kInternalError, out);
                     return false;
                 }
                 if (body[0] == 1) {  // update_requested: ours goes under the old key, then we change
                     const std::uint8_t answer[] = {kKeyUpdate, 0, 0, 1, 0};
                     if (!SealRecord(kHandshakeType, answer, out)) return false;
                     if (!write_->Update()) {
-                        Fail("cannot make the next TLS key: " + QueuedErrors(), 0, out);
+                        Fail("cannot make the next TLS key: " + QueuedTlsErrors(), 0, out);
                         return false;
                     }
                 }

@@ -11,6 +11,9 @@ struct evp_cipher_ctx_st;
 
 namespace platform::rooms {
 
+// OpenSSL's queued reasons, oldest first, emptying its queue for the next caller.
+std::string QueuedTlsErrors();
+
 // TLS 1.3 records (RFC 8446) sealed and opened with the traffic secrets an OpenSSL handshake made.
 // OpenSSL 3.0's record layer costs about four times what the cipher does for the small records a
 // relay sends, so an established session moves its records here. It takes application data,

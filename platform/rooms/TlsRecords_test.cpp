@@ -17,7 +17,8 @@ namespace {
 
 // An OpenSSL session over memory BIOs, as any other TLS stack would be.
 struct StockPeer {
-    StockPeer(bool server, const std::string& suites, const std::filesystem::path& certs, int maxVersion = 0) {
+    StockPeer(bool server, const std::string& suites, const std::filesystem::path& certs,
+              int maxVersion = 0) {
         ctx = SSL_CTX_new(server ? TLS_server_method() : TLS_client_method());
         if (!suites.empty()) SSL_CTX_set_ciphersuites(ctx, suites.c_str());
         if (maxVersion) SSL_CTX_set_max_proto_version(ctx, maxVersion);
@@ -47,8 +48,8 @@ struct StockPeer {
         return bytes;
     }
     bool Write(const Bytes& plain) {
-        return plain.empty() || SSL_write(ssl, plain.data(), static_cast<int>(plain.size())) ==
-                                    static_cast<int>(plain.size());
+        return plain.empty() ||
+               SSL_write(ssl, plain.data(), static_cast<int>(plain.size())) == static_cast<int>(plain.size());
     }
     // Everything readable now; false when the session failed (not merely waiting).
     bool Read(Bytes& plain) {
@@ -127,7 +128,8 @@ class TlsRecordsTest : public testing::TestCertsSuite<> {
 // Every TLS 1.3 suite, ours as client (OpenSSL's server sends its session tickets) and as server:
 // records of every size, more than one record long among them, pass both ways.
 TEST_F(TlsRecordsTest, EverySuiteSpeaksWithOpenSslBothWaysInEveryRole) {
-    const char* suites[] = {"TLS_AES_128_GCM_SHA256", "TLS_AES_256_GCM_SHA384", "TLS_CHACHA20_POLY1305_SHA256"};
+    const char* suites[] = {"TLS_AES_128_GCM_SHA256", "TLS_AES_256_GCM_SHA384",
+                            "TLS_CHACHA20_POLY1305_SHA256"};
     for (const char* suite : suites) {
         for (bool server : {false, true}) {
             SCOPED_TRACE(std::string(suite) + (server ? " ours the server" : " ours the client"));
@@ -245,7 +247,7 @@ TEST(TlsRecordLayerTest, TheSenderChangesKeysBeforeAKeyHasSealedItsShare) {
     int records = 0;
     ASSERT_TRUE(pair.OpenAll(cipher, got, &records)) << pair.b->error();
     EXPECT_EQ(got, sent);
-    EXPECT_EQ(records, 10 + 4);  // an update after every two records
+    EXPECT_EQ(records, 10 + 4);       // an update after every two records
     EXPECT_TRUE(pair.reply.empty());  // none asked for an answer
 }
 
@@ -318,7 +320,11 @@ TEST(TlsRecordLayerTest, TheContentOfOpenedRecordsIsCheckedToo) {
     };
     const Case cases[] = {
         {"a session ticket", 22, {4, 0, 0, 2, 9, 9}, TlsRecordLayer::Opened::Record, ""},
-        {"a ticket and a key update", 22, {4, 0, 0, 1, 9, 24, 0, 0, 1, 0}, TlsRecordLayer::Opened::Record, ""},
+        {"a ticket and a key update",
+         22,
+         {4, 0, 0, 1, 9, 24, 0, 0, 1, 0},
+         TlsRecordLayer::Opened::Record,
+         ""},
         {"user cancelled", 21, {1, 90}, TlsRecordLayer::Opened::Record, ""},
         {"a close", 21, {1, 0}, TlsRecordLayer::Opened::Closed, "closed"},
         {"a fatal alert", 21, {2, 40}, TlsRecordLayer::Opened::Failed, "alert 40"},
@@ -327,7 +333,10 @@ TEST(TlsRecordLayerTest, TheContentOfOpenedRecordsIsCheckedToo) {
         {"a handshake body cut short", 22, {4, 0, 0, 9, 1}, TlsRecordLayer::Opened::Failed, "split"},
         {"a key update of two bytes", 22, {24, 0, 0, 2, 0, 0}, TlsRecordLayer::Opened::Failed, "malformed"},
         {"a key update asking for 2", 22, {24, 0, 0, 1, 2}, TlsRecordLayer::Opened::Failed, "malformed"},
-        {"a key update before more", 22, {24, 0, 0, 1, 0, 4, 0, 0, 0}, TlsRecordLayer::Opened::Failed,
+        {"a key update before more",
+         22,
+         {24, 0, 0, 1, 0, 4, 0, 0, 0},
+         TlsRecordLayer::Opened::Failed,
          "not at the end"},
         {"a certificate request", 22, {13, 0, 0, 0}, TlsRecordLayer::Opened::Failed, "handshake message 13"},
         {"a heartbeat", 24, {1}, TlsRecordLayer::Opened::Failed, "content type 24"},
