@@ -23,15 +23,13 @@ Bytes Secret(std::uint8_t seed) {
     return b;
 }
 
-// Opens every whole record of `cipher` on `layer`; with mustOpen, each of them must.
-void OpenAll(TlsRecordLayer& layer, Bytes& cipher, Bytes& reply, bool mustOpen) {
+// Opens every record of `cipher` on `layer`: each must open, and none may be left half.
+void OpenAll(TlsRecordLayer& layer, Bytes& cipher, Bytes& reply) {
     std::span<std::uint8_t> rest(cipher);
     for (;;) {
-        bool wasFailed = layer.failed();
         auto opened = layer.Open(rest, reply);
-        if (wasFailed) FUZZ_CHECK(opened.kind == TlsRecordLayer::Opened::Failed);
         if (opened.kind != TlsRecordLayer::Opened::Record) {
-            if (mustOpen) FUZZ_CHECK(opened.kind == TlsRecordLayer::Opened::Wait && rest.empty());
+            FUZZ_CHECK(opened.kind == TlsRecordLayer::Opened::Wait && rest.empty());
             return;
         }
         FUZZ_CHECK(opened.taken > 0 && opened.taken <= rest.size());
@@ -94,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What we answered (the answers to key updates) opens at the peer.
     if (!ours->failed()) {
         Bytes none;
-        OpenAll(*peer, reply, none, true);
+        OpenAll(*peer, reply, none);
     }
     return 0;
 }

@@ -28,8 +28,8 @@ class SocketStreamTest : public testing::TestCertsSuite<::testing::TestWithParam
         std::shared_ptr<const TlsContext> serverTls, clientTls;
         if (GetParam()) {
             ASSERT_FALSE(certs.empty()) << "openssl could not make the test certificates";
-            serverTls = TlsContext::Server((certs / "server.pem").string(), (certs / "server.key").string());
-            clientTls = TlsContext::Client((certs / "ca.pem").string());
+            serverTls = ServerContext();
+            clientTls = ClientContext();
         }
         tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
         tcp::socket a(io), b(io);

@@ -182,15 +182,8 @@ std::unique_ptr<TlsRecordLayer> TlsRecordLayer::Make(std::uint16_t suite,
 bool TlsRecordLayer::Seal(std::span<const std::uint8_t> plain, Bytes& out) {
     if (failed_) return false;
     while (!plain.empty()) {
-        if (write_->seq + 1 >= recordsPerKey_) {
-            // The key has sealed nearly all it may: the last record under it says so.
-            const std::uint8_t update[] = {kKeyUpdate, 0, 0, 1, 0};
-            if (!SealRecord(kHandshakeType, update, out)) return false;
-            if (!write_->Update()) {
-                Fail("cannot make the next TLS key: " + QueuedTlsErrors(), 0, out);
-                return false;
-            }
-        }
+        // The key has sealed nearly all it may: the last record under it says so.
+        if (write_->seq + 1 >= recordsPerKey_ && !ChangeWriteKey(out)) return false;
         auto part = plain.first(std::min(plain.size(), kMaxPlain));
         if (!SealRecord(kDataType, part, out)) return false;
         plain = plain.subspan(part.size());
@@ -322,14 +315,8 @@ bool TlsRecordLayer::Handshake(std::span<const std::uint8_t> messages, Bytes& ou
                     Fail("cannot make the peer's next TLS key: " + QueuedTlsErrors(), kInternalError, out);
                     return false;
                 }
-                if (body[0] == 1) {  // update_requested: ours goes under the old key, then we change
-                    const std::uint8_t answer[] = {kKeyUpdate, 0, 0, 1, 0};
-                    if (!SealRecord(kHandshakeType, answer, out)) return false;
-                    if (!write_->Update()) {
-                        Fail("cannot make the next TLS key: " + QueuedTlsErrors(), 0, out);
-                        return false;
-                    }
-                }
+                // update_requested: our answer goes under the old key, then ours changes too.
+                if (body[0] == 1 && !ChangeWriteKey(out)) return false;
                 break;
             }
             default:
@@ -338,6 +325,14 @@ bool TlsRecordLayer::Handshake(std::span<const std::uint8_t> messages, Bytes& ou
         }
     }
     return true;
+}
+
+bool TlsRecordLayer::ChangeWriteKey(Bytes& out) {
+    const std::uint8_t update[] = {kKeyUpdate, 0, 0, 1, 0};  // update_not_requested
+    if (!SealRecord(kHandshakeType, update, out)) return false;
+    if (write_->Update()) return true;
+    Fail("cannot make the next TLS key: " + QueuedTlsErrors(), 0, out);
+    return false;
 }
 
 TlsRecordLayer::Opened TlsRecordLayer::Fail(std::string why, std::uint8_t alert, Bytes& out) {

@@ -63,6 +63,8 @@ class TlsRecordLayer {
   private:
     TlsRecordLayer();
     bool Handshake(std::span<const std::uint8_t> messages, Bytes& out);
+    // Says so in a key update under the current write key, then takes the next one.
+    bool ChangeWriteKey(Bytes& out);
     // Fails the layer, telling the peer why (a TLS alert number) when `alert` is not 0.
     Opened Fail(std::string why, std::uint8_t alert, Bytes& out);
 

@@ -80,8 +80,8 @@ class TlsRecordsTest : public testing::TestCertsSuite<> {
   protected:
     void SetUp() override {
         ASSERT_FALSE(certs.empty()) << "openssl could not make the test certificates";
-        serverContext = TlsContext::Server((certs / "server.pem").string(), (certs / "server.key").string());
-        clientContext = TlsContext::Client((certs / "ca.pem").string());
+        serverContext = ServerContext();
+        clientContext = ClientContext();
     }
     // Ours as the server or the client, OpenSSL's on the other side with only `suites`.
     void Connect(bool oursIsServer, const std::string& suites = {}, int stockMaxVersion = 0) {

@@ -249,8 +249,8 @@ class TlsPairTest : public testing::TestCertsSuite<> {
   protected:
     void SetUp() override {
         ASSERT_FALSE(certs.empty()) << "openssl could not make the test certificates";
-        serverContext = TlsContext::Server((certs / "server.pem").string(), (certs / "server.key").string());
-        clientContext = TlsContext::Client((certs / "ca.pem").string());
+        serverContext = ServerContext();
+        clientContext = ClientContext();
         Pair();
     }
     // A fresh pair of sessions.
